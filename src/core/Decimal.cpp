@@ -1,0 +1,613 @@
+#include "core/Decimal.h"
+
+#include <QHashFunctions>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+using u128 = DecimalMantissa;
+
+// A 256-bit unsigned integer, enough for the exact product of two 38-digit mantissas and for a
+// scaled dividend of 77 digits.
+struct U256 {
+    std::array<uint64_t, 4> w{}; // little-endian limbs
+
+    static U256 from(u128 v)
+    {
+        U256 r;
+        r.w[0] = static_cast<uint64_t>(v);
+        r.w[1] = static_cast<uint64_t>(v >> 64);
+        return r;
+    }
+    bool isZero() const { return (w[0] | w[1] | w[2] | w[3]) == 0; }
+    bool fits128() const { return w[2] == 0 && w[3] == 0; }
+    u128 low128() const { return (static_cast<u128>(w[1]) << 64) | w[0]; }
+
+    // Multiplies by a small factor; the caller keeps the result below 2^256.
+    void mulSmall(uint64_t f)
+    {
+        u128 carry = 0;
+        for (auto& limb : w) {
+            u128 p = static_cast<u128>(limb) * f + carry;
+            limb = static_cast<uint64_t>(p);
+            carry = p >> 64;
+        }
+    }
+    uint64_t divSmall(uint64_t d)
+    {
+        u128 rem = 0;
+        for (int i = 3; i >= 0; --i) {
+            u128 cur = (rem << 64) | w[i];
+            w[i] = static_cast<uint64_t>(cur / d);
+            rem = cur % d;
+        }
+        return static_cast<uint64_t>(rem);
+    }
+    void add(const U256& o)
+    {
+        u128 carry = 0;
+        for (int i = 0; i < 4; ++i) {
+            u128 s = static_cast<u128>(w[i]) + o.w[i] + carry;
+            w[i] = static_cast<uint64_t>(s);
+            carry = s >> 64;
+        }
+    }
+    void sub(const U256& o) // requires *this >= o
+    {
+        uint64_t borrow = 0;
+        for (int i = 0; i < 4; ++i) {
+            uint64_t a = w[i];
+            uint64_t r = a - o.w[i] - borrow;
+            borrow = (a < o.w[i] || (a == o.w[i] && borrow)) ? 1 : 0;
+            w[i] = r;
+        }
+    }
+    int compare(const U256& o) const
+    {
+        for (int i = 3; i >= 0; --i) {
+            if (w[i] != o.w[i])
+                return w[i] < o.w[i] ? -1 : 1;
+        }
+        return 0;
+    }
+    void shiftLeft1()
+    {
+        for (int i = 3; i > 0; --i)
+            w[i] = (w[i] << 1) | (w[i - 1] >> 63);
+        w[0] <<= 1;
+    }
+    bool bit(int i) const { return (w[i / 64] >> (i % 64)) & 1; }
+
+    static U256 mul(u128 a, u128 b)
+    {
+        const uint64_t a0 = static_cast<uint64_t>(a), a1 = static_cast<uint64_t>(a >> 64);
+        const uint64_t b0 = static_cast<uint64_t>(b), b1 = static_cast<uint64_t>(b >> 64);
+        U256 r;
+        const u128 p00 = static_cast<u128>(a0) * b0;
+        const u128 p01 = static_cast<u128>(a0) * b1;
+        const u128 p10 = static_cast<u128>(a1) * b0;
+        const u128 p11 = static_cast<u128>(a1) * b1;
+        r.w[0] = static_cast<uint64_t>(p00);
+        u128 mid = (p00 >> 64) + static_cast<uint64_t>(p01) + static_cast<uint64_t>(p10);
+        r.w[1] = static_cast<uint64_t>(mid);
+        u128 high = (mid >> 64) + (p01 >> 64) + (p10 >> 64) + static_cast<uint64_t>(p11);
+        r.w[2] = static_cast<uint64_t>(high);
+        r.w[3] = static_cast<uint64_t>((high >> 64) + (p11 >> 64));
+        return r;
+    }
+
+    // Quotient and remainder by a 128-bit divisor, bit by bit.
+    static U256 divmod(const U256& n, u128 d, u128& remainder)
+    {
+        U256 q;
+        U256 rem;
+        const U256 dd = from(d);
+        for (int i = 255; i >= 0; --i) {
+            rem.shiftLeft1();
+            rem.w[0] |= n.bit(i) ? 1 : 0;
+            if (rem.compare(dd) >= 0) {
+                rem.sub(dd);
+                q.w[i / 64] |= (uint64_t{1} << (i % 64));
+            }
+        }
+        remainder = rem.low128();
+        return q;
+    }
+};
+
+u128 pow10(int n)
+{
+    u128 r = 1;
+    for (int i = 0; i < n; ++i)
+        r *= 10;
+    return r;
+}
+
+const u128 kMaxMantissa = pow10(Decimal::maxDigits); // exclusive bound
+
+int digitCount(u128 v)
+{
+    int n = 1;
+    while (v >= 10) {
+        v /= 10;
+        ++n;
+    }
+    return n;
+}
+
+int digitCount(U256 v)
+{
+    int n = 0;
+    while (!v.fits128()) {
+        v.divSmall(10);
+        ++n;
+    }
+    return n + digitCount(v.low128());
+}
+
+// Whether to move away from zero, given the dropped part as its first digit and whether anything
+// non-zero follows it.
+bool roundAway(Decimal::Rounding mode, bool negative, u128 kept, int firstDropped, bool restNonZero)
+{
+    const bool anyDropped = firstDropped != 0 || restNonZero;
+    switch (mode) {
+    case Decimal::Rounding::HalfUp:
+        return firstDropped >= 5;
+    case Decimal::Rounding::HalfEven:
+        if (firstDropped > 5 || (firstDropped == 5 && restNonZero))
+            return true;
+        if (firstDropped == 5)
+            return (kept % 2) == 1;
+        return false;
+    case Decimal::Rounding::Down:
+        return negative && anyDropped;
+    case Decimal::Rounding::Up:
+        return !negative && anyDropped;
+    case Decimal::Rounding::TowardZero:
+        return false;
+    }
+    return false;
+}
+
+struct Reduced {
+    u128 mantissa;
+    int exponent;
+};
+
+// Brings a wide mantissa down to at most 38 digits; `sticky` says that non-zero digits were
+// already dropped below it.
+Reduced reduce(U256 m, int exponent, bool negative, bool sticky,
+               Decimal::Rounding mode = Decimal::Rounding::HalfUp)
+{
+    const int digits = digitCount(m);
+    int drop = std::max(0, digits - Decimal::maxDigits);
+    if (drop == 0 && !sticky)
+        return {m.low128(), exponent};
+    if (drop == 0) {
+        // Only a sticky remainder below the last digit: it is less than half a unit.
+        const bool away = roundAway(mode, negative, m.low128(), 0, true);
+        u128 r = m.low128() + (away ? 1 : 0);
+        if (r >= kMaxMantissa) {
+            r /= 10;
+            ++exponent;
+        }
+        return {r, exponent};
+    }
+    bool rest = sticky;
+    int first = 0;
+    for (int i = 0; i < drop; ++i) {
+        const uint64_t d = m.divSmall(10);
+        if (i == drop - 1)
+            first = static_cast<int>(d);
+        else if (d != 0)
+            rest = true;
+    }
+    u128 kept = m.low128();
+    exponent += drop;
+    if (roundAway(mode, negative, kept, first, rest))
+        ++kept;
+    if (kept >= kMaxMantissa) {
+        kept /= 10;
+        ++exponent;
+    }
+    return {kept, exponent};
+}
+
+} // namespace
+
+Decimal::Decimal(long long value)
+{
+    m_negative = value < 0;
+    // Negating the smallest value overflows; go through unsigned arithmetic.
+    m_mantissa = m_negative ? static_cast<u128>(-(value + 1)) + 1 : static_cast<u128>(value);
+    normalize();
+}
+
+Decimal Decimal::nan()
+{
+    Decimal d;
+    d.m_nan = true;
+    return d;
+}
+
+Decimal Decimal::fromParts(DecimalMantissa mantissa, int exponent, bool negative)
+{
+    Decimal d;
+    Reduced r = reduce(U256::from(mantissa), exponent, negative, false);
+    d.m_mantissa = r.mantissa;
+    d.m_exponent = r.exponent;
+    d.m_negative = negative;
+    d.normalize();
+    return d;
+}
+
+void Decimal::normalize()
+{
+    if (m_nan) {
+        m_mantissa = 0;
+        m_exponent = 0;
+        m_negative = false;
+        return;
+    }
+    if (m_mantissa == 0) {
+        m_exponent = 0;
+        m_negative = false;
+        return;
+    }
+    while (m_mantissa % 10 == 0) {
+        m_mantissa /= 10;
+        ++m_exponent;
+    }
+    if (m_exponent < minExponent) {
+        // Underflow: keep what fits at the smallest exponent.
+        const int drop = minExponent - m_exponent;
+        if (drop > maxDigits) {
+            m_mantissa = 0;
+        } else {
+            const u128 div = pow10(drop);
+            const u128 q = m_mantissa / div;
+            const u128 rem = m_mantissa % div;
+            m_mantissa = q + (rem * 2 >= div ? 1 : 0);
+        }
+        m_exponent = minExponent;
+        if (m_mantissa == 0) {
+            m_exponent = 0;
+            m_negative = false;
+            return;
+        }
+        while (m_mantissa % 10 == 0) {
+            m_mantissa /= 10;
+            ++m_exponent;
+        }
+    }
+    if (m_exponent > maxExponent) {
+        // Plain notation can still hold it if the mantissa has room for the zeros.
+        while (m_exponent > maxExponent && m_mantissa * 10 < kMaxMantissa) {
+            m_mantissa *= 10;
+            --m_exponent;
+        }
+        if (m_exponent > maxExponent)
+            *this = nan();
+    }
+}
+
+std::optional<Decimal> Decimal::parse(std::string_view s)
+{
+    size_t i = 0;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) {
+        negative = s[i] == '-';
+        ++i;
+    }
+    U256 m;
+    bool sticky = false;
+    int significant = 0;
+    int exponent = 0;
+    int intDigits = 0;
+    int fracDigits = 0;
+    auto takeDigit = [&](int d, bool fraction) {
+        if (significant == 0 && d == 0) {
+            if (fraction)
+                --exponent;
+            return;
+        }
+        if (significant < maxDigits + 1) {
+            m.mulSmall(10);
+            m.add(U256::from(static_cast<u128>(d)));
+            ++significant;
+            if (fraction)
+                --exponent;
+        } else {
+            if (d != 0)
+                sticky = true;
+            if (!fraction)
+                ++exponent;
+        }
+    };
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+        takeDigit(s[i] - '0', false);
+        ++intDigits;
+        ++i;
+    }
+    if (intDigits == 0)
+        return std::nullopt;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+            takeDigit(s[i] - '0', true);
+            ++fracDigits;
+            ++i;
+        }
+        if (fracDigits == 0)
+            return std::nullopt;
+    }
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        bool expNegative = false;
+        if (i < s.size() && (s[i] == '-' || s[i] == '+')) {
+            expNegative = s[i] == '-';
+            ++i;
+        }
+        long long e = 0;
+        int expDigits = 0;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+            if (e < 100000)
+                e = e * 10 + (s[i] - '0');
+            ++expDigits;
+            ++i;
+        }
+        if (expDigits == 0)
+            return std::nullopt;
+        exponent += static_cast<int>(expNegative ? -e : e);
+    }
+    if (i != s.size())
+        return std::nullopt;
+    if (m.isZero())
+        return Decimal();
+    Reduced r = reduce(m, exponent, negative, sticky);
+    Decimal d;
+    d.m_mantissa = r.mantissa;
+    d.m_exponent = r.exponent;
+    d.m_negative = negative;
+    const int magnitude = r.exponent + digitCount(r.mantissa);
+    if (magnitude > maxExponent + maxDigits)
+        return std::nullopt;
+    d.normalize();
+    if (d.m_nan)
+        return std::nullopt;
+    return d;
+}
+
+std::optional<Decimal> Decimal::parse(const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    return parse(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
+}
+
+std::string Decimal::toStdString() const
+{
+    if (m_nan)
+        return "NaN";
+    std::string digits;
+    u128 v = m_mantissa;
+    do {
+        digits.push_back(static_cast<char>('0' + static_cast<int>(v % 10)));
+        v /= 10;
+    } while (v != 0);
+    std::reverse(digits.begin(), digits.end());
+    std::string out;
+    if (isNegative())
+        out.push_back('-');
+    if (m_exponent >= 0) {
+        out += digits;
+        if (m_mantissa != 0)
+            out.append(static_cast<size_t>(m_exponent), '0');
+    } else {
+        const int fraction = -m_exponent;
+        const int len = static_cast<int>(digits.size());
+        if (len > fraction) {
+            out += digits.substr(0, static_cast<size_t>(len - fraction));
+            out.push_back('.');
+            out += digits.substr(static_cast<size_t>(len - fraction));
+        } else {
+            out += "0.";
+            out.append(static_cast<size_t>(fraction - len), '0');
+            out += digits;
+        }
+    }
+    return out;
+}
+
+double Decimal::toDouble() const
+{
+    if (m_nan)
+        return std::numeric_limits<double>::quiet_NaN();
+    return std::strtod(toStdString().c_str(), nullptr);
+}
+
+std::optional<long long> Decimal::toInteger() const
+{
+    if (m_nan)
+        return std::nullopt;
+    u128 v = m_mantissa;
+    if (m_exponent < 0) {
+        if (-m_exponent > maxDigits)
+            v = 0;
+        else
+            v /= pow10(-m_exponent);
+    } else {
+        for (int i = 0; i < m_exponent; ++i) {
+            if (v > static_cast<u128>(std::numeric_limits<long long>::max()))
+                return std::nullopt;
+            v *= 10;
+        }
+    }
+    if (v > static_cast<u128>(std::numeric_limits<long long>::max()))
+        return std::nullopt;
+    const long long r = static_cast<long long>(v);
+    return isNegative() ? -r : r;
+}
+
+Decimal Decimal::rounded(int scale, Rounding mode) const
+{
+    if (m_nan || m_exponent >= -scale)
+        return *this;
+    const int drop = -scale - m_exponent;
+    Decimal d;
+    if (drop > maxDigits) {
+        // Every digit lies below the rounding place.
+        const bool away = roundAway(mode, m_negative, 0, 0, m_mantissa != 0);
+        d.m_mantissa = away ? 1 : 0;
+    } else {
+        const u128 div = pow10(drop);
+        u128 kept = m_mantissa / div;
+        const u128 rem = m_mantissa % div;
+        const u128 unit = div / 10;
+        const int first = unit == 0 ? 0 : static_cast<int>(rem / unit);
+        const bool rest = unit == 0 ? false : (rem % unit) != 0;
+        if (roundAway(mode, m_negative, kept, first, rest))
+            ++kept;
+        d.m_mantissa = kept;
+    }
+    d.m_exponent = -scale;
+    d.m_negative = m_negative;
+    d.normalize();
+    return d;
+}
+
+Decimal Decimal::operator-() const
+{
+    Decimal d = *this;
+    if (!d.m_nan && d.m_mantissa != 0)
+        d.m_negative = !d.m_negative;
+    return d;
+}
+
+Decimal operator+(const Decimal& a, const Decimal& b)
+{
+    if (a.m_nan || b.m_nan)
+        return Decimal::nan();
+    if (a.m_mantissa == 0)
+        return b;
+    if (b.m_mantissa == 0)
+        return a;
+    const Decimal& hi = a.m_exponent >= b.m_exponent ? a : b;
+    const Decimal& lo = a.m_exponent >= b.m_exponent ? b : a;
+    int diff = hi.m_exponent - lo.m_exponent;
+    U256 hm = U256::from(hi.m_mantissa);
+    U256 lm = U256::from(lo.m_mantissa);
+    int exponent = lo.m_exponent;
+    bool sticky = false;
+    if (diff > Decimal::maxDigits) {
+        // The smaller operand only reaches below 38 digits of the larger one: cut it at that place.
+        const int cut = diff - Decimal::maxDigits;
+        bool rest = false;
+        int first = 0;
+        for (int i = 0; i < cut; ++i) {
+            const uint64_t d = lm.divSmall(10);
+            if (i == cut - 1)
+                first = static_cast<int>(d);
+            else if (d != 0)
+                rest = true;
+        }
+        if (first >= 5)
+            lm.add(U256::from(1));
+        sticky = false;
+        (void)rest;
+        exponent = lo.m_exponent + cut;
+        diff = Decimal::maxDigits;
+    }
+    for (int i = 0; i < diff; ++i)
+        hm.mulSmall(10);
+    bool negative;
+    U256 sum;
+    if (hi.m_negative == lo.m_negative) {
+        sum = hm;
+        sum.add(lm);
+        negative = hi.m_negative;
+    } else if (hm.compare(lm) >= 0) {
+        sum = hm;
+        sum.sub(lm);
+        negative = hi.m_negative;
+    } else {
+        sum = lm;
+        sum.sub(hm);
+        negative = lo.m_negative;
+    }
+    Reduced r = reduce(sum, exponent, negative, sticky);
+    Decimal d;
+    d.m_mantissa = r.mantissa;
+    d.m_exponent = r.exponent;
+    d.m_negative = negative;
+    d.normalize();
+    return d;
+}
+
+Decimal operator-(const Decimal& a, const Decimal& b)
+{
+    return a + (-b);
+}
+
+Decimal operator*(const Decimal& a, const Decimal& b)
+{
+    if (a.m_nan || b.m_nan)
+        return Decimal::nan();
+    const bool negative = a.m_negative != b.m_negative;
+    Reduced r = reduce(U256::mul(a.m_mantissa, b.m_mantissa), a.m_exponent + b.m_exponent, negative, false);
+    Decimal d;
+    d.m_mantissa = r.mantissa;
+    d.m_exponent = r.exponent;
+    d.m_negative = negative;
+    d.normalize();
+    return d;
+}
+
+Decimal operator/(const Decimal& a, const Decimal& b)
+{
+    if (a.m_nan || b.m_nan || b.m_mantissa == 0)
+        return Decimal::nan();
+    if (a.m_mantissa == 0)
+        return Decimal();
+    const bool negative = a.m_negative != b.m_negative;
+    // Scale the dividend so that the quotient has 39 or more digits; the remainder is sticky.
+    const int shift = Decimal::maxDigits + 1 + digitCount(b.m_mantissa) - digitCount(a.m_mantissa);
+    U256 n = U256::from(a.m_mantissa);
+    for (int i = 0; i < shift; ++i)
+        n.mulSmall(10);
+    u128 remainder = 0;
+    U256 q = U256::divmod(n, b.m_mantissa, remainder);
+    Reduced r = reduce(q, a.m_exponent - b.m_exponent - shift, negative, remainder != 0);
+    Decimal d;
+    d.m_mantissa = r.mantissa;
+    d.m_exponent = r.exponent;
+    d.m_negative = negative;
+    d.normalize();
+    return d;
+}
+
+bool operator==(const Decimal& a, const Decimal& b)
+{
+    if (a.m_nan || b.m_nan)
+        return a.m_nan && b.m_nan;
+    // Both are normalised, so equal values have equal parts.
+    return a.m_mantissa == b.m_mantissa && a.m_exponent == b.m_exponent && a.m_negative == b.m_negative;
+}
+
+std::partial_ordering operator<=>(const Decimal& a, const Decimal& b)
+{
+    if (a.m_nan || b.m_nan)
+        return std::partial_ordering::unordered;
+    const Decimal diff = a - b;
+    if (diff.m_mantissa == 0)
+        return std::partial_ordering::equivalent;
+    return diff.m_negative ? std::partial_ordering::less : std::partial_ordering::greater;
+}
+
+size_t qHash(const Decimal& d, size_t seed)
+{
+    return qHashMulti(seed, QByteArray::fromStdString(d.toStdString()));
+}

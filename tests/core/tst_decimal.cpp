@@ -1,0 +1,105 @@
+#include "core/Decimal.h"
+
+#include <QTest>
+
+class DecimalTest : public QObject {
+    Q_OBJECT
+private slots:
+    void parseAndText_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("trailing zero") << "59.90" << "59.9";
+        QTest::newRow("whole") << "12" << "12";
+        QTest::newRow("whole with zeros") << "12.000" << "12";
+        QTest::newRow("fraction") << "0.5" << "0.5";
+        QTest::newRow("negative") << "-0.50" << "-0.5";
+        QTest::newRow("negative zero") << "-0" << "0";
+        QTest::newRow("exponent") << "1.5e3" << "1500";
+        QTest::newRow("negative exponent") << "15E-4" << "0.0015";
+        QTest::newRow("tenth") << "0.1" << "0.1";
+        QTest::newRow("38 digits") << "12345678901234567890123456789012345678"
+                                   << "12345678901234567890123456789012345678";
+        QTest::newRow("39 digits round") << "123456789012345678901234567890123456785"
+                                         << "123456789012345678901234567890123456790";
+        QTest::newRow("big exponent") << "1e50" << "100000000000000000000000000000000000000000000000000";
+    }
+    void parseAndText()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, text);
+        const auto d = Decimal::parse(input);
+        QVERIFY(d);
+        QCOMPARE(d->toString(), text);
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("input");
+        for (const char* s : {"", "-", ".5", "5.", "1e", "1e+", "abc", "1,5", "1.2.3", " 1", "1e400", "NaN"})
+            QTest::newRow(s) << QString::fromLatin1(s);
+    }
+    void refusals()
+    {
+        QFETCH(QString, input);
+        QVERIFY(!Decimal::parse(input));
+    }
+
+    void arithmetic()
+    {
+        auto d = [](const char* s) { return *Decimal::parse(std::string_view(s)); };
+        QCOMPARE((d("0.1") + d("0.2")).toString(), QStringLiteral("0.3"));
+        QCOMPARE((d("59.90") * Decimal(3)).toString(), QStringLiteral("179.7"));
+        QCOMPARE((d("10") - d("10.5")).toString(), QStringLiteral("-0.5"));
+        QCOMPARE((d("100") / Decimal(3)).toString(), QStringLiteral("33.333333333333333333333333333333333333"));
+        QCOMPARE((d("2") / Decimal(3)).toString(), QStringLiteral("0.66666666666666666666666666666666666667"));
+        QCOMPARE((d("1") / Decimal(8)).toString(), QStringLiteral("0.125"));
+        QCOMPARE((d("12345678901234567890") * d("98765432109876543210")).toString(),
+                 QStringLiteral("1219326311370217952237463801111263526900"));
+        QVERIFY((Decimal(1) / Decimal(0)).isNaN());
+        QCOMPARE((d("1e30") + d("1e-30")).toString(), QStringLiteral("1000000000000000000000000000000"));
+    }
+
+    void comparison()
+    {
+        auto d = [](const char* s) { return *Decimal::parse(std::string_view(s)); };
+        QCOMPARE(d("2.5"), d("2.50"));
+        QCOMPARE(d("10"), d("10.0"));
+        QVERIFY(d("-1") < d("0"));
+        QVERIFY(d("0.01") > d("0.001"));
+        QVERIFY(!(Decimal::nan() < Decimal(0)));
+        QVERIFY(!(Decimal::nan() >= Decimal(0)));
+        QVERIFY(Decimal::nan() != Decimal(0));
+    }
+
+    void rounding_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<int>("scale");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("expected");
+        const int halfUp = int(Decimal::Rounding::HalfUp), halfEven = int(Decimal::Rounding::HalfEven);
+        QTest::newRow("half up") << "2.345" << 2 << halfUp << "2.35";
+        QTest::newRow("half even down") << "2.345" << 2 << halfEven << "2.34";
+        QTest::newRow("half even up") << "2.355" << 2 << halfEven << "2.36";
+        QTest::newRow("half even above half") << "2.3451" << 2 << halfEven << "2.35";
+        QTest::newRow("negative half up") << "-2.345" << 2 << halfUp << "-2.35";
+        QTest::newRow("down negative") << "-2.341" << 2 << int(Decimal::Rounding::Down) << "-2.35";
+        QTest::newRow("up") << "2.341" << 2 << int(Decimal::Rounding::Up) << "2.35";
+        QTest::newRow("to whole") << "0.5" << 0 << halfEven << "0";
+        QTest::newRow("far below") << "0.000000000000000000000000000000000000000000001" << 2
+                                   << int(Decimal::Rounding::Up) << "0.01";
+        QTest::newRow("already short") << "1.5" << 2 << halfUp << "1.5";
+    }
+    void rounding()
+    {
+        QFETCH(QString, input);
+        QFETCH(int, scale);
+        QFETCH(int, mode);
+        QFETCH(QString, expected);
+        QCOMPARE(Decimal::parse(input)->rounded(scale, Decimal::Rounding(mode)).toString(), expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(DecimalTest)
+#include "tst_decimal.moc"

@@ -1,0 +1,180 @@
+#include "TestSupport.h"
+#include "core/LibraryIssue.h"
+#include "core/LibraryJson.h"
+#include "LibraryJsonSamples.h"
+
+#include <QTest>
+
+using namespace Samples;
+
+class LibraryJsonTest : public QObject {
+    Q_OBJECT
+private slots:
+    void emptyLibraryBytes()
+    {
+        QCOMPARE(LibraryJson::encode(LibraryData{}),
+                 QByteArray("{\"domains\":[],\"payments\":[],\"quotes\":[],\"version\":1,\"wishes\":[]}"));
+    }
+
+    void quoteLineIsCanonical()
+    {
+        PriceQuote q;
+        q.id = *Uuids::parse(u"0F1E2D3C-4B5A-4978-8796-A5B4C3D2E1F0");
+        q.provider = QStringLiteral("Porkbun");
+        q.tld = QStringLiteral("com");
+        q.currency = QStringLiteral("USD");
+        q.registration = *Decimal::parse(std::string_view("11.81"));
+        q.renewal = q.registration;
+        q.observedAt = Instant::fromDateTime(QDateTime(QDate(2026, 11, 22), QTime(12, 0), Qt::UTC));
+        q.origin = QuoteOrigin::manual;
+        LibraryData data;
+        data.quotes.append(q);
+        QCOMPARE(LibraryJson::encode(data), libraryWithQuote(quoteLine));
+        QCOMPARE(LibraryJson::decode(libraryWithQuote(quoteLine)), data);
+    }
+
+    void prettyFileReadsAndWritesCanonical()
+    {
+        const QByteArray pretty = TestSupport::readAll(TestSupport::ownFixture("library/pretty.json"));
+        QVERIFY(!pretty.isEmpty());
+        const LibraryData data = LibraryJson::decode(pretty);
+        QCOMPARE(data.domains.size(), 1);
+        QCOMPARE(data.domains[0].annualCost->toString(), QStringLiteral("40"));
+        QVERIFY(!data.domains[0].expiryBeforeRegistryUpdate);
+        QVERIFY(!data.providerAccess);
+        QVERIFY(!data.priceCatalogChecks);
+        const QByteArray expected =
+            "{\"domains\":[{\"annualCost\":40,\"autoRenew\":true,\"currency\":\"BRL\",\"expiry\":817041600.25,"
+            "\"id\":\"9B2F0C1E-3D4A-4B5C-8D6E-7F8091A2B3C4\",\"name\":\"exemplo.com.br\",\"nameservers\":[\"a.dns.br\",\"b.dns.br\"],"
+            "\"notes\":\"site\\/principal\",\"provider\":\"Registro.br\"}],"
+            "\"payments\":[{\"amount\":0.1,\"currency\":\"BRL\",\"domainID\":\"9B2F0C1E-3D4A-4B5C-8D6E-7F8091A2B3C4\","
+            "\"domainName\":\"exemplo.com.br\",\"id\":\"0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D\",\"newExpiry\":817041600,"
+            "\"notes\":\"\",\"paidAt\":-12.5,\"provider\":\"Registro.br\"}],\"quotes\":["
+            + quoteLine + "],\"version\":1,\"wishes\":[]}";
+        const QByteArray written = LibraryJson::encode(data);
+        QCOMPARE(written, expected);
+        QCOMPARE(LibraryJson::decode(written), data);
+        QCOMPARE(LibraryJson::encode(LibraryJson::decode(written)), written);
+    }
+
+    void optionalCollectionsKeepPresence()
+    {
+        LibraryData data;
+        data.providerAccess = QList<ProviderAccess>{};
+        data.priceCatalogChecks = PriceCatalogChecks{};
+        const QByteArray written = LibraryJson::encode(data);
+        QCOMPARE(written, QByteArray("{\"domains\":[],\"payments\":[],\"priceCatalogChecks\":{},\"providerAccess\":[],"
+                                     "\"quotes\":[],\"version\":1,\"wishes\":[]}"));
+        QCOMPARE(LibraryJson::decode(written), data);
+        QVERIFY(!(LibraryJson::decode(written) == LibraryData{}));
+    }
+
+    void escapesAndRawText()
+    {
+        OwnedDomain d;
+        d.id = *Uuids::parse(u"9B2F0C1E-3D4A-4B5C-8D6E-7F8091A2B3C4");
+        d.name = QStringLiteral("a.com");
+        d.notes = QStringLiteral("ação \"x\" \\ / \n\t\x01");
+        d.nameservers = {};
+        LibraryData data;
+        data.domains.append(d);
+        const QByteArray written = LibraryJson::encode(data);
+        QVERIFY(written.contains("\"notes\":\"ação \\\"x\\\" \\\\ \\/ \\n\\t\\u0001\""));
+        QCOMPARE(LibraryJson::decode(written), data);
+    }
+
+    void equalityRules()
+    {
+        PriceCatalogChecks a, b;
+        a.insert("Porkbun", {{"com", Instant{1}}});
+        a.insert("OVHcloud", {{"net", Instant{2}}});
+        b.insert("OVHcloud", {{"net", Instant{2}}});
+        b.insert("Porkbun", {{"com", Instant{1}}});
+        LibraryData x, y;
+        x.priceCatalogChecks = a;
+        y.priceCatalogChecks = b;
+        QCOMPARE(x, y);
+
+        Payment p;
+        p.amount = Decimal(10);
+        Payment q = p;
+        q.amount = *Decimal::parse(std::string_view("10.0"));
+        QCOMPARE(p, q);
+
+        OwnedDomain d1;
+        d1.notes = QString::fromUtf8("caf\xc3\xa9");   // precomposed
+        OwnedDomain d2 = d1;
+        d2.notes = QString::fromUtf8("cafe\xcc\x81");  // decomposed
+        QCOMPARE(d1, d2);
+        d2.notes = QStringLiteral("CAFÉ");
+        QVERIFY(!(d1 == d2));
+
+        OwnedDomain e1, e2;
+        LibraryData l1, l2;
+        l1.domains = {e1, e2};
+        l2.domains = {e2, e1};
+        QVERIFY(!(l1 == l2));
+    }
+
+    void roundTripOfFractionsAndAmounts()
+    {
+        WishItem w;
+        w.name = QStringLiteral("b.com");
+        w.createdAt = Instant{817041600.123456789};
+        Payment p;
+        p.amount = *Decimal::parse(std::string_view("0.1"));
+        p.paidAt = Instant{-0.001};
+        p.newExpiry = Instant{1e9 + 1.0 / 3.0};
+        p.coveredYearsOverride = 3;
+        LibraryData data;
+        data.wishes.append(w);
+        data.payments.append(p);
+        QCOMPARE(LibraryJson::decode(LibraryJson::encode(data)), data);
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("not json") << QByteArray("não é json");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("array root") << QByteArray("[]");
+        QTest::newRow("invalid utf8") << libraryWithDomain(QByteArray(minimalDomain).replace("\"\",\"provider\"", "\"\xff\",\"provider\""));
+        QTest::newRow("missing version") << QByteArray("{\"domains\":[],\"payments\":[],\"quotes\":[],\"wishes\":[]}");
+        QTest::newRow("missing list") << QByteArray("{\"domains\":[],\"payments\":[],\"version\":1,\"wishes\":[]}");
+        QTest::newRow("domain without currency") << libraryWithDomain(QByteArray(minimalDomain).replace("\"currency\":\"BRL\",", ""));
+        QTest::newRow("currency null") << libraryWithDomain(QByteArray(minimalDomain).replace("\"BRL\"", "null"));
+        QTest::newRow("autoRenew as text") << libraryWithDomain(QByteArray(minimalDomain).replace("false", "\"false\""));
+        QTest::newRow("expiry as text") << libraryWithDomain(QByteArray(minimalDomain).replace("{", "{\"expiry\":\"2026\","));
+        QTest::newRow("bad uuid") << libraryWithDomain(QByteArray(minimalDomain).replace("-7F8091A2B3C4", "7F8091A2B3C4"));
+        QTest::newRow("braced uuid") << libraryWithDomain(QByteArray(minimalDomain).replace("\"9B2F0C1E-3D4A-4B5C-8D6E-7F8091A2B3C4\"", "\"{9B2F0C1E-3D4A-4B5C-8D6E-7F8091A2B3C}\""));
+        QTest::newRow("origin capitalised") << libraryWithQuote(QByteArray(quoteLine).replace("\"manual\"", "\"Manual\""));
+        QTest::newRow("origin web") << libraryWithQuote(QByteArray(quoteLine).replace("\"manual\"", "\"web\""));
+        QTest::newRow("huge amount") << libraryWithQuote(QByteArray(quoteLine).replace("\"registration\":11.81", "\"registration\":1e400"));
+        QTest::newRow("version too large") << QByteArray("{\"domains\":[],\"payments\":[],\"quotes\":[],\"version\":99999999999999999999,\"wishes\":[]}");
+        QTest::newRow("version fraction") << QByteArray("{\"domains\":[],\"payments\":[],\"quotes\":[],\"version\":1.5,\"wishes\":[]}");
+        QTest::newRow("malformed unknown") << QByteArray("{\"x\":[1,,2],\"domains\":[],\"payments\":[],\"quotes\":[],\"version\":1,\"wishes\":[]}");
+        QTest::newRow("trailing data") << QByteArray("{\"domains\":[],\"payments\":[],\"quotes\":[],\"version\":1,\"wishes\":[]} {}");
+        QTest::newRow("deep nesting") << QByteArray("{\"x\":" + QByteArray(5000, '[') + QByteArray(5000, ']')
+                                                    + ",\"domains\":[],\"payments\":[],\"quotes\":[],\"version\":1,\"wishes\":[]}");
+        QTest::newRow("truncated") << libraryWithQuote(quoteLine).left(60);
+    }
+    void refusals()
+    {
+        QFETCH(QByteArray, bytes);
+        try {
+            LibraryJson::decode(bytes);
+            QFAIL("read should have failed");
+        } catch (const LibraryIssue& issue) {
+            QVERIFY(!issue.message().isEmpty());
+        }
+    }
+
+    void versionTwoReads()
+    {
+        const auto data = LibraryJson::decode("{\"domains\":[],\"payments\":[],\"quotes\":[],\"version\":2,\"wishes\":[]}");
+        QCOMPARE(data.version, 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(LibraryJsonTest)
+#include "tst_libraryjson.moc"
