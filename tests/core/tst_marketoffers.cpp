@@ -158,7 +158,9 @@ private slots:
                                                         "Beta/manual/30", "beta/manual/30", "Zeta/manual/1"}));
         QCOMPARE(MarketData::seriesKey(result.offers[3]), QStringLiteral("beta|com.br|BRL"));
         // Conflicts by series key.
-        QCOMPARE(providers(result.conflicts), QStringList({"Antes/manual/1", "Conflito/manual/1"}));
+        QCOMPARE(result.conflicts.size(), 2);
+        QCOMPARE(MarketData::seriesKey(result.conflicts[0]), QStringLiteral("antes|io|EUR"));
+        QCOMPARE(MarketData::seriesKey(result.conflicts[1]), QStringLiteral("conflito|net|EUR"));
     }
 
     void forExtension()
