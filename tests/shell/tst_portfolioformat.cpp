@@ -1,13 +1,9 @@
+#include "FinanceTestSupport.h"
 #include "shell/PortfolioFormat.h"
 
 #include <QTest>
 
 namespace {
-
-Instant at(const char* zone, int y, int m, int d, int h, int mi = 0)
-{
-    return *Calendar(QByteArray(zone)).instant({y, m, d, h, mi, 0});
-}
 
 OwnedDomain withCost(const QString& currency, std::optional<Decimal> cost)
 {
@@ -58,10 +54,9 @@ private slots:
         using CA = FinanceFormat::CurrencyAmount;
         QCOMPARE(PortfolioFormat::totals({}), QList<CA>());
         QCOMPARE(PortfolioFormat::totals({withCost("BRL", std::nullopt)}), QList<CA>());
-        const auto sums = PortfolioFormat::totals({withCost("USD", Decimal(10)),
-                                                   withCost("BRL", *Decimal::parse(std::string_view("10.50"))),
-                                                   withCost("EUR", Decimal(0)), withCost("GBP", std::nullopt),
-                                                   withCost("BRL", *Decimal::parse(std::string_view("4.50")))});
+        const auto sums = PortfolioFormat::totals(
+            {withCost("USD", Decimal(10)), withCost("BRL", dec("10.50")), withCost("EUR", Decimal(0)),
+             withCost("GBP", std::nullopt), withCost("BRL", dec("4.50"))});
         QCOMPARE(sums, (QList<CA>{{"BRL", Decimal(15)}, {"EUR", Decimal(0)}, {"USD", Decimal(10)}}));
     }
 
@@ -74,18 +69,22 @@ private slots:
         for (int hour : {0, 12, 23}) {
             const QByteArray tag = QByteArray::number(hour) + "h ";
             const double now = at("America/Sao_Paulo", 2026, 6, 10, hour).seconds;
-            QTest::newRow(tag + "23:59 today") << QByteArray("America/Sao_Paulo") << now
-                                               << at("America/Sao_Paulo", 2026, 6, 10, 23, 59).seconds << qint64(0);
-            QTest::newRow(tag + "00:01 tomorrow") << QByteArray("America/Sao_Paulo") << now
-                                                  << at("America/Sao_Paulo", 2026, 6, 11, 0, 1).seconds << qint64(1);
-            QTest::newRow(tag + "noon yesterday") << QByteArray("America/Sao_Paulo") << now
-                                                  << at("America/Sao_Paulo", 2026, 6, 9, 12).seconds << qint64(-1);
+            QTest::newRow(tag + "23:59 today")
+                << QByteArray("America/Sao_Paulo") << now
+                << at("America/Sao_Paulo", 2026, 6, 10, 23, 59).seconds << qint64(0);
+            QTest::newRow(tag + "00:01 tomorrow")
+                << QByteArray("America/Sao_Paulo") << now
+                << at("America/Sao_Paulo", 2026, 6, 11, 0, 1).seconds << qint64(1);
+            QTest::newRow(tag + "noon yesterday")
+                << QByteArray("America/Sao_Paulo") << now << at("America/Sao_Paulo", 2026, 6, 9, 12).seconds
+                << qint64(-1);
         }
-        QTest::newRow("east of UTC") << QByteArray("Asia/Tokyo") << at("Asia/Tokyo", 2026, 6, 10, 23, 30).seconds
+        QTest::newRow("east of UTC") << QByteArray("Asia/Tokyo")
+                                     << at("Asia/Tokyo", 2026, 6, 10, 23, 30).seconds
                                      << at("Asia/Tokyo", 2026, 6, 11, 0, 10).seconds << qint64(1);
-        QTest::newRow("over a DST change") << QByteArray("Europe/Berlin")
-                                           << at("Europe/Berlin", 2026, 3, 28, 23, 30).seconds
-                                           << at("Europe/Berlin", 2026, 3, 30, 0, 0).seconds << qint64(2);
+        QTest::newRow("over a DST change")
+            << QByteArray("Europe/Berlin") << at("Europe/Berlin", 2026, 3, 28, 23, 30).seconds
+            << at("Europe/Berlin", 2026, 3, 30, 0, 0).seconds << qint64(2);
     }
     void daysUntilExpiry()
     {
