@@ -35,6 +35,7 @@ HttpFetch::HttpFetch(HttpTransport& transport, QNetworkRequest request, Options 
     request.setTransferTimeout(m_options.timeoutMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     m_reply = m_transport.get(request);
+    m_wireUrl = m_reply->request().url();
     QNetworkReply* reply = m_reply;
     QObject::connect(reply, &QNetworkReply::finished, reply, [this] { onFinished(); });
     QObject::connect(reply, &QNetworkReply::redirected, reply, [this](const QUrl& url) { onRedirected(url); });
@@ -95,9 +96,11 @@ void HttpFetch::onRedirected(const QUrl& target)
     QNetworkReply* reply = m_reply;
     if (!reply)
         return;
-    const QUrl from = m_transport.publicUrl(reply->url());
-    const QUrl to = m_transport.publicUrl(reply->url().resolved(target));
+    const QUrl wireTarget = m_wireUrl.resolved(target);
+    const QUrl from = m_transport.publicUrl(m_wireUrl);
+    const QUrl to = m_transport.publicUrl(wireTarget);
     if (from.scheme() != QLatin1String("https") || to.scheme() == QLatin1String("https")) {
+        m_wireUrl = wireTarget;
         emit reply->redirectAllowed();
         return;
     }

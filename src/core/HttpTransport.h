@@ -67,4 +67,5 @@ private:
     Options m_options;
     std::function<void(const HttpAnswer&)> m_done;
     QPointer<QNetworkReply> m_reply;
+    QUrl m_wireUrl; // where the request now goes: Qt moves the reply's address before asking to follow
 };

@@ -27,6 +27,13 @@ LocalHttpServer::LocalHttpServer(QObject* parent) : QObject(parent)
         qFatal("LocalHttpServer: cannot listen on 127.0.0.1");
 }
 
+LocalHttpServer::~LocalHttpServer()
+{
+    // The sockets go with the server; their signals must not reach this half-destroyed object.
+    for (QTcpSocket* socket : m_server.findChildren<QTcpSocket*>())
+        socket->disconnect(this);
+}
+
 QUrl LocalHttpServer::url(const QString& path) const
 {
     return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(path));
@@ -59,7 +66,6 @@ void LocalHttpServer::onNewConnection()
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             m_buffers.remove(socket);
             socket->deleteLater();
-            emit clientClosed();
         });
     }
 }

@@ -33,6 +33,7 @@ public:
     };
 
     explicit LocalHttpServer(QObject* parent = nullptr);
+    ~LocalHttpServer() override;
 
     quint16 port() const { return m_server.serverPort(); }
     QUrl url(const QString& path = QStringLiteral("/")) const;
@@ -51,7 +52,6 @@ public:
 
 signals:
     void requestReceived();
-    void clientClosed();
 
 private:
     void onNewConnection();
