@@ -33,12 +33,14 @@ HttpFetch::HttpFetch(HttpTransport& transport, QNetworkRequest request, Options 
     : m_transport(transport), m_options(options), m_done(std::move(done))
 {
     request.setTransferTimeout(m_options.timeoutMs);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::UserVerifiedRedirectPolicy);
     m_reply = m_transport.get(request);
     m_wireUrl = m_reply->request().url();
     QNetworkReply* reply = m_reply;
     QObject::connect(reply, &QNetworkReply::finished, reply, [this] { onFinished(); });
-    QObject::connect(reply, &QNetworkReply::redirected, reply, [this](const QUrl& url) { onRedirected(url); });
+    QObject::connect(reply, &QNetworkReply::redirected, reply,
+                     [this](const QUrl& url) { onRedirected(url); });
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
                      [this](qint64 received, qint64 total) { onProgress(received, total); });
 }

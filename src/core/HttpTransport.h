@@ -4,7 +4,6 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QUrl>
-
 #include <functional>
 
 class QNetworkAccessManager;

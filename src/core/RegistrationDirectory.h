@@ -7,7 +7,6 @@
 #include <QList>
 #include <QStringList>
 #include <QUrl>
-
 #include <functional>
 #include <memory>
 #include <optional>

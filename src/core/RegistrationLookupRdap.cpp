@@ -6,10 +6,8 @@
 #include <QNetworkRequest>
 #include <QSet>
 #include <QTimer>
-
-#include <simdjson.h>
-
 #include <cmath>
+#include <simdjson.h>
 
 namespace RegistrationLookup {
 
@@ -222,8 +220,8 @@ std::optional<Instant> parseDate(const QString& text)
 {
     const QStringView s(text);
     int year, month, day;
-    if (!readNumber(s, 0, 4, year) || !charAt(s, 4, u'-') || !readNumber(s, 5, 2, month) || !charAt(s, 7, u'-') ||
-        !readNumber(s, 8, 2, day))
+    if (!readNumber(s, 0, 4, year) || !charAt(s, 4, u'-') || !readNumber(s, 5, 2, month) ||
+        !charAt(s, 7, u'-') || !readNumber(s, 8, 2, day))
         return std::nullopt;
     const QDate date(year, month, day);
     if (!date.isValid())
@@ -260,8 +258,8 @@ std::optional<Instant> parseDate(const QString& text)
         const int sign = s[at] == u'-' ? -1 : 1;
         int hours, minutes;
         const bool colon = charAt(s, at + 3, u':');
-        if (!readNumber(s, at + 1, 2, hours) || !readNumber(s, at + (colon ? 4 : 3), 2, minutes) || hours > 23 ||
-            minutes > 59)
+        if (!readNumber(s, at + 1, 2, hours) || !readNumber(s, at + (colon ? 4 : 3), 2, minutes) ||
+            hours > 23 || minutes > 59)
             return std::nullopt;
         offset = sign * (hours * 3600 + minutes * 60);
         at += colon ? 6 : 5;
@@ -326,13 +324,14 @@ private:
         } catch (const RegistrationError& e) {
             return report(e);
         }
-        const auto ticket = m_service.directory().servers(m_name, [this](const RegistrationDirectory::Servers& s) {
-            m_ticket = 0;
-            if (const auto* error = std::get_if<RegistrationError>(&s))
-                return report(*error);
-            m_servers = std::get<QList<QUrl>>(s);
-            next();
-        });
+        const auto ticket =
+            m_service.directory().servers(m_name, [this](const RegistrationDirectory::Servers& s) {
+                m_ticket = 0;
+                if (const auto* error = std::get_if<RegistrationError>(&s))
+                    return report(*error);
+                m_servers = std::get<QList<QUrl>>(s);
+                next();
+            });
         m_ticket = ticket; // 0 when answered at once from the copy in memory
     }
 

@@ -8,7 +8,6 @@
 #include <QByteArray>
 #include <QPointer>
 #include <QString>
-
 #include <functional>
 #include <optional>
 #include <variant>

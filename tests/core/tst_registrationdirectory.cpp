@@ -41,9 +41,21 @@ class RegistrationDirectoryTest : public QObject {
     Q_OBJECT
 
     QStringList answers;
+    std::unique_ptr<LocalHttpServer> server;
+    std::unique_ptr<RegistrationDirectory> directory;
+
     RegistrationDirectory::Callback collect()
     {
-        return [this](const Servers& s) { answers.append(describe(s)); };
+        return [this](const Servers& s) {
+            answers.append(describe(s));
+        };
+    }
+
+    void fetchFirstCopy()
+    {
+        server->answer("/rdap/dns.json", 200, bootstrapBody);
+        directory->servers("exemplo.com.br", collect());
+        QTRY_COMPARE(answers.size(), 1);
     }
 
 private slots:
@@ -51,15 +63,24 @@ private slots:
     {
         answers.clear();
         Clock::setFixed(Instant{800000000});
+        server = std::make_unique<LocalHttpServer>();
+        directory = std::make_unique<RegistrationDirectory>();
+        directory->setBootstrapUrl(server->url("/rdap/dns.json"));
     }
-    void cleanup() { Clock::setFixed(std::nullopt); }
+    void cleanup()
+    {
+        directory.reset();
+        server.reset();
+        Clock::setFixed(std::nullopt);
+    }
 
     void realBootstrap_data()
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("servers");
-        for (const char* file : {"dns-2024-07-25.json", "dns-2025-11-06.json", "dns-2026-01-30-reencoded.json"}) {
+        for (const char* file :
+             {"dns-2024-07-25.json", "dns-2025-11-06.json", "dns-2026-01-30-reencoded.json"}) {
             auto row = [&](const char* name, const char* servers) {
                 QTest::addRow("%s %s", file, name) << file << name << servers;
             };
@@ -91,14 +112,22 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("servers");
-        QTest::newRow("longest suffix") << "a.exemplo.com.br" << "https://br-com.example/";
-        QTest::newRow("whole name listed") << "com.br" << "https://br-com.example/";
-        QTest::newRow("shorter suffix") << "exemplo.net.br" << "https://br.example/a https://br.example/b";
-        QTest::newRow("first entry wins") << "exemplo.org" << "https://org-1.example/";
-        QTest::newRow("http only, no shorter try") << "exemplo.gov.br" << "";
-        QTest::newRow("scheme case, no host, unparsable") << "exemplo.bad" << "https://ok.example/";
-        QTest::newRow("entry of three lists skipped") << "exemplo.tri" << "";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("longest suffix") << "a.exemplo.com.br"
+                                        << "https://br-com.example/";
+        QTest::newRow("whole name listed") << "com.br"
+                                           << "https://br-com.example/";
+        QTest::newRow("shorter suffix") << "exemplo.net.br"
+                                        << "https://br.example/a https://br.example/b";
+        QTest::newRow("first entry wins") << "exemplo.org"
+                                          << "https://org-1.example/";
+        QTest::newRow("http only, no shorter try") << "exemplo.gov.br"
+                                                   << "";
+        QTest::newRow("scheme case, no host, unparsable") << "exemplo.bad"
+                                                          << "https://ok.example/";
+        QTest::newRow("entry of three lists skipped") << "exemplo.tri"
+                                                      << "";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void endpoints()
     {
@@ -112,7 +141,8 @@ private slots:
             {{"gov.br"}, {"http://gov.example/"}},
             {{"org"}, {"https://org-1.example/"}},
             {{"org"}, {"https://org-2.example/"}},
-            {{"bad"}, {"HTTPS://upper.example/", "https:///semhost", "https://exa mple/", "https://ok.example/"}},
+            {{"bad"},
+             {"HTTPS://upper.example/", "https:///semhost", "https://exa mple/", "https://ok.example/"}},
         };
         QStringList urls;
         for (const QUrl& u : bootstrap.endpoints(name))
@@ -144,70 +174,58 @@ private slots:
     // Two callers during one fetch share it.
     void oneSharedFetch()
     {
-        LocalHttpServer server;
-        server.setResponse("/rdap/dns.json", {200, bootstrapBody, {}, LocalHttpServer::Response::Mode::hold});
-        RegistrationDirectory directory;
-        directory.setBootstrapUrl(server.url("/rdap/dns.json"));
-        directory.servers("exemplo.com.br", collect());
-        directory.servers("exemplo.com", collect());
-        QTRY_COMPARE(server.heldCount(), 1);
+        server->setResponse("/rdap/dns.json",
+                            {200, bootstrapBody, {}, LocalHttpServer::Response::Mode::hold});
+        directory->servers("exemplo.com.br", collect());
+        directory->servers("exemplo.com", collect());
+        QTRY_COMPARE(server->heldCount(), 1);
         QVERIFY(answers.isEmpty());
-        server.release();
+        server->release();
         QTRY_COMPARE(answers.size(), 2);
         QCOMPARE(answers, (QStringList{"https://rdap.registro.br/", "https://rdap.verisign.com/com/v1/"}));
-        QCOMPARE(server.requests().size(), 1);
+        QCOMPARE(server->requests().size(), 1);
     }
 
     void oneDayCache()
     {
-        LocalHttpServer server;
-        server.answer("/rdap/dns.json", 200, bootstrapBody);
-        RegistrationDirectory directory;
-        directory.setBootstrapUrl(server.url("/rdap/dns.json"));
-        directory.servers("exemplo.com.br", collect());
-        QTRY_COMPARE(answers.size(), 1);
+        fetchFirstCopy();
 
         // Fresh for a day, and when the clock goes back: answered at once, without a request.
         for (double age : {86399.0, -3600.0}) {
             Clock::setFixed(Instant{800000000 + age});
-            directory.servers("exemplo.net", collect());
+            directory->servers("exemplo.net", collect());
             QCOMPARE(answers.last(), QString("https://rdap.verisign.com/com/v1/"));
         }
-        directory.servers("exemplo.org", collect());
+        directory->servers("exemplo.org", collect());
         QCOMPARE(answers.last(), error(Kind::unsupportedExtension));
-        QCOMPARE(server.requests().size(), 1);
+        QCOMPARE(server->requests().size(), 1);
 
         Clock::setFixed(Instant{800000000 + 86400});
-        directory.servers("exemplo.com.br", collect());
+        directory->servers("exemplo.com.br", collect());
         QTRY_COMPARE(answers.size(), 5);
-        QCOMPARE(server.requests().size(), 2);
+        QCOMPARE(server->requests().size(), 2);
     }
 
     // A failed refresh answers its starter from the older copy; a caller that only waited gets the error.
     void staleFallback()
     {
-        LocalHttpServer server;
-        server.answer("/rdap/dns.json", 200, bootstrapBody);
-        RegistrationDirectory directory;
-        directory.setBootstrapUrl(server.url("/rdap/dns.json"));
-        directory.servers("exemplo.com.br", collect());
-        QTRY_COMPARE(answers.size(), 1);
+        fetchFirstCopy();
 
         Clock::setFixed(Instant{800000000 + 2 * 86400});
-        server.setResponse("/rdap/dns.json", {503, {}, {}, LocalHttpServer::Response::Mode::hold});
-        directory.servers("exemplo.com.br", collect());
-        directory.servers("exemplo.com", collect());
-        QTRY_COMPARE(server.heldCount(), 1);
-        server.release();
+        server->setResponse("/rdap/dns.json", {503, {}, {}, LocalHttpServer::Response::Mode::hold});
+        directory->servers("exemplo.com.br", collect());
+        directory->servers("exemplo.com", collect());
+        QTRY_COMPARE(server->heldCount(), 1);
+        server->release();
         QTRY_COMPARE(answers.size(), 3);
         QCOMPARE(answers.mid(1), (QStringList{"https://rdap.registro.br/", error(Kind::serviceUnavailable)}));
 
         // The copy kept its old time: the next call asks again.
-        server.answer("/rdap/dns.json", 200, "{\"services\":[[[\"br\"],[\"https://novo.example/\"]]]}");
-        directory.servers("exemplo.com.br", collect());
+        server->answer("/rdap/dns.json", 200, "{\"services\":[[[\"br\"],[\"https://novo.example/\"]]]}");
+        directory->servers("exemplo.com.br", collect());
         QTRY_COMPARE(answers.size(), 4);
         QCOMPARE(answers.last(), QString("https://novo.example/"));
-        QCOMPARE(server.requests().size(), 3);
+        QCOMPARE(server->requests().size(), 3);
     }
 
     void failures_data()
@@ -227,12 +245,11 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(bool, closed);
         QFETCH(int, kind);
-        LocalHttpServer server;
-        server.answer("/rdap/dns.json", status, body);
-        RegistrationDirectory directory;
-        directory.setBootstrapUrl(closed ? QUrl(QStringLiteral("http://127.0.0.1:%1/rdap/dns.json").arg(closedPort()))
-                                         : server.url("/rdap/dns.json"));
-        directory.servers("exemplo.com.br", collect());
+        server->answer("/rdap/dns.json", status, body);
+        if (closed)
+            directory->setBootstrapUrl(
+                QUrl(QStringLiteral("http://127.0.0.1:%1/rdap/dns.json").arg(closedPort())));
+        directory->servers("exemplo.com.br", collect());
         QTRY_COMPARE(answers.size(), 1);
         QCOMPARE(answers.first(), error(Kind(kind)));
     }
@@ -240,17 +257,15 @@ private slots:
     // A caller that gives up hears nothing, but the fetch it started still fills the copy.
     void cancelledCaller()
     {
-        LocalHttpServer server;
-        server.setResponse("/rdap/dns.json", {200, bootstrapBody, {}, LocalHttpServer::Response::Mode::hold});
-        RegistrationDirectory directory;
-        directory.setBootstrapUrl(server.url("/rdap/dns.json"));
-        directory.cancel(directory.servers("exemplo.com.br", collect()));
-        QTRY_COMPARE(server.heldCount(), 1);
-        server.release();
-        QTRY_COMPARE(server.requests().size(), 1);
-        directory.servers("exemplo.com", [&](const Servers& s) { answers.append("second " + describe(s)); });
+        server->setResponse("/rdap/dns.json",
+                            {200, bootstrapBody, {}, LocalHttpServer::Response::Mode::hold});
+        directory->cancel(directory->servers("exemplo.com.br", collect()));
+        QTRY_COMPARE(server->heldCount(), 1);
+        server->release();
+        QTRY_COMPARE(server->requests().size(), 1);
+        directory->servers("exemplo.com", [&](const Servers& s) { answers.append("second " + describe(s)); });
         QTRY_COMPARE(answers, QStringList{"second https://rdap.verisign.com/com/v1/"});
-        QCOMPARE(server.requests().size(), 1);
+        QCOMPARE(server->requests().size(), 1);
     }
 };
 

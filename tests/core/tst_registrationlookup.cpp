@@ -37,7 +37,8 @@ QString describe(const Outcome& outcome)
     const auto& r = std::get<RegistrationResult>(outcome);
     if (!r.registered)
         return QStringLiteral("free ") + r.name;
-    return QStringLiteral("taken %1 by %2, %3").arg(r.name, r.registrar.value_or("?"), r.nameservers.join(','));
+    return QStringLiteral("taken %1 by %2, %3")
+        .arg(r.name, r.registrar.value_or("?"), r.nameservers.join(','));
 }
 
 QString error(Kind kind)
@@ -100,17 +101,21 @@ private slots:
         const QString root = TestSupport::realFixtures();
         if (root.isEmpty())
             QSKIP("real captures absent");
-        iana->answer("/rdap/dns.json", 200, TestSupport::readAll(root + "/iana-bootstrap/dns-2025-11-06.json"));
+        iana->answer("/rdap/dns.json", 200,
+                     TestSupport::readAll(root + "/iana-bootstrap/dns-2025-11-06.json"));
         transport->route("https://rdap.nic.fr", a->port());
         a->answer("/domain/lemonde.fr", 200, TestSupport::readAll(root + "/rdap/afnic-fr/lemonde.fr.json"),
                   {{"Content-Type", "application/json"}});
-        QCOMPARE(lookUp("  https://LeMonde.FR/actualites "),
-                 QString("taken lemonde.fr by NAMESHIELD, ns-cloud-b1.googledomains.com,"
-                         "ns-cloud-b2.googledomains.com,ns-cloud-b3.googledomains.com,ns-cloud-b4.googledomains.com"));
+        QCOMPARE(
+            lookUp("  https://LeMonde.FR/actualites "),
+            QString(
+                "taken lemonde.fr by NAMESHIELD, ns-cloud-b1.googledomains.com,"
+                "ns-cloud-b2.googledomains.com,ns-cloud-b3.googledomains.com,ns-cloud-b4.googledomains.com"));
         QCOMPARE(a->requests().size(), 1);
         const auto& request = a->requests().first();
         QCOMPARE(request.method, QByteArray("GET"));
-        QCOMPARE(request.headers.value("accept"), QByteArray("application/rdap+json, application/json;q=0.9"));
+        QCOMPARE(request.headers.value("accept"),
+                 QByteArray("application/rdap+json, application/json;q=0.9"));
     }
 
     void statuses_data()
@@ -126,14 +131,14 @@ private slots:
         const QString takenSolo = "taken x.solo by Registro Exemplo, ns1.exemplo.net";
         const QByteArray notFound = "{\"errorCode\":404,\"title\":\"Not Found\"}";
         QTest::newRow("registered at the first server")
-            << "X.Test." << QList<Canned>{{'a', pathA, 200, domainBody("X.TEST")}, {'b', pathB, 500, {}}} << taken
-            << QStringList{"a" + pathA};
+            << "X.Test." << QList<Canned>{{'a', pathA, 200, domainBody("X.TEST")}, {'b', pathB, 500, {}}}
+            << taken << QStringList{"a" + pathA};
         QTest::newRow("empty 404: not registered")
             << "x.test" << QList<Canned>{{'a', pathA, 404, {}}, {'b', pathB, 500, {}}} << "free x.test"
             << QStringList{"a" + pathA};
         QTest::newRow("429, then 200 from the second server")
-            << "x.test" << QList<Canned>{{'a', pathA, 429, {}}, {'b', pathB, 200, domainBody("x.test")}} << taken
-            << QStringList{"a" + pathA, "b" + pathB};
+            << "x.test" << QList<Canned>{{'a', pathA, 429, {}}, {'b', pathB, 200, domainBody("x.test")}}
+            << taken << QStringList{"a" + pathA, "b" + pathB};
         QTest::newRow("429 everywhere")
             << "x.test" << QList<Canned>{{'a', pathA, 429, {}}, {'b', pathB, 429, {}}} << error(Kind::limited)
             << QStringList{"a" + pathA, "b" + pathB};
@@ -150,10 +155,12 @@ private slots:
             << "x.solo" << QList<Canned>{{'a', solo, 302, {}, "/moved"}, {'a', "/moved", 404, notFound}}
             << "free x.solo" << QStringList{"a" + solo, "a/moved"};
         QTest::newRow("redirected within https")
-            << "x.solo" << QList<Canned>{{'a', solo, 301, {}, "/moved"}, {'a', "/moved", 200, domainBody("x.solo")}}
+            << "x.solo"
+            << QList<Canned>{{'a', solo, 301, {}, "/moved"}, {'a', "/moved", 200, domainBody("x.solo")}}
             << takenSolo << QStringList{"a" + solo, "a/moved"};
         QTest::newRow("redirect to plain http is not followed")
-            << "x.solo" << QList<Canned>{{'a', solo, 302, {}, "c/moved"}, {'c', "/moved", 200, domainBody("x.solo")}}
+            << "x.solo"
+            << QList<Canned>{{'a', solo, 302, {}, "c/moved"}, {'c', "/moved", 200, domainBody("x.solo")}}
             << error(Kind::unexpectedResponse) << QStringList{"a" + solo};
     }
     void statuses()
@@ -168,7 +175,8 @@ private slots:
             if (k.status < 0)
                 response.mode = LocalHttpServer::Response::Mode::drop;
             if (k.location.startsWith('c'))
-                response.headers.append({"Location", c->url(QString::fromLatin1(k.location.mid(1))).toEncoded()});
+                response.headers.append(
+                    {"Location", c->url(QString::fromLatin1(k.location.mid(1))).toEncoded()});
             else if (!k.location.isEmpty())
                 response.headers.append({"Location", k.location});
             servers[k.server]->setResponse(k.path, response);
@@ -189,7 +197,8 @@ private slots:
         QTest::addColumn<int>("bootstrapStatus");
         QTest::addColumn<QString>("outcome");
         QTest::newRow("not a name") << "exemplo" << 200 << error(Kind::invalidName);
-        QTest::newRow("no server for the extension") << "exemplo.naoexiste" << 200 << error(Kind::unsupportedExtension);
+        QTest::newRow("no server for the extension")
+            << "exemplo.naoexiste" << 200 << error(Kind::unsupportedExtension);
         QTest::newRow("bootstrap unavailable") << "x.test" << 500 << error(Kind::serviceUnavailable);
         QTest::newRow("bootstrap unreachable") << "x.test" << -1 << error(Kind::networkUnavailable);
     }
@@ -198,7 +207,8 @@ private slots:
         QFETCH(QString, text);
         QFETCH(int, bootstrapStatus);
         QFETCH(QString, outcome);
-        LocalHttpServer::Response response{bootstrapStatus, bootstrapBody, {}, LocalHttpServer::Response::Mode::answer};
+        LocalHttpServer::Response response{
+            bootstrapStatus, bootstrapBody, {}, LocalHttpServer::Response::Mode::answer};
         if (bootstrapStatus < 0)
             response.mode = LocalHttpServer::Response::Mode::drop;
         iana->setResponse("/rdap/dns.json", response);
@@ -219,7 +229,8 @@ private slots:
 
     void timeout()
     {
-        a->setResponse("/domain/x.solo", {200, domainBody("x.solo"), {}, LocalHttpServer::Response::Mode::hold});
+        a->setResponse("/domain/x.solo",
+                       {200, domainBody("x.solo"), {}, LocalHttpServer::Response::Mode::hold});
         service->setTimeoutMs(200);
         QCOMPARE(lookUp("x.solo"), error(Kind::networkUnavailable));
     }
@@ -234,7 +245,8 @@ private slots:
     void cancellation()
     {
         QFETCH(bool, dropHandle);
-        a->setResponse("/domain/x.solo", {200, domainBody("x.solo"), {}, LocalHttpServer::Response::Mode::hold});
+        a->setResponse("/domain/x.solo",
+                       {200, domainBody("x.solo"), {}, LocalHttpServer::Response::Mode::hold});
         bool answered = false;
         auto handle = std::make_optional(service->lookup("x.solo", [&](const Outcome&) { answered = true; }));
         QTRY_COMPARE(a->heldCount(), 1);

@@ -7,14 +7,22 @@ namespace {
 QByteArray reasonPhrase(int status)
 {
     switch (status) {
-    case 200: return "OK";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 404: return "Not Found";
-    case 429: return "Too Many Requests";
-    case 500: return "Internal Server Error";
-    case 503: return "Service Unavailable";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 301:
+        return "Moved Permanently";
+    case 302:
+        return "Found";
+    case 404:
+        return "Not Found";
+    case 429:
+        return "Too Many Requests";
+    case 500:
+        return "Internal Server Error";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Status";
     }
 }
 
@@ -56,7 +64,8 @@ void LocalHttpServer::release()
 
 int LocalHttpServer::requestCount(const QByteArray& path) const
 {
-    return int(std::count_if(m_requests.begin(), m_requests.end(), [&](const Request& r) { return r.path == path; }));
+    return int(std::count_if(m_requests.begin(), m_requests.end(),
+                             [&](const Request& r) { return r.path == path; }));
 }
 
 void LocalHttpServer::onNewConnection()
@@ -86,22 +95,30 @@ void LocalHttpServer::onReadyRead(QTcpSocket* socket)
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const qsizetype colon = lines[i].indexOf(':');
         if (colon > 0)
-            request.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
+            request.headers.insert(lines[i].left(colon).trimmed().toLower(),
+                                   lines[i].mid(colon + 1).trimmed());
     }
     m_requests.append(request);
     const Response response = m_responses.value(request.path, Response{404, {}, {}, Response::Mode::answer});
     switch (response.mode) {
-    case Response::Mode::answer: send(socket, response); break;
-    case Response::Mode::hold: m_held.append({socket, response}); break;
-    case Response::Mode::drop: socket->abort(); break;
+    case Response::Mode::answer:
+        send(socket, response);
+        break;
+    case Response::Mode::hold:
+        m_held.append({socket, response});
+        break;
+    case Response::Mode::drop:
+        socket->abort();
+        break;
     }
     emit requestReceived();
 }
 
 void LocalHttpServer::send(QTcpSocket* socket, const Response& response)
 {
-    QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) +
-                      "\r\nContent-Length: " + QByteArray::number(response.body.size()) + "\r\nConnection: close\r\n";
+    QByteArray head =
+        "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) +
+        "\r\nContent-Length: " + QByteArray::number(response.body.size()) + "\r\nConnection: close\r\n";
     for (const auto& [name, value] : response.headers)
         head += name + ": " + value + "\r\n";
     socket->write(head + "\r\n" + response.body);
