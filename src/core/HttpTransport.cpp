@@ -1,0 +1,127 @@
+#include "core/HttpTransport.h"
+
+#include <QCoreApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
+namespace {
+
+class NetworkTransport final : public HttpTransport {
+public:
+    QNetworkReply* get(const QNetworkRequest& request) override { return sharedManager().get(request); }
+};
+
+} // namespace
+
+HttpTransport& HttpTransport::network()
+{
+    static NetworkTransport transport;
+    return transport;
+}
+
+QNetworkAccessManager& HttpTransport::sharedManager()
+{
+    // Parented to the application so it goes away with it, before static destruction.
+    static QPointer<QNetworkAccessManager> manager;
+    if (!manager)
+        manager = new QNetworkAccessManager(QCoreApplication::instance());
+    return *manager;
+}
+
+HttpFetch::HttpFetch(HttpTransport& transport, QNetworkRequest request, Options options,
+                     std::function<void(const HttpAnswer&)> done)
+    : m_transport(transport), m_options(options), m_done(std::move(done))
+{
+    request.setTransferTimeout(m_options.timeoutMs);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::UserVerifiedRedirectPolicy);
+    m_reply = m_transport.get(request);
+    m_wireUrl = m_reply->request().url();
+    QNetworkReply* reply = m_reply;
+    QObject::connect(reply, &QNetworkReply::finished, reply, [this] { onFinished(); });
+    QObject::connect(reply, &QNetworkReply::redirected, reply,
+                     [this](const QUrl& url) { onRedirected(url); });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                     [this](qint64 received, qint64 total) { onProgress(received, total); });
+}
+
+HttpFetch::~HttpFetch()
+{
+    abort();
+}
+
+void HttpFetch::abort()
+{
+    m_done = nullptr;
+    if (QNetworkReply* reply = m_reply) {
+        m_reply = nullptr;
+        QObject::disconnect(reply, nullptr, nullptr, nullptr);
+        reply->abort();
+        reply->deleteLater();
+    }
+}
+
+void HttpFetch::finish(HttpAnswer answer)
+{
+    auto done = std::move(m_done);
+    abort();
+    // Last: the callback may destroy this fetch.
+    if (done)
+        done(answer);
+}
+
+void HttpFetch::onFinished()
+{
+    QNetworkReply* reply = m_reply;
+    if (!reply)
+        return;
+    HttpAnswer answer;
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const int error = reply->error();
+    // Qt reports 4xx and 5xx as errors too; only errors below 200 are failures of the connection itself.
+    const bool connectionFailed = error > 0 && error < 200;
+    if (status.isValid() && !connectionFailed) {
+        answer.kind = HttpAnswer::Kind::answered;
+        answer.status = status.toInt();
+        answer.finalUrl = m_transport.publicUrl(reply->url());
+        answer.body = reply->readAll();
+        if (answer.body.size() > m_options.maxBodyBytes) {
+            answer.body.clear();
+            answer.bodyTooLarge = true;
+        }
+    }
+    finish(answer);
+}
+
+void HttpFetch::onRedirected(const QUrl& target)
+{
+    QNetworkReply* reply = m_reply;
+    if (!reply)
+        return;
+    const QUrl wireTarget = m_wireUrl.resolved(target);
+    const QUrl from = m_transport.publicUrl(m_wireUrl);
+    const QUrl to = m_transport.publicUrl(wireTarget);
+    if (from.scheme() != QLatin1String("https") || to.scheme() == QLatin1String("https")) {
+        m_wireUrl = wireTarget;
+        emit reply->redirectAllowed();
+        return;
+    }
+    // Never leave HTTPS: stop here and report the refused address as where the answer ended.
+    HttpAnswer answer;
+    answer.kind = HttpAnswer::Kind::answered;
+    answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    answer.finalUrl = to;
+    finish(answer);
+}
+
+void HttpFetch::onProgress(qint64 received, qint64 total)
+{
+    if (!m_reply || (received <= m_options.maxBodyBytes && total <= m_options.maxBodyBytes))
+        return;
+    HttpAnswer answer;
+    answer.kind = HttpAnswer::Kind::answered;
+    answer.status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    answer.finalUrl = m_transport.publicUrl(m_reply->url());
+    answer.bodyTooLarge = true;
+    finish(answer);
+}
