@@ -116,7 +116,7 @@ LibraryStore::LibraryStore(std::optional<QString> path, LibraryData initial, boo
         if (std::holds_alternative<Missing>(found.revision))
             m_data = LibraryValidation::canonicalized(m_data);
         else
-            m_data = decode(found);
+            m_data = decode(found, *m_fileURL);
     } catch (const std::exception& error) {
         m_loadIssue = loadIssuePrefix + describe(error);
     }
@@ -206,13 +206,13 @@ LibraryStore::DiskSnapshot LibraryStore::snapshot(const QString& path) const
     return {digest, std::move(bytes)};
 }
 
-LibraryData LibraryStore::decode(const DiskSnapshot& found) const
+LibraryData LibraryStore::decode(const DiskSnapshot& found, const QString& path) const
 {
     if (found.bytes)
         return LibraryValidation::canonicalized(LibraryJson::decode(*found.bytes));
     if (std::holds_alternative<Oversized>(found.revision))
         throwSizeIssue();
-    throw LibraryIssue(LibraryFile::errorSentence(ENOENT, m_fileURL.value_or(QString()), false));
+    throw LibraryIssue(LibraryFile::errorSentence(ENOENT, path, false));
 }
 
 QByteArray LibraryStore::encode(const LibraryData& data) const
@@ -311,7 +311,7 @@ void LibraryStore::exportBackup(const QString& path) const
 
 void LibraryStore::importBackup(const QString& path)
 {
-    const LibraryData backup = decode(snapshot(path));
+    const LibraryData backup = decode(snapshot(path), path);
     if (m_loadIssue) {
         persist(backup, true);
         m_loadIssue.reset();

@@ -102,7 +102,7 @@ private:
     };
 
     DiskSnapshot snapshot(const QString& path) const;
-    LibraryData decode(const DiskSnapshot& snapshot) const;
+    LibraryData decode(const DiskSnapshot& snapshot, const QString& path) const;
     QByteArray encode(const LibraryData& data) const;
     void persist(const LibraryData& data, bool preservingDamagedFile);
     void change(const QString& label, const std::function<void(LibraryData&)>& mutation);
