@@ -6,6 +6,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 
 [[noreturn]] void fail(const char16_t* sentence)

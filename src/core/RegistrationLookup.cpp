@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QUrl>
 
+#include <algorithm>
+
 RegistrationError::RegistrationError(Kind kind) : m_kind(kind), m_utf8(errorDescription().toUtf8()) {}
 
 QString RegistrationError::errorDescription() const

@@ -1,0 +1,342 @@
+#include "core/LibraryIssue.h"
+#include "core/LibraryValidation.h"
+#include "core/RegistrationLookup.h"
+
+#include <QTest>
+#include <functional>
+
+namespace {
+
+Decimal amount(const char* text)
+{
+    return *Decimal::parse(std::string_view(text));
+}
+
+OwnedDomain domain(const QString& name)
+{
+    OwnedDomain d;
+    d.name = name;
+    d.provider = QStringLiteral("Registro.br");
+    d.annualCost = amount("40");
+    return d;
+}
+
+Payment payment(const OwnedDomain& d)
+{
+    Payment p;
+    p.domainID = d.id;
+    p.domainName = d.name;
+    p.provider = d.provider;
+    p.amount = amount("40");
+    return p;
+}
+
+WishItem wish(const QString& name)
+{
+    WishItem w;
+    w.name = name;
+    return w;
+}
+
+PriceQuote quote(const QString& tld)
+{
+    PriceQuote q;
+    q.provider = QStringLiteral("Porkbun");
+    q.tld = tld;
+    q.currency = QStringLiteral("USD");
+    q.registration = amount("11.81");
+    q.renewal = amount("11.81");
+    return q;
+}
+
+ProviderAccess profile(const QString& provider, const QString& portal = {})
+{
+    ProviderAccess p;
+    p.provider = provider;
+    p.accountLabel = QStringLiteral("studio");
+    if (!portal.isEmpty())
+        p.portalURL = WebAddress{portal};
+    return p;
+}
+
+// A library that passes the check, for the refusals to break one thing at a time.
+LibraryData validLibrary()
+{
+    LibraryData data;
+    data.domains << domain(QStringLiteral("exemplo.com.br")) << domain(QStringLiteral("loja.com"));
+    data.payments << payment(data.domains[0]);
+    data.wishes << wish(QStringLiteral("ideia.com.br"));
+    data.quotes << quote(QStringLiteral("com"));
+    data.providerAccess = QList<ProviderAccess>{profile(QStringLiteral("Registro.br"))};
+    return data;
+}
+
+using Change = std::function<void(LibraryData&)>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Change)
+
+class LibraryValidationTest : public QObject {
+    Q_OBJECT
+private slots:
+    void refusals_data()
+    {
+        QTest::addColumn<Change>("change");
+        QTest::addColumn<QString>("sentence");
+
+        const QString version = QStringLiteral("Versão de backup incompatível.");
+        const QString ids = QStringLiteral("A biblioteca contém identificadores duplicados.");
+        const QString cost = QStringLiteral("Informe um custo e uma moeda válidos.");
+        const QString names = QStringLiteral("Há domínios duplicados na biblioteca.");
+        const QString paid = QStringLiteral("O pagamento contém um valor, uma moeda ou um período inválido.");
+        const QString providers = QStringLiteral("O backup contém provedores inválidos ou duplicados.");
+        const QString portal = QStringLiteral("Informe um endereço HTTPS válido para o painel do provedor.");
+        const QString quoted =
+            QStringLiteral("Revise o provedor, a extensão, os valores e a moeda da cotação.");
+        const QString source = QStringLiteral("A fonte de preços deve ser um endereço web válido.");
+
+        QTest::newRow("version 2 before everything") << Change([](LibraryData& d) {
+            d.version = 2;
+            d.domains << d.domains[0];
+            d.quotes[0].currency = QStringLiteral("usd");
+        }) << version;
+        QTest::newRow("version 0") << Change([](LibraryData& d) { d.version = 0; }) << version;
+        QTest::newRow("domain ids") << Change([](LibraryData& d) { d.domains[1].id = d.domains[0].id; })
+                                    << ids;
+        QTest::newRow("payment ids") << Change([](LibraryData& d) {
+            d.payments << payment(d.domains[1]);
+            d.payments[1].id = d.payments[0].id;
+        }) << ids;
+        QTest::newRow("quote ids") << Change([](LibraryData& d) { d.quotes << d.quotes[0]; }) << ids;
+        QTest::newRow("wish ids") << Change([](LibraryData& d) {
+            d.wishes << wish(QStringLiteral("outra.com"));
+            d.wishes[1].id = d.wishes[0].id;
+        }) << ids;
+
+        QTest::newRow("lower-case currency")
+            << Change([](LibraryData& d) { d.domains[1].currency = "brl"; }) << cost;
+        QTest::newRow("two-letter currency")
+            << Change([](LibraryData& d) { d.domains[1].currency = "BR"; }) << cost;
+        QTest::newRow("four-letter currency")
+            << Change([](LibraryData& d) { d.domains[1].currency = "BRLL"; }) << cost;
+        QTest::newRow("accented currency")
+            << Change([](LibraryData& d) { d.domains[1].currency = "BRÁ"; }) << cost;
+        QTest::newRow("negative cost")
+            << Change([](LibraryData& d) { d.domains[1].annualCost = amount("-0.01"); }) << cost;
+        QTest::newRow("not-a-number cost")
+            << Change([](LibraryData& d) { d.domains[1].annualCost = Decimal::nan(); }) << cost;
+
+        QTest::newRow("names differ in case")
+            << Change([](LibraryData& d) { d.domains[1].name = "EXEMPLO.com.br"; }) << names;
+        QTest::newRow("names differ by a dot")
+            << Change([](LibraryData& d) { d.domains[1].name = "exemplo.com.br."; }) << names;
+        QTest::newRow("wish names") << Change([](LibraryData& d) { d.wishes << wish(" Ideia.COM.br"); })
+                                    << names;
+
+        QTest::newRow("negative payment")
+            << Change([](LibraryData& d) { d.payments[0].amount = amount("-1"); }) << paid;
+        QTest::newRow("not-a-number payment")
+            << Change([](LibraryData& d) { d.payments[0].amount = Decimal::nan(); }) << paid;
+        QTest::newRow("payment currency")
+            << Change([](LibraryData& d) { d.payments[0].currency = "Brl"; }) << paid;
+        QTest::newRow("zero years") << Change([](LibraryData& d) { d.payments[0].coveredYearsOverride = 0; })
+                                    << paid;
+        QTest::newRow("negative years")
+            << Change([](LibraryData& d) { d.payments[0].coveredYearsOverride = -2; }) << paid;
+
+        QTest::newRow("provider keys") << Change([](LibraryData& d) {
+            d.providerAccess->append(profile(QStringLiteral("  registro.BR\t")));
+        }) << providers;
+        QTest::newRow("blank provider")
+            << Change([](LibraryData& d) { d.providerAccess->append(profile(" ")); }) << providers;
+        QTest::newRow("http dashboard") << Change([](LibraryData& d) {
+            d.providerAccess->append(profile("Porkbun", "http://porkbun.com/account"));
+        }) << portal;
+
+        QTest::newRow("quote provider blank")
+            << Change([](LibraryData& d) { d.quotes[0].provider = " \n"; }) << quoted;
+        QTest::newRow("quote extension slash")
+            << Change([](LibraryData& d) { d.quotes[0].tld = "com/br"; }) << quoted;
+        QTest::newRow("quote extension digits")
+            << Change([](LibraryData& d) { d.quotes[0].tld = "123"; }) << quoted;
+        QTest::newRow("quote extension empty")
+            << Change([](LibraryData& d) { d.quotes[0].tld = "."; }) << quoted;
+        QTest::newRow("quote currency")
+            << Change([](LibraryData& d) { d.quotes[0].currency = "usd"; }) << quoted;
+        QTest::newRow("quote registration")
+            << Change([](LibraryData& d) { d.quotes[0].registration = Decimal::nan(); }) << quoted;
+        QTest::newRow("quote renewal")
+            << Change([](LibraryData& d) { d.quotes[0].renewal = amount("-5"); }) << quoted;
+        QTest::newRow("ftp source") << Change([](LibraryData& d) {
+            d.quotes[0].sourceURL = WebAddress{"ftp://porkbun.com/precos"};
+        }) << source;
+        QTest::newRow("source with user") << Change([](LibraryData& d) {
+            d.quotes[0].sourceURL = WebAddress{"https://joao@porkbun.com/precos"};
+        }) << source;
+        QTest::newRow("values before source") << Change([](LibraryData& d) {
+            d.quotes[0].sourceURL = WebAddress{"ftp://porkbun.com/precos"};
+            d.quotes[0].renewal = amount("-5");
+        }) << quoted;
+
+        QTest::newRow("domain rule before payments") << Change([](LibraryData& d) {
+            d.domains[0].currency = "xx";
+            d.payments[0].amount = amount("-1");
+        }) << cost;
+        QTest::newRow("payments before profiles and quotes") << Change([](LibraryData& d) {
+            d.payments[0].currency = "xx";
+            d.providerAccess->append(profile(""));
+            d.quotes[0].currency = "xx";
+        }) << paid;
+        QTest::newRow("profiles before quotes") << Change([](LibraryData& d) {
+            d.providerAccess->append(profile("Porkbun", "ftp://porkbun.com"));
+            d.quotes[0].currency = "xx";
+        }) << portal;
+    }
+
+    void refusals()
+    {
+        QFETCH(Change, change);
+        QFETCH(QString, sentence);
+        LibraryData data = validLibrary();
+        LibraryValidation::canonicalized(data);
+        change(data);
+        try {
+            LibraryValidation::canonicalized(data);
+            QFAIL("accepted");
+        } catch (const LibraryIssue& issue) {
+            QCOMPARE(issue.message(), sentence);
+        }
+    }
+
+    void invalidNamesPassUnchanged_data()
+    {
+        QTest::addColumn<Change>("change");
+        QTest::newRow("domain") << Change([](LibraryData& d) { d.domains[1].name = "loja"; });
+        QTest::newRow("wish") << Change([](LibraryData& d) { d.wishes[0].name = "ideia com"; });
+        QTest::newRow("payment") << Change(
+            [](LibraryData& d) { d.payments[0].domainName = "https://x@loja.com"; });
+    }
+
+    void invalidNamesPassUnchanged()
+    {
+        QFETCH(Change, change);
+        LibraryData data = validLibrary();
+        change(data);
+        try {
+            LibraryValidation::canonicalized(data);
+            QFAIL("accepted");
+        } catch (const RegistrationError& error) {
+            QCOMPARE(error.kind(), RegistrationError::Kind::invalidName);
+        }
+    }
+
+    void checkNormalisesAndKeepsOrder()
+    {
+        LibraryData data = validLibrary();
+        data.domains[0].name = QStringLiteral("  Exemplo.COM.br. ");
+        data.domains[0].provider = QStringLiteral("\tRegistro.br  ");
+        data.domains[1].provider = QStringLiteral("   ");
+        data.domains[1].annualCost = amount("0");
+        data.domains << domain(QStringLiteral("sem-custo.com"));
+        data.domains[2].annualCost.reset();
+        data.payments[0].domainName = QStringLiteral("https://EXEMPLO.com.br/renovacao");
+        data.payments[0].coveredYearsOverride = 1;
+        data.payments << payment(domain(QStringLiteral("removido.com"))); // its domain is gone
+        data.payments[1].id = data.domains[0].id;                         // ids compare within one list
+        data.payments[1].amount = amount("0");
+        data.wishes[0].name = QStringLiteral("HTTP://Ideia.com.br");
+        data.wishes << wish(QStringLiteral("loja.com")); // also an owned domain
+        data.quotes[0].provider = QStringLiteral(" Porkbun ");
+        data.quotes[0].tld = QStringLiteral(".COM.br");
+        data.quotes[0].sourceURL = WebAddress{QStringLiteral("HTTPS://porkbun.com/precos")};
+        data.providerAccess->append(
+            profile(QStringLiteral("Porkbun"), QStringLiteral("porkbun.com:8443/conta")));
+        data.priceCatalogChecks =
+            PriceCatalogChecks{{QStringLiteral("Porkbun"), {{QStringLiteral("com"), Instant(5)}}}};
+
+        const LibraryData result = LibraryValidation::canonicalized(data);
+        QCOMPARE(result.domains.size(), 3);
+        QCOMPARE(result.domains[0].name, QStringLiteral("exemplo.com.br"));
+        QCOMPARE(result.domains[0].provider, QStringLiteral("Registro.br"));
+        QCOMPARE(result.domains[1].name, QStringLiteral("loja.com"));
+        QCOMPARE(result.domains[1].provider, QString());
+        QCOMPARE(result.domains[2].name, QStringLiteral("sem-custo.com"));
+        QCOMPARE(result.payments[0].domainName, QStringLiteral("exemplo.com.br"));
+        QCOMPARE(result.payments[1].domainName, QStringLiteral("removido.com"));
+        QCOMPARE(result.wishes[0].name, QStringLiteral("ideia.com.br"));
+        QCOMPARE(result.wishes[1].name, QStringLiteral("loja.com"));
+        QCOMPARE(result.quotes[0].provider, QStringLiteral("Porkbun"));
+        QCOMPARE(result.quotes[0].tld, QStringLiteral("com.br"));
+        QCOMPARE(result.quotes[0].sourceURL->text, QStringLiteral("HTTPS://porkbun.com/precos"));
+        QCOMPARE(result.providerAccess->size(), 2);
+        QVERIFY(!(*result.providerAccess)[0].portalURL);
+        QCOMPARE((*result.providerAccess)[1].portalURL->text,
+                 QStringLiteral("https://porkbun.com:8443/conta"));
+        QCOMPARE(result.priceCatalogChecks, data.priceCatalogChecks);
+
+        // Only the normalised fields changed.
+        LibraryData expected = data;
+        expected.domains = result.domains;
+        expected.payments[0].domainName = result.payments[0].domainName;
+        expected.wishes = result.wishes;
+        expected.quotes = result.quotes;
+        expected.providerAccess = result.providerAccess;
+        QCOMPARE(result, expected);
+        QCOMPARE(LibraryValidation::canonicalized(result), result);
+    }
+
+    void optionalListsKeepPresence()
+    {
+        LibraryData data = validLibrary();
+        data.providerAccess.reset();
+        QVERIFY(!LibraryValidation::canonicalized(data).providerAccess);
+        QVERIFY(!LibraryValidation::canonicalized(data).priceCatalogChecks);
+        data.providerAccess = QList<ProviderAccess>{};
+        const auto kept = LibraryValidation::canonicalized(data).providerAccess;
+        QVERIFY(kept && kept->isEmpty());
+        QCOMPARE(LibraryValidation::canonicalized(LibraryData{}), LibraryData{});
+    }
+
+    void amountTest_data()
+    {
+        QTest::addColumn<Decimal>("value");
+        QTest::addColumn<bool>("passes");
+        QTest::newRow("zero") << amount("0") << true;
+        QTest::newRow("negative zero") << amount("-0") << true;
+        QTest::newRow("positive") << amount("59.90") << true;
+        QTest::newRow("negative") << amount("-0.001") << false;
+        QTest::newRow("not-a-number") << Decimal::nan() << false;
+    }
+
+    void amountTest()
+    {
+        QFETCH(Decimal, value);
+        QFETCH(bool, passes);
+        QCOMPARE(LibraryValidation::passesAmountTest(value), passes);
+    }
+
+    void currencyRule_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("BRL") << "BRL" << true;
+        QTest::newRow("USD") << "USD" << true;
+        QTest::newRow("lower case") << "brl" << false;
+        QTest::newRow("mixed case") << "Usd" << false;
+        QTest::newRow("digit") << "US1" << false;
+        QTest::newRow("blank around") << " BRL" << false;
+        QTest::newRow("non-ASCII letter") << "ÉUR" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+
+    void currencyRule()
+    {
+        QFETCH(QString, code);
+        QFETCH(bool, valid);
+        QCOMPARE(LibraryValidation::validCurrency(code), valid);
+    }
+};
+
+QTEST_GUILESS_MAIN(LibraryValidationTest)
+#include "tst_libraryvalidation.moc"
