@@ -111,12 +111,12 @@ LibraryStore::LibraryStore(std::optional<QString> path, LibraryData initial, boo
             m_data = LibraryValidation::canonicalized(m_data);
             return;
         }
-        const DiskSnapshot found = snapshot(*m_fileURL);
+        DiskSnapshot found = snapshot(*m_fileURL);
         m_expectedRevision = found.revision;
         if (std::holds_alternative<Missing>(found.revision))
             m_data = LibraryValidation::canonicalized(m_data);
         else
-            m_data = decode(found, *m_fileURL);
+            m_data = decode(std::move(found), *m_fileURL);
     } catch (const std::exception& error) {
         m_loadIssue = loadIssuePrefix + describe(error);
     }
@@ -147,7 +147,7 @@ void LibraryStore::throwSizeIssue() const
 }
 
 // Plain reads, never a memory map: a file truncated under a mapping would kill the process.
-LibraryStore::DiskSnapshot LibraryStore::snapshot(const QString& path) const
+LibraryStore::DiskSnapshot LibraryStore::snapshot(const QString& path, bool keepBytes) const
 {
     const QByteArray name = native(path);
     struct stat st {};
@@ -177,15 +177,30 @@ LibraryStore::DiskSnapshot LibraryStore::snapshot(const QString& path) const
     if (!S_ISREG(opened.st_mode))
         throw notAFile;
 
-    // One byte past the limit is enough to tell that the file grew while it was read.
+    // One byte past the limit is enough to tell that the file grew while it was read. The spare
+    // capacity lets the JSON reader parse the buffer in place instead of copying it.
+    constexpr qint64 readerPadding = 64;
+    constexpr qint64 chunk = 1 << 20;
     const qint64 cap = m_byteLimit + 1;
-    QByteArray bytes(qsizetype(std::min<qint64>(std::max<qint64>(opened.st_size, 0) + 1, cap)), Qt::Uninitialized);
+    qint64 wanted = keepBytes ? std::min<qint64>(std::max<qint64>(opened.st_size, 0) + 1, cap) : chunk;
+    QByteArray bytes;
+    bytes.reserve(qsizetype(wanted + readerPadding));
+    bytes.resize(qsizetype(wanted));
+    QCryptographicHash hash(QCryptographicHash::Sha256);
     qint64 used = 0;
+    qint64 total = 0;
     for (;;) {
         if (used == bytes.size()) {
-            if (used >= cap)
-                break;
-            bytes.resize(qsizetype(std::min<qint64>(std::max<qint64>(used * 2, 4096), cap)));
+            if (!keepBytes) {
+                hash.addData(QByteArrayView(bytes.constData(), qsizetype(used)));
+                used = 0;
+            } else {
+                if (used >= cap)
+                    break;
+                wanted = std::min<qint64>(std::max<qint64>(used * 2, 4096), cap);
+                bytes.reserve(qsizetype(wanted + readerPadding));
+                bytes.resize(qsizetype(wanted));
+            }
         }
         const ssize_t n = ::read(fd, bytes.data() + used, size_t(bytes.size() - used));
         if (n < 0 && errno == EINTR)
@@ -195,21 +210,27 @@ LibraryStore::DiskSnapshot LibraryStore::snapshot(const QString& path) const
         if (n == 0)
             break;
         used += n;
+        total += n;
+        if (total > m_byteLimit)
+            throwSizeIssue();
     }
-    if (used > m_byteLimit)
-        throwSizeIssue();
     bytes.truncate(qsizetype(used));
+    hash.addData(bytes);
 
     Digest digest{};
-    const QByteArray hash = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
-    std::memcpy(digest.data(), hash.constData(), digest.size());
+    std::memcpy(digest.data(), hash.resultView().constData(), digest.size());
+    if (!keepBytes)
+        return {digest, std::nullopt};
     return {digest, std::move(bytes)};
 }
 
-LibraryData LibraryStore::decode(const DiskSnapshot& found, const QString& path) const
+LibraryData LibraryStore::decode(DiskSnapshot found, const QString& path) const
 {
-    if (found.bytes)
-        return LibraryValidation::canonicalized(LibraryJson::decode(*found.bytes));
+    if (found.bytes) {
+        LibraryData read = LibraryJson::decode(*found.bytes);
+        found.bytes.reset(); // the check makes a second document; the file's bytes are no longer needed
+        return LibraryValidation::canonicalized(read);
+    }
     if (std::holds_alternative<Oversized>(found.revision))
         throwSizeIssue();
     throw LibraryIssue(LibraryFile::errorSentence(ENOENT, path, false));
@@ -237,18 +258,17 @@ void LibraryStore::persist(const LibraryData& data, bool preservingDamagedFile)
         // Held across examine, compare and replace, so that a cooperating writer in another process
         // waits and then sees the new revision.
         const LibraryFile::Lock lock(path);
-        const DiskSnapshot found = snapshot(path);
+        const DiskSnapshot found = snapshot(path, preservingDamagedFile);
         if (!m_expectedRevision || *m_expectedRevision != found.revision)
             throw LibraryIssue(changedFileSentence);
         if (preservingDamagedFile && !std::holds_alternative<Missing>(found.revision)) {
             const QString copy = folder + QStringLiteral("/Biblioteca-preservada-")
                                  + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
                                  + QStringLiteral(".json");
-            if (found.bytes) {
+            if (found.bytes)
                 LibraryFile::writeAtomically(copy, *found.bytes);
-            } else {
+            else
                 LibraryFile::copyToNewFile(path, copy);
-            }
         }
         LibraryFile::writeAtomically(path, bytes);
     }

@@ -101,8 +101,9 @@ private:
         std::optional<QByteArray> bytes;
     };
 
-    DiskSnapshot snapshot(const QString& path) const;
-    LibraryData decode(const DiskSnapshot& snapshot, const QString& path) const;
+    // keepBytes false: only the revision is needed, so the file is hashed in chunks, not held.
+    DiskSnapshot snapshot(const QString& path, bool keepBytes = true) const;
+    LibraryData decode(DiskSnapshot snapshot, const QString& path) const;
     QByteArray encode(const LibraryData& data) const;
     void persist(const LibraryData& data, bool preservingDamagedFile);
     void change(const QString& label, const std::function<void(LibraryData&)>& mutation);
