@@ -137,6 +137,25 @@ private slots:
         }
     }
 
+    void oversizedFileIsPreservedByImport()
+    {
+        // Recognised from its size alone; the import still copies it whole before replacing it.
+        const QByteArray big = LibraryJson::encode(sample()) + QByteArray(2000, ' ');
+        writeFile(m_path, big);
+        LibraryStore store(m_path, LibraryData{}, false, 2048);
+        QCOMPARE(store.loadIssue(),
+                 std::optional(loadPrefix + QStringLiteral("A biblioteca ultrapassa o limite de armazenamento de 2 KB.")));
+        const QString backup = m_dir.path() + QStringLiteral("/backup.json");
+        writeFile(backup, LibraryJson::encode(sample()));
+        store.importBackup(backup);
+        QVERIFY(!store.loadIssue());
+        const QStringList preserved = QDir(QFileInfo(m_path).absolutePath())
+                                          .entryList({QStringLiteral("Biblioteca-preservada-*")}, QDir::Files);
+        QCOMPARE(preserved.size(), 1);
+        QCOMPARE(bytesOf(QFileInfo(m_path).absolutePath() + u'/' + preserved.at(0)), big);
+        QCOMPARE(bytesOf(m_path), LibraryJson::encode(sample()));
+    }
+
     void oversizedChangeWritesNothing()
     {
         LibraryStore store(m_path, LibraryData{}, false, 300);
