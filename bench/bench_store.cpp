@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-
 #include <algorithm>
 #include <cstdio>
 #include <sys/resource.h>
@@ -18,7 +17,8 @@
 namespace {
 
 const QStringList tlds = {"com", "com.br", "net", "org", "dev", "io", "app", "ai"};
-const QStringList providers = {"Porkbun", "Amazon Route 53", "OVHcloud", "Google Cloud Domains", "Registro.br"};
+const QStringList providers = {"Porkbun", "Amazon Route 53", "OVHcloud", "Google Cloud Domains",
+                               "Registro.br"};
 
 // A valid library with `domains` domains, one payment each and one quote per ten domains.
 LibraryData generate(int domains)
@@ -80,8 +80,7 @@ qint64 currentKiB()
     return 0;
 }
 
-template <typename F>
-double bestMs(int runs, F&& f)
+template <typename F> double bestMs(int runs, F&& f)
 {
     double best = 1e300;
     for (int i = 0; i < runs; ++i) {
@@ -133,12 +132,12 @@ int measure(const QString& path)
         LibraryData copy = decoded;
         copy.domains[0].notes = QStringLiteral("x");
         const double equalMs = bestMs(1, [&] { (void)(copy == decoded); });
-        std::printf("[decode %.1f ms, check %.1f ms, encode %.1f ms, compare %.1f ms] ", decodeMs, checkMs, encodeMs,
-                    equalMs);
+        std::printf("[decode %.1f ms, check %.1f ms, encode %.1f ms, compare %.1f ms] ", decodeMs, checkMs,
+                    encodeMs, equalMs);
     }
     const double memory = double(peakKiB() - baseline) * 1024 / double(size);
-    std::printf("%10.1f MiB %9.1f ms %9.1f ms (%4.2fx) %9.1f ms (%4.2fx) %7.2fx %7.2fx\n", size / 1048576.0, floorMs,
-                openMs, openMs / floorMs, saveMs, saveMs / floorMs, openMemory, memory);
+    std::printf("%10.1f MiB %9.1f ms %9.1f ms (%4.2fx) %9.1f ms (%4.2fx) %7.2fx %7.2fx\n", size / 1048576.0,
+                floorMs, openMs, openMs / floorMs, saveMs, saveMs / floorMs, openMemory, memory);
     return 0;
 }
 

@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -15,7 +14,10 @@ namespace LibraryFile {
 
 namespace {
 
-QByteArray native(const QString& path) { return QFile::encodeName(path); }
+QByteArray native(const QString& path)
+{
+    return QFile::encodeName(path);
+}
 
 [[noreturn]] void fail(int error, const QString& path, bool writing)
 {
@@ -44,7 +46,8 @@ public:
     explicit TemporaryFile(const QString& path)
     {
         const QFileInfo info(path);
-        m_path = native(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral("-XXXXXX"));
+        m_path =
+            native(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral("-XXXXXX"));
         m_fd = ::mkostemp(m_path.data(), O_CLOEXEC);
         if (m_fd < 0)
             fail(errno, path, true);
@@ -79,7 +82,8 @@ private:
 void syncFolder(const QString& path)
 {
     // Makes the rename itself durable; a folder that cannot be opened for this is no write failure.
-    const int dir = ::open(native(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir =
+        ::open(native(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
@@ -120,7 +124,8 @@ void makeFolder(const QString& folder)
     if (QFileInfo(folder).isDir())
         return;
     if (!QDir().mkpath(folder))
-        throw LibraryIssue(QStringLiteral("Não foi possível criar a pasta “%1”.").arg(QFileInfo(folder).fileName()));
+        throw LibraryIssue(
+            QStringLiteral("Não foi possível criar a pasta “%1”.").arg(QFileInfo(folder).fileName()));
 }
 
 void writeAtomically(const QString& path, const QByteArray& bytes)
@@ -193,15 +198,20 @@ QString errorSentence(int error, const QString& path, bool writing)
         return QStringLiteral("O arquivo “%1” não pôde ser aberto porque não existe.").arg(name);
     case EACCES:
     case EPERM:
-        return writing ? QStringLiteral("Não foi possível salvar o arquivo “%1” porque você não tem permissão.").arg(name)
-                       : QStringLiteral("O arquivo “%1” não pôde ser aberto porque você não tem permissão para vê-lo.")
-                             .arg(name);
+        return writing
+                   ? QStringLiteral("Não foi possível salvar o arquivo “%1” porque você não tem permissão.")
+                         .arg(name)
+                   : QStringLiteral(
+                         "O arquivo “%1” não pôde ser aberto porque você não tem permissão para vê-lo.")
+                         .arg(name);
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
-        return QStringLiteral("Não foi possível salvar o arquivo “%1” porque não há espaço suficiente.").arg(name);
+        return QStringLiteral("Não foi possível salvar o arquivo “%1” porque não há espaço suficiente.")
+            .arg(name);
     case EROFS:
-        return QStringLiteral("Não foi possível salvar o arquivo “%1” porque o volume é somente leitura.").arg(name);
+        return QStringLiteral("Não foi possível salvar o arquivo “%1” porque o volume é somente leitura.")
+            .arg(name);
     default:
         return writing ? QStringLiteral("Não foi possível salvar o arquivo “%1”.").arg(name)
                        : QStringLiteral("O arquivo “%1” não pôde ser lido.").arg(name);

@@ -14,7 +14,6 @@
 #include <QLocale>
 #include <QStandardPaths>
 #include <QUuid>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -24,12 +23,15 @@
 
 namespace {
 
-const QString changedFileSentence =
-    QStringLiteral("O arquivo da biblioteca mudou desde a abertura. Reabra o aplicativo para usar a versão atual.");
+const QString changedFileSentence = QStringLiteral(
+    "O arquivo da biblioteca mudou desde a abertura. Reabra o aplicativo para usar a versão atual.");
 const QString loadIssuePrefix = QStringLiteral("A biblioteca não pôde ser aberta. O arquivo foi preservado. "
                                                "Restaure uma cópia em Arquivo > Importar backup. ");
 
-QByteArray native(const QString& path) { return QFile::encodeName(path); }
+QByteArray native(const QString& path)
+{
+    return QFile::encodeName(path);
+}
 
 // A byte count in 1,024-based units, as the system's memory-style formatter writes it ("64 MB").
 QString memoryCount(qint64 bytes)
@@ -64,7 +66,10 @@ QString describe(const std::exception& error)
     return QString::fromUtf8(error.what());
 }
 
-QDate dayOf(Instant instant) { return instant.toDateTime().toLocalTime().date(); }
+QDate dayOf(Instant instant)
+{
+    return instant.toDateTime().toLocalTime().date();
+}
 
 bool sameDay(const std::optional<Instant>& a, const std::optional<Instant>& b)
 {
@@ -126,8 +131,8 @@ LibraryStore::~LibraryStore() = default;
 
 QString LibraryStore::defaultURL()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-           + QStringLiteral("/Kestrivane/Biblioteca.json");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/Kestrivane/Biblioteca.json");
 }
 
 std::optional<QString> LibraryStore::undoLabel() const
@@ -142,8 +147,8 @@ std::optional<QString> LibraryStore::redoLabel() const
 
 void LibraryStore::throwSizeIssue() const
 {
-    throw LibraryIssue(QStringLiteral("A biblioteca ultrapassa o limite de armazenamento de ") + memoryCount(m_byteLimit)
-                       + u'.');
+    throw LibraryIssue(QStringLiteral("A biblioteca ultrapassa o limite de armazenamento de ") +
+                       memoryCount(m_byteLimit) + u'.');
 }
 
 // Plain reads, never a memory map: a file truncated under a mapping would kill the process.
@@ -262,9 +267,9 @@ void LibraryStore::persist(const LibraryData& data, bool preservingDamagedFile)
         if (!m_expectedRevision || *m_expectedRevision != found.revision)
             throw LibraryIssue(changedFileSentence);
         if (preservingDamagedFile && !std::holds_alternative<Missing>(found.revision)) {
-            const QString copy = folder + QStringLiteral("/Biblioteca-preservada-")
-                                 + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
-                                 + QStringLiteral(".json");
+            const QString copy = folder + QStringLiteral("/Biblioteca-preservada-") +
+                                 QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() +
+                                 QStringLiteral(".json");
             if (found.bytes)
                 LibraryFile::writeAtomically(copy, *found.bytes);
             else
@@ -308,9 +313,15 @@ void LibraryStore::step(QList<UndoStep>& from, QList<UndoStep>& to)
     emit dataChanged();
 }
 
-void LibraryStore::undo() { step(m_undoSteps, m_redoSteps); }
+void LibraryStore::undo()
+{
+    step(m_undoSteps, m_redoSteps);
+}
 
-void LibraryStore::redo() { step(m_redoSteps, m_undoSteps); }
+void LibraryStore::redo()
+{
+    step(m_redoSteps, m_undoSteps);
+}
 
 void LibraryStore::exportBackup(const QString& path) const
 {
@@ -360,8 +371,8 @@ void LibraryStore::saveDomain(const OwnedDomain& domain, std::optional<Instant> 
             updated.expiryBeforeRegistryUpdate.reset();
         } else if (sameDay(old->expiry, updated.expiry)) {
             updated.expiryBeforeRegistryUpdate = old->expiryBeforeRegistryUpdate;
-        } else if (old->expiry && updated.expiry && dayOf(*updated.expiry) > dayOf(*old->expiry) && registryExpiry
-                   && dayOf(*registryExpiry) == dayOf(*updated.expiry)) {
+        } else if (old->expiry && updated.expiry && dayOf(*updated.expiry) > dayOf(*old->expiry) &&
+                   registryExpiry && dayOf(*registryExpiry) == dayOf(*updated.expiry)) {
             // A registry lookup moved the expiry without a payment: remember where it stood.
             updated.expiryBeforeRegistryUpdate =
                 old->expiryBeforeRegistryUpdate ? old->expiryBeforeRegistryUpdate : old->expiry;
@@ -374,8 +385,9 @@ void LibraryStore::saveDomain(const OwnedDomain& domain, std::optional<Instant> 
 
 void LibraryStore::removeDomain(const QUuid& id)
 {
-    change(QStringLiteral("remoção de domínio"),
-           [&](LibraryData& data) { data.domains.removeIf([&](const OwnedDomain& d) { return d.id == id; }); });
+    change(QStringLiteral("remoção de domínio"), [&](LibraryData& data) {
+        data.domains.removeIf([&](const OwnedDomain& d) { return d.id == id; });
+    });
 }
 
 void LibraryStore::saveDomains(const QList<OwnedDomain>& domains)
@@ -390,8 +402,8 @@ void LibraryStore::saveDomains(const QList<OwnedDomain>& domains)
         for (const OwnedDomain& domain : domains) {
             const OwnedDomain normalized = LibraryValidation::normalizedDomain(domain);
             if (ids.contains(normalized.id) || names.contains(normalized.name))
-                throw LibraryIssue(QStringLiteral("O domínio ") + normalized.name
-                                   + QStringLiteral(" já está no portfólio ou no lote."));
+                throw LibraryIssue(QStringLiteral("O domínio ") + normalized.name +
+                                   QStringLiteral(" já está no portfólio ou no lote."));
             ids.insert(normalized.id);
             names.insert(normalized.name);
             data.domains.append(normalized);
@@ -414,9 +426,10 @@ void LibraryStore::recordPayment(const Payment& payment, std::optional<Instant> 
         if (std::any_of(data.payments.cbegin(), data.payments.cend(),
                         [&](const Payment& p) { return p.id == payment.id; }))
             throw changedExpiry;
-        if (!LibraryValidation::passesAmountTest(payment.amount) || !LibraryValidation::validCurrency(payment.currency)
-            || (payment.coveredYearsOverride && *payment.coveredYearsOverride < 1)
-            || (payment.previousExpiry && !(dayOf(payment.newExpiry) > dayOf(*payment.previousExpiry))))
+        if (!LibraryValidation::passesAmountTest(payment.amount) ||
+            !LibraryValidation::validCurrency(payment.currency) ||
+            (payment.coveredYearsOverride && *payment.coveredYearsOverride < 1) ||
+            (payment.previousExpiry && !(dayOf(payment.newExpiry) > dayOf(*payment.previousExpiry))))
             throw LibraryIssue(QStringLiteral("Revise o valor, a moeda e o novo vencimento."));
 
         Payment stored = payment;
@@ -442,9 +455,9 @@ void LibraryStore::correctPayment(const Payment& payment)
     change(QStringLiteral("correção de pagamento"), [&](LibraryData& data) {
         const auto found = std::find_if(data.payments.begin(), data.payments.end(),
                                         [&](const Payment& p) { return p.id == payment.id; });
-        if (found == data.payments.end() || !LibraryValidation::passesAmountTest(payment.amount)
-            || !LibraryValidation::validCurrency(payment.currency)
-            || (payment.coveredYearsOverride && *payment.coveredYearsOverride < 1))
+        if (found == data.payments.end() || !LibraryValidation::passesAmountTest(payment.amount) ||
+            !LibraryValidation::validCurrency(payment.currency) ||
+            (payment.coveredYearsOverride && *payment.coveredYearsOverride < 1))
             throw LibraryIssue(QStringLiteral("Pagamento inválido."));
         found->amount = payment.amount;
         found->currency = payment.currency;
@@ -484,8 +497,8 @@ void LibraryStore::removeWish(const QUuid& id)
            [&](LibraryData& data) { data.wishes.removeIf([&](const WishItem& w) { return w.id == id; }); });
 }
 
-void LibraryStore::saveQuotes(const QList<PriceQuote>& quotes, const QMap<QString, QSet<QString>>& checkedExtensions,
-                              Instant checkedAt)
+void LibraryStore::saveQuotes(const QList<PriceQuote>& quotes,
+                              const QMap<QString, QSet<QString>>& checkedExtensions, Instant checkedAt)
 {
     QList<PriceQuote> batch;
     batch.reserve(quotes.size());
@@ -589,7 +602,8 @@ bool LibraryStore::checkedPricesToday(const QSet<QString>& extensions) const
         return false;
     const QDate today = dayOf(Clock::now());
     for (MarketCatalog source : MarketCatalogs::allCases()) {
-        const QMap<QString, Instant> inner = m_data.priceCatalogChecks->value(MarketCatalogs::displayName(source));
+        const QMap<QString, Instant> inner =
+            m_data.priceCatalogChecks->value(MarketCatalogs::displayName(source));
         for (const QString& extension : MarketCatalogs::requestedExtensions(source, extensions)) {
             const auto checked = inner.constFind(extension);
             if (checked == inner.cend() || dayOf(*checked) != today)

@@ -52,8 +52,8 @@ const QUrl& porkbunURL()
 
 const QUrl& route53URL()
 {
-    static const QUrl url(
-        QStringLiteral("https://d32ze2gidvkk54.cloudfront.net/Amazon_Route_53_Domain_Registration_Pricing_20140731.pdf"));
+    static const QUrl url(QStringLiteral(
+        "https://d32ze2gidvkk54.cloudfront.net/Amazon_Route_53_Domain_Registration_Pricing_20140731.pdf"));
     return url;
 }
 
@@ -79,8 +79,8 @@ const QList<PriceQuote>& references()
         };
         // 2026-11-22 12:00:00 UTC.
         const Instant observed = Instant::fromUnixMilliseconds(1'795'348'800'000);
-        auto make = [&](const QString& provider, const QString& tld, const QString& currency, Decimal registration,
-                        Decimal renewal, const QUrl& source) {
+        auto make = [&](const QString& provider, const QString& tld, const QString& currency,
+                        Decimal registration, Decimal renewal, const QUrl& source) {
             PriceQuote quote;
             quote.id = Uuids::create();
             quote.provider = provider;
@@ -99,8 +99,8 @@ const QList<PriceQuote>& references()
             list.append(make(QStringLiteral("Porkbun"), tld, QStringLiteral("USD"),
                              catalogAmount(QString::fromLatin1(row.registration)),
                              catalogAmount(QString::fromLatin1(row.renewal)), porkbunURL()));
-            list.append(make(QStringLiteral("Amazon Route 53"), tld, QStringLiteral("USD"), Decimal(row.route53),
-                             Decimal(row.route53), route53URL()));
+            list.append(make(QStringLiteral("Amazon Route 53"), tld, QStringLiteral("USD"),
+                             Decimal(row.route53), Decimal(row.route53), route53URL()));
         }
         for (const char* tld : {"com.br", "dev.br", "net.br", "org.br", "app.br"})
             list.append(make(MarketCatalogs::displayName(MarketCatalog::registroBR), QString::fromLatin1(tld),
@@ -121,7 +121,8 @@ const QStringList& featuredTLDs()
 QUrl purchaseURL(const QString& domain)
 {
     if (domain.endsWith(QStringLiteral(".br")))
-        return withQuery(QStringLiteral("https://registro.br/busca-dominio/"), QStringLiteral("fqdn"), domain);
+        return withQuery(QStringLiteral("https://registro.br/busca-dominio/"), QStringLiteral("fqdn"),
+                         domain);
     return porkbunSearch(domain);
 }
 
@@ -152,8 +153,8 @@ QString purchaseDomain(const QString& typed, const QSet<QString>& additionalExte
     const QStringList labels = name.split(u'.');
     for (qsizetype i = 1; i < labels.size(); ++i) {
         const QString candidate = labels.mid(i).join(u'.');
-        if (!purchaseExtensions().contains(candidate) && !additionalExtensions.contains(candidate)
-            && !MarketRegistroBR::standardCategories().contains(candidate))
+        if (!purchaseExtensions().contains(candidate) && !additionalExtensions.contains(candidate) &&
+            !MarketRegistroBR::standardCategories().contains(candidate))
             continue;
         // A two-letter extension under two or more labels is a country code with its own rules: keep all.
         if (candidate.size() == 2 && i >= 2)

@@ -4,7 +4,10 @@
 
 namespace ProviderPortal {
 
-QString id(const QString& provider) { return providerKey(provider); }
+QString id(const QString& provider)
+{
+    return providerKey(provider);
+}
 
 std::optional<WebAddress> suggested(const QString& provider)
 {
@@ -18,10 +21,13 @@ std::optional<WebAddress> suggested(const QString& provider)
         spaced.replace(u'.', u' ');
         return QList<Row>{
             {{registro, spaced}, "https://registro.br/login/"},
-            {{QStringLiteral("porkbun"), QStringLiteral("porkbun llc")}, "https://porkbun.com/account/domainsSpeedy"},
-            {{QStringLiteral("amazon route 53"), QStringLiteral("aws"), QStringLiteral("amazon registrar, inc.")},
+            {{QStringLiteral("porkbun"), QStringLiteral("porkbun llc")},
+             "https://porkbun.com/account/domainsSpeedy"},
+            {{QStringLiteral("amazon route 53"), QStringLiteral("aws"),
+              QStringLiteral("amazon registrar, inc.")},
              "https://console.aws.amazon.com/route53/"},
-            {{QStringLiteral("cloudflare"), QStringLiteral("cloudflare, inc.")}, "https://dash.cloudflare.com/"},
+            {{QStringLiteral("cloudflare"), QStringLiteral("cloudflare, inc.")},
+             "https://dash.cloudflare.com/"},
         };
     }();
     const QString key = id(provider);

@@ -9,7 +9,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,14 +16,13 @@ using namespace StoreTest;
 
 namespace {
 
-const QString changedSentence =
-    QStringLiteral("O arquivo da biblioteca mudou desde a abertura. Reabra o aplicativo para usar a versão atual.");
+const QString changedSentence = QStringLiteral(
+    "O arquivo da biblioteca mudou desde a abertura. Reabra o aplicativo para usar a versão atual.");
 const QString loadPrefix = QStringLiteral("A biblioteca não pôde ser aberta. O arquivo foi preservado. "
                                           "Restaure uma cópia em Arquivo > Importar backup. ");
 const QString notAFile = QStringLiteral("Selecione um arquivo JSON de biblioteca.");
 
-template <typename F>
-QString issueOf(F&& f)
+template <typename F> QString issueOf(F&& f)
 {
     try {
         f();
@@ -92,7 +90,8 @@ private slots:
         QCOMPARE(store.data().domains.at(0).name, QStringLiteral("exemplo.com.br"));
         QCOMPARE(bytesOf(m_path), LibraryJson::encode(store.data()));
         QCOMPARE(store.undoLabel(), std::optional(QStringLiteral("cadastro de domínio")));
-        QCOMPARE(QDir(QFileInfo(m_path).absolutePath()).entryList(QDir::Files), QStringList{"Biblioteca.json"});
+        QCOMPARE(QDir(QFileInfo(m_path).absolutePath()).entryList(QDir::Files),
+                 QStringList{"Biblioteca.json"});
     }
 
     void reopenReadsTheWrittenDocument()
@@ -131,8 +130,10 @@ private slots:
             QVERIFY(!store.loadIssue());
             QCOMPARE(store.data(), sample());
         } else {
-            QCOMPARE(store.loadIssue(),
-                     std::optional(loadPrefix + QStringLiteral("A biblioteca ultrapassa o limite de armazenamento de 64 MB.")));
+            QCOMPARE(
+                store.loadIssue(),
+                std::optional(loadPrefix +
+                              QStringLiteral("A biblioteca ultrapassa o limite de armazenamento de 64 MB.")));
             QCOMPARE(store.data(), LibraryData{});
         }
     }
@@ -144,13 +145,15 @@ private slots:
         writeFile(m_path, big);
         LibraryStore store(m_path, LibraryData{}, false, 2048);
         QCOMPARE(store.loadIssue(),
-                 std::optional(loadPrefix + QStringLiteral("A biblioteca ultrapassa o limite de armazenamento de 2 KB.")));
+                 std::optional(loadPrefix +
+                               QStringLiteral("A biblioteca ultrapassa o limite de armazenamento de 2 KB.")));
         const QString backup = m_dir.path() + QStringLiteral("/backup.json");
         writeFile(backup, LibraryJson::encode(sample()));
         store.importBackup(backup);
         QVERIFY(!store.loadIssue());
-        const QStringList preserved = QDir(QFileInfo(m_path).absolutePath())
-                                          .entryList({QStringLiteral("Biblioteca-preservada-*")}, QDir::Files);
+        const QStringList preserved =
+            QDir(QFileInfo(m_path).absolutePath())
+                .entryList({QStringLiteral("Biblioteca-preservada-*")}, QDir::Files);
         QCOMPARE(preserved.size(), 1);
         QCOMPARE(bytesOf(QFileInfo(m_path).absolutePath() + u'/' + preserved.at(0)), big);
         QCOMPARE(bytesOf(m_path), LibraryJson::encode(sample()));
@@ -220,8 +223,10 @@ private slots:
         QCOMPARE(issueOf([&] { store.removeDomain(QUuid::createUuid()); }), *store.loadIssue());
         // Record rules come before the read-only refusal.
         QCOMPARE(issueOf([&] { store.saveDomain(domain(QStringLiteral("sem ponto"))); }),
-                 QStringLiteral("RegistrationError: ") + RegistrationError(RegistrationError::Kind::invalidName).errorDescription());
-        QCOMPARE(issueOf([&] { store.exportBackup(m_dir.path() + QStringLiteral("/out.json")); }), *store.loadIssue());
+                 QStringLiteral("RegistrationError: ") +
+                     RegistrationError(RegistrationError::Kind::invalidName).errorDescription());
+        QCOMPARE(issueOf([&] { store.exportBackup(m_dir.path() + QStringLiteral("/out.json")); }),
+                 *store.loadIssue());
         QVERIFY(!QFileInfo::exists(m_dir.path() + QStringLiteral("/out.json")));
 
         const QString backup = m_dir.path() + QStringLiteral("/backup.json");
@@ -234,14 +239,17 @@ private slots:
         QVERIFY(store.undoSteps().isEmpty());
         QCOMPARE(bytesOf(m_path), LibraryJson::encode(sample()));
 
-        const QStringList preserved = QDir(QFileInfo(m_path).absolutePath())
-                                          .entryList({QStringLiteral("Biblioteca-preservada-*")}, QDir::Files);
+        const QStringList preserved =
+            QDir(QFileInfo(m_path).absolutePath())
+                .entryList({QStringLiteral("Biblioteca-preservada-*")}, QDir::Files);
         QCOMPARE(preserved.size(), 1);
-        QVERIFY(QRegularExpression(QStringLiteral("^Biblioteca-preservada-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-"
-                                                  "[0-9A-F]{4}-[0-9A-F]{12}\\.json$"))
-                    .match(preserved.at(0))
-                    .hasMatch());
-        QCOMPARE(bytesOf(QFileInfo(m_path).absolutePath() + u'/' + preserved.at(0)), QByteArray("{ not json"));
+        QVERIFY(
+            QRegularExpression(QStringLiteral("^Biblioteca-preservada-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-"
+                                              "[0-9A-F]{4}-[0-9A-F]{12}\\.json$"))
+                .match(preserved.at(0))
+                .hasMatch());
+        QCOMPARE(bytesOf(QFileInfo(m_path).absolutePath() + u'/' + preserved.at(0)),
+                 QByteArray("{ not json"));
 
         store.saveDomain(domain(QStringLiteral("b.com")));
         QCOMPARE(store.undoSteps().size(), 1);
@@ -268,8 +276,9 @@ private slots:
         writeFile(backup, LibraryJson::encode(sample()));
         QCOMPARE(issueOf([&] { store.importBackup(backup); }), changedSentence);
         QVERIFY(store.loadIssue());
-        QCOMPARE(QDir(QFileInfo(m_path).absolutePath()).entryList({QStringLiteral("Biblioteca-preservada-*")}),
-                 QStringList());
+        QCOMPARE(
+            QDir(QFileInfo(m_path).absolutePath()).entryList({QStringLiteral("Biblioteca-preservada-*")}),
+            QStringList());
     }
 
     void invalidDocumentIsReadOnly()
@@ -278,7 +287,9 @@ private slots:
         twice.domains.append(twice.domains.at(0));
         writeFile(m_path, LibraryJson::encode(twice));
         LibraryStore store(m_path, LibraryData{});
-        QCOMPARE(store.loadIssue(), std::optional(loadPrefix + QStringLiteral("A biblioteca contém identificadores duplicados.")));
+        QCOMPARE(
+            store.loadIssue(),
+            std::optional(loadPrefix + QStringLiteral("A biblioteca contém identificadores duplicados.")));
         QCOMPARE(store.data(), LibraryData{});
     }
 
@@ -337,7 +348,8 @@ private slots:
             QVERIFY(QFile::link(m_path, destination));
         } else if (kind == u"hardlink") {
             destination = m_dir.path() + QStringLiteral("/hard.json");
-            QCOMPARE(::link(QFile::encodeName(m_path).constData(), QFile::encodeName(destination).constData()), 0);
+            QCOMPARE(
+                ::link(QFile::encodeName(m_path).constData(), QFile::encodeName(destination).constData()), 0);
         } else if (kind == u"dotted") {
             destination = m_dir.path() + QStringLiteral("/Kestrivane/../Kestrivane/./Biblioteca.json");
         }
@@ -396,9 +408,12 @@ private slots:
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("sentence");
-        QTest::newRow("missing") << QByteArray() << QStringLiteral("O arquivo “backup.json” não pôde ser aberto porque não existe.");
-        QTest::newRow("version 2") << QByteArray("{\"domains\":[],\"payments\":[],\"quotes\":[],\"version\":2,\"wishes\":[]}")
-                                   << QStringLiteral("Versão de backup incompatível.");
+        QTest::newRow("missing") << QByteArray()
+                                 << QStringLiteral(
+                                        "O arquivo “backup.json” não pôde ser aberto porque não existe.");
+        QTest::newRow("version 2")
+            << QByteArray("{\"domains\":[],\"payments\":[],\"quotes\":[],\"version\":2,\"wishes\":[]}")
+            << QStringLiteral("Versão de backup incompatível.");
     }
 
     void importRefusals()
@@ -476,13 +491,27 @@ private slots:
         const QByteArray before = bytesOf(m_path);
         QSignalSpy published(&store, &LibraryStore::dataChanged);
         switch (operation) {
-        case 0: store.removeDomain(QUuid::createUuid()); break;
-        case 1: store.saveDomain(store.data().domains.at(0)); break;
-        case 2: store.saveDomains({}); break;
-        case 3: store.saveQuotes({}, {}, noon(2026, 1, 1)); break;
-        case 4: store.removePayment(QUuid::createUuid()); break;
-        case 5: store.removeWish(QUuid::createUuid()); break;
-        case 6: store.removeQuote(QUuid::createUuid()); break;
+        case 0:
+            store.removeDomain(QUuid::createUuid());
+            break;
+        case 1:
+            store.saveDomain(store.data().domains.at(0));
+            break;
+        case 2:
+            store.saveDomains({});
+            break;
+        case 3:
+            store.saveQuotes({}, {}, noon(2026, 1, 1));
+            break;
+        case 4:
+            store.removePayment(QUuid::createUuid());
+            break;
+        case 5:
+            store.removeWish(QUuid::createUuid());
+            break;
+        case 6:
+            store.removeQuote(QUuid::createUuid());
+            break;
         }
         QCOMPARE(published.size(), 0);
         QCOMPARE(store.undoSteps().size(), 1);
@@ -502,7 +531,8 @@ private slots:
         LibraryData bad = sample();
         bad.version = 3;
         LibraryStore broken(std::nullopt, bad, true);
-        QCOMPARE(broken.loadIssue(), std::optional(loadPrefix + QStringLiteral("Versão de backup incompatível.")));
+        QCOMPARE(broken.loadIssue(),
+                 std::optional(loadPrefix + QStringLiteral("Versão de backup incompatível.")));
         QCOMPARE(broken.data(), bad);
     }
 
@@ -518,7 +548,8 @@ private slots:
         QCOMPARE(store.data().domains.at(0).expiry, std::optional(noon(2028, 1, 1)));
         OwnedDomain badCost = domain(QStringLiteral("c.com"));
         badCost.currency = QStringLiteral("brl");
-        QCOMPARE(issueOf([&] { store.saveDomain(badCost); }), QStringLiteral("Informe um custo e uma moeda válidos."));
+        QCOMPARE(issueOf([&] { store.saveDomain(badCost); }),
+                 QStringLiteral("Informe um custo e uma moeda válidos."));
     }
 
     void expiryBeforeRegistryUpdate()
@@ -568,9 +599,13 @@ private slots:
     {
         LibraryStore store(m_path, LibraryData{});
         store.saveDomain(domain(QStringLiteral("a.com")));
-        QCOMPARE(issueOf([&] { store.saveDomains({domain(QStringLiteral("b.com")), domain(QStringLiteral("A.COM"))}); }),
+        QCOMPARE(issueOf([&] {
+                     store.saveDomains({domain(QStringLiteral("b.com")), domain(QStringLiteral("A.COM"))});
+                 }),
                  QStringLiteral("O domínio a.com já está no portfólio ou no lote."));
-        QCOMPARE(issueOf([&] { store.saveDomains({domain(QStringLiteral("B.com")), domain(QStringLiteral("b.com."))}); }),
+        QCOMPARE(issueOf([&] {
+                     store.saveDomains({domain(QStringLiteral("B.com")), domain(QStringLiteral("b.com."))});
+                 }),
                  QStringLiteral("O domínio b.com já está no portfólio ou no lote."));
         QCOMPARE(store.data().domains.size(), 1);
         store.saveDomains({domain(QStringLiteral("B.com")), domain(QStringLiteral(" c.com "))});
@@ -607,7 +642,8 @@ private slots:
                  QStringLiteral("Revise o valor, a moeda e o novo vencimento."));
         Payment noDomain = p;
         noDomain.domainID = QUuid::createUuid();
-        QCOMPARE(issueOf([&] { store.recordPayment(noDomain, current); }), QStringLiteral("O domínio foi removido do portfólio."));
+        QCOMPARE(issueOf([&] { store.recordPayment(noDomain, current); }),
+                 QStringLiteral("O domínio foi removido do portfólio."));
 
         store.recordPayment(p, current);
         QCOMPARE(store.undoLabel(), std::optional(QStringLiteral("registro de pagamento")));
@@ -681,7 +717,8 @@ private slots:
     void wishes()
     {
         LibraryStore store(std::nullopt, LibraryData{});
-        WishItem w{Uuids::create(), QStringLiteral("Ideia.COM.BR."), QStringLiteral("nota"), noon(2026, 1, 1)};
+        WishItem w{Uuids::create(), QStringLiteral("Ideia.COM.BR."), QStringLiteral("nota"),
+                   noon(2026, 1, 1)};
         store.saveWish(w);
         QCOMPARE(store.data().wishes.at(0).name, QStringLiteral("ideia.com.br"));
         QCOMPARE(store.undoLabel(), std::optional(QStringLiteral("lista de interesse")));
@@ -712,15 +749,17 @@ private slots:
         };
         PriceQuote a = quote(QStringLiteral(" Porkbun "), QStringLiteral(".COM"));
         PriceQuote b = quote(QStringLiteral("Porkbun"), QStringLiteral("net"));
-        store.saveQuotes({a, b}, {{QStringLiteral("Porkbun"), {QStringLiteral("com"), QStringLiteral("net")}}},
+        store.saveQuotes({a, b},
+                         {{QStringLiteral("Porkbun"), {QStringLiteral("com"), QStringLiteral("net")}}},
                          noon(2026, 12, 1));
         QCOMPARE(store.data().quotes.at(0).provider, QStringLiteral("Porkbun"));
         QCOMPARE(store.data().quotes.at(0).tld, QStringLiteral("com"));
         QCOMPARE(store.undoLabel(), std::optional(QStringLiteral("atualização de preços")));
 
         // A replaced quote moves to the end; an earlier check leaves the recorded time.
-        store.saveQuotes({a}, {{QStringLiteral("Porkbun"), {QStringLiteral("com")}},
-                               {QStringLiteral("OVHcloud"), {QStringLiteral("com")}}},
+        store.saveQuotes({a},
+                         {{QStringLiteral("Porkbun"), {QStringLiteral("com")}},
+                          {QStringLiteral("OVHcloud"), {QStringLiteral("com")}}},
                          noon(2026, 11, 1));
         QCOMPARE(store.data().quotes.size(), 2);
         QCOMPARE(store.data().quotes.at(1).id, a.id);
@@ -728,14 +767,21 @@ private slots:
         QCOMPARE(checks.value(QStringLiteral("Porkbun")).value(QStringLiteral("com")), noon(2026, 12, 1));
         QCOMPARE(checks.value(QStringLiteral("OVHcloud")).value(QStringLiteral("com")), noon(2026, 11, 1));
         store.saveQuotes({}, {{QStringLiteral("Porkbun"), {QStringLiteral("com")}}}, noon(2026, 12, 5));
-        QCOMPARE(store.data().priceCatalogChecks->value(QStringLiteral("Porkbun")).value(QStringLiteral("com")),
-                 noon(2026, 12, 5));
-        QCOMPARE(store.data().priceCatalogChecks->value(QStringLiteral("Porkbun")).value(QStringLiteral("net")),
-                 noon(2026, 12, 1));
+        QCOMPARE(
+            store.data().priceCatalogChecks->value(QStringLiteral("Porkbun")).value(QStringLiteral("com")),
+            noon(2026, 12, 5));
+        QCOMPARE(
+            store.data().priceCatalogChecks->value(QStringLiteral("Porkbun")).value(QStringLiteral("net")),
+            noon(2026, 12, 1));
 
-        QCOMPARE(issueOf([&] { store.saveQuotes({b, b}, {}, noon(2026, 12, 1)); }),
+        QCOMPARE(issueOf([&] {
+                     store.saveQuotes({b, b}, {}, noon(2026, 12, 1));
+                 }),
                  QStringLiteral("O lote contém identificadores de cotações duplicados."));
-        QCOMPARE(issueOf([&] { store.saveQuotes({quote(QStringLiteral(" "), QStringLiteral("com"))}, {}, noon(2026, 12, 1)); }),
+        QCOMPARE(issueOf([&] {
+                     store.saveQuotes({quote(QStringLiteral(" "), QStringLiteral("com"))}, {},
+                                      noon(2026, 12, 1));
+                 }),
                  QStringLiteral("Revise o provedor, a extensão, os valores e a moeda da cotação."));
 
         store.removeQuote(a.id);
@@ -766,7 +812,8 @@ private slots:
                          {{QStringLiteral("Porkbun"), {QStringLiteral("com")}}}, noon(2026, 12, 2));
         QCOMPARE(store.lastPriceCheck({QStringLiteral("com")}), std::optional(noon(2026, 12, 3)));
         QVERIFY(!store.lastPriceCheck({QStringLiteral("net")}));
-        QCOMPARE(store.lastCatalogRead({QStringLiteral("com"), QStringLiteral("net")}), std::optional(noon(2026, 12, 2)));
+        QCOMPARE(store.lastCatalogRead({QStringLiteral("com"), QStringLiteral("net")}),
+                 std::optional(noon(2026, 12, 2)));
 
         Clock::setFixed(noon(2026, 12, 14, 20));
         const Instant today = noon(2026, 12, 14, 8);
@@ -795,18 +842,24 @@ private slots:
     {
         LibraryStore store(std::nullopt, LibraryData{});
         QVERIFY(!store.profile(QStringLiteral("Porkbun")));
-        QCOMPARE(issueOf([&] { store.saveProvider(ProviderAccess{QStringLiteral("  "), QString(), std::nullopt}); }),
+        QCOMPARE(issueOf([&] {
+                     store.saveProvider(ProviderAccess{QStringLiteral("  "), QString(), std::nullopt});
+                 }),
                  QStringLiteral("Informe o nome do provedor."));
         QCOMPARE(issueOf([&] {
-                     store.saveProvider(ProviderAccess{QStringLiteral("Porkbun"), QString(), WebAddress{QStringLiteral("http://porkbun.com")}});
+                     store.saveProvider(ProviderAccess{QStringLiteral("Porkbun"), QString(),
+                                                       WebAddress{QStringLiteral("http://porkbun.com")}});
                  }),
                  QStringLiteral("Informe um endereço HTTPS válido para o painel do provedor."));
-        store.saveProvider(ProviderAccess{QStringLiteral("Porkbun"), QStringLiteral("estúdio"), WebAddress{QStringLiteral("porkbun.com/conta")}});
+        store.saveProvider(ProviderAccess{QStringLiteral("Porkbun"), QStringLiteral("estúdio"),
+                                          WebAddress{QStringLiteral("porkbun.com/conta")}});
         store.saveProvider(ProviderAccess{QStringLiteral("Cloudflare"), QString(), std::nullopt});
-        QCOMPARE(store.profile(QStringLiteral(" PORKBUN "))->portalURL->text, QStringLiteral("https://porkbun.com/conta"));
+        QCOMPARE(store.profile(QStringLiteral(" PORKBUN "))->portalURL->text,
+                 QStringLiteral("https://porkbun.com/conta"));
         QCOMPARE(store.undoLabel(), std::optional(QStringLiteral("acesso ao provedor")));
 
-        store.saveProvider(ProviderAccess{QStringLiteral(" porkbun "), QStringLiteral("outra"), std::nullopt});
+        store.saveProvider(
+            ProviderAccess{QStringLiteral(" porkbun "), QStringLiteral("outra"), std::nullopt});
         const QList<ProviderAccess> profiles = *store.data().providerAccess;
         QCOMPARE(profiles.size(), 2);
         QCOMPARE(profiles.at(1).provider, QStringLiteral(" porkbun "));

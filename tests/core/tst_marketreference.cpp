@@ -34,7 +34,8 @@ private slots:
         QCOMPARE(ids.size(), 23);
         QCOMPARE(MarketData::porkbunURL().path(), QStringLiteral("/api/json/v3/pricing/get"));
         QCOMPARE(MarketData::registroURL().path(), QStringLiteral("/dominio/"));
-        QCOMPARE(MarketData::featuredTLDs(), (QStringList{"com", "com.br", "net", "org", "dev", "io", "app", "ai"}));
+        QCOMPARE(MarketData::featuredTLDs(),
+                 (QStringList{"com", "com.br", "net", "org", "dev", "io", "app", "ai"}));
     }
 
     void purchaseDomain_data()
@@ -52,7 +53,8 @@ private slots:
         QTest::newRow("ia.br") << "x.y.ia.br" << QStringList() << "y.ia.br";
         QTest::newRow("without additional") << "a.exemplo.shop" << QStringList() << "a.exemplo.shop";
         QTest::newRow("with additional") << "a.exemplo.shop" << QStringList{"shop"} << "exemplo.shop";
-        QTest::newRow("pasted address") << " https://www.exemplo.com.br/pagina?x=1#y " << QStringList() << "exemplo.com.br";
+        QTest::newRow("pasted address")
+            << " https://www.exemplo.com.br/pagina?x=1#y " << QStringList() << "exemplo.com.br";
         QTest::newRow("host with path") << "loja.exemplo.com/produtos" << QStringList() << "exemplo.com";
     }
 
@@ -61,7 +63,8 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QStringList, additional);
         QFETCH(QString, expected);
-        QCOMPARE(MarketData::purchaseDomain(typed, QSet<QString>(additional.cbegin(), additional.cend())), expected);
+        QCOMPARE(MarketData::purchaseDomain(typed, QSet<QString>(additional.cbegin(), additional.cend())),
+                 expected);
     }
 
     void purchaseDomainRefusals_data()
@@ -89,8 +92,10 @@ private slots:
         QCOMPARE(com.path(), QStringLiteral("/checkout/search"));
         QCOMPARE(QUrlQuery(com).queryItemValue(QStringLiteral("q")), QStringLiteral("exemplo.com"));
         const QUrl odd = MarketData::porkbunSearch(QStringLiteral("a&b=c d"));
-        QCOMPARE(QUrlQuery(odd).queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded), QStringLiteral("a&b=c d"));
-        QCOMPARE(MarketData::purchaseURL(QStringLiteral("exemplo.BR")).path(), QStringLiteral("/checkout/search"));
+        QCOMPARE(QUrlQuery(odd).queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded),
+                 QStringLiteral("a&b=c d"));
+        QCOMPARE(MarketData::purchaseURL(QStringLiteral("exemplo.BR")).path(),
+                 QStringLiteral("/checkout/search"));
     }
 
     void suffix()
@@ -105,15 +110,24 @@ private slots:
     {
         QTest::addColumn<QString>("provider");
         QTest::addColumn<QString>("address");
-        QTest::newRow("Porkbun LLC with blanks") << "  Porkbun LLC \n" << "https://porkbun.com/account/domainsSpeedy";
-        QTest::newRow("PORKBUN") << "PORKBUN" << "https://porkbun.com/account/domainsSpeedy";
-        QTest::newRow("registry name") << "Registro.br" << "https://registro.br/login/";
-        QTest::newRow("registry with blank") << "registro br" << "https://registro.br/login/";
-        QTest::newRow("aws") << "AWS" << "https://console.aws.amazon.com/route53/";
-        QTest::newRow("amazon registrar") << "Amazon Registrar, Inc." << "https://console.aws.amazon.com/route53/";
-        QTest::newRow("cloudflare") << "Cloudflare, Inc." << "https://dash.cloudflare.com/";
-        QTest::newRow("only begins with a name") << "Porkbun Brasil" << "";
-        QTest::newRow("unknown") << "GoDaddy" << "";
+        QTest::newRow("Porkbun LLC with blanks") << "  Porkbun LLC \n"
+                                                 << "https://porkbun.com/account/domainsSpeedy";
+        QTest::newRow("PORKBUN") << "PORKBUN"
+                                 << "https://porkbun.com/account/domainsSpeedy";
+        QTest::newRow("registry name") << "Registro.br"
+                                       << "https://registro.br/login/";
+        QTest::newRow("registry with blank") << "registro br"
+                                             << "https://registro.br/login/";
+        QTest::newRow("aws") << "AWS"
+                             << "https://console.aws.amazon.com/route53/";
+        QTest::newRow("amazon registrar") << "Amazon Registrar, Inc."
+                                          << "https://console.aws.amazon.com/route53/";
+        QTest::newRow("cloudflare") << "Cloudflare, Inc."
+                                    << "https://dash.cloudflare.com/";
+        QTest::newRow("only begins with a name") << "Porkbun Brasil"
+                                                 << "";
+        QTest::newRow("unknown") << "GoDaddy"
+                                 << "";
     }
 
     void dashboardSuggestions()

@@ -14,7 +14,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
-
 #include <csignal>
 #include <iostream>
 #include <string>
@@ -25,8 +24,8 @@ using namespace StoreTest;
 
 namespace {
 
-const QString changedSentence =
-    QStringLiteral("O arquivo da biblioteca mudou desde a abertura. Reabra o aplicativo para usar a versão atual.");
+const QString changedSentence = QStringLiteral(
+    "O arquivo da biblioteca mudou desde a abertura. Reabra o aplicativo para usar a versão atual.");
 
 void say(const char* line)
 {
@@ -126,7 +125,8 @@ private slots:
     void init()
     {
         QVERIFY(m_dir.isValid());
-        const QString folder = m_dir.path() + QStringLiteral("/") + QString::fromLatin1(QTest::currentTestFunction());
+        const QString folder =
+            m_dir.path() + QStringLiteral("/") + QString::fromLatin1(QTest::currentTestFunction());
         QDir(folder).removeRecursively();
         m_path = folder + QStringLiteral("/Biblioteca.json");
     }
@@ -154,8 +154,9 @@ private slots:
             QVERIFY(found.domains.size() >= count);
             count = found.domains.size();
         }
-        const QStringList torn = QDir(QFileInfo(m_path).absolutePath())
-                                     .entryList({QStringLiteral(".Biblioteca.json-*")}, QDir::Files | QDir::Hidden);
+        const QStringList torn =
+            QDir(QFileInfo(m_path).absolutePath())
+                .entryList({QStringLiteral(".Biblioteca.json-*")}, QDir::Files | QDir::Hidden);
         qInfo("%d writes, %d kills during a write", int(count - 300), int(torn.size()));
         // The kills landed while the child was writing, not only before it started.
         QVERIFY2(count > 340, qPrintable(QStringLiteral("only %1 writes").arg(count - 300)));
@@ -220,7 +221,7 @@ private slots:
 
         // The kernel refuses every byte past the limit, as a full disk would.
         ::signal(SIGXFSZ, SIG_IGN);
-        rlimit saved {};
+        rlimit saved{};
         QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
         rlimit small = saved;
         small.rlim_cur = 16;
@@ -239,7 +240,9 @@ private slots:
         }
         QCOMPARE(::setrlimit(RLIMIT_FSIZE, &saved), 0);
 
-        QCOMPARE(sentence, QStringLiteral("Não foi possível salvar o arquivo “Biblioteca.json” porque não há espaço suficiente."));
+        QCOMPARE(sentence,
+                 QStringLiteral(
+                     "Não foi possível salvar o arquivo “Biblioteca.json” porque não há espaço suficiente."));
         QCOMPARE(undoSentence, sentence);
         QCOMPARE(bytesOf(m_path), before);
         QCOMPARE(store.data(), data);
@@ -267,8 +270,11 @@ private slots:
         } catch (const LibraryIssue& issue) {
             sentence = issue.message();
         }
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        QCOMPARE(sentence, QStringLiteral("Não foi possível salvar o arquivo “Biblioteca.json” porque você não tem permissão."));
+        QFile::setPermissions(folder,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QCOMPARE(sentence,
+                 QStringLiteral(
+                     "Não foi possível salvar o arquivo “Biblioteca.json” porque você não tem permissão."));
         QCOMPARE(bytesOf(m_path), before);
         QCOMPARE(store.data().domains.size(), 1);
         store.saveDomain(domain(QStringLiteral("b.com")));
@@ -282,7 +288,8 @@ private slots:
         const QString path = blocker + QStringLiteral("-file/sub/Biblioteca.json");
         LibraryStore store(path, LibraryData{});
         QVERIFY(store.loadIssue());
-        QVERIFY(store.loadIssue()->endsWith(QStringLiteral("O arquivo “Biblioteca.json” não pôde ser lido.")));
+        QVERIFY(
+            store.loadIssue()->endsWith(QStringLiteral("O arquivo “Biblioteca.json” não pôde ser lido.")));
     }
 };
 
