@@ -155,7 +155,7 @@ int main(int argc, char** argv)
     std::printf("                 file size  read+SHA-256     open (ratio)      one saveDomain (ratio)  "
                 "peak memory / file size: after open, after save\n");
     std::fflush(stdout);
-    for (int domains : {1'000, 10'000, 50'000, 100'000, 135'000}) {
+    for (int domains : {1'000, 10'000, 50'000, 100'000, 125'000}) {
         {
             const QByteArray bytes = LibraryJson::encode(generate(domains));
             if (bytes.size() > LibraryStore::applicationByteLimit)
