@@ -195,7 +195,9 @@ QString errorSentence(int error, const QString& path, bool writing)
     const QString name = QFileInfo(path).fileName();
     switch (error) {
     case ENOENT:
-        return QStringLiteral("O arquivo “%1” não pôde ser aberto porque não existe.").arg(name);
+        return writing ? QStringLiteral("Não foi possível salvar o arquivo “%1” porque a pasta não existe.")
+                             .arg(name)
+                       : QStringLiteral("O arquivo “%1” não pôde ser aberto porque não existe.").arg(name);
     case EACCES:
     case EPERM:
         return writing

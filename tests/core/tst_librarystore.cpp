@@ -376,6 +376,8 @@ private slots:
         const QString out = m_dir.path() + QStringLiteral("/Kestrivane-2026-12-14.json");
         store.exportBackup(out);
         QCOMPARE(bytesOf(out), LibraryJson::encode(store.data()));
+        QCOMPARE(issueOf([&] { store.exportBackup(m_dir.path() + QStringLiteral("/nenhuma/copia.json")); }),
+                 QStringLiteral("Não foi possível salvar o arquivo “copia.json” porque a pasta não existe."));
         QVERIFY(bytesOf(out).startsWith("{\"domains\":[{"));
         // The export is no write of the library: later changes still go through.
         store.saveDomain(domain(QStringLiteral("b.com")));
