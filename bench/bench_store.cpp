@@ -1,0 +1,176 @@
+// Opening the library and one change, against the floor of reading and hashing the same file.
+// Each size runs in a child process of its own so that its peak memory is its own.
+#include "core/LibraryJson.h"
+#include "core/LibraryStore.h"
+#include "core/LibraryValidation.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace {
+
+const QStringList tlds = {"com", "com.br", "net", "org", "dev", "io", "app", "ai"};
+const QStringList providers = {"Porkbun", "Amazon Route 53", "OVHcloud", "Google Cloud Domains",
+                               "Registro.br"};
+
+// A valid library with `domains` domains, one payment each and one quote per ten domains.
+LibraryData generate(int domains)
+{
+    LibraryData data;
+    data.domains.reserve(domains);
+    data.payments.reserve(domains);
+    const Instant base = Instant::fromSecondsSinceReference(800'000'000);
+    for (int i = 0; i < domains; ++i) {
+        OwnedDomain d;
+        d.name = QStringLiteral("dominio%1.%2").arg(i).arg(tlds.at(i % tlds.size()));
+        d.provider = providers.at(i % providers.size());
+        d.expiry = base.addingSeconds(86'400.0 * (i % 1000));
+        d.annualCost = Decimal::fromParts(4990 + i % 100, -2);
+        d.autoRenew = i % 2 == 0;
+        d.notes = QStringLiteral("Cliente %1, renovação anual.").arg(i);
+        d.nameservers = {QStringLiteral("a.dns.br"), QStringLiteral("b.dns.br")};
+        Payment p;
+        p.domainID = d.id;
+        p.domainName = d.name;
+        p.provider = d.provider;
+        p.amount = *d.annualCost;
+        p.paidAt = base.addingSeconds(86'400.0 * (i % 900));
+        p.previousExpiry = d.expiry;
+        p.newExpiry = d.expiry->addingSeconds(365 * 86'400.0);
+        data.domains.append(d);
+        data.payments.append(p);
+        if (i % 10 == 0) {
+            PriceQuote q;
+            q.provider = providers.at(i % providers.size());
+            q.tld = tlds.at(i % tlds.size());
+            q.currency = QStringLiteral("USD");
+            q.registration = Decimal::fromParts(1181 + i % 500, -2);
+            q.renewal = q.registration;
+            q.observedAt = p.paidAt;
+            q.origin = QuoteOrigin::catalog;
+            data.quotes.append(q);
+        }
+    }
+    return data;
+}
+
+qint64 peakKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+qint64 currentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return 0;
+}
+
+template <typename F> double bestMs(int runs, F&& f)
+{
+    double best = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        f();
+        best = std::min(best, timer.nsecsElapsed() / 1e6);
+    }
+    return best;
+}
+
+int measure(const QString& path)
+{
+    const qint64 baseline = currentKiB();
+    const qint64 size = QFile(path).size();
+    const int runs = 3;
+    const double floorMs = bestMs(runs, [&] {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            std::abort();
+        const QByteArray digest = QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+        if (digest.isEmpty())
+            std::abort();
+    });
+    const double openMs = bestMs(runs, [&] {
+        LibraryStore store(path, LibraryData{});
+        if (store.loadIssue())
+            std::abort();
+    });
+    const double openMemory = double(peakKiB() - baseline) * 1024 / double(size);
+    double saveMs = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        LibraryStore store(path, LibraryData{});
+        OwnedDomain d = store.data().domains.at(i);
+        d.notes = QStringLiteral("alterado %1").arg(i);
+        QElapsedTimer timer;
+        timer.start();
+        store.saveDomain(d);
+        saveMs = std::min(saveMs, timer.nsecsElapsed() / 1e6);
+    }
+    if (qEnvironmentVariableIsSet("BENCH_STORE_DETAIL")) {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        QByteArray bytes = f.readAll();
+        LibraryData decoded;
+        const double decodeMs = bestMs(1, [&] { decoded = LibraryJson::decode(bytes); });
+        const double checkMs = bestMs(1, [&] { decoded = LibraryValidation::canonicalized(decoded); });
+        const double encodeMs = bestMs(1, [&] { bytes = LibraryJson::encode(decoded); });
+        LibraryData copy = decoded;
+        copy.domains[0].notes = QStringLiteral("x");
+        const double equalMs = bestMs(1, [&] { (void)(copy == decoded); });
+        std::printf("[decode %.1f ms, check %.1f ms, encode %.1f ms, compare %.1f ms] ", decodeMs, checkMs,
+                    encodeMs, equalMs);
+    }
+    const double memory = double(peakKiB() - baseline) * 1024 / double(size);
+    std::printf("%10.1f MiB %9.1f ms %9.1f ms (%4.2fx) %9.1f ms (%4.2fx) %7.2fx %7.2fx\n", size / 1048576.0,
+                floorMs, openMs, openMs / floorMs, saveMs, saveMs / floorMs, openMemory, memory);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 3 && args.at(1) == u"--measure")
+        return measure(args.at(2));
+
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/Biblioteca.json");
+    std::printf("                 file size  read+SHA-256     open (ratio)      one saveDomain (ratio)  "
+                "peak memory / file size: after open, after save\n");
+    std::fflush(stdout);
+    for (int domains : {1'000, 10'000, 50'000, 100'000, 125'000}) {
+        {
+            const QByteArray bytes = LibraryJson::encode(generate(domains));
+            if (bytes.size() > LibraryStore::applicationByteLimit)
+                continue;
+            QFile f(path);
+            if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+                return 1;
+        }
+        std::printf("%7d domains: ", domains);
+        std::fflush(stdout);
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--measure"), path});
+        if (!child.waitForFinished(-1) || child.exitCode() != 0)
+            return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,874 @@
+#include "StoreTestSupport.h"
+#include "core/LibraryIssue.h"
+#include "core/LibraryJson.h"
+#include "core/LibraryStore.h"
+#include "core/MarketCatalog.h"
+#include "core/RegistrationLookup.h"
+
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace StoreTest;
+
+namespace {
+
+const QString changedSentence = QStringLiteral(
+    "O arquivo da biblioteca mudou desde a abertura. Reabra o aplicativo para usar a versão atual.");
+const QString loadPrefix = QStringLiteral("A biblioteca não pôde ser aberta. O arquivo foi preservado. "
+                                          "Restaure uma cópia em Arquivo > Importar backup. ");
+const QString notAFile = QStringLiteral("Selecione um arquivo JSON de biblioteca.");
+
+template <typename F> QString issueOf(F&& f)
+{
+    try {
+        f();
+    } catch (const LibraryIssue& issue) {
+        return issue.message();
+    } catch (const RegistrationError& error) {
+        return QStringLiteral("RegistrationError: ") + error.errorDescription();
+    }
+    return QStringLiteral("(no error)");
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class LibraryStoreTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_path;
+
+    LibraryData sample() const
+    {
+        LibraryData data;
+        data.domains.append(domain(QStringLiteral("exemplo.com.br"), noon(2027, 3, 10)));
+        data.domains[0].id = *Uuids::parse(u"9B2F0C1E-3D4A-4B5C-8D6E-7F8091A2B3C4");
+        return data;
+    }
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        m_path = m_dir.path() + QStringLiteral("/Kestrivane/Biblioteca.json");
+        QDir(m_dir.path() + QStringLiteral("/Kestrivane")).removeRecursively();
+        Clock::setFixed(std::nullopt);
+    }
+
+    void defaultLocation()
+    {
+        QVERIFY(LibraryStore::defaultURL().endsWith(QStringLiteral("/Kestrivane/Biblioteca.json")));
+        QVERIFY(LibraryStore::defaultURL().startsWith(
+            QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)));
+    }
+
+    void firstStartWritesNothingUntilTheFirstChange()
+    {
+        {
+            LibraryStore store(m_path, LibraryData{});
+            QVERIFY(!store.loadIssue());
+            QCOMPARE(store.data(), LibraryData{});
+        }
+        QVERIFY(!QFileInfo::exists(QFileInfo(m_path).absolutePath()));
+
+        LibraryStore store(m_path, LibraryData{});
+        QSignalSpy published(&store, &LibraryStore::dataChanged);
+        store.saveDomain(domain(QStringLiteral("Exemplo.COM.br.")));
+        QCOMPARE(published.size(), 1);
+        QCOMPARE(store.data().domains.at(0).name, QStringLiteral("exemplo.com.br"));
+        QCOMPARE(bytesOf(m_path), LibraryJson::encode(store.data()));
+        QCOMPARE(store.undoLabel(), std::optional(QStringLiteral("cadastro de domínio")));
+        QCOMPARE(QDir(QFileInfo(m_path).absolutePath()).entryList(QDir::Files),
+                 QStringList{"Biblioteca.json"});
+    }
+
+    void reopenReadsTheWrittenDocument()
+    {
+        LibraryData written;
+        {
+            LibraryStore store(m_path, LibraryData{});
+            store.saveDomain(domain(QStringLiteral("a.com"), noon(2027, 1, 1)));
+            written = store.data();
+        }
+        LibraryStore again(m_path, LibraryData{});
+        QVERIFY(!again.loadIssue());
+        QCOMPARE(again.data(), written);
+        again.removeDomain(written.domains.at(0).id);
+        QVERIFY(again.data().domains.isEmpty());
+    }
+
+    void sizeLimit_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("exactly the limit") << LibraryStore::applicationByteLimit << true;
+        QTest::newRow("one byte more") << LibraryStore::applicationByteLimit + 1 << false;
+    }
+
+    void sizeLimit()
+    {
+        QFETCH(qint64, size);
+        QFETCH(bool, opens);
+        QByteArray bytes = LibraryJson::encode(sample());
+        bytes.append(QByteArray(qsizetype(size - bytes.size()), ' '));
+        writeFile(m_path, bytes);
+        bytes.clear();
+        LibraryStore store(m_path, LibraryData{});
+        if (opens) {
+            QVERIFY(!store.loadIssue());
+            QCOMPARE(store.data(), sample());
+        } else {
+            QCOMPARE(
+                store.loadIssue(),
+                std::optional(loadPrefix +
+                              QStringLiteral("A biblioteca ultrapassa o limite de armazenamento de 64 MB.")));
+            QCOMPARE(store.data(), LibraryData{});
+        }
+    }
+
+    void oversizedFileIsPreservedByImport()
+    {
+        // Recognised from its size alone; the import still copies it whole before replacing it.
+        const QByteArray big = LibraryJson::encode(sample()) + QByteArray(2000, ' ');
+        writeFile(m_path, big);
+        LibraryStore store(m_path, LibraryData{}, false, 2048);
+        QCOMPARE(store.loadIssue(),
+                 std::optional(loadPrefix +
+                               QStringLiteral("A biblioteca ultrapassa o limite de armazenamento de 2 KB.")));
+        const QString backup = m_dir.path() + QStringLiteral("/backup.json");
+        writeFile(backup, LibraryJson::encode(sample()));
+        store.importBackup(backup);
+        QVERIFY(!store.loadIssue());
+        const QStringList preserved =
+            QDir(QFileInfo(m_path).absolutePath())
+                .entryList({QStringLiteral("Biblioteca-preservada-*")}, QDir::Files);
+        QCOMPARE(preserved.size(), 1);
+        QCOMPARE(bytesOf(QFileInfo(m_path).absolutePath() + u'/' + preserved.at(0)), big);
+        QCOMPARE(bytesOf(m_path), LibraryJson::encode(sample()));
+    }
+
+    void oversizedChangeWritesNothing()
+    {
+        LibraryStore store(m_path, LibraryData{}, false, 300);
+        store.saveDomain(domain(QStringLiteral("a.com")));
+        const QByteArray before = bytesOf(m_path);
+        const LibraryData data = store.data();
+        OwnedDomain big = domain(QStringLiteral("b.com"));
+        big.notes = QString(400, u'x');
+        QCOMPARE(issueOf([&] { store.saveDomain(big); }),
+                 QStringLiteral("A biblioteca ultrapassa o limite de armazenamento de 300 bytes."));
+        QCOMPARE(bytesOf(m_path), before);
+        QCOMPARE(store.data(), data);
+        QCOMPARE(store.undoSteps().size(), 1);
+
+        LibraryStore example(std::nullopt, LibraryData{}, true, 300);
+        QCOMPARE(issueOf([&] { example.saveDomain(big); }),
+                 QStringLiteral("A biblioteca ultrapassa o limite de armazenamento de 300 bytes."));
+        QVERIFY(example.data().domains.isEmpty());
+    }
+
+    void notARegularFile_data()
+    {
+        QTest::addColumn<bool>("symlink");
+        QTest::newRow("symbolic link") << true;
+        QTest::newRow("folder") << false;
+    }
+
+    void notARegularFile()
+    {
+        QFETCH(bool, symlink);
+        const QString target = m_dir.path() + QStringLiteral("/elsewhere.json");
+        writeFile(target, LibraryJson::encode(sample()));
+        QDir().mkpath(QFileInfo(m_path).absolutePath());
+        if (symlink)
+            QVERIFY(QFile::link(target, m_path));
+        else
+            QVERIFY(QDir().mkpath(m_path));
+
+        LibraryStore store(m_path, LibraryData{});
+        QCOMPARE(store.loadIssue(), std::optional(loadPrefix + notAFile));
+        QCOMPARE(issueOf([&] { store.saveDomain(domain(QStringLiteral("a.com"))); }), *store.loadIssue());
+        QCOMPARE(issueOf([&] { store.importBackup(target); }), notAFile);
+
+        // A regular file in its place meanwhile: no revision was ever recorded.
+        if (symlink)
+            QVERIFY(QFile::remove(m_path));
+        else
+            QVERIFY(QDir(m_path).removeRecursively());
+        writeFile(m_path, LibraryJson::encode(sample()));
+        QCOMPARE(issueOf([&] { store.importBackup(target); }), changedSentence);
+        QCOMPARE(bytesOf(m_path), LibraryJson::encode(sample()));
+    }
+
+    void damagedFileImportPreservesIt()
+    {
+        writeFile(m_path, "{ not json");
+        LibraryStore store(m_path, LibraryData{});
+        QVERIFY(store.loadIssue());
+        QVERIFY(store.loadIssue()->startsWith(loadPrefix));
+        QVERIFY(store.loadIssue()->size() > loadPrefix.size());
+        QCOMPARE(issueOf([&] { store.saveDomain(domain(QStringLiteral("a.com"))); }), *store.loadIssue());
+        QCOMPARE(issueOf([&] { store.removeDomain(QUuid::createUuid()); }), *store.loadIssue());
+        // Record rules come before the read-only refusal.
+        QCOMPARE(issueOf([&] { store.saveDomain(domain(QStringLiteral("sem ponto"))); }),
+                 QStringLiteral("RegistrationError: ") +
+                     RegistrationError(RegistrationError::Kind::invalidName).errorDescription());
+        QCOMPARE(issueOf([&] { store.exportBackup(m_dir.path() + QStringLiteral("/out.json")); }),
+                 *store.loadIssue());
+        QVERIFY(!QFileInfo::exists(m_dir.path() + QStringLiteral("/out.json")));
+
+        const QString backup = m_dir.path() + QStringLiteral("/backup.json");
+        writeFile(backup, LibraryJson::encode(sample()));
+        QSignalSpy published(&store, &LibraryStore::dataChanged);
+        store.importBackup(backup);
+        QCOMPARE(published.size(), 1);
+        QVERIFY(!store.loadIssue());
+        QCOMPARE(store.data(), sample());
+        QVERIFY(store.undoSteps().isEmpty());
+        QCOMPARE(bytesOf(m_path), LibraryJson::encode(sample()));
+
+        const QStringList preserved =
+            QDir(QFileInfo(m_path).absolutePath())
+                .entryList({QStringLiteral("Biblioteca-preservada-*")}, QDir::Files);
+        QCOMPARE(preserved.size(), 1);
+        QVERIFY(
+            QRegularExpression(QStringLiteral("^Biblioteca-preservada-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-"
+                                              "[0-9A-F]{4}-[0-9A-F]{12}\\.json$"))
+                .match(preserved.at(0))
+                .hasMatch());
+        QCOMPARE(bytesOf(QFileInfo(m_path).absolutePath() + u'/' + preserved.at(0)),
+                 QByteArray("{ not json"));
+
+        store.saveDomain(domain(QStringLiteral("b.com")));
+        QCOMPARE(store.undoSteps().size(), 1);
+    }
+
+    void damagedFileChangedMeanwhile_data()
+    {
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("rewritten") << false;
+        QTest::newRow("deleted") << true;
+    }
+
+    void damagedFileChangedMeanwhile()
+    {
+        QFETCH(bool, deleted);
+        writeFile(m_path, "{ not json");
+        LibraryStore store(m_path, LibraryData{});
+        QVERIFY(store.loadIssue());
+        if (deleted)
+            QVERIFY(QFile::remove(m_path));
+        else
+            writeFile(m_path, "{ still not json");
+        const QString backup = m_dir.path() + QStringLiteral("/backup.json");
+        writeFile(backup, LibraryJson::encode(sample()));
+        QCOMPARE(issueOf([&] { store.importBackup(backup); }), changedSentence);
+        QVERIFY(store.loadIssue());
+        QCOMPARE(
+            QDir(QFileInfo(m_path).absolutePath()).entryList({QStringLiteral("Biblioteca-preservada-*")}),
+            QStringList());
+    }
+
+    void invalidDocumentIsReadOnly()
+    {
+        LibraryData twice = sample();
+        twice.domains.append(twice.domains.at(0));
+        writeFile(m_path, LibraryJson::encode(twice));
+        LibraryStore store(m_path, LibraryData{});
+        QCOMPARE(
+            store.loadIssue(),
+            std::optional(loadPrefix + QStringLiteral("A biblioteca contém identificadores duplicados.")));
+        QCOMPARE(store.data(), LibraryData{});
+    }
+
+    void externalRewrite()
+    {
+        writeFile(m_path, LibraryJson::encode(sample()));
+        LibraryStore store(m_path, LibraryData{});
+        QVERIFY(!store.loadIssue());
+
+        // The same bytes written again by someone else do not disturb the store.
+        writeFile(m_path, LibraryJson::encode(sample()));
+        store.saveDomain(domain(QStringLiteral("a.com")));
+
+        LibraryData other = sample();
+        other.domains[0].notes = QStringLiteral("outro programa");
+        writeFile(m_path, LibraryJson::encode(other));
+        const LibraryData before = store.data();
+        QSignalSpy published(&store, &LibraryStore::dataChanged);
+        for (int attempt = 0; attempt < 2; ++attempt)
+            QCOMPARE(issueOf([&] { store.saveDomain(domain(QStringLiteral("b.com"))); }), changedSentence);
+        QCOMPARE(issueOf([&] { store.undo(); }), changedSentence);
+        QCOMPARE(published.size(), 0);
+        QCOMPARE(store.data(), before);
+        QCOMPARE(store.undoSteps().size(), 1);
+        QVERIFY(store.redoSteps().isEmpty());
+        QCOMPARE(bytesOf(m_path), LibraryJson::encode(other));
+    }
+
+    void secondStoreOnTheSameFileLoses()
+    {
+        LibraryStore first(m_path, LibraryData{});
+        LibraryStore second(m_path, LibraryData{});
+        first.saveDomain(domain(QStringLiteral("a.com")));
+        QCOMPARE(issueOf([&] { second.saveDomain(domain(QStringLiteral("b.com"))); }), changedSentence);
+        QCOMPARE(LibraryJson::decode(bytesOf(m_path)), first.data());
+    }
+
+    void exportRefusals_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("library itself") << "self";
+        QTest::newRow("symbolic link to it") << "symlink";
+        QTest::newRow("hard link of it") << "hardlink";
+        QTest::newRow("same path spelled differently") << "dotted";
+    }
+
+    void exportRefusals()
+    {
+        QFETCH(QString, kind);
+        LibraryStore store(m_path, LibraryData{});
+        store.saveDomain(domain(QStringLiteral("a.com")));
+        const QByteArray before = bytesOf(m_path);
+        QString destination = m_path;
+        if (kind == u"symlink") {
+            destination = m_dir.path() + QStringLiteral("/link.json");
+            QVERIFY(QFile::link(m_path, destination));
+        } else if (kind == u"hardlink") {
+            destination = m_dir.path() + QStringLiteral("/hard.json");
+            QCOMPARE(
+                ::link(QFile::encodeName(m_path).constData(), QFile::encodeName(destination).constData()), 0);
+        } else if (kind == u"dotted") {
+            destination = m_dir.path() + QStringLiteral("/Kestrivane/../Kestrivane/./Biblioteca.json");
+        }
+        QCOMPARE(issueOf([&] { store.exportBackup(destination); }),
+                 QStringLiteral("Escolha um arquivo diferente da biblioteca para o backup."));
+        QCOMPARE(bytesOf(m_path), before);
+    }
+
+    void exampleStoreProtectsTheRealLibrary()
+    {
+        const QByteArray before = bytesOf(LibraryStore::defaultURL());
+        LibraryStore example(std::nullopt, sample(), true);
+        QVERIFY(example.isExample());
+        QVERIFY(!example.fileURL());
+        QCOMPARE(issueOf([&] { example.exportBackup(LibraryStore::defaultURL()); }),
+                 QStringLiteral("Escolha um arquivo diferente da biblioteca para o backup."));
+        QCOMPARE(bytesOf(LibraryStore::defaultURL()), before);
+    }
+
+    void exportWritesCompactSortedJson()
+    {
+        LibraryStore store(m_path, sample());
+        store.saveDomain(domain(QStringLiteral("a.com")));
+        const QString out = m_dir.path() + QStringLiteral("/Kestrivane-2026-12-14.json");
+        store.exportBackup(out);
+        QCOMPARE(bytesOf(out), LibraryJson::encode(store.data()));
+        QCOMPARE(issueOf([&] { store.exportBackup(m_dir.path() + QStringLiteral("/nenhuma/copia.json")); }),
+                 QStringLiteral("Não foi possível salvar o arquivo “copia.json” porque a pasta não existe."));
+        QVERIFY(bytesOf(out).startsWith("{\"domains\":[{"));
+        // The export is no write of the library: later changes still go through.
+        store.saveDomain(domain(QStringLiteral("b.com")));
+    }
+
+    void importBackupIsUndoable()
+    {
+        LibraryStore store(m_path, LibraryData{});
+        store.saveDomain(domain(QStringLiteral("a.com")));
+        const QString backup = m_dir.path() + QStringLiteral("/backup.json");
+        writeFile(backup, LibraryJson::encode(store.data()));
+
+        struct stat before {};
+        QCOMPARE(::stat(QFile::encodeName(m_path).constData(), &before), 0);
+        store.importBackup(backup);
+        struct stat after {};
+        QCOMPARE(::stat(QFile::encodeName(m_path).constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(store.undoSteps().size(), 1);
+
+        writeFile(backup, LibraryJson::encode(sample()));
+        store.importBackup(backup);
+        QCOMPARE(store.data(), sample());
+        QCOMPARE(store.undoLabel(), std::optional(QStringLiteral("importação de backup")));
+        store.undo();
+        QCOMPARE(store.data().domains.at(0).name, QStringLiteral("a.com"));
+    }
+
+    void importRefusals_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("sentence");
+        QTest::newRow("missing") << QByteArray()
+                                 << QStringLiteral(
+                                        "O arquivo “backup.json” não pôde ser aberto porque não existe.");
+        QTest::newRow("version 2")
+            << QByteArray("{\"domains\":[],\"payments\":[],\"quotes\":[],\"version\":2,\"wishes\":[]}")
+            << QStringLiteral("Versão de backup incompatível.");
+    }
+
+    void importRefusals()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, sentence);
+        LibraryStore store(m_path, sample());
+        const QString backup = m_dir.path() + QStringLiteral("/backup.json");
+        QFile::remove(backup);
+        if (!content.isEmpty())
+            writeFile(backup, content);
+        QCOMPARE(issueOf([&] { store.importBackup(backup); }), sentence);
+        QCOMPARE(store.data(), sample());
+        QVERIFY(!QFileInfo::exists(m_path));
+    }
+
+    void undoKeepsTwentySteps()
+    {
+        LibraryStore store(m_path, LibraryData{});
+        QList<LibraryData> states{store.data()};
+        for (int i = 0; i < 21; ++i) {
+            store.saveDomain(domain(QStringLiteral("d%1.com").arg(i)));
+            states.append(store.data());
+        }
+        QCOMPARE(store.undoSteps().size(), 20);
+        for (int i = 0; i < 20; ++i)
+            store.undo();
+        QVERIFY(!store.canUndo());
+        QCOMPARE(store.data(), states.at(1));
+        QCOMPARE(store.redoSteps().size(), 20);
+        QCOMPARE(LibraryJson::decode(bytesOf(m_path)), states.at(1));
+        store.undo(); // nothing left: no change
+        QCOMPARE(store.data(), states.at(1));
+    }
+
+    void undoRedo()
+    {
+        LibraryStore store(m_path, LibraryData{});
+        store.saveDomain(domain(QStringLiteral("a.com")));
+        const LibraryData afterChange = store.data();
+        store.undo();
+        QVERIFY(store.data().domains.isEmpty());
+        QCOMPARE(store.redoLabel(), std::optional(QStringLiteral("cadastro de domínio")));
+        QVERIFY(!store.undoLabel());
+        store.redo();
+        QCOMPARE(store.data(), afterChange);
+        QCOMPARE(store.undoLabel(), std::optional(QStringLiteral("cadastro de domínio")));
+        QVERIFY(!store.canRedo());
+        QCOMPARE(LibraryJson::decode(bytesOf(m_path)), afterChange);
+
+        store.undo();
+        store.saveWish(WishItem{Uuids::create(), QStringLiteral("x.io"), QString(), noon(2026, 1, 1)});
+        QVERIFY(!store.canRedo());
+    }
+
+    void equalDocumentIsNoChange_data()
+    {
+        QTest::addColumn<int>("operation");
+        QTest::newRow("remove absent domain") << 0;
+        QTest::newRow("save domain unchanged") << 1;
+        QTest::newRow("empty batch of domains") << 2;
+        QTest::newRow("empty batch of quotes") << 3;
+        QTest::newRow("remove absent payment") << 4;
+        QTest::newRow("remove absent wish") << 5;
+        QTest::newRow("remove absent quote") << 6;
+    }
+
+    void equalDocumentIsNoChange()
+    {
+        QFETCH(int, operation);
+        LibraryStore store(m_path, LibraryData{});
+        store.saveDomain(domain(QStringLiteral("a.com")));
+        store.saveDomain(domain(QStringLiteral("b.com")));
+        store.undo();
+        const QByteArray before = bytesOf(m_path);
+        QSignalSpy published(&store, &LibraryStore::dataChanged);
+        switch (operation) {
+        case 0:
+            store.removeDomain(QUuid::createUuid());
+            break;
+        case 1:
+            store.saveDomain(store.data().domains.at(0));
+            break;
+        case 2:
+            store.saveDomains({});
+            break;
+        case 3:
+            store.saveQuotes({}, {}, noon(2026, 1, 1));
+            break;
+        case 4:
+            store.removePayment(QUuid::createUuid());
+            break;
+        case 5:
+            store.removeWish(QUuid::createUuid());
+            break;
+        case 6:
+            store.removeQuote(QUuid::createUuid());
+            break;
+        }
+        QCOMPARE(published.size(), 0);
+        QCOMPARE(store.undoSteps().size(), 1);
+        QCOMPARE(store.redoSteps().size(), 1);
+        QCOMPARE(bytesOf(m_path), before);
+    }
+
+    void exampleStoreKeepsEverythingInMemory()
+    {
+        LibraryStore example(std::nullopt, sample(), true);
+        QVERIFY(!example.loadIssue());
+        example.saveDomain(domain(QStringLiteral("a.com")));
+        QCOMPARE(example.data().domains.size(), 2);
+        example.undo();
+        QCOMPARE(example.data(), sample());
+
+        LibraryData bad = sample();
+        bad.version = 3;
+        LibraryStore broken(std::nullopt, bad, true);
+        QCOMPARE(broken.loadIssue(),
+                 std::optional(loadPrefix + QStringLiteral("Versão de backup incompatível.")));
+        QCOMPARE(broken.data(), bad);
+    }
+
+    void saveDomainNames()
+    {
+        LibraryStore store(std::nullopt, LibraryData{});
+        store.saveDomain(domain(QStringLiteral("a.com"), noon(2027, 1, 1)));
+        QCOMPARE(issueOf([&] { store.saveDomain(domain(QStringLiteral("A.com."))); }),
+                 QStringLiteral("Este domínio já está no portfólio."));
+        OwnedDomain same = store.data().domains.at(0);
+        same.expiry = noon(2028, 1, 1);
+        store.saveDomain(same);
+        QCOMPARE(store.data().domains.at(0).expiry, std::optional(noon(2028, 1, 1)));
+        OwnedDomain badCost = domain(QStringLiteral("c.com"));
+        badCost.currency = QStringLiteral("brl");
+        QCOMPARE(issueOf([&] { store.saveDomain(badCost); }),
+                 QStringLiteral("Informe um custo e uma moeda válidos."));
+    }
+
+    void expiryBeforeRegistryUpdate()
+    {
+        LibraryStore store(std::nullopt, LibraryData{});
+        const Instant first = noon(2027, 3, 10, 9);
+        OwnedDomain d = domain(QStringLiteral("a.com"), first);
+        store.saveDomain(d);
+
+        // A lookup moved the expiry one day later: the old expiry is remembered.
+        d.expiry = noon(2027, 3, 11);
+        store.saveDomain(d, noon(2027, 3, 11, 0));
+        QCOMPARE(store.data().domains.at(0).expiryBeforeRegistryUpdate, std::optional(first));
+
+        // A second such move keeps the first remembered value.
+        d = store.data().domains.at(0);
+        d.expiry = noon(2028, 3, 11);
+        d.expiryBeforeRegistryUpdate.reset();
+        store.saveDomain(d, noon(2028, 3, 11));
+        QCOMPARE(store.data().domains.at(0).expiryBeforeRegistryUpdate, std::optional(first));
+
+        // Keeping the day keeps the value even when the form passes none.
+        d = store.data().domains.at(0);
+        d.expiry = noon(2028, 3, 11, 18);
+        d.expiryBeforeRegistryUpdate.reset();
+        store.saveDomain(d);
+        QCOMPARE(store.data().domains.at(0).expiryBeforeRegistryUpdate, std::optional(first));
+
+        // A day the registry did not report clears it.
+        d.expiry = noon(2029, 3, 11);
+        store.saveDomain(d, noon(2029, 3, 12));
+        QVERIFY(!store.data().domains.at(0).expiryBeforeRegistryUpdate);
+
+        // Renaming clears it whatever the dates.
+        d = domain(QStringLiteral("b.com"), noon(2027, 1, 1));
+        store.saveDomain(d);
+        d.expiry = noon(2027, 1, 2);
+        store.saveDomain(d, noon(2027, 1, 2));
+        QVERIFY(store.data().domains.at(1).expiryBeforeRegistryUpdate);
+        d.name = QStringLiteral("c.com");
+        d.expiryBeforeRegistryUpdate = noon(2020, 1, 1);
+        store.saveDomain(d);
+        QVERIFY(!store.data().domains.at(1).expiryBeforeRegistryUpdate);
+    }
+
+    void saveDomainsBatch()
+    {
+        LibraryStore store(m_path, LibraryData{});
+        store.saveDomain(domain(QStringLiteral("a.com")));
+        QCOMPARE(issueOf([&] {
+                     store.saveDomains({domain(QStringLiteral("b.com")), domain(QStringLiteral("A.COM"))});
+                 }),
+                 QStringLiteral("O domínio a.com já está no portfólio ou no lote."));
+        QCOMPARE(issueOf([&] {
+                     store.saveDomains({domain(QStringLiteral("B.com")), domain(QStringLiteral("b.com."))});
+                 }),
+                 QStringLiteral("O domínio b.com já está no portfólio ou no lote."));
+        QCOMPARE(store.data().domains.size(), 1);
+        store.saveDomains({domain(QStringLiteral("B.com")), domain(QStringLiteral(" c.com "))});
+        QCOMPARE(store.data().domains.size(), 3);
+        QCOMPARE(store.data().domains.at(2).name, QStringLiteral("c.com"));
+        QCOMPARE(store.undoLabel(), std::optional(QStringLiteral("importação de domínios")));
+        QCOMPARE(store.undoSteps().size(), 2);
+    }
+
+    void recordPayment()
+    {
+        LibraryStore store(std::nullopt, LibraryData{});
+        const Instant expiry = noon(2027, 3, 10);
+        OwnedDomain d = domain(QStringLiteral("a.com"), expiry);
+        d.provider = QStringLiteral("Porkbun");
+        store.saveDomain(d);
+        // A remembered expiry of a registry lookup is cleared by a payment.
+        d.expiry = noon(2027, 3, 11);
+        store.saveDomain(d, noon(2027, 3, 11));
+        const Instant current = noon(2027, 3, 11);
+
+        Payment p;
+        p.domainID = d.id;
+        p.domainName = QStringLiteral("stale.com");
+        p.amount = 50;
+        p.previousExpiry = current;
+        p.newExpiry = noon(2028, 3, 11, 15);
+
+        QCOMPARE(issueOf([&] { store.recordPayment(p, current.addingSeconds(1)); }),
+                 QStringLiteral("O vencimento foi alterado. Reabra o domínio para conferir os dados."));
+        Payment sameDay = p;
+        sameDay.newExpiry = current.addingSeconds(3600);
+        QCOMPARE(issueOf([&] { store.recordPayment(sameDay, current); }),
+                 QStringLiteral("Revise o valor, a moeda e o novo vencimento."));
+        Payment noDomain = p;
+        noDomain.domainID = QUuid::createUuid();
+        QCOMPARE(issueOf([&] { store.recordPayment(noDomain, current); }),
+                 QStringLiteral("O domínio foi removido do portfólio."));
+
+        store.recordPayment(p, current);
+        QCOMPARE(store.undoLabel(), std::optional(QStringLiteral("registro de pagamento")));
+        const Payment& stored = store.data().payments.at(0);
+        QCOMPARE(stored.domainName, QStringLiteral("a.com"));
+        QCOMPARE(stored.provider, QStringLiteral("Porkbun"));
+        QCOMPARE(store.data().domains.at(0).expiry, std::optional(p.newExpiry));
+        QVERIFY(!store.data().domains.at(0).expiryBeforeRegistryUpdate);
+        QCOMPARE(issueOf([&] { store.recordPayment(p, p.newExpiry); }),
+                 QStringLiteral("O vencimento foi alterado. Reabra o domínio para conferir os dados."));
+
+        // A payment on the current expiry day keeps the instant; without previous expiry it passes.
+        Payment onDay;
+        onDay.domainID = d.id;
+        onDay.amount = 0;
+        onDay.newExpiry = noon(2028, 3, 11, 8);
+        store.recordPayment(onDay, p.newExpiry);
+        QCOMPARE(store.data().domains.at(0).expiry, std::optional(p.newExpiry));
+        QCOMPARE(store.data().payments.size(), 2);
+
+        // A domain without expiry takes the payment's.
+        OwnedDomain bare = domain(QStringLiteral("b.com"));
+        store.saveDomain(bare);
+        Payment first;
+        first.domainID = bare.id;
+        first.amount = 10;
+        first.newExpiry = noon(2026, 1, 1);
+        store.recordPayment(first, std::nullopt);
+        QCOMPARE(store.data().domains.at(1).expiry, std::optional(noon(2026, 1, 1)));
+    }
+
+    void correctAndRemovePayment()
+    {
+        LibraryStore store(std::nullopt, LibraryData{});
+        OwnedDomain d = domain(QStringLiteral("a.com"), noon(2027, 3, 10));
+        store.saveDomain(d);
+        Payment p;
+        p.domainID = d.id;
+        p.amount = 50;
+        p.newExpiry = noon(2028, 3, 10);
+        store.recordPayment(p, d.expiry);
+
+        Payment fix = store.data().payments.at(0);
+        fix.amount = *Decimal::parse(std::string_view("59.9"));
+        fix.currency = QStringLiteral("USD");
+        fix.notes = QStringLiteral("corrigido");
+        fix.coveredYearsOverride = 2;
+        fix.newExpiry = noon(2030, 1, 1);
+        fix.domainName = QStringLiteral("z.com");
+        store.correctPayment(fix);
+        const Payment& stored = store.data().payments.at(0);
+        QCOMPARE(stored.amount, fix.amount);
+        QCOMPARE(stored.currency, QStringLiteral("USD"));
+        QCOMPARE(stored.coveredYearsOverride, std::optional<qint64>(2));
+        QCOMPARE(stored.newExpiry, p.newExpiry);
+        QCOMPARE(stored.domainName, QStringLiteral("a.com"));
+        QCOMPARE(store.data().domains.at(0).expiry, std::optional(noon(2028, 3, 10)));
+        QCOMPARE(store.undoLabel(), std::optional(QStringLiteral("correção de pagamento")));
+
+        fix.coveredYearsOverride = 0;
+        QCOMPARE(issueOf([&] { store.correctPayment(fix); }), QStringLiteral("Pagamento inválido."));
+        Payment unknown;
+        QCOMPARE(issueOf([&] { store.correctPayment(unknown); }), QStringLiteral("Pagamento inválido."));
+
+        store.removePayment(p.id);
+        QVERIFY(store.data().payments.isEmpty());
+        QCOMPARE(store.data().domains.at(0).expiry, std::optional(noon(2028, 3, 10)));
+        QCOMPARE(store.undoLabel(), std::optional(QStringLiteral("remoção de pagamento")));
+    }
+
+    void wishes()
+    {
+        LibraryStore store(std::nullopt, LibraryData{});
+        WishItem w{Uuids::create(), QStringLiteral("Ideia.COM.BR."), QStringLiteral("nota"),
+                   noon(2026, 1, 1)};
+        store.saveWish(w);
+        QCOMPARE(store.data().wishes.at(0).name, QStringLiteral("ideia.com.br"));
+        QCOMPARE(store.undoLabel(), std::optional(QStringLiteral("lista de interesse")));
+        WishItem other{Uuids::create(), QStringLiteral("ideia.com.br"), QString(), noon(2026, 1, 2)};
+        QCOMPARE(issueOf([&] { store.saveWish(other); }), QStringLiteral("Este domínio já está salvo."));
+        w.notes = QStringLiteral("outra");
+        store.saveWish(w);
+        QCOMPARE(store.data().wishes.size(), 1);
+        QCOMPARE(store.data().wishes.at(0).notes, QStringLiteral("outra"));
+        store.removeWish(w.id);
+        QVERIFY(store.data().wishes.isEmpty());
+        QCOMPARE(store.undoLabel(), std::optional(QStringLiteral("remoção de interesse")));
+    }
+
+    void quotes()
+    {
+        LibraryStore store(std::nullopt, LibraryData{});
+        auto quote = [](const QString& provider, const QString& tld) {
+            PriceQuote q;
+            q.provider = provider;
+            q.tld = tld;
+            q.currency = QStringLiteral("USD");
+            q.registration = 10;
+            q.renewal = 12;
+            q.origin = QuoteOrigin::catalog;
+            q.observedAt = noon(2026, 12, 1);
+            return q;
+        };
+        PriceQuote a = quote(QStringLiteral(" Porkbun "), QStringLiteral(".COM"));
+        PriceQuote b = quote(QStringLiteral("Porkbun"), QStringLiteral("net"));
+        store.saveQuotes({a, b},
+                         {{QStringLiteral("Porkbun"), {QStringLiteral("com"), QStringLiteral("net")}}},
+                         noon(2026, 12, 1));
+        QCOMPARE(store.data().quotes.at(0).provider, QStringLiteral("Porkbun"));
+        QCOMPARE(store.data().quotes.at(0).tld, QStringLiteral("com"));
+        QCOMPARE(store.undoLabel(), std::optional(QStringLiteral("atualização de preços")));
+
+        // A replaced quote moves to the end; an earlier check leaves the recorded time.
+        store.saveQuotes({a},
+                         {{QStringLiteral("Porkbun"), {QStringLiteral("com")}},
+                          {QStringLiteral("OVHcloud"), {QStringLiteral("com")}}},
+                         noon(2026, 11, 1));
+        QCOMPARE(store.data().quotes.size(), 2);
+        QCOMPARE(store.data().quotes.at(1).id, a.id);
+        const PriceCatalogChecks checks = *store.data().priceCatalogChecks;
+        QCOMPARE(checks.value(QStringLiteral("Porkbun")).value(QStringLiteral("com")), noon(2026, 12, 1));
+        QCOMPARE(checks.value(QStringLiteral("OVHcloud")).value(QStringLiteral("com")), noon(2026, 11, 1));
+        store.saveQuotes({}, {{QStringLiteral("Porkbun"), {QStringLiteral("com")}}}, noon(2026, 12, 5));
+        QCOMPARE(
+            store.data().priceCatalogChecks->value(QStringLiteral("Porkbun")).value(QStringLiteral("com")),
+            noon(2026, 12, 5));
+        QCOMPARE(
+            store.data().priceCatalogChecks->value(QStringLiteral("Porkbun")).value(QStringLiteral("net")),
+            noon(2026, 12, 1));
+
+        QCOMPARE(issueOf([&] {
+                     store.saveQuotes({b, b}, {}, noon(2026, 12, 1));
+                 }),
+                 QStringLiteral("O lote contém identificadores de cotações duplicados."));
+        QCOMPARE(issueOf([&] {
+                     store.saveQuotes({quote(QStringLiteral(" "), QStringLiteral("com"))}, {},
+                                      noon(2026, 12, 1));
+                 }),
+                 QStringLiteral("Revise o provedor, a extensão, os valores e a moeda da cotação."));
+
+        store.removeQuote(a.id);
+        QCOMPARE(store.data().quotes.size(), 1);
+        QCOMPARE(store.undoLabel(), std::optional(QStringLiteral("remoção de cotação")));
+        QVERIFY(store.data().priceCatalogChecks->contains(QStringLiteral("OVHcloud")));
+    }
+
+    void priceCheckQueries()
+    {
+        LibraryStore store(std::nullopt, LibraryData{});
+        QVERIFY(!store.lastCatalogRead({QStringLiteral("com")}));
+        QVERIFY(!store.checkedPricesToday({QStringLiteral("com")}));
+        auto catalog = [](const QString& provider, Instant observed) {
+            PriceQuote q;
+            q.provider = provider;
+            q.tld = QStringLiteral("com");
+            q.currency = QStringLiteral("USD");
+            q.registration = 10;
+            q.renewal = 12;
+            q.origin = QuoteOrigin::catalog;
+            q.observedAt = observed;
+            return q;
+        };
+        // The older Porkbun quote predates its source's last check and does not count.
+        store.saveQuotes({catalog(QStringLiteral("Porkbun"), noon(2026, 12, 1)),
+                          catalog(QStringLiteral("OVHcloud"), noon(2026, 12, 3))},
+                         {{QStringLiteral("Porkbun"), {QStringLiteral("com")}}}, noon(2026, 12, 2));
+        QCOMPARE(store.lastPriceCheck({QStringLiteral("com")}), std::optional(noon(2026, 12, 3)));
+        QVERIFY(!store.lastPriceCheck({QStringLiteral("net")}));
+        QCOMPARE(store.lastCatalogRead({QStringLiteral("com"), QStringLiteral("net")}),
+                 std::optional(noon(2026, 12, 2)));
+
+        Clock::setFixed(noon(2026, 12, 14, 20));
+        const Instant today = noon(2026, 12, 14, 8);
+        QMap<QString, QSet<QString>> fourSources;
+        for (MarketCatalog source : MarketCatalogs::allCases()) {
+            if (source != MarketCatalog::registroBR)
+                fourSources.insert(MarketCatalogs::displayName(source), {QStringLiteral("com")});
+        }
+        store.saveQuotes({}, fourSources, today);
+        QVERIFY(store.checkedPricesToday({QStringLiteral("com")}));
+        QVERIFY(!store.checkedPricesToday({}));
+        // com.br is a standard .br category: the registry must have checked it too.
+        QVERIFY(!store.checkedPricesToday({QStringLiteral("com"), QStringLiteral("com.br")}));
+        QMap<QString, QSet<QString>> all = fourSources;
+        for (auto& extensions : all)
+            extensions = {QStringLiteral("com.br")};
+        all.insert(MarketCatalogs::displayName(MarketCatalog::registroBR), {QStringLiteral("com.br")});
+        store.saveQuotes({}, all, today);
+        QVERIFY(store.checkedPricesToday({QStringLiteral("com"), QStringLiteral("com.br")}));
+        Clock::setFixed(noon(2026, 12, 15, 1));
+        QVERIFY(!store.checkedPricesToday({QStringLiteral("com")}));
+        Clock::setFixed(std::nullopt);
+    }
+
+    void providerProfiles()
+    {
+        LibraryStore store(std::nullopt, LibraryData{});
+        QVERIFY(!store.profile(QStringLiteral("Porkbun")));
+        QCOMPARE(issueOf([&] {
+                     store.saveProvider(ProviderAccess{QStringLiteral("  "), QString(), std::nullopt});
+                 }),
+                 QStringLiteral("Informe o nome do provedor."));
+        QCOMPARE(issueOf([&] {
+                     store.saveProvider(ProviderAccess{QStringLiteral("Porkbun"), QString(),
+                                                       WebAddress{QStringLiteral("http://porkbun.com")}});
+                 }),
+                 QStringLiteral("Informe um endereço HTTPS válido para o painel do provedor."));
+        store.saveProvider(ProviderAccess{QStringLiteral("Porkbun"), QStringLiteral("estúdio"),
+                                          WebAddress{QStringLiteral("porkbun.com/conta")}});
+        store.saveProvider(ProviderAccess{QStringLiteral("Cloudflare"), QString(), std::nullopt});
+        QCOMPARE(store.profile(QStringLiteral(" PORKBUN "))->portalURL->text,
+                 QStringLiteral("https://porkbun.com/conta"));
+        QCOMPARE(store.undoLabel(), std::optional(QStringLiteral("acesso ao provedor")));
+
+        store.saveProvider(
+            ProviderAccess{QStringLiteral(" porkbun "), QStringLiteral("outra"), std::nullopt});
+        const QList<ProviderAccess> profiles = *store.data().providerAccess;
+        QCOMPARE(profiles.size(), 2);
+        QCOMPARE(profiles.at(1).provider, QStringLiteral(" porkbun "));
+        QVERIFY(!profiles.at(1).portalURL);
+        QCOMPARE(store.profile(QStringLiteral("Porkbun"))->accountLabel, QStringLiteral("outra"));
+    }
+};
+
+QTEST_GUILESS_MAIN(LibraryStoreTest)
+#include "tst_librarystore.moc"
