@@ -191,7 +191,7 @@ void SidebarView::applyIcons()
 
 void SidebarView::refresh()
 {
-    const int count = ReviewQueue::count(m_store.data().domains, m_navigation.reviewDay(), QTimeZone::systemTimeZone());
+    const int count = ReviewQueue::count(m_store.data().domains, m_navigation.reviewDay(), Calendar::current());
     row(Destination::review)->setData(0, badgeRole, count);
 
     const bool example = m_store.isExample();

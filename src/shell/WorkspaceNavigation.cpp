@@ -1,7 +1,7 @@
 #include "shell/WorkspaceNavigation.h"
 
 WorkspaceNavigation::WorkspaceNavigation(QObject* parent)
-    : QObject(parent), m_reviewDay(startOfDay(Clock::now(), QTimeZone::systemTimeZone()))
+    : QObject(parent), m_reviewDay(Calendar::current().startOfDay(Clock::now()))
 {
 }
 
@@ -151,16 +151,11 @@ void WorkspaceNavigation::pickProvider(const QString& name)
     select(Destination::domains);
 }
 
-void WorkspaceNavigation::updateReviewDay(Instant now, const QTimeZone& zone)
+void WorkspaceNavigation::updateReviewDay(Instant now, const Calendar& calendar)
 {
-    const Instant day = startOfDay(now, zone);
+    const Instant day = calendar.startOfDay(now);
     if (day == m_reviewDay)
         return;
     m_reviewDay = day;
     emit stateChanged();
-}
-
-Instant WorkspaceNavigation::startOfDay(Instant moment, const QTimeZone& zone)
-{
-    return Instant::fromDateTime(moment.toDateTime().toTimeZone(zone).date().startOfDay(zone));
 }

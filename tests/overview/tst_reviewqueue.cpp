@@ -4,6 +4,7 @@
 
 namespace {
 const QTimeZone zone("America/Sao_Paulo");
+const Calendar calendar(zone);
 Instant at(QDate date, QTime time = QTime(0, 0))
 {
     return Instant::fromDateTime(QDateTime(date, time, zone));
@@ -42,7 +43,7 @@ private slots:
         QFETCH(int, expected);
         // A moment late in the day still counts from the start of that day.
         const Instant today = at(QDate(2026, 3, 5), QTime(22, 30));
-        QCOMPARE(ReviewQueue::count({domain(expiry, autoRenew)}, today, zone), expected);
+        QCOMPARE(ReviewQueue::count({domain(expiry, autoRenew)}, today, calendar), expected);
     }
 
     void repeatedIdCountsOnce()
@@ -50,10 +51,10 @@ private slots:
         OwnedDomain first = domain(std::nullopt, false);
         OwnedDomain again = first;
         again.expiry = at(QDate(2027, 1, 1));
-        QCOMPARE(ReviewQueue::count({first, again, domain(std::nullopt, true)}, at(QDate(2026, 3, 5)), zone), 2);
+        QCOMPARE(ReviewQueue::count({first, again, domain(std::nullopt, true)}, at(QDate(2026, 3, 5)), calendar), 2);
         // The first with an id decides; a later copy that would count is skipped.
-        QCOMPARE(ReviewQueue::count({again, first}, at(QDate(2026, 3, 5)), zone), 0);
-        QCOMPARE(ReviewQueue::count({}, at(QDate(2026, 3, 5)), zone), 0);
+        QCOMPARE(ReviewQueue::count({again, first}, at(QDate(2026, 3, 5)), calendar), 0);
+        QCOMPARE(ReviewQueue::count({}, at(QDate(2026, 3, 5)), calendar), 0);
     }
 };
 

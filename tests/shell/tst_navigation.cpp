@@ -150,14 +150,15 @@ private slots:
     void reviewDayMovesOnlyOnANewDay()
     {
         const QTimeZone zone("America/Sao_Paulo");
+        const Calendar calendar(zone);
         WorkspaceNavigation nav;
-        nav.updateReviewDay(Instant::fromDateTime(QDateTime(QDate(2026, 3, 5), QTime(8, 0), zone)), zone);
+        nav.updateReviewDay(Instant::fromDateTime(QDateTime(QDate(2026, 3, 5), QTime(8, 0), zone)), calendar);
         const Instant day = nav.reviewDay();
         QCOMPARE(day, Instant::fromDateTime(QDateTime(QDate(2026, 3, 5), QTime(0, 0), zone)));
         QSignalSpy changed(&nav, &WorkspaceNavigation::stateChanged);
-        nav.updateReviewDay(Instant::fromDateTime(QDateTime(QDate(2026, 3, 5), QTime(23, 0), zone)), zone);
+        nav.updateReviewDay(Instant::fromDateTime(QDateTime(QDate(2026, 3, 5), QTime(23, 0), zone)), calendar);
         QCOMPARE(changed.count(), 0);
-        nav.updateReviewDay(Instant::fromDateTime(QDateTime(QDate(2026, 3, 6), QTime(0, 5), zone)), zone);
+        nav.updateReviewDay(Instant::fromDateTime(QDateTime(QDate(2026, 3, 6), QTime(0, 5), zone)), calendar);
         QCOMPARE(nav.reviewDay(), Instant::fromDateTime(QDateTime(QDate(2026, 3, 6), QTime(0, 0), zone)));
     }
 };
