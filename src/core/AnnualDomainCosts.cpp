@@ -16,8 +16,8 @@ qint64 coveredYears(const Payment& payment, const Calendar& calendar, const QLis
     if (limit && start > *limit) {
         bool explained = false;
         for (const Payment& other : payments) {
-            if (other.id != payment.id && other.domainID == payment.domainID && other.paidAt <= payment.paidAt &&
-                calendar.isSameDay(other.newExpiry, start)) {
+            if (other.id != payment.id && other.domainID == payment.domainID &&
+                other.paidAt <= payment.paidAt && calendar.isSameDay(other.newExpiry, start)) {
                 explained = true;
                 break;
             }
@@ -53,8 +53,9 @@ AnnualDomainCosts::AnnualDomainCosts(const QList<Payment>& payments, Instant asO
             latest.insert(payment.domainID, payment);
         } else {
             const Payment& stored = *it;
-            const bool storedGreater = stored.newExpiry > payment.newExpiry ||
-                                       (stored.newExpiry == payment.newExpiry && stored.paidAt > payment.paidAt);
+            const bool storedGreater =
+                stored.newExpiry > payment.newExpiry ||
+                (stored.newExpiry == payment.newExpiry && stored.paidAt > payment.paidAt);
             if (!storedGreater)
                 *it = payment;
         }
@@ -67,7 +68,8 @@ std::optional<FinanceFormat::CurrencyAmount> AnnualDomainCosts::estimate(const O
     const auto it = latest.constFind(domain.id);
     if (it != latest.cend()) {
         const qint64 years = coveredYears(*it, calendar, paymentsByDomain.value(domain.id));
-        return FinanceFormat::CurrencyAmount{it->currency, it->amount / Decimal(static_cast<long long>(years))};
+        return FinanceFormat::CurrencyAmount{it->currency,
+                                             it->amount / Decimal(static_cast<long long>(years))};
     }
     if (domain.annualCost)
         return FinanceFormat::CurrencyAmount{domain.currency, *domain.annualCost};

@@ -7,7 +7,6 @@
 #include <QHash>
 #include <QList>
 #include <QUuid>
-
 #include <optional>
 
 // Years of registration one renewal payment bought: its override when above 0, else the period from

@@ -1,10 +1,9 @@
 #include "core/Calendar.h"
 
-#include <unicode/gregocal.h>
-#include <unicode/timezone.h>
-
 #include <cmath>
 #include <mutex>
+#include <unicode/gregocal.h>
+#include <unicode/timezone.h>
 
 namespace {
 

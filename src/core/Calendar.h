@@ -4,11 +4,9 @@
 
 #include <QByteArray>
 #include <QTimeZone>
-
-#include <unicode/uversion.h>
-
 #include <memory>
 #include <optional>
+#include <unicode/uversion.h>
 
 U_NAMESPACE_BEGIN
 class Calendar;

@@ -5,12 +5,10 @@
 
 #include <QMap>
 #include <QRegularExpression>
-
+#include <memory>
 #include <unicode/datefmt.h>
 #include <unicode/numberformatter.h>
 #include <unicode/timezone.h>
-
-#include <memory>
 
 namespace {
 
@@ -32,8 +30,7 @@ QString formatDate(Instant date, std::unique_ptr<icu::DateFormat> format)
     if (!format)
         return {};
     const QByteArray zoneId = Calendar::current().zoneId();
-    format->adoptTimeZone(
-        icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zoneId.toStdString())));
+    format->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zoneId.toStdString())));
     icu::UnicodeString out;
     format->format((date.seconds + static_cast<double>(Instant::referenceUnixSeconds)) * 1000.0, out);
     return fromIcu(out);
@@ -101,7 +98,8 @@ QString FinanceFormat::money(const Decimal& amount, const QString& currency)
 
 std::optional<Decimal> FinanceFormat::parseAmount(const QString& text)
 {
-    static const QRegularExpression brazilian(QStringLiteral("^([0-9]+|[0-9]{1,3}(\\.[0-9]{3})+)(,[0-9]{1,3})?$"));
+    static const QRegularExpression brazilian(
+        QStringLiteral("^([0-9]+|[0-9]{1,3}(\\.[0-9]{3})+)(,[0-9]{1,3})?$"));
     static const QRegularExpression plain(QStringLiteral("^[0-9]+\\.[0-9]{1,3}$"));
     QString value = trimmedText(text);
     if (brazilian.match(value).hasMatch()) {

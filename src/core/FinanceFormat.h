@@ -6,7 +6,6 @@
 #include <QList>
 #include <QLocale>
 #include <QString>
-
 #include <optional>
 
 // Money, day and month texts in Brazilian Portuguese, and the reading of typed amounts. The texts

@@ -2,7 +2,6 @@
 
 #include <QCollator>
 #include <QMap>
-
 #include <algorithm>
 #include <numeric>
 
@@ -59,13 +58,15 @@ QString MarketData::sourceLabel(const PriceQuote& quote)
     case QuoteOrigin::catalog:
         break;
     }
-    QString label = quote.origin == QuoteOrigin::manual ? QStringLiteral("Anotação") : QStringLiteral("Consulta");
+    QString label =
+        quote.origin == QuoteOrigin::manual ? QStringLiteral("Anotação") : QStringLiteral("Consulta");
     if (quote.pageReadWithAI.value_or(false))
         label += QStringLiteral(" · Apple Intelligence");
     return label;
 }
 
-MarketData::LatestOffers MarketData::latestOffers(const QList<PriceQuote>& quotes, const PriceCatalogChecks& checks)
+MarketData::LatestOffers MarketData::latestOffers(const QList<PriceQuote>& quotes,
+                                                  const PriceCatalogChecks& checks)
 {
     struct Series {
         QString key;
@@ -141,7 +142,8 @@ MarketData::LatestOffers MarketData::latestOffers(const QList<PriceQuote>& quote
 }
 
 MarketData::LatestOffers MarketData::latestOffers(const QString& tld, const QList<PriceQuote>& references,
-                                                  const QList<PriceQuote>& stored, const PriceCatalogChecks& checks)
+                                                  const QList<PriceQuote>& stored,
+                                                  const PriceCatalogChecks& checks)
 {
     QList<PriceQuote> quotes;
     for (const QList<PriceQuote>* list : {&references, &stored}) {

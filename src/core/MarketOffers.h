@@ -22,7 +22,7 @@ QString sourceLabel(const PriceQuote& quote);
 // Catalog and reference quotes observed before their source's last check for the extension are stale.
 LatestOffers latestOffers(const QList<PriceQuote>& quotes, const PriceCatalogChecks& checks);
 // The offers of one extension (exact text) among the reference quotes followed by the stored ones.
-LatestOffers latestOffers(const QString& tld, const QList<PriceQuote>& references, const QList<PriceQuote>& stored,
-                          const PriceCatalogChecks& checks);
+LatestOffers latestOffers(const QString& tld, const QList<PriceQuote>& references,
+                          const QList<PriceQuote>& stored, const PriceCatalogChecks& checks);
 
 } // namespace MarketData

@@ -4,7 +4,6 @@
 #include "core/FinanceFormat.h"
 
 #include <QStringList>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>

@@ -11,5 +11,6 @@ class Calendar;
 // expired by the generation day, lines folded at 75 UTF-8 bytes and ended with CR LF.
 namespace RenewalCalendar {
 // Days are those of `calendar`'s time zone; the stamp is in UTC.
-QString contents(const QList<OwnedDomain>& domains, int reminderDays, Instant generated, const Calendar& calendar);
+QString contents(const QList<OwnedDomain>& domains, int reminderDays, Instant generated,
+                 const Calendar& calendar);
 } // namespace RenewalCalendar

@@ -4,8 +4,8 @@
 
 const QList<RenewalPeriod>& RenewalPeriods::allCases()
 {
-    static const QList<RenewalPeriod> cases = {RenewalPeriod::all,    RenewalPeriod::overdue,
-                                               RenewalPeriod::next30, RenewalPeriod::next90,
+    static const QList<RenewalPeriod> cases = {RenewalPeriod::all,      RenewalPeriod::overdue,
+                                               RenewalPeriod::next30,   RenewalPeriod::next90,
                                                RenewalPeriod::nextYear, RenewalPeriod::unknown};
     return cases;
 }

@@ -7,7 +7,6 @@
 #include <QList>
 #include <QLocale>
 #include <QString>
-
 #include <optional>
 
 // The texts every page writes the same way: dates, due dates and annual totals per currency.

@@ -35,27 +35,30 @@ private slots:
         QTest::addColumn<int>("years");
         const QDate none;
         QTest::newRow("override") << 3 << QDate(2026, 1, 10) << none << QDate(2027, 1, 10) << "" << 3;
-        QTest::newRow("override 0 ignored") << 0 << QDate(2026, 1, 10) << none << QDate(2029, 1, 10) << "" << 3;
+        QTest::newRow("override 0 ignored")
+            << 0 << QDate(2026, 1, 10) << none << QDate(2029, 1, 10) << "" << 3;
         QTest::newRow("one year") << -1 << QDate(2026, 1, 10) << none << QDate(2027, 1, 10) << "" << 1;
         QTest::newRow("under a year") << -1 << QDate(2026, 1, 10) << none << QDate(2026, 6, 1) << "" << 1;
         QTest::newRow("same day") << -1 << QDate(2026, 1, 10) << none << QDate(2026, 1, 10) << "" << 1;
         QTest::newRow("earlier end") << -1 << QDate(2026, 1, 10) << none << QDate(2025, 1, 10) << "" << 1;
-        QTest::newRow("far start unexplained") << -1 << QDate(2026, 1, 10) << QDate(2027, 3, 1)
-                                               << QDate(2028, 3, 1) << "" << 2;
-        QTest::newRow("far start explained") << -1 << QDate(2026, 1, 10) << QDate(2027, 3, 1)
-                                             << QDate(2028, 3, 1) << "earlier" << 1;
-        QTest::newRow("far start, later payment") << -1 << QDate(2026, 1, 10) << QDate(2027, 3, 1)
-                                                  << QDate(2028, 3, 1) << "later" << 2;
-        QTest::newRow("far start, other domain") << -1 << QDate(2026, 1, 10) << QDate(2027, 3, 1)
-                                                 << QDate(2028, 3, 1) << "otherDomain" << 2;
-        QTest::newRow("start a year ahead kept") << -1 << QDate(2026, 1, 10) << QDate(2027, 1, 10)
-                                                 << QDate(2028, 1, 10) << "" << 1;
-        QTest::newRow("tie goes down") << -1 << QDate(2023, 1, 1) << QDate(2023, 1, 1) << QDate(2024, 7, 2) << ""
-                                       << 1;
-        QTest::newRow("past the tie") << -1 << QDate(2023, 1, 1) << QDate(2023, 1, 1) << QDate(2024, 7, 3) << ""
-                                      << 2;
-        QTest::newRow("nearer the lower") << -1 << QDate(2026, 1, 10) << none << QDate(2027, 7, 11) << "" << 1;
-        QTest::newRow("nearer the upper") << -1 << QDate(2026, 1, 10) << none << QDate(2027, 7, 12) << "" << 2;
+        QTest::newRow("far start unexplained")
+            << -1 << QDate(2026, 1, 10) << QDate(2027, 3, 1) << QDate(2028, 3, 1) << "" << 2;
+        QTest::newRow("far start explained")
+            << -1 << QDate(2026, 1, 10) << QDate(2027, 3, 1) << QDate(2028, 3, 1) << "earlier" << 1;
+        QTest::newRow("far start, later payment")
+            << -1 << QDate(2026, 1, 10) << QDate(2027, 3, 1) << QDate(2028, 3, 1) << "later" << 2;
+        QTest::newRow("far start, other domain")
+            << -1 << QDate(2026, 1, 10) << QDate(2027, 3, 1) << QDate(2028, 3, 1) << "otherDomain" << 2;
+        QTest::newRow("start a year ahead kept")
+            << -1 << QDate(2026, 1, 10) << QDate(2027, 1, 10) << QDate(2028, 1, 10) << "" << 1;
+        QTest::newRow("tie goes down")
+            << -1 << QDate(2023, 1, 1) << QDate(2023, 1, 1) << QDate(2024, 7, 2) << "" << 1;
+        QTest::newRow("past the tie")
+            << -1 << QDate(2023, 1, 1) << QDate(2023, 1, 1) << QDate(2024, 7, 3) << "" << 2;
+        QTest::newRow("nearer the lower")
+            << -1 << QDate(2026, 1, 10) << none << QDate(2027, 7, 11) << "" << 1;
+        QTest::newRow("nearer the upper")
+            << -1 << QDate(2026, 1, 10) << none << QDate(2027, 7, 12) << "" << 2;
     }
     void coveredYears()
     {
@@ -76,9 +79,9 @@ private slots:
             QList<Payment> list = {p};
             if (!other.isEmpty()) {
                 // Its new expiry falls on the previous expiry's day, at another hour.
-                Payment o = payment(other == "otherDomain" ? Uuids::create() : domain, Decimal(10),
-                                    other == "later" ? p.paidAt.addingSeconds(1) : p.paidAt,
-                                    day(zone, previous, 3));
+                Payment o =
+                    payment(other == "otherDomain" ? Uuids::create() : domain, Decimal(10),
+                            other == "later" ? p.paidAt.addingSeconds(1) : p.paidAt, day(zone, previous, 3));
                 list.prepend(o);
             }
             QCOMPARE(::coveredYears(p, cal, list), years);
@@ -98,12 +101,14 @@ private slots:
         twin.id = Uuids::create();
         twin.amount = Decimal(60);
         // Paid later on the reference day itself: still counted.
-        Payment sameDay = payment(b.id, Decimal(100), day(sp, QDate(2026, 6, 10), 23),
-                                  day(sp, QDate(2029, 6, 10)));
+        Payment sameDay =
+            payment(b.id, Decimal(100), day(sp, QDate(2026, 6, 10), 23), day(sp, QDate(2029, 6, 10)));
         sameDay.currency = "EUR";
-        Payment future = payment(b.id, Decimal(999), day(sp, QDate(2026, 6, 11), 0), day(sp, QDate(2040, 1, 1)));
+        Payment future =
+            payment(b.id, Decimal(999), day(sp, QDate(2026, 6, 11), 0), day(sp, QDate(2040, 1, 1)));
         Payment older = payment(a.id, Decimal(1), day(sp, QDate(2025, 1, 1)), day(sp, QDate(2026, 1, 1)));
-        Payment futureOnly = payment(d.id, Decimal(5), day(sp, QDate(2026, 7, 1)), day(sp, QDate(2027, 7, 1)));
+        Payment futureOnly =
+            payment(d.id, Decimal(5), day(sp, QDate(2026, 7, 1)), day(sp, QDate(2027, 7, 1)));
 
         const AnnualDomainCosts costs({first, future, twin, older, sameDay, futureOnly}, asOf, cal);
         // Equal new expiry and payment time: the later one in the list wins.
@@ -116,7 +121,8 @@ private slots:
         QCOMPARE(costs.estimate(a), (FinanceFormat::CurrencyAmount{"BRL", Decimal(60)}));
         // 100 over 3 years stays unrounded.
         QCOMPARE(costs.estimate(b)->currency, QStringLiteral("EUR"));
-        QCOMPARE(costs.estimate(b)->amount.toString(), QStringLiteral("33.333333333333333333333333333333333333"));
+        QCOMPARE(costs.estimate(b)->amount.toString(),
+                 QStringLiteral("33.333333333333333333333333333333333333"));
         QCOMPARE(costs.estimate(c), (FinanceFormat::CurrencyAmount{"USD", Decimal(120)}));
         QCOMPARE(costs.estimate(d), std::nullopt);
     }

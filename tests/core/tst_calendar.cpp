@@ -9,14 +9,15 @@ private slots:
         QTest::addColumn<double>("instant");
         QTest::addColumn<QString>("start"); // UTC
         // Clocks in São Paulo jumped from 00:00 to 01:00 on 2018-11-04: the day starts at 01:00 local.
-        QTest::newRow("gap at midnight") << QByteArray("America/Sao_Paulo") << saoPaulo(2018, 11, 4, 15).seconds
-                                         << "2018-11-04T03:00:00Z";
-        QTest::newRow("ordinary day") << QByteArray("America/Sao_Paulo") << saoPaulo(2026, 11, 22, 23, 59).seconds
-                                      << "2026-11-22T03:00:00Z";
-        QTest::newRow("east of UTC") << QByteArray("Asia/Tokyo") << at("Asia/Tokyo", 2026, 1, 1, 0, 30).seconds
-                                     << "2025-12-31T15:00:00Z";
-        QTest::newRow("spring forward") << QByteArray("Europe/Berlin") << at("Europe/Berlin", 2026, 3, 29, 18).seconds
-                                        << "2026-03-28T23:00:00Z";
+        QTest::newRow("gap at midnight")
+            << QByteArray("America/Sao_Paulo") << saoPaulo(2018, 11, 4, 15).seconds << "2018-11-04T03:00:00Z";
+        QTest::newRow("ordinary day") << QByteArray("America/Sao_Paulo")
+                                      << saoPaulo(2026, 11, 22, 23, 59).seconds << "2026-11-22T03:00:00Z";
+        QTest::newRow("east of UTC") << QByteArray("Asia/Tokyo")
+                                     << at("Asia/Tokyo", 2026, 1, 1, 0, 30).seconds << "2025-12-31T15:00:00Z";
+        QTest::newRow("spring forward")
+            << QByteArray("Europe/Berlin") << at("Europe/Berlin", 2026, 3, 29, 18).seconds
+            << "2026-03-28T23:00:00Z";
     }
     void startOfDay()
     {
@@ -33,9 +34,13 @@ private slots:
         const Instant before = at("Europe/Berlin", 2026, 3, 28, 12);
         // Adding a day keeps the wall clock across the 23-hour day.
         QCOMPARE(berlin.addingDays(before, 1)->seconds - before.seconds, 23 * 3600.0);
-        QCOMPARE(berlin.daysBetween(berlin.startOfDay(before), berlin.startOfDay(*berlin.addingDays(before, 1))), 1);
-        QCOMPARE(berlin.daysBetween(at("Europe/Berlin", 2026, 3, 1, 0), at("Europe/Berlin", 2026, 4, 1, 0)), 31);
-        QCOMPARE(berlin.daysBetween(at("Europe/Berlin", 2026, 4, 1, 0), at("Europe/Berlin", 2026, 3, 1, 0)), -31);
+        QCOMPARE(
+            berlin.daysBetween(berlin.startOfDay(before), berlin.startOfDay(*berlin.addingDays(before, 1))),
+            1);
+        QCOMPARE(berlin.daysBetween(at("Europe/Berlin", 2026, 3, 1, 0), at("Europe/Berlin", 2026, 4, 1, 0)),
+                 31);
+        QCOMPARE(berlin.daysBetween(at("Europe/Berlin", 2026, 4, 1, 0), at("Europe/Berlin", 2026, 3, 1, 0)),
+                 -31);
 
         const Calendar sp("America/Sao_Paulo");
         QCOMPARE(sp.addingYears(saoPaulo(2024, 2, 29), 1)->seconds, saoPaulo(2025, 2, 28).seconds);

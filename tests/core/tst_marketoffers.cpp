@@ -1,3 +1,4 @@
+#include "FinanceTestSupport.h"
 #include "core/MarketCatalog.h"
 #include "core/MarketOffers.h"
 
@@ -7,13 +8,9 @@ namespace {
 
 const Instant referenceDate{1795348800.0 - Instant::referenceUnixSeconds}; // 2026-11-22 12:00 UTC
 
-Decimal dec(const char* text)
-{
-    return *Decimal::parse(std::string_view(text));
-}
-
 PriceQuote quote(const QString& provider, const QString& tld, const QString& currency, Decimal registration,
-                 Decimal renewal, Instant observedAt, QuoteOrigin origin = QuoteOrigin::manual, const char* id = nullptr)
+                 Decimal renewal, Instant observedAt, QuoteOrigin origin = QuoteOrigin::manual,
+                 const char* id = nullptr)
 {
     PriceQuote q;
     if (id)
@@ -31,9 +28,11 @@ PriceQuote quote(const QString& provider, const QString& tld, const QString& cur
 // The two reference quotes of com as the built-in list holds them.
 QList<PriceQuote> comReferences()
 {
-    return {quote("Porkbun", "com", "USD", dec("11.81"), dec("11.81"), referenceDate, QuoteOrigin::reference),
-            quote("Amazon Route 53", "com", "USD", Decimal(16), Decimal(16), referenceDate, QuoteOrigin::reference),
-            quote("Porkbun", "net", "USD", dec("12.52"), dec("12.52"), referenceDate, QuoteOrigin::reference)};
+    return {
+        quote("Porkbun", "com", "USD", dec("11.81"), dec("11.81"), referenceDate, QuoteOrigin::reference),
+        quote("Amazon Route 53", "com", "USD", Decimal(16), Decimal(16), referenceDate,
+              QuoteOrigin::reference),
+        quote("Porkbun", "net", "USD", dec("12.52"), dec("12.52"), referenceDate, QuoteOrigin::reference)};
 }
 
 QStringList providers(const QList<PriceQuote>& quotes)
@@ -91,15 +90,17 @@ private slots:
         QFETCH(int, origin);
         QFETCH(double, checkOffset);
         QFETCH(bool, kept);
-        const PriceQuote q = quote(MarketCatalogs::displayName(MarketCatalog::porkbun), "com", "USD", Decimal(1),
-                                   Decimal(1), referenceDate, QuoteOrigin(origin));
+        const PriceQuote q = quote(MarketCatalogs::displayName(MarketCatalog::porkbun), "com", "USD",
+                                   Decimal(1), Decimal(1), referenceDate, QuoteOrigin(origin));
         const PriceCatalogChecks checks =
-            std::isnan(checkOffset) ? PriceCatalogChecks() : check("Porkbun", "com", referenceDate.addingSeconds(checkOffset));
+            std::isnan(checkOffset) ? PriceCatalogChecks()
+                                    : check("Porkbun", "com", referenceDate.addingSeconds(checkOffset));
         const auto result = MarketData::latestOffers({q}, checks);
         QCOMPARE(result.offers.size(), kept ? 1 : 0);
         QVERIFY(result.conflicts.isEmpty());
         // The check applies to its own source and extension only.
-        QCOMPARE(MarketData::latestOffers({q}, check("Porkbun", "COM", referenceDate.addingSeconds(5))).offers.size(),
+        QCOMPARE(MarketData::latestOffers({q}, check("Porkbun", "COM", referenceDate.addingSeconds(5)))
+                     .offers.size(),
                  1);
     }
 
@@ -117,16 +118,21 @@ private slots:
 
         // Same instant, same prices (11.8 equals 11.80): the smallest provider, then origin, then id.
         const QList<PriceQuote> tied = {
-            quote("loja", "dev", "BRL", dec("11.8"), Decimal(20), t, QuoteOrigin::catalog, "00000000-0000-4000-8000-000000000001"),
-            quote("Loja", "dev", "BRL", dec("11.80"), Decimal(20), t, QuoteOrigin::reference, "00000000-0000-4000-8000-000000000002"),
-            quote("Loja", "dev", "BRL", dec("11.8"), Decimal(20), t, QuoteOrigin::manual, "00000000-0000-4000-8000-00000000000B"),
-            quote("Loja", "dev", "BRL", dec("11.8"), Decimal(20), t, QuoteOrigin::manual, "00000000-0000-4000-8000-00000000000a"),
+            quote("loja", "dev", "BRL", dec("11.8"), Decimal(20), t, QuoteOrigin::catalog,
+                  "00000000-0000-4000-8000-000000000001"),
+            quote("Loja", "dev", "BRL", dec("11.80"), Decimal(20), t, QuoteOrigin::reference,
+                  "00000000-0000-4000-8000-000000000002"),
+            quote("Loja", "dev", "BRL", dec("11.8"), Decimal(20), t, QuoteOrigin::manual,
+                  "00000000-0000-4000-8000-00000000000B"),
+            quote("Loja", "dev", "BRL", dec("11.8"), Decimal(20), t, QuoteOrigin::manual,
+                  "00000000-0000-4000-8000-00000000000a"),
         };
         QList<PriceQuote> reversed(tied.crbegin(), tied.crend());
         for (const auto& list : {tied, reversed}) {
             result = MarketData::latestOffers(list, {});
             QCOMPARE(result.offers.size(), 1);
-            QCOMPARE(Uuids::text(result.offers.first().id), QStringLiteral("00000000-0000-4000-8000-00000000000A"));
+            QCOMPARE(Uuids::text(result.offers.first().id),
+                     QStringLiteral("00000000-0000-4000-8000-00000000000A"));
         }
 
         // Same instant, different renewals: one conflict, no offer.
@@ -141,31 +147,35 @@ private slots:
     void order()
     {
         const Instant t = referenceDate;
-        const auto result = MarketData::latestOffers(
-            {quote("Zeta", "com", "USD", Decimal(1), Decimal(1), t),
-             quote("Ágil", "com", "BRL", Decimal(30), Decimal(1), t),
-             quote("beta", "com", "BRL", Decimal(30), Decimal(1), t),
-             quote("Alfa", "com", "BRL", Decimal(30), Decimal(1), t),
-             quote("Barato", "com", "BRL", Decimal(20), Decimal(1), t),
-             quote("Beta", "com.br", "BRL", Decimal(30), Decimal(1), t),
-             quote("Conflito", "net", "EUR", Decimal(1), Decimal(1), t),
-             quote("Conflito", "net", "EUR", Decimal(2), Decimal(1), t),
-             quote("Antes", "io", "EUR", Decimal(1), Decimal(1), t),
-             quote("Antes", "io", "EUR", Decimal(1), Decimal(2), t)},
-            {});
+        const auto result =
+            MarketData::latestOffers({quote("Zeta", "com", "USD", Decimal(1), Decimal(1), t),
+                                      quote("Ágil", "com", "BRL", Decimal(30), Decimal(1), t),
+                                      quote("beta", "com", "BRL", Decimal(30), Decimal(1), t),
+                                      quote("Alfa", "com", "BRL", Decimal(30), Decimal(1), t),
+                                      quote("Barato", "com", "BRL", Decimal(20), Decimal(1), t),
+                                      quote("Beta", "com.br", "BRL", Decimal(30), Decimal(1), t),
+                                      quote("Conflito", "net", "EUR", Decimal(1), Decimal(1), t),
+                                      quote("Conflito", "net", "EUR", Decimal(2), Decimal(1), t),
+                                      quote("Antes", "io", "EUR", Decimal(1), Decimal(1), t),
+                                      quote("Antes", "io", "EUR", Decimal(1), Decimal(2), t)},
+                                     {});
         // By currency, then registration, then provider in pt_BR ignoring case, then series key.
-        QCOMPARE(providers(result.offers), QStringList({"Barato/manual/20", "Ágil/manual/30", "Alfa/manual/30",
-                                                        "Beta/manual/30", "beta/manual/30", "Zeta/manual/1"}));
+        QCOMPARE(providers(result.offers),
+                 QStringList({"Barato/manual/20", "Ágil/manual/30", "Alfa/manual/30", "Beta/manual/30",
+                              "beta/manual/30", "Zeta/manual/1"}));
         QCOMPARE(MarketData::seriesKey(result.offers[3]), QStringLiteral("beta|com.br|BRL"));
         // Conflicts by series key.
-        QCOMPARE(providers(result.conflicts), QStringList({"Antes/manual/1", "Conflito/manual/1"}));
+        QCOMPARE(result.conflicts.size(), 2);
+        QCOMPARE(MarketData::seriesKey(result.conflicts[0]), QStringLiteral("antes|io|EUR"));
+        QCOMPARE(MarketData::seriesKey(result.conflicts[1]), QStringLiteral("conflito|net|EUR"));
     }
 
     void forExtension()
     {
         const auto refs = comReferences();
         auto result = MarketData::latestOffers("com", refs, {}, {});
-        QCOMPARE(providers(result.offers), QStringList({"Porkbun/reference/11.81", "Amazon Route 53/reference/16"}));
+        QCOMPARE(providers(result.offers),
+                 QStringList({"Porkbun/reference/11.81", "Amazon Route 53/reference/16"}));
 
         // A later check of Porkbun's catalog for com retires its reference price; a stored catalog quote of
         // that check and a quote for "COM" (another extension text) are told apart.
@@ -174,7 +184,8 @@ private slots:
             quote("Porkbun", "com", "USD", dec("10.5"), dec("11"), later, QuoteOrigin::catalog),
             quote("Porkbun", "COM", "USD", Decimal(1), Decimal(1), later)};
         result = MarketData::latestOffers("com", refs, stored, check("Porkbun", "com", later));
-        QCOMPARE(providers(result.offers), QStringList({"Porkbun/catalog/10.5", "Amazon Route 53/reference/16"}));
+        QCOMPARE(providers(result.offers),
+                 QStringList({"Porkbun/catalog/10.5", "Amazon Route 53/reference/16"}));
     }
 };
 

@@ -8,8 +8,9 @@ namespace {
 
 const Calendar saoPauloCalendar(QByteArrayLiteral("America/Sao_Paulo"));
 
-OwnedDomain domain(const char* id, const QString& name, const QString& provider, std::optional<Instant> expiry,
-                   std::optional<Decimal> cost = std::nullopt, const QString& currency = QStringLiteral("BRL"))
+OwnedDomain domain(const char* id, const QString& name, const QString& provider,
+                   std::optional<Instant> expiry, std::optional<Decimal> cost = std::nullopt,
+                   const QString& currency = QStringLiteral("BRL"))
 {
     OwnedDomain d;
     d.id = *Uuids::parse(QString::fromLatin1(id));
@@ -52,15 +53,16 @@ private slots:
             domain("6A1F6C1E-2F44-4C55-9B0E-1D2C3B4A5F60", "exemplo.com.br", QString::fromUtf8("Registro.br"),
                    saoPaulo(2027, 3, 1), Decimal(40)),
             // Expired yesterday, and without a date: both left out.
-            domain("0B8E4B7A-8E9C-4C1D-A2B3-C4D5E6F70812", "antigo.com", "Porkbun", saoPaulo(2026, 11, 21, 23, 59)),
+            domain("0B8E4B7A-8E9C-4C1D-A2B3-C4D5E6F70812", "antigo.com", "Porkbun",
+                   saoPaulo(2026, 11, 21, 23, 59)),
             domain("1C2D3E4F-5A6B-4C7D-8E9F-0A1B2C3D4E5F", "semdata.dev", "Porkbun", std::nullopt),
             // Expires this very morning: still written.
-            domain("a7b8c9d0-e1f2-4a3b-8c4d-5e6f7a8b9c0d", "hoje.net", QString::fromUtf8("Loja\\Norte\r\nFilial"),
-                   saoPaulo(2026, 11, 22, 0, 30)),
+            domain("a7b8c9d0-e1f2-4a3b-8c4d-5e6f7a8b9c0d", "hoje.net",
+                   QString::fromUtf8("Loja\\Norte\r\nFilial"), saoPaulo(2026, 11, 22, 0, 30)),
             // Its description reaches byte 75 inside "à": the fold comes before that character.
             domain("F0E1D2C3-B4A5-4968-8776-655443322110", "estudio-de-criacao-e-design-digital.com.br",
                    QString::fromUtf8("Central de Domínios; hospedagem, e-mail e backups diários às 3h"),
-                   saoPaulo(2027, 11, 22, 23, 59), *Decimal::parse(std::string_view("11.815")), "USD"),
+                   saoPaulo(2027, 11, 22, 23, 59), dec("11.815"), "USD"),
         };
         const QString ics = RenewalCalendar::contents(domains, 15, generated, saoPauloCalendar);
         const QByteArray expected = TestSupport::readAll(TestSupport::ownFixture("finance/renovacoes.ics"));
@@ -73,11 +75,14 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QStringList>("physical"); // the SUMMARY line as written
         // "SUMMARY:Renovar " is 16 bytes.
-        QTest::newRow("75 bytes stay") << QString(59, u'a') << QStringList{"SUMMARY:Renovar " + QString(59, u'a')};
+        QTest::newRow("75 bytes stay")
+            << QString(59, u'a') << QStringList{"SUMMARY:Renovar " + QString(59, u'a')};
         QTest::newRow("80 bytes") << QString(64, u'a')
-                                  << QStringList{"SUMMARY:Renovar " + QString(59, u'a'), " " + QString(5, u'a')};
-        QTest::newRow("two-byte at 75") << QString(58, u'a') + QStringLiteral("çb")
-                                        << QStringList{"SUMMARY:Renovar " + QString(58, u'a'), QStringLiteral(" çb")};
+                                  << QStringList{"SUMMARY:Renovar " + QString(59, u'a'),
+                                                 " " + QString(5, u'a')};
+        QTest::newRow("two-byte at 75")
+            << QString(58, u'a') + QStringLiteral("çb")
+            << QStringList{"SUMMARY:Renovar " + QString(58, u'a'), QStringLiteral(" çb")};
         QTest::newRow("four-byte") << QString(57, u'a') + QStringLiteral("\U0001F600")
                                    << QStringList{"SUMMARY:Renovar " + QString(57, u'a'),
                                                   QStringLiteral(" \U0001F600")};
@@ -89,9 +94,9 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(QStringList, physical);
-        const QString ics = RenewalCalendar::contents({domain("6A1F6C1E-2F44-4C55-9B0E-1D2C3B4A5F60", name, "P",
-                                                              saoPaulo(2027, 1, 1))},
-                                                      7, saoPaulo(2026, 1, 1), saoPauloCalendar);
+        const QString ics = RenewalCalendar::contents(
+            {domain("6A1F6C1E-2F44-4C55-9B0E-1D2C3B4A5F60", name, "P", saoPaulo(2027, 1, 1))}, 7,
+            saoPaulo(2026, 1, 1), saoPauloCalendar);
         const QStringList all = ics.split(QStringLiteral("\r\n"));
         const qsizetype at = all.indexOf(physical.first());
         QVERIFY(at > 0);
@@ -106,9 +111,12 @@ private slots:
         QTest::addColumn<double>("unix");
         QTest::addColumn<QString>("sequence");
         QTest::addColumn<QString>("stamp");
-        QTest::newRow("epoch") << 1577836800.0 << "0" << "20200101T000000Z";
-        QTest::newRow("before") << 1000.0 << "0" << "19700101T001640Z";
-        QTest::newRow("100 s later") << 1577836900.9 << "100" << "20200101T000140Z";
+        QTest::newRow("epoch") << 1577836800.0 << "0"
+                               << "20200101T000000Z";
+        QTest::newRow("before") << 1000.0 << "0"
+                                << "19700101T001640Z";
+        QTest::newRow("100 s later") << 1577836900.9 << "100"
+                                     << "20200101T000140Z";
     }
     void sequence()
     {
@@ -135,20 +143,23 @@ private slots:
         QCOMPARE(valueOf(ics, "DTSTART;VALUE=DATE"), QStringLiteral("20270509"));
         QCOMPARE(valueOf(ics, "TRIGGER"), QStringLiteral("-P0D"));
         QCOMPARE(valueOf(ics, "DESCRIPTION"), QStringLiteral(" · €\u00A010\\,00"));
-        QCOMPARE(RenewalCalendar::contents({domain("6A1F6C1E-2F44-4C55-9B0E-1D2C3B4A5F60", "a.com", "", expiry)}, 7,
-                                           saoPaulo(2026, 1, 1), Calendar(QByteArrayLiteral("Asia/Tokyo")))
-                     .contains("DTSTART;VALUE=DATE:20270510\r\n"),
-                 true);
+        QCOMPARE(
+            RenewalCalendar::contents({domain("6A1F6C1E-2F44-4C55-9B0E-1D2C3B4A5F60", "a.com", "", expiry)},
+                                      7, saoPaulo(2026, 1, 1), Calendar(QByteArrayLiteral("Asia/Tokyo")))
+                .contains("DTSTART;VALUE=DATE:20270510\r\n"),
+            true);
     }
 
     void emptyAndRepeated()
     {
-        QCOMPARE(RenewalCalendar::contents({}, 7, saoPaulo(2026, 1, 1), saoPauloCalendar),
-                 QStringLiteral("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Kestrivane//Renovacoes//PT-BR\r\n"
-                                "CALSCALE:GREGORIAN\r\nEND:VCALENDAR\r\n"));
+        QCOMPARE(
+            RenewalCalendar::contents({}, 7, saoPaulo(2026, 1, 1), saoPauloCalendar),
+            QStringLiteral("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Kestrivane//Renovacoes//PT-BR\r\n"
+                           "CALSCALE:GREGORIAN\r\nEND:VCALENDAR\r\n"));
         const QList<OwnedDomain> domains = {
             domain("6A1F6C1E-2F44-4C55-9B0E-1D2C3B4A5F60", "a.com", "P", saoPaulo(2027, 1, 1), Decimal(1))};
-        const QStringList first = lines(RenewalCalendar::contents(domains, 7, saoPaulo(2026, 1, 1), saoPauloCalendar));
+        const QStringList first =
+            lines(RenewalCalendar::contents(domains, 7, saoPaulo(2026, 1, 1), saoPauloCalendar));
         const QStringList second =
             lines(RenewalCalendar::contents(domains, 7, saoPaulo(2026, 1, 1, 12, 0, 1), saoPauloCalendar));
         QCOMPARE(first.size(), second.size());

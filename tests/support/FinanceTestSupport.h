@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Calendar.h"
+#include "core/Decimal.h"
 
 #include <QTest>
 
@@ -16,4 +17,9 @@ inline Instant at(const char* zone, int y, int m, int d, int h = 12, int mi = 0,
 inline Instant saoPaulo(int y, int m, int d, int h = 12, int mi = 0, int s = 0)
 {
     return at("America/Sao_Paulo", y, m, d, h, mi, s);
+}
+
+inline Decimal dec(const char* text)
+{
+    return *Decimal::parse(std::string_view(text));
 }
