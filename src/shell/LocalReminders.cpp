@@ -1,13 +1,10 @@
 #include "shell/LocalReminders.h"
 
+#include "shell/PortfolioFormat.h"
+
 #include <QPointer>
 #include <QSettings>
 #include <QTimer>
-
-#include <unicode/datefmt.h>
-#include <unicode/locid.h>
-#include <unicode/timezone.h>
-#include <unicode/unistr.h>
 
 #include <algorithm>
 #include <memory>
@@ -17,7 +14,7 @@ const QString LocalReminders::leadDaysKey = QStringLiteral("reminders.days");
 
 namespace {
 
-// Far beyond any date QDateTime can hold, and small enough that day arithmetic cannot overflow.
+// Far beyond any date the calendar can hold, and small enough to negate as a day count.
 constexpr qint64 longestLead = 1'000'000'000;
 
 bool readEnabled(const QVariant& value)
@@ -33,21 +30,6 @@ qint64 readLeadDays(const QVariant& value)
     bool ok = false;
     const qint64 days = value.toString().trimmed().toLongLong(&ok);
     return ok ? days : LocalReminders::defaultLeadDays;
-}
-
-// Day, abbreviated month and year in pt_BR ("15 de mar. de 2026"), in the given zone.
-QString dateText(Instant instant, const QTimeZone& zone)
-{
-    UErrorCode error = U_ZERO_ERROR;
-    std::unique_ptr<icu::DateFormat> format(
-        icu::DateFormat::createDateInstance(icu::DateFormat::kMedium, icu::Locale("pt", "BR")));
-    if (!format)
-        return instant.toDateTime().toTimeZone(zone).date().toString(Qt::ISODate);
-    const QByteArray id = zone.id();
-    format->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(id.constData())));
-    icu::UnicodeString text;
-    format->format(static_cast<UDate>(instant.toUnixMilliseconds()), text, error);
-    return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
 }
 
 } // namespace
@@ -83,34 +65,34 @@ QString LocalReminders::scheduledText(int scheduled, int schedulable)
 }
 
 std::optional<Instant> LocalReminders::fireMoment(const OwnedDomain& domain, qint64 leadDays, Instant now,
-                                                  const QTimeZone& zone)
+                                                  const Calendar& calendar)
 {
     if (!domain.expiry)
         return std::nullopt;
-    const QDate day = domain.expiry->toDateTime().toTimeZone(zone).date();
-    const QDateTime onTheDay(day, QTime(9, 0), zone);
-    if (!onTheDay.isValid())
+    Calendar::Components nine = calendar.components(*domain.expiry);
+    nine.hour = 9;
+    nine.minute = 0;
+    nine.second = 0;
+    const std::optional<Instant> onTheDay = calendar.instant(nine);
+    if (!onTheDay || leadDays > longestLead || leadDays < -longestLead)
         return std::nullopt;
-    if (leadDays > longestLead || leadDays < -longestLead)
+    const std::optional<Instant> ahead = calendar.addingDays(*onTheDay, int(-leadDays));
+    if (!ahead)
         return std::nullopt;
-    const QDateTime ahead(day.addDays(-leadDays), QTime(9, 0), zone);
-    if (!ahead.isValid())
-        return std::nullopt;
-    if (const Instant at = Instant::fromDateTime(ahead); at > now)
-        return at;
-    if (const Instant at = Instant::fromDateTime(onTheDay); at > now)
-        return at;
+    if (*ahead > now)
+        return ahead;
+    if (*onTheDay > now)
+        return onTheDay;
     return std::nullopt;
 }
 
-NotificationRequest LocalReminders::request(const OwnedDomain& domain, Instant fireAt, const QTimeZone& zone)
+NotificationRequest LocalReminders::request(const OwnedDomain& domain, Instant fireAt)
 {
     const QString provider = domain.provider.isEmpty() ? QStringLiteral("Sem provedor informado") : domain.provider;
-    return NotificationRequest{
-        Uuids::text(domain.id), QStringLiteral("Renovação de ") + domain.name,
-        QStringLiteral("Vencimento em ") + dateText(domain.expiry.value_or(fireAt), zone) + QStringLiteral(" · ") +
-            provider,
-        fireAt};
+    return NotificationRequest{Uuids::text(domain.id), QStringLiteral("Renovação de ") + domain.name,
+                               QStringLiteral("Vencimento em ") + PortfolioFormat::date(domain.expiry.value_or(fireAt)) +
+                                   QStringLiteral(" · ") + provider,
+                               fireAt};
 }
 
 void LocalReminders::setStatus(const QString& status)
@@ -160,19 +142,20 @@ void LocalReminders::schedule(std::function<void()> done)
             return done();
         }
         const Instant now = Clock::now();
+        const Calendar calendar = Calendar::current();
         struct Planned {
             qsizetype index;
             Instant at;
         };
         QList<Planned> planned;
         for (qsizetype i = 0; i < self->m_domains.size(); ++i)
-            if (auto at = fireMoment(self->m_domains[i], self->m_leadDays, now, self->m_zone))
+            if (auto at = fireMoment(self->m_domains[i], self->m_leadDays, now, calendar))
                 planned.append({i, *at});
         std::stable_sort(planned.begin(), planned.end(), [](const Planned& a, const Planned& b) { return a.at < b.at; });
         const int schedulable = int(planned.size());
         QList<NotificationRequest> requests;
         for (const Planned& p : planned.first(std::min<qsizetype>(planned.size(), maxScheduled)))
-            requests.append(request(self->m_domains[p.index], p.at, self->m_zone));
+            requests.append(request(self->m_domains[p.index], p.at));
 
         self->m_center.pendingRequests([self, requests, schedulable, done](QList<NotificationRequest> pending) {
             if (!self)

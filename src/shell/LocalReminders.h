@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/Calendar.h"
 #include "core/LibraryData.h"
 #include "platform/NotificationCenter.h"
 
 #include <QObject>
-#include <QTimeZone>
 
 #include <memory>
 #include <optional>
@@ -41,16 +41,12 @@ public:
     // Stores the lead time under "reminders.days" and reschedules.
     void setLeadDays(qint64 days);
 
-    // Days are counted in this zone; the system's by default.
-    void setTimeZone(const QTimeZone& zone) { m_zone = zone; }
-    const QTimeZone& timeZone() const { return m_zone; }
-
     // 09:00 on the expiry day less `leadDays` days, when still ahead; else 09:00 on the expiry day
     // when still ahead; else none.
     static std::optional<Instant> fireMoment(const OwnedDomain& domain, qint64 leadDays, Instant now,
-                                             const QTimeZone& zone);
+                                             const Calendar& calendar);
     // The notification of one domain at its moment.
-    static NotificationRequest request(const OwnedDomain& domain, Instant fireAt, const QTimeZone& zone);
+    static NotificationRequest request(const OwnedDomain& domain, Instant fireAt);
     // "1 lembrete agendado.", "60 lembretes agendados." …
     static QString scheduledText(int scheduled, int schedulable);
 
@@ -69,7 +65,6 @@ private:
     NotificationCenter& m_center;
     std::unique_ptr<QSettings> m_ownSettings;
     QSettings* m_settings;
-    QTimeZone m_zone = QTimeZone::systemTimeZone();
 
     bool m_enabled = false;
     qint64 m_leadDays = defaultLeadDays;

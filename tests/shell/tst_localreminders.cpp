@@ -60,9 +60,7 @@ class LocalRemindersTest : public QObject {
     std::unique_ptr<LocalReminders> make(bool enabled = true)
     {
         m_settings->setValue(LocalReminders::enabledKey, enabled);
-        auto r = std::make_unique<LocalReminders>(*m_center, m_settings.get());
-        r->setTimeZone(saoPaulo);
-        return r;
+        return std::make_unique<LocalReminders>(*m_center, m_settings.get());
     }
 
     static bool settled(const LocalReminders& r) { return !r.scheduling() && !r.requesting(); }
@@ -75,10 +73,12 @@ private slots:
         m_settings = std::make_unique<QSettings>(m_dir.filePath("settings.ini"), QSettings::IniFormat);
         m_center = std::make_unique<MemoryNotificationCenter>();
         Clock::setFixed(instant("2026-03-01 12:00"));
+        Calendar::setFixed(Calendar(saoPaulo));
     }
     void cleanup()
     {
         Clock::setFixed(std::nullopt);
+        Calendar::setFixed(std::nullopt);
         m_center.reset();
         m_settings.reset();
     }
@@ -125,7 +125,7 @@ private slots:
         QFETCH(QString, fires);
         const QTimeZone z(zone);
         const auto d = domain(u"a.com.br"_qs, expiry.isEmpty() ? std::nullopt : std::optional(instant(expiry, z)));
-        const auto moment = LocalReminders::fireMoment(d, lead, instant(now, z), z);
+        const auto moment = LocalReminders::fireMoment(d, lead, instant(now, z), Calendar(z));
         if (fires.isEmpty()) {
             QVERIFY(!moment);
         } else {
@@ -137,13 +137,13 @@ private slots:
     void requestTexts()
     {
         auto d = domain(u"loja.com.br"_qs, instant("2026-03-15 12:00"));
-        const auto r = LocalReminders::request(d, instant("2026-03-08 09:00"), saoPaulo);
+        const auto r = LocalReminders::request(d, instant("2026-03-08 09:00"));
         QCOMPARE(r.identifier, Uuids::text(d.id));
         QCOMPARE(r.identifier, r.identifier.toUpper());
         QCOMPARE(r.title, u"Renovação de loja.com.br"_qs);
         QCOMPARE(r.body, u"Vencimento em 15 de mar. de 2026 · Registro.br"_qs);
         d.provider.clear();
-        QCOMPARE(LocalReminders::request(d, r.fireAt, saoPaulo).body,
+        QCOMPARE(LocalReminders::request(d, r.fireAt).body,
                  u"Vencimento em 15 de mar. de 2026 · Sem provedor informado"_qs);
     }
 
