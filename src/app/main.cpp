@@ -4,7 +4,6 @@
 #include "shell/SettingsWindow.h"
 
 #include <QApplication>
-
 #include <memory>
 
 int main(int argc, char** argv)

@@ -13,7 +13,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
-
 #include <algorithm>
 #include <cmath>
 
@@ -34,7 +33,8 @@ QDBusMessage call(const QString& method)
 }
 } // namespace
 
-DesktopNotificationCenter::DesktopNotificationCenter(QString pendingFile, QDBusConnection bus, QObject* parent)
+DesktopNotificationCenter::DesktopNotificationCenter(QString pendingFile, QDBusConnection bus,
+                                                     QObject* parent)
     : QObject(parent), m_file(std::move(pendingFile)), m_bus(std::move(bus))
 {
     m_timer.setSingleShot(true);
@@ -70,7 +70,8 @@ bool DesktopNotificationCenter::available()
 void DesktopNotificationCenter::authorizationStatus(std::function<void(NotificationAuthorization)> reply)
 {
     // The desktop asks no permission: a service that answers is one that shows notifications.
-    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call(QStringLiteral("GetCapabilities"))), this);
+    auto* watcher =
+        new QDBusPendingCallWatcher(m_bus.asyncCall(call(QStringLiteral("GetCapabilities"))), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [reply = std::move(reply)](auto* w) {
         w->deleteLater();
         reply(w->isError() ? NotificationAuthorization::denied : NotificationAuthorization::authorized);
@@ -79,7 +80,8 @@ void DesktopNotificationCenter::authorizationStatus(std::function<void(Notificat
 
 void DesktopNotificationCenter::requestAuthorization(std::function<void(bool, std::optional<QString>)> reply)
 {
-    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call(QStringLiteral("GetCapabilities"))), this);
+    auto* watcher =
+        new QDBusPendingCallWatcher(m_bus.asyncCall(call(QStringLiteral("GetCapabilities"))), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [reply = std::move(reply)](auto* w) {
         w->deleteLater();
         if (w->isError())
@@ -191,7 +193,8 @@ void DesktopNotificationCenter::deliverDue()
         m_sending.insert(r.identifier);
     arm();
     // Body markup is shown only by services that announce it; escape the text only for those.
-    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call(QStringLiteral("GetCapabilities"))), this);
+    auto* watcher =
+        new QDBusPendingCallWatcher(m_bus.asyncCall(call(QStringLiteral("GetCapabilities"))), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, due](QDBusPendingCallWatcher* w) {
         w->deleteLater();
         const QDBusPendingReply<QStringList> caps = *w;

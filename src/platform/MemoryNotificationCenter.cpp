@@ -62,8 +62,9 @@ void MemoryNotificationCenter::add(const NotificationRequest& request,
         if (failAfterAdds && addCalls >= *failAfterAdds)
             return r(addFailure);
         ++addCalls;
-        auto it = std::find_if(pending.begin(), pending.end(),
-                               [&](const NotificationRequest& p) { return p.identifier == request.identifier; });
+        auto it = std::find_if(pending.begin(), pending.end(), [&](const NotificationRequest& p) {
+            return p.identifier == request.identifier;
+        });
         if (it != pending.end())
             *it = request;
         else

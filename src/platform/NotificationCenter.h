@@ -5,7 +5,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 #include <optional>
 
@@ -32,8 +31,8 @@ public:
 
     virtual void authorizationStatus(std::function<void(NotificationAuthorization)> reply) = 0;
     // Asks for alerts with sound. Refusal is granted == false; a failed request carries its sentence.
-    virtual void requestAuthorization(
-        std::function<void(bool granted, std::optional<QString> failure)> reply) = 0;
+    virtual void
+    requestAuthorization(std::function<void(bool granted, std::optional<QString> failure)> reply) = 0;
 
     virtual void pendingRequests(std::function<void(QList<NotificationRequest>)> reply) = 0;
     virtual void removePendingRequests(const QStringList& identifiers) = 0;

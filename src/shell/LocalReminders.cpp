@@ -5,7 +5,6 @@
 #include <QPointer>
 #include <QSettings>
 #include <QTimer>
-
 #include <algorithm>
 #include <memory>
 
@@ -60,8 +59,8 @@ QString LocalReminders::unavailableText()
 
 QString LocalReminders::scheduledText(int scheduled, int schedulable)
 {
-    return QString::number(scheduled) +
-           (schedulable == 1 ? QStringLiteral(" lembrete agendado.") : QStringLiteral(" lembretes agendados."));
+    return QString::number(scheduled) + (schedulable == 1 ? QStringLiteral(" lembrete agendado.")
+                                                          : QStringLiteral(" lembretes agendados."));
 }
 
 std::optional<Instant> LocalReminders::fireMoment(const OwnedDomain& domain, qint64 leadDays, Instant now,
@@ -88,9 +87,11 @@ std::optional<Instant> LocalReminders::fireMoment(const OwnedDomain& domain, qin
 
 NotificationRequest LocalReminders::request(const OwnedDomain& domain, Instant fireAt)
 {
-    const QString provider = domain.provider.isEmpty() ? QStringLiteral("Sem provedor informado") : domain.provider;
+    const QString provider =
+        domain.provider.isEmpty() ? QStringLiteral("Sem provedor informado") : domain.provider;
     return NotificationRequest{Uuids::text(domain.id), QStringLiteral("Renovação de ") + domain.name,
-                               QStringLiteral("Vencimento em ") + PortfolioFormat::date(domain.expiry.value_or(fireAt)) +
+                               QStringLiteral("Vencimento em ") +
+                                   PortfolioFormat::date(domain.expiry.value_or(fireAt)) +
                                    QStringLiteral(" · ") + provider,
                                fireAt};
 }
@@ -151,26 +152,28 @@ void LocalReminders::schedule(std::function<void()> done)
         for (qsizetype i = 0; i < self->m_domains.size(); ++i)
             if (auto at = fireMoment(self->m_domains[i], self->m_leadDays, now, calendar))
                 planned.append({i, *at});
-        std::stable_sort(planned.begin(), planned.end(), [](const Planned& a, const Planned& b) { return a.at < b.at; });
+        std::stable_sort(planned.begin(), planned.end(),
+                         [](const Planned& a, const Planned& b) { return a.at < b.at; });
         const int schedulable = int(planned.size());
         QList<NotificationRequest> requests;
         for (const Planned& p : planned.first(std::min<qsizetype>(planned.size(), maxScheduled)))
             requests.append(request(self->m_domains[p.index], p.at));
 
-        self->m_center.pendingRequests([self, requests, schedulable, done](QList<NotificationRequest> pending) {
-            if (!self)
-                return;
-            QSet<QString> kept;
-            for (const NotificationRequest& r : requests)
-                kept.insert(r.identifier);
-            QStringList stale;
-            for (const NotificationRequest& p : pending)
-                if (!kept.contains(p.identifier))
-                    stale.append(p.identifier);
-            if (!stale.isEmpty())
-                self->m_center.removePendingRequests(stale);
-            self->addRequests(requests, 0, schedulable, done);
-        });
+        self->m_center.pendingRequests(
+            [self, requests, schedulable, done](QList<NotificationRequest> pending) {
+                if (!self)
+                    return;
+                QSet<QString> kept;
+                for (const NotificationRequest& r : requests)
+                    kept.insert(r.identifier);
+                QStringList stale;
+                for (const NotificationRequest& p : pending)
+                    if (!kept.contains(p.identifier))
+                        stale.append(p.identifier);
+                if (!stale.isEmpty())
+                    self->m_center.removePendingRequests(stale);
+                self->addRequests(requests, 0, schedulable, done);
+            });
     });
 }
 
@@ -182,15 +185,16 @@ void LocalReminders::addRequests(QList<NotificationRequest> requests, int next, 
         return done();
     }
     const NotificationRequest request = requests[next];
-    m_center.add(request, [self = QPointer(this), requests, next, schedulable, done](std::optional<QString> failure) {
-        if (!self)
-            return;
-        if (failure) {
-            self->setStatus(QStringLiteral("Falha ao agendar lembretes. ") + *failure);
-            return done();
-        }
-        self->addRequests(requests, next + 1, schedulable, done);
-    });
+    m_center.add(request,
+                 [self = QPointer(this), requests, next, schedulable, done](std::optional<QString> failure) {
+                     if (!self)
+                         return;
+                     if (failure) {
+                         self->setStatus(QStringLiteral("Falha ao agendar lembretes. ") + *failure);
+                         return done();
+                     }
+                     self->addRequests(requests, next + 1, schedulable, done);
+                 });
 }
 
 void LocalReminders::setEnabled(bool wanted)

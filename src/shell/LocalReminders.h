@@ -5,7 +5,6 @@
 #include "platform/NotificationCenter.h"
 
 #include <QObject>
-
 #include <memory>
 #include <optional>
 
@@ -19,11 +18,12 @@ class LocalReminders : public QObject {
 public:
     static constexpr int maxScheduled = 60;
     static constexpr qint64 defaultLeadDays = 7;
-    static const QString enabledKey; // "reminders.enabled"
+    static const QString enabledKey;  // "reminders.enabled"
     static const QString leadDaysKey; // "reminders.days"
 
     // `settings` absent: the application's own settings. The center is not owned and must outlive this.
-    explicit LocalReminders(NotificationCenter& center, QSettings* settings = nullptr, QObject* parent = nullptr);
+    explicit LocalReminders(NotificationCenter& center, QSettings* settings = nullptr,
+                            QObject* parent = nullptr);
     ~LocalReminders() override;
 
     bool enabled() const { return m_enabled; }
@@ -59,7 +59,8 @@ signals:
 private:
     void startRun();
     void schedule(std::function<void()> done);
-    void addRequests(QList<NotificationRequest> requests, int next, int schedulable, std::function<void()> done);
+    void addRequests(QList<NotificationRequest> requests, int next, int schedulable,
+                     std::function<void()> done);
     void setStatus(const QString& status);
 
     NotificationCenter& m_center;

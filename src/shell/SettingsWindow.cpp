@@ -33,9 +33,8 @@ QLabel* noteLabel(const QString& text, const QString& name)
 
 void showInFileManager(const QString& path)
 {
-    FileManager::showItem(path, [path] {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
-    });
+    FileManager::showItem(
+        path, [path] { QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath())); });
 }
 
 } // namespace
@@ -63,10 +62,11 @@ SettingsWindow::SettingsWindow(LibraryStore& store, LocalReminders& reminders, Q
         m_lead->addItem(leadLabel(days), days);
     leadForm->addRow(QStringLiteral("Antecedência"), m_lead);
     remindersLayout->addLayout(leadForm);
-    remindersLayout->addWidget(noteLabel(QStringLiteral("Lembretes às 9h para os próximos 60 vencimentos. Se a "
-                                                        "antecedência já passou, o aviso ocorre no dia do "
-                                                        "vencimento."),
-                                         QStringLiteral("remindersNote")));
+    remindersLayout->addWidget(
+        noteLabel(QStringLiteral("Lembretes às 9h para os próximos 60 vencimentos. Se a "
+                                 "antecedência já passou, o aviso ocorre no dia do "
+                                 "vencimento."),
+                  QStringLiteral("remindersNote")));
     m_status = noteLabel(QString(), QStringLiteral("remindersStatus"));
     remindersLayout->addWidget(m_status);
 
@@ -86,9 +86,10 @@ SettingsWindow::SettingsWindow(LibraryStore& store, LocalReminders& reminders, Q
                 m_reveal(*m_store.fileURL());
         });
     }
-    storageLayout->addWidget(noteLabel(QStringLiteral("Use o menu Arquivo para exportar ou restaurar uma cópia com "
-                                                      "domínios, pagamentos, interesses e histórico de preços."),
-                                       QStringLiteral("storageNote")));
+    storageLayout->addWidget(
+        noteLabel(QStringLiteral("Use o menu Arquivo para exportar ou restaurar uma cópia com "
+                                 "domínios, pagamentos, interesses e histórico de preços."),
+                  QStringLiteral("storageNote")));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(remindersBox);

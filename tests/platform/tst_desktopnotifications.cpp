@@ -4,7 +4,6 @@
 #include <QDBusConnectionInterface>
 #include <QSignalSpy>
 #include <QTest>
-
 #include <memory>
 
 // A notification service of the test's own, answering as the desktop's would.
@@ -41,12 +40,15 @@ class DesktopNotificationsTest : public QObject {
     QDBusConnection m_appConnection{QString()};
     int m_round = 0;
 
-    QString pendingFile() const { return m_dir->filePath(QStringLiteral("Kestrivane/Lembretes pendentes.json")); }
+    QString pendingFile() const
+    {
+        return m_dir->filePath(QStringLiteral("Kestrivane/Lembretes pendentes.json"));
+    }
 
     void publishService()
     {
-        QVERIFY(m_serviceConnection.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &m_service,
-                                                   QDBusConnection::ExportAllSlots));
+        QVERIFY(m_serviceConnection.registerObject(QStringLiteral("/org/freedesktop/Notifications"),
+                                                   &m_service, QDBusConnection::ExportAllSlots));
         QVERIFY(m_serviceConnection.registerService(QStringLiteral("org.freedesktop.Notifications")));
     }
 
@@ -108,7 +110,8 @@ private slots:
     {
         QTest::addColumn<bool>("markup");
         QTest::addColumn<QString>("body");
-        QTest::newRow("service shows markup") << true << "Vencimento em 15 de mar. de 2026 · &lt;b&gt;A&amp;B&lt;/b&gt;";
+        QTest::newRow("service shows markup")
+            << true << "Vencimento em 15 de mar. de 2026 · &lt;b&gt;A&amp;B&lt;/b&gt;";
         QTest::newRow("plain text service") << false << "Vencimento em 15 de mar. de 2026 · <b>A&B</b>";
     }
     void deliversDue()
@@ -120,8 +123,8 @@ private slots:
         publishService();
         DesktopNotificationCenter center(pendingFile(), m_appConnection);
         QSignalSpy delivered(&center, &DesktopNotificationCenter::delivered);
-        center.add({u"ID-1"_qs, u"Renovação de a.com.br"_qs, u"Vencimento em 15 de mar. de 2026 · <b>A&B</b>"_qs,
-                    Instant{800'000'000}},
+        center.add({u"ID-1"_qs, u"Renovação de a.com.br"_qs,
+                    u"Vencimento em 15 de mar. de 2026 · <b>A&B</b>"_qs, Instant{800'000'000}},
                    [](std::optional<QString> failure) { QVERIFY(!failure); });
         QTRY_COMPARE(m_service.shown.size(), 1);
         QCOMPARE(m_service.shown[0].app, u"Kestrivane"_qs);
@@ -150,7 +153,8 @@ private slots:
         publishService();
         const NotificationRequest soon{u"ID-1"_qs, u"Renovação de a.com"_qs, u"b"_qs, Instant{800'003'600}};
         const NotificationRequest later{u"ID-2"_qs, u"Renovação de b.com"_qs, u"b"_qs, Instant{800'864'000}};
-        const NotificationRequest removed{u"ID-3"_qs, u"Renovação de c.com"_qs, u"b"_qs, Instant{800'003'600}};
+        const NotificationRequest removed{u"ID-3"_qs, u"Renovação de c.com"_qs, u"b"_qs,
+                                          Instant{800'003'600}};
         {
             DesktopNotificationCenter center(pendingFile(), m_appConnection);
             for (const auto& r : {soon, later, removed})

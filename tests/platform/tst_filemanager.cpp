@@ -40,7 +40,8 @@ private slots:
         // A name that would mean something to a shell reaches the file manager only as a file address.
         const QString path = QStringLiteral("/tmp/Pasta $(x); e #1/Biblioteca.json");
         bool fellBack = false;
-        FileManager::showItem(path, [&] { fellBack = true; }, bus.connect(QStringLiteral("app")));
+        FileManager::showItem(
+            path, [&] { fellBack = true; }, bus.connect(QStringLiteral("app")));
         if (withFileManager) {
             QTRY_COMPARE(manager.shown.size(), 1);
             QCOMPARE(QUrl(manager.shown[0]).toLocalFile(), path);

@@ -4,7 +4,6 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <limits>
 #include <memory>
 
@@ -23,7 +22,8 @@ Instant instant(const QString& text, const QTimeZone& zone = saoPaulo)
     return Instant::fromDateTime(at(text, zone));
 }
 
-OwnedDomain domain(const QString& name, std::optional<Instant> expiry, const QString& provider = u"Registro.br"_qs)
+OwnedDomain domain(const QString& name, std::optional<Instant> expiry,
+                   const QString& provider = u"Registro.br"_qs)
 {
     OwnedDomain d;
     d.name = name;
@@ -92,27 +92,33 @@ private slots:
         QTest::addColumn<QString>("fires");
 
         const QByteArray sp = "America/Sao_Paulo";
-        QTest::newRow("lead 7, expiry on the 15th") << sp << "2026-03-01 12:00" << "2026-03-15 12:00" << 7ll
-                                                    << "2026-03-08 09:00";
-        QTest::newRow("ten days ahead") << sp << "2026-03-05 10:00" << "2026-03-15 23:59" << 7ll
-                                        << "2026-03-08 09:00";
-        QTest::newRow("lead longer than time left") << sp << "2026-03-12 10:00" << "2026-03-15 12:00" << 7ll
-                                                    << "2026-03-15 09:00";
-        QTest::newRow("lead 30") << sp << "2026-03-01 12:00" << "2026-06-15 00:00" << 30ll << "2026-05-16 09:00";
-        QTest::newRow("lead 0") << sp << "2026-03-01 12:00" << "2026-03-15 12:00" << 0ll << "2026-03-15 09:00";
-        QTest::newRow("today before nine, lead 1") << sp << "2026-03-15 08:00" << "2026-03-15 18:00" << 1ll
-                                                   << "2026-03-15 09:00";
-        QTest::newRow("today at nine") << sp << "2026-03-15 09:00" << "2026-03-15 18:00" << 7ll << "";
-        QTest::newRow("today after nine") << sp << "2026-03-15 09:30" << "2026-03-15 18:00" << 7ll << "";
-        QTest::newRow("past") << sp << "2026-03-20 08:00" << "2026-03-15 12:00" << 7ll << "";
-        QTest::newRow("no expiry") << sp << "2026-03-01 12:00" << "" << 7ll << "";
-        QTest::newRow("most negative lead") << sp << "2026-03-01 12:00" << "2026-03-15 12:00"
-                                            << std::numeric_limits<qint64>::min() << "";
-        QTest::newRow("largest lead") << sp << "2026-03-01 12:00" << "2026-03-15 12:00"
-                                      << std::numeric_limits<qint64>::max() << "";
+        QTest::newRow("lead 7, expiry on the 15th") << sp << "2026-03-01 12:00"
+                                                    << "2026-03-15 12:00" << 7ll << "2026-03-08 09:00";
+        QTest::newRow("ten days ahead") << sp << "2026-03-05 10:00"
+                                        << "2026-03-15 23:59" << 7ll << "2026-03-08 09:00";
+        QTest::newRow("lead longer than time left") << sp << "2026-03-12 10:00"
+                                                    << "2026-03-15 12:00" << 7ll << "2026-03-15 09:00";
+        QTest::newRow("lead 30") << sp << "2026-03-01 12:00"
+                                 << "2026-06-15 00:00" << 30ll << "2026-05-16 09:00";
+        QTest::newRow("lead 0") << sp << "2026-03-01 12:00"
+                                << "2026-03-15 12:00" << 0ll << "2026-03-15 09:00";
+        QTest::newRow("today before nine, lead 1") << sp << "2026-03-15 08:00"
+                                                   << "2026-03-15 18:00" << 1ll << "2026-03-15 09:00";
+        QTest::newRow("today at nine") << sp << "2026-03-15 09:00"
+                                       << "2026-03-15 18:00" << 7ll << "";
+        QTest::newRow("today after nine") << sp << "2026-03-15 09:30"
+                                          << "2026-03-15 18:00" << 7ll << "";
+        QTest::newRow("past") << sp << "2026-03-20 08:00"
+                              << "2026-03-15 12:00" << 7ll << "";
+        QTest::newRow("no expiry") << sp << "2026-03-01 12:00"
+                                   << "" << 7ll << "";
+        QTest::newRow("most negative lead") << sp << "2026-03-01 12:00"
+                                            << "2026-03-15 12:00" << std::numeric_limits<qint64>::min() << "";
+        QTest::newRow("largest lead") << sp << "2026-03-01 12:00"
+                                      << "2026-03-15 12:00" << std::numeric_limits<qint64>::max() << "";
         // East of UTC: 20:00 UTC on the 15th is already the 16th in Tokyo.
-        QTest::newRow("east of UTC") << QByteArray("Asia/Tokyo") << "2026-03-01 12:00" << "2026-03-16 05:00" << 7ll
-                                     << "2026-03-09 09:00";
+        QTest::newRow("east of UTC") << QByteArray("Asia/Tokyo") << "2026-03-01 12:00"
+                                     << "2026-03-16 05:00" << 7ll << "2026-03-09 09:00";
         QTest::newRow("across a clock change") << QByteArray("America/New_York") << "2026-03-01 12:00"
                                                << "2026-03-15 12:00" << 7ll << "2026-03-08 09:00";
     }
@@ -124,7 +130,8 @@ private slots:
         QFETCH(qint64, lead);
         QFETCH(QString, fires);
         const QTimeZone z(zone);
-        const auto d = domain(u"a.com.br"_qs, expiry.isEmpty() ? std::nullopt : std::optional(instant(expiry, z)));
+        const auto d =
+            domain(u"a.com.br"_qs, expiry.isEmpty() ? std::nullopt : std::optional(instant(expiry, z)));
         const auto moment = LocalReminders::fireMoment(d, lead, instant(now, z), Calendar(z));
         if (fires.isEmpty()) {
             QVERIFY(!moment);
@@ -193,7 +200,8 @@ private slots:
         QList<OwnedDomain> domains;
         for (int i = 0; i < count; ++i) {
             const int day = sameDay ? 20 : 2 + count - i;
-            domains.append(domain(u"d%1.com"_qs.arg(i), instant("2026-03-01 12:00").addingSeconds(day * 86400.0)));
+            domains.append(
+                domain(u"d%1.com"_qs.arg(i), instant("2026-03-01 12:00").addingSeconds(day * 86400.0)));
             m_center->pending.append({Uuids::text(domains.last().id), u"velho"_qs, u"velho"_qs, Instant{}});
         }
         m_center->pending.append({u"OUTRO"_qs, u"t"_qs, u"b"_qs, Instant{}});
@@ -227,17 +235,17 @@ private slots:
         using A = NotificationAuthorization;
         QTest::newRow("one") << true << A::authorized << -1 << 1 << u"1 lembrete agendado."_qs
                              << QStringList{u"D0"_qs};
-        QTest::newRow("none removes every request") << true << A::authorized << -1 << 0
-                                                    << u"0 lembretes agendados."_qs << QStringList{};
+        QTest::newRow("none removes every request")
+            << true << A::authorized << -1 << 0 << u"0 lembretes agendados."_qs << QStringList{};
         QTest::newRow("two, provisional") << true << A::provisional << -1 << 2 << u"2 lembretes agendados."_qs
                                           << QStringList{u"D0"_qs, u"D1"_qs};
-        QTest::newRow("denied leaves requests") << true << A::denied << -1 << 2
-                                                << LocalReminders::permissionText() << QStringList{u"STALE"_qs};
-        QTest::newRow("not asked yet") << true << A::notDetermined << -1 << 2 << LocalReminders::permissionText()
-                                       << QStringList{u"STALE"_qs};
-        QTest::newRow("adding fails") << true << A::authorized << 1 << 3
-                                      << u"Falha ao agendar lembretes. O serviço recusou o pedido."_qs
-                                      << QStringList{u"D0"_qs};
+        QTest::newRow("denied leaves requests")
+            << true << A::denied << -1 << 2 << LocalReminders::permissionText() << QStringList{u"STALE"_qs};
+        QTest::newRow("not asked yet") << true << A::notDetermined << -1 << 2
+                                       << LocalReminders::permissionText() << QStringList{u"STALE"_qs};
+        QTest::newRow("adding fails")
+            << true << A::authorized << 1 << 3
+            << u"Falha ao agendar lembretes. O serviço recusou o pedido."_qs << QStringList{u"D0"_qs};
         QTest::newRow("switched off") << false << A::denied << -1 << 2 << QString() << QStringList{};
     }
     void status()
@@ -257,7 +265,8 @@ private slots:
                                    domain(u"vencido.com"_qs, instant("2026-02-01 12:00"))};
         QHash<QString, QString> names; // identifier → D<n> in order of expiry
         for (int i = 0; i < schedulable; ++i) {
-            domains.append(domain(u"d%1.com"_qs.arg(i), instant("2026-04-01 12:00").addingSeconds(i * 86400.0)));
+            domains.append(
+                domain(u"d%1.com"_qs.arg(i), instant("2026-04-01 12:00").addingSeconds(i * 86400.0)));
             names.insert(Uuids::text(domains.last().id), u"D%1"_qs.arg(i));
         }
         auto r = make(enabled);
@@ -281,14 +290,15 @@ private slots:
         QTest::addColumn<QString>("status");
         QTest::addColumn<int>("pending");
 
-        QTest::newRow("on, granted") << false << true << true << true << "" << true << "1 lembrete agendado." << 1;
+        QTest::newRow("on, granted") << false << true << true << true << "" << true << "1 lembrete agendado."
+                                     << 1;
         QTest::newRow("on, refused") << false << true << true << false << "" << false
                                      << LocalReminders::permissionText() << 0;
-        QTest::newRow("on, request fails") << false << true << true << true << "Sem resposta." << false
-                                           << "Sem resposta." << 0;
+        QTest::newRow("on, request fails")
+            << false << true << true << true << "Sem resposta." << false << "Sem resposta." << 0;
         QTest::newRow("off") << true << false << true << true << "" << false << "" << 0;
-        QTest::newRow("no notification service") << true << false << false << true << "" << true
-                                                 << LocalReminders::unavailableText() << 0;
+        QTest::newRow("no notification service")
+            << true << false << false << true << "" << true << LocalReminders::unavailableText() << 0;
     }
     void switching()
     {
@@ -301,8 +311,8 @@ private slots:
         QFETCH(QString, status);
         QFETCH(int, pending);
 
-        m_center->authorization = initially ? NotificationAuthorization::authorized
-                                            : NotificationAuthorization::notDetermined;
+        m_center->authorization =
+            initially ? NotificationAuthorization::authorized : NotificationAuthorization::notDetermined;
         m_center->isAvailable = available;
         m_center->grantOnRequest = grant;
         if (!failure.isEmpty())
@@ -342,7 +352,9 @@ private slots:
 
         // A longer lead: 30 days ahead, or on the day itself when that has passed.
         r->setLeadDays(30);
-        QCOMPARE(QSettings(m_settings->fileName(), QSettings::IniFormat).value(LocalReminders::leadDaysKey).toInt(),
+        QCOMPARE(QSettings(m_settings->fileName(), QSettings::IniFormat)
+                     .value(LocalReminders::leadDaysKey)
+                     .toInt(),
                  30);
         QTRY_VERIFY(settled(*r));
         QCOMPARE(m_center->pending[0].fireAt, instant("2026-03-10 09:00"));

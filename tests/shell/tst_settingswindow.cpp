@@ -10,7 +10,6 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <memory>
 
 class SettingsWindowTest : public QObject {
@@ -32,8 +31,7 @@ class SettingsWindowTest : public QObject {
         m_window = std::make_unique<SettingsWindow>(*m_store, *m_reminders);
         m_window->show();
     }
-    template <typename T>
-    T* find(const char* name)
+    template <typename T> T* find(const char* name)
     {
         return m_window->findChild<T*>(QString::fromLatin1(name));
     }
@@ -82,13 +80,19 @@ private slots:
 
         // The same option chosen again is stored as well.
         emit picker->activated(picker->currentIndex());
-        QCOMPARE(QSettings(m_settings->fileName(), QSettings::IniFormat).value(LocalReminders::leadDaysKey).toInt(), 7);
+        QCOMPARE(QSettings(m_settings->fileName(), QSettings::IniFormat)
+                     .value(LocalReminders::leadDaysKey)
+                     .toInt(),
+                 7);
 
         picker->setFocus();
         QTest::keyClick(picker, Qt::Key_Home);
         QCOMPARE(picker->currentText(), u"1 dia"_qs);
         QCOMPARE(m_reminders->leadDays(), 1);
-        QCOMPARE(QSettings(m_settings->fileName(), QSettings::IniFormat).value(LocalReminders::leadDaysKey).toInt(), 1);
+        QCOMPARE(QSettings(m_settings->fileName(), QSettings::IniFormat)
+                     .value(LocalReminders::leadDaysKey)
+                     .toInt(),
+                 1);
         auto* status = find<QLabel>("remindersStatus");
         QTRY_COMPARE(status->text(), u"0 lembretes agendados."_qs);
         QVERIFY(status->isVisible());
