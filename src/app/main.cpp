@@ -1,6 +1,10 @@
+#include "platform/DesktopNotificationCenter.h"
 #include "shell/KestrivaneApp.h"
+#include "shell/LocalReminders.h"
+#include "shell/SettingsWindow.h"
 
 #include <QApplication>
+#include <memory>
 
 int main(int argc, char** argv)
 {
@@ -9,7 +13,21 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("Kestrivane"));
     QApplication::setDesktopFileName(QStringLiteral("kestrivane"));
 
+    DesktopNotificationCenter notifications(DesktopNotificationCenter::defaultPendingFile());
+    LocalReminders reminders(notifications);
     KestrivaneApp kestrivane;
+    QObject::connect(&kestrivane, &KestrivaneApp::remindersUpdate, &reminders, &LocalReminders::update);
+
+    // One settings window, kept while the application runs and closed before the store goes.
+    std::unique_ptr<SettingsWindow> settings;
+    QObject::connect(&kestrivane, &KestrivaneApp::settingsRequested, &kestrivane, [&] {
+        if (!settings)
+            settings = std::make_unique<SettingsWindow>(kestrivane.store(), reminders);
+        settings->show();
+        settings->raise();
+        settings->activateWindow();
+    });
+
     kestrivane.newLibraryWindow();
     return app.exec();
 }

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/NotificationCenter.h"
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QSet>
+#include <QTimer>
+
+// Local notifications through the freedesktop notification service (org.freedesktop.Notifications).
+// The service shows a notification only when told to, so the pending requests are kept here, in a file
+// under the data folder so they survive a restart, and each is sent at its moment while the application
+// runs; what fell due while it was closed is sent on start.
+class DesktopNotificationCenter : public QObject, public NotificationCenter {
+    Q_OBJECT
+public:
+    DesktopNotificationCenter(QString pendingFile, QDBusConnection bus = QDBusConnection::sessionBus(),
+                              QObject* parent = nullptr);
+    ~DesktopNotificationCenter() override;
+
+    // The file beside the library that holds the pending requests.
+    static QString defaultPendingFile();
+
+    bool available() override;
+    void authorizationStatus(std::function<void(NotificationAuthorization)> reply) override;
+    void requestAuthorization(std::function<void(bool, std::optional<QString>)> reply) override;
+    void pendingRequests(std::function<void(QList<NotificationRequest>)> reply) override;
+    void removePendingRequests(const QStringList& identifiers) override;
+    void removeAllPendingRequests() override;
+    void add(const NotificationRequest& request, std::function<void(std::optional<QString>)> reply) override;
+
+    // Sends every pending request whose moment has come, then waits for the next one.
+    void deliverDue();
+
+signals:
+    void delivered(const QString& identifier);
+
+private:
+    void load();
+    void changed();
+    void save();
+    void arm();
+    void send(const NotificationRequest& request, bool markup);
+
+    QString m_file;
+    QDBusConnection m_bus;
+    QList<NotificationRequest> m_pending;
+    QSet<QString> m_sending;
+    std::optional<Instant> m_quietUntil;
+    QTimer m_timer;
+    QTimer m_saveTimer;
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/NotificationCenter.h"
+
+#include <QObject>
+
+// A notification center kept in memory, for tests: answers are scripted and replies either come on the
+// next turn of the event loop or wait for releaseHeld().
+class MemoryNotificationCenter : public QObject, public NotificationCenter {
+    Q_OBJECT
+public:
+    explicit MemoryNotificationCenter(QObject* parent = nullptr) : QObject(parent) {}
+
+    bool available() override { return isAvailable; }
+    void authorizationStatus(std::function<void(NotificationAuthorization)> reply) override;
+    void requestAuthorization(std::function<void(bool, std::optional<QString>)> reply) override;
+    void pendingRequests(std::function<void(QList<NotificationRequest>)> reply) override;
+    void removePendingRequests(const QStringList& identifiers) override;
+    void removeAllPendingRequests() override;
+    void add(const NotificationRequest& request, std::function<void(std::optional<QString>)> reply) override;
+
+    // Runs the replies kept while holdReplies is set, including those they cause, until none is left.
+    void releaseHeld();
+
+    bool isAvailable = true;
+    NotificationAuthorization authorization = NotificationAuthorization::authorized;
+    bool grantOnRequest = true;
+    std::optional<QString> requestFailure;
+    // Adding fails once this many requests were added successfully.
+    std::optional<int> failAfterAdds;
+    QString addFailure = QStringLiteral("O serviço recusou o pedido.");
+    bool holdReplies = false;
+
+    QList<NotificationRequest> pending;
+    int statusCalls = 0;
+    int removeCalls = 0;
+    int addCalls = 0;
+
+private:
+    void reply(std::function<void()> fn);
+
+    QList<std::function<void()>> m_held;
+};

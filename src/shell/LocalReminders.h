@@ -1,0 +1,77 @@
+#pragma once
+
+#include "core/Calendar.h"
+#include "core/LibraryData.h"
+#include "platform/NotificationCenter.h"
+
+#include <QObject>
+#include <memory>
+#include <optional>
+
+class QSettings;
+
+// Keeps the local renewal notifications in step with the owned domains and the two reminder settings:
+// one notification per domain with an expiry, at 09:00 a chosen number of days before it, for the 60
+// earliest moments. Lives on the main thread; every change of its state is published by changed().
+class LocalReminders : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int maxScheduled = 60;
+    static constexpr qint64 defaultLeadDays = 7;
+    static const QString enabledKey;  // "reminders.enabled"
+    static const QString leadDaysKey; // "reminders.days"
+
+    // `settings` absent: the application's own settings. The center is not owned and must outlive this.
+    explicit LocalReminders(NotificationCenter& center, QSettings* settings = nullptr,
+                            QObject* parent = nullptr);
+    ~LocalReminders() override;
+
+    bool enabled() const { return m_enabled; }
+    qint64 leadDays() const { return m_leadDays; }
+    const QString& status() const { return m_status; }
+    bool requesting() const { return m_requesting; }
+    const QList<OwnedDomain>& domains() const { return m_domains; }
+    bool scheduling() const { return m_scheduling; }
+
+    // Keeps the list and, when notifications can be delivered here, reschedules soon; returns at once.
+    // Updates that come while a run is in progress cause exactly one further run.
+    void update(const QList<OwnedDomain>& domains);
+    // Asks for permission when switching on; stores the outcome and reschedules.
+    void setEnabled(bool wanted);
+    // Stores the lead time under "reminders.days" and reschedules.
+    void setLeadDays(qint64 days);
+
+    // 09:00 on the expiry day less `leadDays` days, when still ahead; else 09:00 on the expiry day
+    // when still ahead; else none.
+    static std::optional<Instant> fireMoment(const OwnedDomain& domain, qint64 leadDays, Instant now,
+                                             const Calendar& calendar);
+    // The notification of one domain at its moment.
+    static NotificationRequest request(const OwnedDomain& domain, Instant fireAt);
+    // "1 lembrete agendado.", "60 lembretes agendados." …
+    static QString scheduledText(int scheduled, int schedulable);
+
+    static QString permissionText();
+    static QString unavailableText();
+
+signals:
+    void changed();
+
+private:
+    void startRun();
+    void schedule(std::function<void()> done);
+    void addRequests(QList<NotificationRequest> requests, int next, int schedulable,
+                     std::function<void()> done);
+    void setStatus(const QString& status);
+
+    NotificationCenter& m_center;
+    std::unique_ptr<QSettings> m_ownSettings;
+    QSettings* m_settings;
+
+    bool m_enabled = false;
+    qint64 m_leadDays = defaultLeadDays;
+    QString m_status;
+    bool m_requesting = false;
+    QList<OwnedDomain> m_domains;
+    bool m_scheduling = false;
+    quint64 m_revision = 0;
+};

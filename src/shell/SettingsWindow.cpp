@@ -1,0 +1,122 @@
+#include "shell/SettingsWindow.h"
+
+#include "core/LibraryStore.h"
+#include "platform/FileManager.h"
+#include "shell/LocalReminders.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr qint64 leadOptions[] = {1, 7, 15, 30};
+
+QLabel* noteLabel(const QString& text, const QString& name)
+{
+    auto* label = new QLabel(text);
+    label->setObjectName(name);
+    label->setWordWrap(true);
+    label->setForegroundRole(QPalette::PlaceholderText);
+    QFont font = label->font();
+    font.setPointSizeF(font.pointSizeF() * 0.92);
+    label->setFont(font);
+    return label;
+}
+
+void showInFileManager(const QString& path)
+{
+    FileManager::showItem(
+        path, [path] { QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath())); });
+}
+
+} // namespace
+
+QString SettingsWindow::leadLabel(qint64 days)
+{
+    return days == 1 ? QStringLiteral("1 dia") : QStringLiteral("%1 dias").arg(days);
+}
+
+SettingsWindow::SettingsWindow(LibraryStore& store, LocalReminders& reminders, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_store(store), m_reminders(reminders), m_reveal(showInFileManager)
+{
+    setWindowTitle(QStringLiteral("Configurações"));
+    setFixedSize(490, 400);
+
+    auto* remindersBox = new QGroupBox(QStringLiteral("Lembretes de renovação"));
+    auto* remindersLayout = new QVBoxLayout(remindersBox);
+    m_switch = new QCheckBox(QStringLiteral("Notificações neste computador"));
+    m_switch->setObjectName(QStringLiteral("remindersSwitch"));
+    remindersLayout->addWidget(m_switch);
+    auto* leadForm = new QFormLayout;
+    m_lead = new QComboBox;
+    m_lead->setObjectName(QStringLiteral("leadDaysPicker"));
+    for (qint64 days : leadOptions)
+        m_lead->addItem(leadLabel(days), days);
+    leadForm->addRow(QStringLiteral("Antecedência"), m_lead);
+    remindersLayout->addLayout(leadForm);
+    remindersLayout->addWidget(
+        noteLabel(QStringLiteral("Lembretes às 9h para os próximos 60 vencimentos. Se a "
+                                 "antecedência já passou, o aviso ocorre no dia do "
+                                 "vencimento."),
+                  QStringLiteral("remindersNote")));
+    m_status = noteLabel(QString(), QStringLiteral("remindersStatus"));
+    remindersLayout->addWidget(m_status);
+
+    auto* storageBox = new QGroupBox(QStringLiteral("Armazenamento"));
+    auto* storageLayout = new QVBoxLayout(storageBox);
+    auto* storageForm = new QFormLayout;
+    auto* where = new QLabel(QStringLiteral("Local, neste computador"));
+    where->setObjectName(QStringLiteral("libraryPlace"));
+    storageForm->addRow(QStringLiteral("Biblioteca"), where);
+    storageLayout->addLayout(storageForm);
+    if (m_store.fileURL()) {
+        m_showLibrary = new QPushButton(QStringLiteral("Mostrar biblioteca no gerenciador de arquivos"));
+        m_showLibrary->setObjectName(QStringLiteral("showLibraryButton"));
+        storageLayout->addWidget(m_showLibrary, 0, Qt::AlignLeft);
+        connect(m_showLibrary, &QPushButton::clicked, this, [this] {
+            if (m_store.fileURL())
+                m_reveal(*m_store.fileURL());
+        });
+    }
+    storageLayout->addWidget(
+        noteLabel(QStringLiteral("Use o menu Arquivo para exportar ou restaurar uma cópia com "
+                                 "domínios, pagamentos, interesses e histórico de preços."),
+                  QStringLiteral("storageNote")));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(remindersBox);
+    layout->addWidget(storageBox);
+    layout->addStretch();
+
+    // The switch shows only what the reminders publish: a refused switch-on leaves it off.
+    connect(m_switch, &QCheckBox::clicked, this, [this](bool wanted) {
+        m_switch->setChecked(m_reminders.enabled());
+        m_reminders.setEnabled(wanted);
+    });
+    connect(m_lead, &QComboBox::activated, this,
+            [this](int index) { m_reminders.setLeadDays(m_lead->itemData(index).toLongLong()); });
+    connect(&m_reminders, &LocalReminders::changed, this, &SettingsWindow::refresh);
+    connect(&m_store, &LibraryStore::dataChanged, this, &SettingsWindow::refresh);
+    refresh();
+}
+
+void SettingsWindow::refresh()
+{
+    m_switch->setChecked(m_reminders.enabled());
+    m_switch->setEnabled(!m_reminders.requesting());
+    // A stored lead time outside the four options selects none of them.
+    m_lead->setCurrentIndex(m_lead->findData(m_reminders.leadDays()));
+    m_lead->setEnabled(m_reminders.enabled());
+    m_status->setText(m_reminders.status());
+    m_status->setVisible(!m_reminders.status().isEmpty());
+    if (m_showLibrary)
+        m_showLibrary->setEnabled(m_store.fileURL() && QFileInfo::exists(*m_store.fileURL()));
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+class LibraryStore;
+class LocalReminders;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+// The settings window: renewal reminders (switch, lead time, status) and where the library lives. It
+// keeps nothing of its own and follows the reminders and the store as they change.
+class SettingsWindow : public QWidget {
+    Q_OBJECT
+public:
+    SettingsWindow(LibraryStore& store, LocalReminders& reminders, QWidget* parent = nullptr);
+
+    // "1 dia", "7 dias" …
+    static QString leadLabel(qint64 days);
+    // How the library file is shown; the desktop's file manager unless replaced (tests).
+    void setRevealAction(std::function<void(const QString& path)> action) { m_reveal = std::move(action); }
+
+public slots:
+    void refresh();
+
+private:
+    LibraryStore& m_store;
+    LocalReminders& m_reminders;
+    std::function<void(const QString&)> m_reveal;
+    QCheckBox* m_switch = nullptr;
+    QComboBox* m_lead = nullptr;
+    QLabel* m_status = nullptr;
+    QPushButton* m_showLibrary = nullptr;
+};

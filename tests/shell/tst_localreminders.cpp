@@ -1,0 +1,412 @@
+#include "platform/MemoryNotificationCenter.h"
+#include "shell/LocalReminders.h"
+
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <limits>
+#include <memory>
+
+namespace {
+
+const QTimeZone saoPaulo("America/Sao_Paulo");
+
+QDateTime at(const QString& text, const QTimeZone& zone = saoPaulo)
+{
+    return QDateTime(QDate::fromString(text.left(10), Qt::ISODate), QTime::fromString(text.mid(11), u"HH:mm"),
+                     zone);
+}
+
+Instant instant(const QString& text, const QTimeZone& zone = saoPaulo)
+{
+    return Instant::fromDateTime(at(text, zone));
+}
+
+OwnedDomain domain(const QString& name, std::optional<Instant> expiry,
+                   const QString& provider = u"Registro.br"_qs)
+{
+    OwnedDomain d;
+    d.name = name;
+    d.provider = provider;
+    d.expiry = expiry;
+    return d;
+}
+
+QStringList identifiers(const QList<NotificationRequest>& requests)
+{
+    QStringList ids;
+    for (const auto& r : requests)
+        ids.append(r.identifier);
+    return ids;
+}
+
+QStringList identifiers(const QList<OwnedDomain>& domains)
+{
+    QStringList ids;
+    for (const auto& d : domains)
+        ids.append(Uuids::text(d.id));
+    return ids;
+}
+
+} // namespace
+
+class LocalRemindersTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<QSettings> m_settings;
+    std::unique_ptr<MemoryNotificationCenter> m_center;
+
+    std::unique_ptr<LocalReminders> make(bool enabled = true)
+    {
+        m_settings->setValue(LocalReminders::enabledKey, enabled);
+        return std::make_unique<LocalReminders>(*m_center, m_settings.get());
+    }
+
+    static bool settled(const LocalReminders& r) { return !r.scheduling() && !r.requesting(); }
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        QFile::remove(m_dir.filePath("settings.ini"));
+        m_settings = std::make_unique<QSettings>(m_dir.filePath("settings.ini"), QSettings::IniFormat);
+        m_center = std::make_unique<MemoryNotificationCenter>();
+        Clock::setFixed(instant("2026-03-01 12:00"));
+        Calendar::setFixed(Calendar(saoPaulo));
+    }
+    void cleanup()
+    {
+        Clock::setFixed(std::nullopt);
+        Calendar::setFixed(std::nullopt);
+        m_center.reset();
+        m_settings.reset();
+    }
+
+    void fireMoment_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QString>("now");
+        QTest::addColumn<QString>("expiry");
+        QTest::addColumn<qint64>("lead");
+        QTest::addColumn<QString>("fires");
+
+        const QByteArray sp = "America/Sao_Paulo";
+        QTest::newRow("lead 7, expiry on the 15th") << sp << "2026-03-01 12:00"
+                                                    << "2026-03-15 12:00" << 7ll << "2026-03-08 09:00";
+        QTest::newRow("ten days ahead") << sp << "2026-03-05 10:00"
+                                        << "2026-03-15 23:59" << 7ll << "2026-03-08 09:00";
+        QTest::newRow("lead longer than time left") << sp << "2026-03-12 10:00"
+                                                    << "2026-03-15 12:00" << 7ll << "2026-03-15 09:00";
+        QTest::newRow("lead 30") << sp << "2026-03-01 12:00"
+                                 << "2026-06-15 00:00" << 30ll << "2026-05-16 09:00";
+        QTest::newRow("lead 0") << sp << "2026-03-01 12:00"
+                                << "2026-03-15 12:00" << 0ll << "2026-03-15 09:00";
+        QTest::newRow("today before nine, lead 1") << sp << "2026-03-15 08:00"
+                                                   << "2026-03-15 18:00" << 1ll << "2026-03-15 09:00";
+        QTest::newRow("today at nine") << sp << "2026-03-15 09:00"
+                                       << "2026-03-15 18:00" << 7ll << "";
+        QTest::newRow("today after nine") << sp << "2026-03-15 09:30"
+                                          << "2026-03-15 18:00" << 7ll << "";
+        QTest::newRow("past") << sp << "2026-03-20 08:00"
+                              << "2026-03-15 12:00" << 7ll << "";
+        QTest::newRow("no expiry") << sp << "2026-03-01 12:00"
+                                   << "" << 7ll << "";
+        QTest::newRow("most negative lead") << sp << "2026-03-01 12:00"
+                                            << "2026-03-15 12:00" << std::numeric_limits<qint64>::min() << "";
+        QTest::newRow("largest lead") << sp << "2026-03-01 12:00"
+                                      << "2026-03-15 12:00" << std::numeric_limits<qint64>::max() << "";
+        // East of UTC: 20:00 UTC on the 15th is already the 16th in Tokyo.
+        QTest::newRow("east of UTC") << QByteArray("Asia/Tokyo") << "2026-03-01 12:00"
+                                     << "2026-03-16 05:00" << 7ll << "2026-03-09 09:00";
+        QTest::newRow("across a clock change") << QByteArray("America/New_York") << "2026-03-01 12:00"
+                                               << "2026-03-15 12:00" << 7ll << "2026-03-08 09:00";
+    }
+    void fireMoment()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(QString, now);
+        QFETCH(QString, expiry);
+        QFETCH(qint64, lead);
+        QFETCH(QString, fires);
+        const QTimeZone z(zone);
+        const auto d =
+            domain(u"a.com.br"_qs, expiry.isEmpty() ? std::nullopt : std::optional(instant(expiry, z)));
+        const auto moment = LocalReminders::fireMoment(d, lead, instant(now, z), Calendar(z));
+        if (fires.isEmpty()) {
+            QVERIFY(!moment);
+        } else {
+            QVERIFY(moment);
+            QCOMPARE(moment->toDateTime().toTimeZone(z), at(fires, z));
+        }
+    }
+
+    void requestTexts()
+    {
+        auto d = domain(u"loja.com.br"_qs, instant("2026-03-15 12:00"));
+        const auto r = LocalReminders::request(d, instant("2026-03-08 09:00"));
+        QCOMPARE(r.identifier, Uuids::text(d.id));
+        QCOMPARE(r.identifier, r.identifier.toUpper());
+        QCOMPARE(r.title, u"Renovação de loja.com.br"_qs);
+        QCOMPARE(r.body, u"Vencimento em 15 de mar. de 2026 · Registro.br"_qs);
+        d.provider.clear();
+        QCOMPARE(LocalReminders::request(d, r.fireAt).body,
+                 u"Vencimento em 15 de mar. de 2026 · Sem provedor informado"_qs);
+    }
+
+    void storedSettings_data()
+    {
+        QTest::addColumn<QVariant>("enabled");
+        QTest::addColumn<QVariant>("days");
+        QTest::addColumn<bool>("readEnabled");
+        QTest::addColumn<qint64>("readDays");
+        QTest::newRow("absent") << QVariant() << QVariant() << false << 7ll;
+        QTest::newRow("stored") << QVariant(true) << QVariant(30) << true << 30ll;
+        QTest::newRow("off") << QVariant(false) << QVariant(1) << false << 1ll;
+        QTest::newRow("not an integer") << QVariant(u"sim"_qs) << QVariant(u"abc"_qs) << false << 7ll;
+        QTest::newRow("fraction") << QVariant() << QVariant(u"7.5"_qs) << false << 7ll;
+        QTest::newRow("negative kept") << QVariant() << QVariant(-3) << false << -3ll;
+    }
+    void storedSettings()
+    {
+        QFETCH(QVariant, enabled);
+        QFETCH(QVariant, days);
+        QFETCH(bool, readEnabled);
+        QFETCH(qint64, readDays);
+        if (enabled.isValid())
+            m_settings->setValue(LocalReminders::enabledKey, enabled);
+        if (days.isValid())
+            m_settings->setValue(LocalReminders::leadDaysKey, days);
+        m_settings->sync();
+        // Read back from the file, as at the next start.
+        QSettings reread(m_settings->fileName(), QSettings::IniFormat);
+        LocalReminders r(*m_center, &reread);
+        QCOMPARE(r.enabled(), readEnabled);
+        QCOMPARE(r.leadDays(), readDays);
+        QCOMPARE(r.status(), QString());
+    }
+
+    void earliestSixty_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("sameDay");
+        QTest::newRow("75 domains, latest first") << 75 << false;
+        QTest::newRow("61 domains on one day") << 61 << true;
+    }
+    void earliestSixty()
+    {
+        QFETCH(int, count);
+        QFETCH(bool, sameDay);
+        QList<OwnedDomain> domains;
+        for (int i = 0; i < count; ++i) {
+            const int day = sameDay ? 20 : 2 + count - i;
+            domains.append(
+                domain(u"d%1.com"_qs.arg(i), instant("2026-03-01 12:00").addingSeconds(day * 86400.0)));
+            m_center->pending.append({Uuids::text(domains.last().id), u"velho"_qs, u"velho"_qs, Instant{}});
+        }
+        m_center->pending.append({u"OUTRO"_qs, u"t"_qs, u"b"_qs, Instant{}});
+
+        auto r = make();
+        r->update(domains);
+        QTRY_VERIFY(settled(*r));
+
+        // Later moments are left out; equal moments keep the library order.
+        const QList<OwnedDomain> expected = sameDay ? domains.first(60) : domains.last(60);
+        QStringList want = identifiers(expected);
+        QStringList got = identifiers(m_center->pending);
+        want.sort();
+        got.sort();
+        QCOMPARE(got, want);
+        QCOMPARE(m_center->removeCalls, 1);
+        QCOMPARE(r->status(), u"60 lembretes agendados."_qs);
+        for (const auto& p : std::as_const(m_center->pending))
+            QCOMPARE(p.title.left(13), u"Renovação de "_qs);
+    }
+
+    void status_data()
+    {
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<NotificationAuthorization>("authorization");
+        QTest::addColumn<int>("failAfter");
+        QTest::addColumn<int>("schedulable");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QStringList>("pending");
+
+        using A = NotificationAuthorization;
+        QTest::newRow("one") << true << A::authorized << -1 << 1 << u"1 lembrete agendado."_qs
+                             << QStringList{u"D0"_qs};
+        QTest::newRow("none removes every request")
+            << true << A::authorized << -1 << 0 << u"0 lembretes agendados."_qs << QStringList{};
+        QTest::newRow("two, provisional") << true << A::provisional << -1 << 2 << u"2 lembretes agendados."_qs
+                                          << QStringList{u"D0"_qs, u"D1"_qs};
+        QTest::newRow("denied leaves requests")
+            << true << A::denied << -1 << 2 << LocalReminders::permissionText() << QStringList{u"STALE"_qs};
+        QTest::newRow("not asked yet") << true << A::notDetermined << -1 << 2
+                                       << LocalReminders::permissionText() << QStringList{u"STALE"_qs};
+        QTest::newRow("adding fails")
+            << true << A::authorized << 1 << 3
+            << u"Falha ao agendar lembretes. O serviço recusou o pedido."_qs << QStringList{u"D0"_qs};
+        QTest::newRow("switched off") << false << A::denied << -1 << 2 << QString() << QStringList{};
+    }
+    void status()
+    {
+        QFETCH(bool, enabled);
+        QFETCH(NotificationAuthorization, authorization);
+        QFETCH(int, failAfter);
+        QFETCH(int, schedulable);
+        QFETCH(QString, status);
+        QFETCH(QStringList, pending);
+
+        m_center->authorization = authorization;
+        if (failAfter >= 0)
+            m_center->failAfterAdds = failAfter;
+        m_center->pending.append({u"STALE"_qs, u"t"_qs, u"b"_qs, Instant{}});
+        QList<OwnedDomain> domains{domain(u"sem-data.com"_qs, std::nullopt),
+                                   domain(u"vencido.com"_qs, instant("2026-02-01 12:00"))};
+        QHash<QString, QString> names; // identifier → D<n> in order of expiry
+        for (int i = 0; i < schedulable; ++i) {
+            domains.append(
+                domain(u"d%1.com"_qs.arg(i), instant("2026-04-01 12:00").addingSeconds(i * 86400.0)));
+            names.insert(Uuids::text(domains.last().id), u"D%1"_qs.arg(i));
+        }
+        auto r = make(enabled);
+        r->update(domains);
+        QTRY_VERIFY(settled(*r));
+        QCOMPARE(r->status(), status);
+        QStringList got;
+        for (const auto& p : std::as_const(m_center->pending))
+            got.append(names.value(p.identifier, p.identifier));
+        QCOMPARE(got, pending);
+    }
+
+    void switching_data()
+    {
+        QTest::addColumn<bool>("initially");
+        QTest::addColumn<bool>("wanted");
+        QTest::addColumn<bool>("available");
+        QTest::addColumn<bool>("grant");
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<int>("pending");
+
+        QTest::newRow("on, granted") << false << true << true << true << "" << true << "1 lembrete agendado."
+                                     << 1;
+        QTest::newRow("on, refused") << false << true << true << false << "" << false
+                                     << LocalReminders::permissionText() << 0;
+        QTest::newRow("on, request fails")
+            << false << true << true << true << "Sem resposta." << false << "Sem resposta." << 0;
+        QTest::newRow("off") << true << false << true << true << "" << false << "" << 0;
+        QTest::newRow("no notification service")
+            << true << false << false << true << "" << true << LocalReminders::unavailableText() << 0;
+    }
+    void switching()
+    {
+        QFETCH(bool, initially);
+        QFETCH(bool, wanted);
+        QFETCH(bool, available);
+        QFETCH(bool, grant);
+        QFETCH(QString, failure);
+        QFETCH(bool, enabled);
+        QFETCH(QString, status);
+        QFETCH(int, pending);
+
+        m_center->authorization =
+            initially ? NotificationAuthorization::authorized : NotificationAuthorization::notDetermined;
+        m_center->isAvailable = available;
+        m_center->grantOnRequest = grant;
+        if (!failure.isEmpty())
+            m_center->requestFailure = failure;
+        auto r = make(initially);
+        r->update({domain(u"a.com"_qs, instant("2026-04-01 12:00"))});
+        QTRY_VERIFY(settled(*r));
+
+        bool sawRequesting = false;
+        connect(r.get(), &LocalReminders::changed, this, [&] { sawRequesting |= r->requesting(); });
+        r->setEnabled(wanted);
+        QTRY_VERIFY(settled(*r));
+        QCOMPARE(sawRequesting, available);
+        QCOMPARE(r->enabled(), enabled);
+        QCOMPARE(r->status(), status);
+        QCOMPARE(m_center->pending.size(), pending);
+        QSettings reread(m_settings->fileName(), QSettings::IniFormat);
+        QCOMPARE(reread.value(LocalReminders::enabledKey).toBool(), enabled);
+    }
+
+    void followsTheLibrary()
+    {
+        auto kept = domain(u"fica.com"_qs, instant("2026-06-15 12:00"));
+        auto near = domain(u"perto.com"_qs, instant("2026-03-10 12:00"));
+        auto gone = domain(u"sai.com"_qs, instant("2026-04-15 12:00"));
+        auto r = make();
+        r->update({kept, near, gone});
+        QTRY_VERIFY(settled(*r));
+        QCOMPARE(m_center->pending.size(), 3);
+
+        // Moved expiry: replaced under the same identifier; removed domain: its request goes.
+        kept.expiry = instant("2026-07-15 12:00");
+        r->update({kept, near});
+        QTRY_VERIFY(settled(*r));
+        QCOMPARE(identifiers(m_center->pending), identifiers(QList{near, kept}));
+        QCOMPARE(m_center->pending[1].fireAt, instant("2026-07-08 09:00"));
+
+        // A longer lead: 30 days ahead, or on the day itself when that has passed.
+        r->setLeadDays(30);
+        QCOMPARE(QSettings(m_settings->fileName(), QSettings::IniFormat)
+                     .value(LocalReminders::leadDaysKey)
+                     .toInt(),
+                 30);
+        QTRY_VERIFY(settled(*r));
+        QCOMPARE(m_center->pending[0].fireAt, instant("2026-03-10 09:00"));
+        QCOMPARE(m_center->pending[1].fireAt, instant("2026-06-15 09:00"));
+    }
+
+    void withoutNotificationService()
+    {
+        m_center->isAvailable = false;
+        auto r = make();
+        const QList<OwnedDomain> domains{domain(u"a.com"_qs, instant("2026-04-01 12:00"))};
+        r->update(domains);
+        QVERIFY(!r->scheduling());
+        QCOMPARE(identifiers(r->domains()), identifiers(domains));
+        QTest::qWait(0);
+        QCOMPARE(m_center->statusCalls, 0);
+    }
+
+    void coalescing()
+    {
+        m_center->holdReplies = true;
+        auto r = make();
+        const auto runToEnd = [&] {
+            for (int guard = 0; r->scheduling() && guard < 100; ++guard) {
+                QCoreApplication::processEvents();
+                m_center->releaseHeld();
+            }
+        };
+
+        // Updates before the run starts: one run.
+        r->update({domain(u"a.com"_qs, instant("2026-04-01 12:00"))});
+        r->update({domain(u"b.com"_qs, instant("2026-04-01 12:00"))});
+        runToEnd();
+        QVERIFY(!r->scheduling());
+        QCOMPARE(m_center->statusCalls, 1);
+
+        // Several updates while a run waits on the center: exactly one more run, with the last list.
+        r->update({domain(u"c.com"_qs, instant("2026-04-01 12:00"))});
+        QCoreApplication::processEvents();
+        QCOMPARE(m_center->statusCalls, 2);
+        const QList<OwnedDomain> last{domain(u"e.com"_qs, instant("2026-04-02 12:00")),
+                                      domain(u"f.com"_qs, instant("2026-04-03 12:00"))};
+        r->update({domain(u"d.com"_qs, instant("2026-04-01 12:00"))});
+        r->update(last);
+        r->update(last);
+        runToEnd();
+        QVERIFY(!r->scheduling());
+        QCOMPARE(m_center->statusCalls, 3);
+        QCOMPARE(identifiers(m_center->pending), identifiers(last));
+        QCOMPARE(r->status(), u"2 lembretes agendados."_qs);
+    }
+};
+
+QTEST_GUILESS_MAIN(LocalRemindersTest)
+#include "tst_localreminders.moc"

@@ -1,0 +1,155 @@
+#include "core/LibraryStore.h"
+#include "platform/MemoryNotificationCenter.h"
+#include "shell/LocalReminders.h"
+#include "shell/SettingsWindow.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+class SettingsWindowTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<QSettings> m_settings;
+    std::unique_ptr<MemoryNotificationCenter> m_center;
+    std::unique_ptr<LibraryStore> m_store;
+    std::unique_ptr<LocalReminders> m_reminders;
+    std::unique_ptr<SettingsWindow> m_window;
+
+    QString libraryPath() const { return m_dir.filePath(QStringLiteral("Biblioteca.json")); }
+
+    void open(std::optional<QString> file)
+    {
+        m_store = std::make_unique<LibraryStore>(file, LibraryData{});
+        m_reminders = std::make_unique<LocalReminders>(*m_center, m_settings.get());
+        m_window = std::make_unique<SettingsWindow>(*m_store, *m_reminders);
+        m_window->show();
+    }
+    template <typename T> T* find(const char* name)
+    {
+        return m_window->findChild<T*>(QString::fromLatin1(name));
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        QFile::remove(libraryPath());
+        QFile::remove(m_dir.filePath("settings.ini"));
+        m_settings = std::make_unique<QSettings>(m_dir.filePath("settings.ini"), QSettings::IniFormat);
+        m_center = std::make_unique<MemoryNotificationCenter>();
+    }
+    void cleanup()
+    {
+        m_window.reset();
+        m_reminders.reset();
+        m_store.reset();
+        m_center.reset();
+        m_settings.reset();
+    }
+
+    void offShowsStoredLeadButCannotChange()
+    {
+        m_settings->setValue(LocalReminders::leadDaysKey, 15);
+        open(libraryPath());
+        QCOMPARE(m_window->size(), QSize(490, 400));
+        auto* picker = find<QComboBox>("leadDaysPicker");
+        QStringList labels;
+        for (int i = 0; i < picker->count(); ++i)
+            labels.append(picker->itemText(i));
+        QCOMPARE(labels, (QStringList{"1 dia", "7 dias", "15 dias", "30 dias"}));
+        QCOMPARE(picker->currentText(), u"15 dias"_qs);
+        QVERIFY(!picker->isEnabled());
+        QVERIFY(!find<QCheckBox>("remindersSwitch")->isChecked());
+        QVERIFY(find<QLabel>("remindersStatus")->isHidden());
+    }
+
+    void choosingLeadStoresAndReschedules()
+    {
+        m_settings->setValue(LocalReminders::enabledKey, true);
+        open(libraryPath());
+        auto* picker = find<QComboBox>("leadDaysPicker");
+        QVERIFY(picker->isEnabled());
+        QCOMPARE(picker->currentText(), u"7 dias"_qs);
+
+        // The same option chosen again is stored as well.
+        emit picker->activated(picker->currentIndex());
+        QCOMPARE(QSettings(m_settings->fileName(), QSettings::IniFormat)
+                     .value(LocalReminders::leadDaysKey)
+                     .toInt(),
+                 7);
+
+        picker->setFocus();
+        QTest::keyClick(picker, Qt::Key_Home);
+        QCOMPARE(picker->currentText(), u"1 dia"_qs);
+        QCOMPARE(m_reminders->leadDays(), 1);
+        QCOMPARE(QSettings(m_settings->fileName(), QSettings::IniFormat)
+                     .value(LocalReminders::leadDaysKey)
+                     .toInt(),
+                 1);
+        auto* status = find<QLabel>("remindersStatus");
+        QTRY_COMPARE(status->text(), u"0 lembretes agendados."_qs);
+        QVERIFY(status->isVisible());
+    }
+
+    void refusedSwitchStaysOff()
+    {
+        m_center->authorization = NotificationAuthorization::notDetermined;
+        m_center->grantOnRequest = false;
+        m_center->holdReplies = true;
+        open(libraryPath());
+        auto* toggle = find<QCheckBox>("remindersSwitch");
+        QTest::mouseClick(toggle, Qt::LeftButton, {}, QPoint(8, toggle->height() / 2));
+        // While the permission is being asked the switch cannot be flipped again.
+        QVERIFY(!toggle->isEnabled());
+        QVERIFY(!toggle->isChecked());
+        m_center->releaseHeld();
+        QVERIFY(toggle->isEnabled());
+        QVERIFY(!toggle->isChecked());
+        QCOMPARE(find<QLabel>("remindersStatus")->text(), LocalReminders::permissionText());
+        QVERIFY(find<QLabel>("remindersStatus")->isVisible());
+    }
+
+    void grantedSwitchTurnsOn()
+    {
+        open(libraryPath());
+        auto* toggle = find<QCheckBox>("remindersSwitch");
+        QTest::mouseClick(toggle, Qt::LeftButton, {}, QPoint(8, toggle->height() / 2));
+        QTRY_VERIFY(toggle->isChecked());
+        QVERIFY(find<QComboBox>("leadDaysPicker")->isEnabled());
+    }
+
+    void libraryButtonFollowsTheFile()
+    {
+        open(libraryPath());
+        QString shown;
+        m_window->setRevealAction([&](const QString& path) { shown = path; });
+        QCOMPARE(find<QLabel>("libraryPlace")->text(), u"Local, neste computador"_qs);
+        auto* button = find<QPushButton>("showLibraryButton");
+        QVERIFY(button && button->isVisible());
+        QVERIFY(!button->isEnabled());
+
+        QFile file(libraryPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        emit m_store->dataChanged();
+        QVERIFY(button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(shown, libraryPath());
+    }
+
+    void storeWithoutFileHasNoButton()
+    {
+        open(std::nullopt);
+        QVERIFY(!find<QPushButton>("showLibraryButton"));
+    }
+};
+
+QTEST_MAIN(SettingsWindowTest)
+#include "tst_settingswindow.moc"
