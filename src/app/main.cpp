@@ -1,5 +1,6 @@
+#include "shell/KestrivaneApp.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv)
 {
@@ -7,9 +8,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Kestrivane"));
     QApplication::setOrganizationName(QStringLiteral("Kestrivane"));
     QApplication::setDesktopFileName(QStringLiteral("kestrivane"));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Kestrivane"));
-    window.resize(1190, 792);
-    window.show();
+
+    KestrivaneApp kestrivane;
+    kestrivane.newLibraryWindow();
     return app.exec();
 }

@@ -15,15 +15,6 @@ bool sameOptional(const std::optional<T>& a, const std::optional<T>& b)
     return !a || *a == *b;
 }
 
-// White space and line breaks: general category Z, U+0009 to U+000D and U+0085.
-bool isTrimmable(char32_t c)
-{
-    if ((c >= 0x09 && c <= 0x0D) || c == 0x85)
-        return true;
-    const auto cat = QChar::category(c);
-    return cat == QChar::Separator_Space || cat == QChar::Separator_Line || cat == QChar::Separator_Paragraph;
-}
-
 } // namespace
 
 std::optional<QUuid> Uuids::parse(QStringView text)
@@ -169,6 +160,14 @@ bool operator==(const LibraryData& a, const LibraryData& b)
     return true;
 }
 
+bool isWhiteSpaceOrLineBreak(char32_t c)
+{
+    if ((c >= 0x09 && c <= 0x0D) || c == 0x85)
+        return true;
+    const auto cat = QChar::category(c);
+    return cat == QChar::Separator_Space || cat == QChar::Separator_Line || cat == QChar::Separator_Paragraph;
+}
+
 QString trimmedText(const QString& text)
 {
     qsizetype start = 0;
@@ -181,7 +180,7 @@ QString trimmedText(const QString& text)
     };
     while (start < end) {
         auto [cp, len] = codePointAt(start);
-        if (!isTrimmable(cp))
+        if (!isWhiteSpaceOrLineBreak(cp))
             break;
         start += len;
     }
@@ -190,7 +189,7 @@ QString trimmedText(const QString& text)
         if (text[i].isLowSurrogate() && i > start && text[i - 1].isHighSurrogate())
             --i;
         auto [cp, len] = codePointAt(i);
-        if (!isTrimmable(cp))
+        if (!isWhiteSpaceOrLineBreak(cp))
             break;
         end = i;
         (void)len;

@@ -102,6 +102,10 @@ struct ProviderAccess {
     // The provider name trimmed and lower-cased.
     QString id() const;
 
+    // A dashboard address: https only, "https://" put in front when no scheme is typed; nothing for a
+    // blank text. Throws LibraryIssue for anything else.
+    static std::optional<WebAddress> parseURL(const QString& text);
+
     friend bool operator==(const ProviderAccess& a, const ProviderAccess& b);
 };
 
@@ -120,6 +124,8 @@ struct LibraryData {
     friend bool operator==(const LibraryData& a, const LibraryData& b);
 };
 
+// White space and line breaks: general category Z, U+0009 to U+000D and U+0085.
+bool isWhiteSpaceOrLineBreak(char32_t c);
 // Trimmed of white space and line breaks at both ends; case kept.
 QString trimmedText(const QString& text);
 // The key of a provider name: trimmed, then lower-cased.

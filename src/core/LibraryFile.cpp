@@ -1,0 +1,211 @@
+#include "core/LibraryFile.h"
+
+#include "core/LibraryIssue.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace LibraryFile {
+
+namespace {
+
+QByteArray native(const QString& path) { return QFile::encodeName(path); }
+
+[[noreturn]] void fail(int error, const QString& path, bool writing)
+{
+    throw LibraryIssue(errorSentence(error, path, writing));
+}
+
+// 0, or the errno of the failed write.
+int writeAll(int fd, const char* p, qsizetype left)
+{
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        p += n;
+        left -= n;
+    }
+    return 0;
+}
+
+// A file in the folder of `path` that disappears unless it is renamed into place.
+class TemporaryFile {
+public:
+    explicit TemporaryFile(const QString& path)
+    {
+        const QFileInfo info(path);
+        m_path = native(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral("-XXXXXX"));
+        m_fd = ::mkostemp(m_path.data(), O_CLOEXEC);
+        if (m_fd < 0)
+            fail(errno, path, true);
+    }
+    ~TemporaryFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        if (!m_renamed)
+            ::unlink(m_path.constData());
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    int fd() const { return m_fd; }
+    void closeAndRename(const QString& target)
+    {
+        const int fd = std::exchange(m_fd, -1);
+        if (::close(fd) != 0)
+            fail(errno, target, true);
+        if (::rename(m_path.constData(), native(target).constData()) != 0)
+            fail(errno, target, true);
+        m_renamed = true;
+    }
+
+private:
+    QByteArray m_path;
+    int m_fd = -1;
+    bool m_renamed = false;
+};
+
+void syncFolder(const QString& path)
+{
+    // Makes the rename itself durable; a folder that cannot be opened for this is no write failure.
+    const int dir = ::open(native(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+} // namespace
+
+QString lockPath(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".lock");
+}
+
+Lock::Lock(const QString& path)
+{
+    const QString sidecar = lockPath(path);
+    m_fd = ::open(native(sidecar).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (m_fd < 0)
+        fail(errno, path, true);
+    while (::flock(m_fd, LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            const int error = errno;
+            ::close(m_fd);
+            fail(error, path, true);
+        }
+    }
+}
+
+Lock::~Lock()
+{
+    if (m_fd >= 0)
+        ::close(m_fd); // releases the lock
+}
+
+void makeFolder(const QString& folder)
+{
+    if (QFileInfo(folder).isDir())
+        return;
+    if (!QDir().mkpath(folder))
+        throw LibraryIssue(QStringLiteral("Não foi possível criar a pasta “%1”.").arg(QFileInfo(folder).fileName()));
+}
+
+void writeAtomically(const QString& path, const QByteArray& bytes)
+{
+    TemporaryFile temp(path);
+    struct stat old {};
+    const mode_t mode = ::stat(native(path).constData(), &old) == 0 ? (old.st_mode & 07777) : [] {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        return mode_t(0666 & ~mask);
+    }();
+    ::fchmod(temp.fd(), mode);
+    if (const int error = writeAll(temp.fd(), bytes.constData(), bytes.size()))
+        fail(error, path, true);
+    if (::fsync(temp.fd()) != 0)
+        fail(errno, path, true);
+    temp.closeAndRename(path);
+    syncFolder(path);
+}
+
+void copyToNewFile(const QString& from, const QString& to)
+{
+    const int in = ::open(native(from).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (in < 0)
+        fail(errno, from, false);
+    const int out = ::open(native(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (out < 0) {
+        const int error = errno;
+        ::close(in);
+        fail(error, to, true);
+    }
+    int error = 0;
+    bool reading = true;
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t n = ::read(in, buffer.data(), size_t(buffer.size()));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            error = errno;
+            break;
+        }
+        if (n == 0)
+            break;
+        if ((error = writeAll(out, buffer.constData(), n))) {
+            reading = false;
+            break;
+        }
+    }
+    if (error == 0 && ::fsync(out) != 0) {
+        error = errno;
+        reading = false;
+    }
+    ::close(in);
+    if (::close(out) != 0 && error == 0) {
+        error = errno;
+        reading = false;
+    }
+    if (error != 0) {
+        ::unlink(native(to).constData());
+        fail(error, reading ? from : to, !reading);
+    }
+}
+
+QString errorSentence(int error, const QString& path, bool writing)
+{
+    const QString name = QFileInfo(path).fileName();
+    switch (error) {
+    case ENOENT:
+        return QStringLiteral("O arquivo “%1” não pôde ser aberto porque não existe.").arg(name);
+    case EACCES:
+    case EPERM:
+        return writing ? QStringLiteral("Não foi possível salvar o arquivo “%1” porque você não tem permissão.").arg(name)
+                       : QStringLiteral("O arquivo “%1” não pôde ser aberto porque você não tem permissão para vê-lo.")
+                             .arg(name);
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return QStringLiteral("Não foi possível salvar o arquivo “%1” porque não há espaço suficiente.").arg(name);
+    case EROFS:
+        return QStringLiteral("Não foi possível salvar o arquivo “%1” porque o volume é somente leitura.").arg(name);
+    default:
+        return writing ? QStringLiteral("Não foi possível salvar o arquivo “%1”.").arg(name)
+                       : QStringLiteral("O arquivo “%1” não pôde ser lido.").arg(name);
+    }
+}
+
+} // namespace LibraryFile

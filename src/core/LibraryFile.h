@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// File-system steps of the library store: cooperative locking, atomic replacement and the Portuguese
+// sentences for the system's file errors. Every failure throws LibraryIssue.
+namespace LibraryFile {
+
+// The sidecar lock file beside `path` that every writer of that file holds while it examines,
+// compares and replaces it.
+QString lockPath(const QString& path);
+
+// An exclusive advisory lock on the sidecar of a file; waits for the current holder, in any process.
+// The kernel releases it when the holder dies, so a killed writer never blocks the next one.
+class Lock {
+public:
+    explicit Lock(const QString& path);
+    ~Lock();
+    Lock(const Lock&) = delete;
+    Lock& operator=(const Lock&) = delete;
+
+private:
+    int m_fd = -1;
+};
+
+// Creates the folder and any missing parents.
+void makeFolder(const QString& folder);
+
+// Writes `bytes` to a new file in the same folder, flushes it to disk and renames it over `path`, so
+// that `path` is either the old or the new file. Keeps the permissions of the file it replaces.
+void writeAtomically(const QString& path, const QByteArray& bytes);
+
+// Copies a file byte for byte to a new file that must not exist yet.
+void copyToNewFile(const QString& from, const QString& to);
+
+// The sentence for a failed read (`writing` false) or write of `path` with errno `error`.
+QString errorSentence(int error, const QString& path, bool writing);
+
+} // namespace LibraryFile

@@ -1,0 +1,580 @@
+#include "core/LibraryStore.h"
+
+#include "core/LibraryFile.h"
+#include "core/LibraryIssue.h"
+#include "core/LibraryJson.h"
+#include "core/LibraryValidation.h"
+#include "core/MarketCatalog.h"
+#include "core/RegistrationLookup.h"
+
+#include <QCryptographicHash>
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QStandardPaths>
+#include <QUuid>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString changedFileSentence =
+    QStringLiteral("O arquivo da biblioteca mudou desde a abertura. Reabra o aplicativo para usar a versão atual.");
+const QString loadIssuePrefix = QStringLiteral("A biblioteca não pôde ser aberta. O arquivo foi preservado. "
+                                               "Restaure uma cópia em Arquivo > Importar backup. ");
+
+QByteArray native(const QString& path) { return QFile::encodeName(path); }
+
+// A byte count in 1,024-based units, as the system's memory-style formatter writes it ("64 MB").
+QString memoryCount(qint64 bytes)
+{
+    static const char* const units[] = {"KB", "MB", "GB", "TB"};
+    if (bytes < 1024)
+        return bytes == 1 ? QStringLiteral("1 byte") : QStringLiteral("%1 bytes").arg(bytes);
+    double value = double(bytes) / 1024;
+    int unit = 0;
+    while (value >= 1024 && unit < 3) {
+        value /= 1024;
+        ++unit;
+    }
+    // KB without decimals, MB with one, larger units with two; trailing zeros dropped.
+    const int decimals = unit == 0 ? 0 : (unit == 1 ? 1 : 2);
+    QString text = QLocale(QLocale::Portuguese, QLocale::Brazil).toString(value, 'f', decimals);
+    if (text.contains(u',')) {
+        while (text.endsWith(u'0'))
+            text.chop(1);
+        if (text.endsWith(u','))
+            text.chop(1);
+    }
+    return text + u' ' + QLatin1StringView(units[unit]);
+}
+
+QString describe(const std::exception& error)
+{
+    if (const auto* issue = dynamic_cast<const LibraryIssue*>(&error))
+        return issue->message();
+    if (const auto* registration = dynamic_cast<const RegistrationError*>(&error))
+        return registration->errorDescription();
+    return QString::fromUtf8(error.what());
+}
+
+QDate dayOf(Instant instant) { return instant.toDateTime().toLocalTime().date(); }
+
+bool sameDay(const std::optional<Instant>& a, const std::optional<Instant>& b)
+{
+    if (!a || !b)
+        return !a && !b;
+    return dayOf(*a) == dayOf(*b);
+}
+
+// The resolved form of a path for comparing places: cleaned, absolute, symbolic links followed as far
+// as the path exists.
+QString resolvedPath(const QString& path)
+{
+    const QFileInfo info(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    const QString canonical = info.canonicalFilePath();
+    if (!canonical.isEmpty())
+        return canonical;
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? info.absoluteFilePath() : folder + u'/' + info.fileName();
+}
+
+struct FileIdentity {
+    dev_t device;
+    ino_t inode;
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+std::optional<FileIdentity> identity(const QString& path)
+{
+    struct stat st {};
+    if (::stat(native(path).constData(), &st) != 0)
+        return std::nullopt;
+    return FileIdentity{st.st_dev, st.st_ino};
+}
+
+} // namespace
+
+LibraryStore::LibraryStore(std::optional<QString> path, LibraryData initial, bool example, qint64 byteLimit,
+                           QObject* parent)
+    : QObject(parent), m_data(std::move(initial)), m_fileURL(std::move(path)), m_byteLimit(byteLimit),
+      m_isExample(example)
+{
+    try {
+        if (!m_fileURL) {
+            m_data = LibraryValidation::canonicalized(m_data);
+            return;
+        }
+        const DiskSnapshot found = snapshot(*m_fileURL);
+        m_expectedRevision = found.revision;
+        if (std::holds_alternative<Missing>(found.revision))
+            m_data = LibraryValidation::canonicalized(m_data);
+        else
+            m_data = decode(found);
+    } catch (const std::exception& error) {
+        m_loadIssue = loadIssuePrefix + describe(error);
+    }
+}
+
+LibraryStore::~LibraryStore() = default;
+
+QString LibraryStore::defaultURL()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+           + QStringLiteral("/Kestrivane/Biblioteca.json");
+}
+
+std::optional<QString> LibraryStore::undoLabel() const
+{
+    return m_undoSteps.isEmpty() ? std::nullopt : std::optional(m_undoSteps.last().label);
+}
+
+std::optional<QString> LibraryStore::redoLabel() const
+{
+    return m_redoSteps.isEmpty() ? std::nullopt : std::optional(m_redoSteps.last().label);
+}
+
+void LibraryStore::throwSizeIssue() const
+{
+    throw LibraryIssue(QStringLiteral("A biblioteca ultrapassa o limite de armazenamento de ") + memoryCount(m_byteLimit)
+                       + u'.');
+}
+
+// Plain reads, never a memory map: a file truncated under a mapping would kill the process.
+LibraryStore::DiskSnapshot LibraryStore::snapshot(const QString& path) const
+{
+    const QByteArray name = native(path);
+    struct stat st {};
+    if (::lstat(name.constData(), &st) != 0) {
+        if (errno == ENOENT)
+            return {Missing{}, std::nullopt};
+        throw LibraryIssue(LibraryFile::errorSentence(errno, path, false));
+    }
+    const LibraryIssue notAFile(QStringLiteral("Selecione um arquivo JSON de biblioteca."));
+    if (!S_ISREG(st.st_mode))
+        throw notAFile;
+    if (quint64(st.st_size) > quint64(m_byteLimit))
+        return {Oversized{quint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec,
+                          quint64(st.st_ino)},
+                std::nullopt};
+
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        throw errno == ELOOP ? notAFile : LibraryIssue(LibraryFile::errorSentence(errno, path, false));
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0)
+        throw LibraryIssue(LibraryFile::errorSentence(errno, path, false));
+    if (!S_ISREG(opened.st_mode))
+        throw notAFile;
+
+    // One byte past the limit is enough to tell that the file grew while it was read.
+    const qint64 cap = m_byteLimit + 1;
+    QByteArray bytes(qsizetype(std::min<qint64>(std::max<qint64>(opened.st_size, 0) + 1, cap)), Qt::Uninitialized);
+    qint64 used = 0;
+    for (;;) {
+        if (used == bytes.size()) {
+            if (used >= cap)
+                break;
+            bytes.resize(qsizetype(std::min<qint64>(std::max<qint64>(used * 2, 4096), cap)));
+        }
+        const ssize_t n = ::read(fd, bytes.data() + used, size_t(bytes.size() - used));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw LibraryIssue(LibraryFile::errorSentence(errno, path, false));
+        if (n == 0)
+            break;
+        used += n;
+    }
+    if (used > m_byteLimit)
+        throwSizeIssue();
+    bytes.truncate(qsizetype(used));
+
+    Digest digest{};
+    const QByteArray hash = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    std::memcpy(digest.data(), hash.constData(), digest.size());
+    return {digest, std::move(bytes)};
+}
+
+LibraryData LibraryStore::decode(const DiskSnapshot& found) const
+{
+    if (found.bytes)
+        return LibraryValidation::canonicalized(LibraryJson::decode(*found.bytes));
+    if (std::holds_alternative<Oversized>(found.revision))
+        throwSizeIssue();
+    throw LibraryIssue(LibraryFile::errorSentence(ENOENT, m_fileURL.value_or(QString()), false));
+}
+
+QByteArray LibraryStore::encode(const LibraryData& data) const
+{
+    QByteArray bytes = LibraryJson::encode(data);
+    if (bytes.size() > m_byteLimit)
+        throwSizeIssue();
+    return bytes;
+}
+
+void LibraryStore::persist(const LibraryData& data, bool preservingDamagedFile)
+{
+    const QByteArray bytes = encode(data);
+    if (!m_fileURL) {
+        m_data = data;
+        return;
+    }
+    const QString& path = *m_fileURL;
+    const QString folder = QFileInfo(path).absolutePath();
+    LibraryFile::makeFolder(folder);
+    {
+        // Held across examine, compare and replace, so that a cooperating writer in another process
+        // waits and then sees the new revision.
+        const LibraryFile::Lock lock(path);
+        const DiskSnapshot found = snapshot(path);
+        if (!m_expectedRevision || *m_expectedRevision != found.revision)
+            throw LibraryIssue(changedFileSentence);
+        if (preservingDamagedFile && !std::holds_alternative<Missing>(found.revision)) {
+            const QString copy = folder + QStringLiteral("/Biblioteca-preservada-")
+                                 + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
+                                 + QStringLiteral(".json");
+            if (found.bytes) {
+                LibraryFile::writeAtomically(copy, *found.bytes);
+            } else {
+                LibraryFile::copyToNewFile(path, copy);
+            }
+        }
+        LibraryFile::writeAtomically(path, bytes);
+    }
+    Digest digest{};
+    const QByteArray hash = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    std::memcpy(digest.data(), hash.constData(), digest.size());
+    m_expectedRevision = digest;
+    m_data = data;
+}
+
+void LibraryStore::change(const QString& label, const std::function<void(LibraryData&)>& mutation)
+{
+    if (m_loadIssue)
+        throw LibraryIssue(*m_loadIssue);
+    LibraryData working = m_data;
+    mutation(working);
+    if (working == m_data)
+        return;
+    LibraryData old = m_data;
+    persist(working, false);
+    m_undoSteps.append({label, std::move(old)});
+    while (m_undoSteps.size() > maxUndoSteps)
+        m_undoSteps.removeFirst();
+    m_redoSteps.clear();
+    emit dataChanged();
+}
+
+void LibraryStore::step(QList<UndoStep>& from, QList<UndoStep>& to)
+{
+    if (from.isEmpty())
+        return;
+    const UndoStep& newest = from.last();
+    LibraryData current = m_data;
+    persist(newest.data, false);
+    to.append({newest.label, std::move(current)});
+    from.removeLast();
+    emit dataChanged();
+}
+
+void LibraryStore::undo() { step(m_undoSteps, m_redoSteps); }
+
+void LibraryStore::redo() { step(m_redoSteps, m_undoSteps); }
+
+void LibraryStore::exportBackup(const QString& path) const
+{
+    if (m_loadIssue)
+        throw LibraryIssue(*m_loadIssue);
+    const QString destination = resolvedPath(path);
+    QStringList protectedPlaces;
+    if (m_fileURL)
+        protectedPlaces << resolvedPath(*m_fileURL);
+    protectedPlaces << resolvedPath(defaultURL());
+    const std::optional<FileIdentity> destinationID = identity(destination);
+    for (const QString& place : std::as_const(protectedPlaces)) {
+        if (place == destination || (destinationID && identity(place) == destinationID))
+            throw LibraryIssue(QStringLiteral("Escolha um arquivo diferente da biblioteca para o backup."));
+    }
+    LibraryFile::writeAtomically(path, encode(m_data));
+}
+
+void LibraryStore::importBackup(const QString& path)
+{
+    const LibraryData backup = decode(snapshot(path));
+    if (m_loadIssue) {
+        persist(backup, true);
+        m_loadIssue.reset();
+        emit dataChanged();
+        return;
+    }
+    change(QStringLiteral("importação de backup"), [&](LibraryData& data) { data = backup; });
+}
+
+void LibraryStore::saveDomain(const OwnedDomain& domain, std::optional<Instant> registryExpiry)
+{
+    const OwnedDomain normalized = LibraryValidation::normalizedDomain(domain);
+    change(QStringLiteral("cadastro de domínio"), [&](LibraryData& data) {
+        for (const OwnedDomain& stored : std::as_const(data.domains)) {
+            if (stored.name == normalized.name && stored.id != normalized.id)
+                throw LibraryIssue(QStringLiteral("Este domínio já está no portfólio."));
+        }
+        const auto old = std::find_if(data.domains.cbegin(), data.domains.cend(),
+                                      [&](const OwnedDomain& d) { return d.id == normalized.id; });
+        if (old == data.domains.cend()) {
+            data.domains.append(normalized);
+            return;
+        }
+        OwnedDomain updated = normalized;
+        if (old->name != updated.name) {
+            updated.expiryBeforeRegistryUpdate.reset();
+        } else if (sameDay(old->expiry, updated.expiry)) {
+            updated.expiryBeforeRegistryUpdate = old->expiryBeforeRegistryUpdate;
+        } else if (old->expiry && updated.expiry && dayOf(*updated.expiry) > dayOf(*old->expiry) && registryExpiry
+                   && dayOf(*registryExpiry) == dayOf(*updated.expiry)) {
+            // A registry lookup moved the expiry without a payment: remember where it stood.
+            updated.expiryBeforeRegistryUpdate =
+                old->expiryBeforeRegistryUpdate ? old->expiryBeforeRegistryUpdate : old->expiry;
+        } else {
+            updated.expiryBeforeRegistryUpdate.reset();
+        }
+        data.domains[old - data.domains.cbegin()] = updated;
+    });
+}
+
+void LibraryStore::removeDomain(const QUuid& id)
+{
+    change(QStringLiteral("remoção de domínio"),
+           [&](LibraryData& data) { data.domains.removeIf([&](const OwnedDomain& d) { return d.id == id; }); });
+}
+
+void LibraryStore::saveDomains(const QList<OwnedDomain>& domains)
+{
+    change(QStringLiteral("importação de domínios"), [&](LibraryData& data) {
+        QSet<QUuid> ids;
+        QSet<QString> names;
+        for (const OwnedDomain& stored : std::as_const(data.domains)) {
+            ids.insert(stored.id);
+            names.insert(stored.name);
+        }
+        for (const OwnedDomain& domain : domains) {
+            const OwnedDomain normalized = LibraryValidation::normalizedDomain(domain);
+            if (ids.contains(normalized.id) || names.contains(normalized.name))
+                throw LibraryIssue(QStringLiteral("O domínio ") + normalized.name
+                                   + QStringLiteral(" já está no portfólio ou no lote."));
+            ids.insert(normalized.id);
+            names.insert(normalized.name);
+            data.domains.append(normalized);
+        }
+    });
+}
+
+void LibraryStore::recordPayment(const Payment& payment, std::optional<Instant> expectedExpiry)
+{
+    change(QStringLiteral("registro de pagamento"), [&](LibraryData& data) {
+        const auto found = std::find_if(data.domains.begin(), data.domains.end(),
+                                        [&](const OwnedDomain& d) { return d.id == payment.domainID; });
+        if (found == data.domains.end())
+            throw LibraryIssue(QStringLiteral("O domínio foi removido do portfólio."));
+        OwnedDomain& domain = *found;
+        const LibraryIssue changedExpiry(
+            QStringLiteral("O vencimento foi alterado. Reabra o domínio para conferir os dados."));
+        if (domain.expiry != expectedExpiry)
+            throw changedExpiry;
+        if (std::any_of(data.payments.cbegin(), data.payments.cend(),
+                        [&](const Payment& p) { return p.id == payment.id; }))
+            throw changedExpiry;
+        if (!LibraryValidation::passesAmountTest(payment.amount) || !LibraryValidation::validCurrency(payment.currency)
+            || (payment.coveredYearsOverride && *payment.coveredYearsOverride < 1)
+            || (payment.previousExpiry && !(dayOf(payment.newExpiry) > dayOf(*payment.previousExpiry))))
+            throw LibraryIssue(QStringLiteral("Revise o valor, a moeda e o novo vencimento."));
+
+        Payment stored = payment;
+        stored.domainName = domain.name;
+        stored.provider = domain.provider;
+        data.payments.append(stored);
+
+        if (!domain.expiry) {
+            domain.expiry = payment.newExpiry;
+            return;
+        }
+        const QDate newDay = dayOf(payment.newExpiry);
+        const QDate oldDay = dayOf(*domain.expiry);
+        if (newDay > oldDay)
+            domain.expiry = payment.newExpiry;
+        if (newDay >= oldDay)
+            domain.expiryBeforeRegistryUpdate.reset();
+    });
+}
+
+void LibraryStore::correctPayment(const Payment& payment)
+{
+    change(QStringLiteral("correção de pagamento"), [&](LibraryData& data) {
+        const auto found = std::find_if(data.payments.begin(), data.payments.end(),
+                                        [&](const Payment& p) { return p.id == payment.id; });
+        if (found == data.payments.end() || !LibraryValidation::passesAmountTest(payment.amount)
+            || !LibraryValidation::validCurrency(payment.currency)
+            || (payment.coveredYearsOverride && *payment.coveredYearsOverride < 1))
+            throw LibraryIssue(QStringLiteral("Pagamento inválido."));
+        found->amount = payment.amount;
+        found->currency = payment.currency;
+        found->paidAt = payment.paidAt;
+        found->notes = payment.notes;
+        found->coveredYearsOverride = payment.coveredYearsOverride;
+    });
+}
+
+void LibraryStore::removePayment(const QUuid& id)
+{
+    change(QStringLiteral("remoção de pagamento"),
+           [&](LibraryData& data) { data.payments.removeIf([&](const Payment& p) { return p.id == id; }); });
+}
+
+void LibraryStore::saveWish(const WishItem& wish)
+{
+    WishItem normalized = wish;
+    normalized.name = RegistrationLookup::normalize(wish.name);
+    change(QStringLiteral("lista de interesse"), [&](LibraryData& data) {
+        for (const WishItem& stored : std::as_const(data.wishes)) {
+            if (stored.name == normalized.name && stored.id != normalized.id)
+                throw LibraryIssue(QStringLiteral("Este domínio já está salvo."));
+        }
+        const auto found = std::find_if(data.wishes.begin(), data.wishes.end(),
+                                        [&](const WishItem& w) { return w.id == normalized.id; });
+        if (found != data.wishes.end())
+            *found = normalized;
+        else
+            data.wishes.append(normalized);
+    });
+}
+
+void LibraryStore::removeWish(const QUuid& id)
+{
+    change(QStringLiteral("remoção de interesse"),
+           [&](LibraryData& data) { data.wishes.removeIf([&](const WishItem& w) { return w.id == id; }); });
+}
+
+void LibraryStore::saveQuotes(const QList<PriceQuote>& quotes, const QMap<QString, QSet<QString>>& checkedExtensions,
+                              Instant checkedAt)
+{
+    QList<PriceQuote> batch;
+    batch.reserve(quotes.size());
+    QSet<QUuid> ids;
+    for (const PriceQuote& quote : quotes)
+        batch.append(LibraryValidation::normalizedQuote(quote));
+    for (const PriceQuote& quote : std::as_const(batch))
+        ids.insert(quote.id);
+    if (ids.size() != batch.size())
+        throw LibraryIssue(QStringLiteral("O lote contém identificadores de cotações duplicados."));
+
+    change(QStringLiteral("atualização de preços"), [&](LibraryData& data) {
+        data.quotes.removeIf([&](const PriceQuote& q) { return ids.contains(q.id); });
+        data.quotes.append(batch);
+        if (checkedExtensions.isEmpty())
+            return;
+        PriceCatalogChecks checks = data.priceCatalogChecks.value_or(PriceCatalogChecks{});
+        for (auto source = checkedExtensions.cbegin(); source != checkedExtensions.cend(); ++source) {
+            QMap<QString, Instant> inner = checks.value(source.key());
+            for (const QString& extension : source.value()) {
+                const auto stored = inner.constFind(extension);
+                if (stored == inner.cend() || checkedAt >= *stored)
+                    inner.insert(extension, checkedAt);
+            }
+            checks.insert(source.key(), inner);
+        }
+        data.priceCatalogChecks = std::move(checks);
+    });
+}
+
+void LibraryStore::removeQuote(const QUuid& id)
+{
+    change(QStringLiteral("remoção de cotação"),
+           [&](LibraryData& data) { data.quotes.removeIf([&](const PriceQuote& q) { return q.id == id; }); });
+}
+
+void LibraryStore::saveProvider(const ProviderAccess& profile)
+{
+    const QString key = providerKey(profile.provider);
+    if (key.isEmpty())
+        throw LibraryIssue(QStringLiteral("Informe o nome do provedor."));
+    ProviderAccess normalized = profile;
+    normalized.portalURL = ProviderAccess::parseURL(profile.portalURL ? profile.portalURL->text : QString());
+    change(QStringLiteral("acesso ao provedor"), [&](LibraryData& data) {
+        QList<ProviderAccess> profiles = data.providerAccess.value_or(QList<ProviderAccess>{});
+        profiles.removeIf([&](const ProviderAccess& p) { return p.id() == key; });
+        profiles.append(normalized);
+        data.providerAccess = std::move(profiles);
+    });
+}
+
+std::optional<ProviderAccess> LibraryStore::profile(const QString& provider) const
+{
+    if (!m_data.providerAccess)
+        return std::nullopt;
+    const QString key = providerKey(provider);
+    for (const ProviderAccess& p : *m_data.providerAccess) {
+        if (p.id() == key)
+            return p;
+    }
+    return std::nullopt;
+}
+
+std::optional<Instant> LibraryStore::lastPriceCheck(const QSet<QString>& extensions) const
+{
+    std::optional<Instant> latest;
+    for (const PriceQuote& quote : m_data.quotes) {
+        if (quote.origin != QuoteOrigin::catalog || !extensions.contains(quote.tld))
+            continue;
+        if (m_data.priceCatalogChecks) {
+            const auto source = m_data.priceCatalogChecks->constFind(quote.provider);
+            if (source != m_data.priceCatalogChecks->cend()) {
+                const auto checked = source->constFind(quote.tld);
+                if (checked != source->cend() && quote.observedAt < *checked)
+                    continue;
+            }
+        }
+        if (!latest || quote.observedAt > *latest)
+            latest = quote.observedAt;
+    }
+    return latest;
+}
+
+std::optional<Instant> LibraryStore::lastCatalogRead(const QSet<QString>& extensions) const
+{
+    if (!m_data.priceCatalogChecks)
+        return std::nullopt;
+    std::optional<Instant> latest;
+    for (const auto& inner : *m_data.priceCatalogChecks) {
+        for (auto checked = inner.cbegin(); checked != inner.cend(); ++checked) {
+            if (extensions.contains(checked.key()) && (!latest || checked.value() > *latest))
+                latest = checked.value();
+        }
+    }
+    return latest;
+}
+
+bool LibraryStore::checkedPricesToday(const QSet<QString>& extensions) const
+{
+    if (!m_data.priceCatalogChecks || extensions.isEmpty())
+        return false;
+    const QDate today = dayOf(Clock::now());
+    for (MarketCatalog source : MarketCatalogs::allCases()) {
+        const QMap<QString, Instant> inner = m_data.priceCatalogChecks->value(MarketCatalogs::displayName(source));
+        for (const QString& extension : MarketCatalogs::requestedExtensions(source, extensions)) {
+            const auto checked = inner.constFind(extension);
+            if (checked == inner.cend() || dayOf(*checked) != today)
+                return false;
+        }
+    }
+    return true;
+}

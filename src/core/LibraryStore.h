@@ -1,0 +1,120 @@
+#pragma once
+
+#include "core/LibraryData.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <variant>
+
+// The only writer of the library file. Every operation runs on the main thread and returns after the
+// file has been written; on failure it throws (LibraryIssue or RegistrationError) and nothing of the
+// store, the file or the published document has changed.
+class LibraryStore : public QObject {
+    Q_OBJECT
+
+public:
+    // The application's limit for the library file and its backups: 64 MiB.
+    static constexpr qint64 applicationByteLimit = 67'108'864;
+    static constexpr int maxUndoSteps = 20;
+
+    struct UndoStep {
+        QString label;
+        LibraryData data;
+    };
+
+    // `path` absent: the in-memory library of the example window. Never throws: a file that fails to
+    // open leaves the store read-only with loadIssue() set.
+    LibraryStore(std::optional<QString> path, LibraryData initial, bool example = false,
+                 qint64 byteLimit = applicationByteLimit, QObject* parent = nullptr);
+    ~LibraryStore() override;
+
+    // The user's library file: the per-user data folder, "Kestrivane", "Biblioteca.json".
+    static QString defaultURL();
+
+    const LibraryData& data() const { return m_data; }
+    const std::optional<QString>& loadIssue() const { return m_loadIssue; }
+    const std::optional<QString>& fileURL() const { return m_fileURL; }
+    bool isExample() const { return m_isExample; }
+    qint64 byteLimit() const { return m_byteLimit; }
+
+    const QList<UndoStep>& undoSteps() const { return m_undoSteps; }
+    const QList<UndoStep>& redoSteps() const { return m_redoSteps; }
+    bool canUndo() const { return !m_undoSteps.isEmpty(); }
+    bool canRedo() const { return !m_redoSteps.isEmpty(); }
+    // The label of the newest step ("cadastro de domínio"); nothing when the list is empty.
+    std::optional<QString> undoLabel() const;
+    std::optional<QString> redoLabel() const;
+
+    // Backups.
+    void exportBackup(const QString& path) const;
+    void importBackup(const QString& path);
+
+    // Changes.
+    void undo();
+    void redo();
+    void saveDomain(const OwnedDomain& domain, std::optional<Instant> registryExpiry = std::nullopt);
+    void removeDomain(const QUuid& id);
+    void saveDomains(const QList<OwnedDomain>& domains);
+    void recordPayment(const Payment& payment, std::optional<Instant> expectedExpiry);
+    void correctPayment(const Payment& payment);
+    void removePayment(const QUuid& id);
+    void saveWish(const WishItem& wish);
+    void removeWish(const QUuid& id);
+    // checkedExtensions: catalog source display name → extensions asked of it.
+    void saveQuotes(const QList<PriceQuote>& quotes, const QMap<QString, QSet<QString>>& checkedExtensions,
+                    Instant checkedAt);
+    void removeQuote(const QUuid& id);
+    void saveProvider(const ProviderAccess& profile);
+
+    // Queries; they change nothing.
+    std::optional<ProviderAccess> profile(const QString& provider) const;
+    std::optional<Instant> lastPriceCheck(const QSet<QString>& extensions) const;
+    std::optional<Instant> lastCatalogRead(const QSet<QString>& extensions) const;
+    bool checkedPricesToday(const QSet<QString>& extensions) const;
+
+signals:
+    // After the document, the load issue or the undo and redo lists changed; never after a failure.
+    void dataChanged();
+
+private:
+    struct Oversized {
+        quint64 size = 0;
+        std::optional<qint64> modifiedNs;
+        std::optional<quint64> fileNumber;
+        friend bool operator==(const Oversized&, const Oversized&) = default;
+    };
+    struct Missing {
+        friend bool operator==(const Missing&, const Missing&) = default;
+    };
+    using Digest = std::array<unsigned char, 32>;
+    using DiskRevision = std::variant<Digest, Oversized, Missing>;
+    struct DiskSnapshot {
+        DiskRevision revision;
+        std::optional<QByteArray> bytes;
+    };
+
+    DiskSnapshot snapshot(const QString& path) const;
+    LibraryData decode(const DiskSnapshot& snapshot) const;
+    QByteArray encode(const LibraryData& data) const;
+    void persist(const LibraryData& data, bool preservingDamagedFile);
+    void change(const QString& label, const std::function<void(LibraryData&)>& mutation);
+    void step(QList<UndoStep>& from, QList<UndoStep>& to);
+    [[noreturn]] void throwSizeIssue() const;
+
+    LibraryData m_data;
+    std::optional<QString> m_loadIssue;
+    std::optional<QString> m_fileURL;
+    QList<UndoStep> m_undoSteps;
+    QList<UndoStep> m_redoSteps;
+    std::optional<DiskRevision> m_expectedRevision;
+    qint64 m_byteLimit;
+    bool m_isExample;
+};

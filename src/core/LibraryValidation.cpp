@@ -1,0 +1,112 @@
+#include "core/LibraryValidation.h"
+
+#include "core/LibraryIssue.h"
+#include "core/MarketData.h"
+#include "core/RegistrationLookup.h"
+
+#include <QSet>
+
+namespace {
+
+[[noreturn]] void fail(const char16_t* sentence)
+{
+    throw LibraryIssue(QString::fromUtf16(sentence));
+}
+
+template <typename List, typename Key> bool unique(const List& records, Key key)
+{
+    QSet<decltype(key(records.first()))> seen;
+    seen.reserve(records.size());
+    for (const auto& record : records)
+        seen.insert(key(record));
+    return seen.size() == records.size();
+}
+
+} // namespace
+
+bool LibraryValidation::validCurrency(const QString& code)
+{
+    return code.size() == 3 &&
+           std::all_of(code.cbegin(), code.cend(), [](QChar c) { return c >= u'A' && c <= u'Z'; });
+}
+
+bool LibraryValidation::passesAmountTest(const Decimal& amount)
+{
+    return !amount.isNaN() && !amount.isNegative();
+}
+
+OwnedDomain LibraryValidation::normalizedDomain(const OwnedDomain& domain)
+{
+    OwnedDomain copy = domain;
+    copy.name = RegistrationLookup::normalize(domain.name);
+    copy.provider = trimmedText(domain.provider);
+    if (!validCurrency(copy.currency) || (copy.annualCost && !passesAmountTest(*copy.annualCost)))
+        fail(u"Informe um custo e uma moeda válidos.");
+    return copy;
+}
+
+PriceQuote LibraryValidation::normalizedQuote(const PriceQuote& quote)
+{
+    PriceQuote copy = quote;
+    copy.provider = trimmedText(quote.provider);
+    const std::optional<QString> extension = MarketData::tld(quote.tld);
+    if (copy.provider.isEmpty() || !extension || !validCurrency(copy.currency) ||
+        !passesAmountTest(copy.registration) || !passesAmountTest(copy.renewal))
+        fail(u"Revise o provedor, a extensão, os valores e a moeda da cotação.");
+    copy.tld = *extension;
+    if (copy.sourceURL && !MarketData::website(copy.sourceURL))
+        fail(u"A fonte de preços deve ser um endereço web válido.");
+    return copy;
+}
+
+LibraryData LibraryValidation::canonicalized(const LibraryData& library)
+{
+    if (library.version != 1)
+        fail(u"Versão de backup incompatível.");
+
+    const auto id = [](const auto& record) {
+        return record.id;
+    };
+    if (!unique(library.domains, id) || !unique(library.payments, id) || !unique(library.quotes, id) ||
+        !unique(library.wishes, id))
+        fail(u"A biblioteca contém identificadores duplicados.");
+
+    LibraryData result = library;
+    for (OwnedDomain& domain : result.domains)
+        domain = normalizedDomain(domain);
+    for (WishItem& wish : result.wishes)
+        wish.name = RegistrationLookup::normalize(wish.name);
+
+    const auto name = [](const auto& record) {
+        return record.name;
+    };
+    if (!unique(result.domains, name) || !unique(result.wishes, name))
+        fail(u"Há domínios duplicados na biblioteca.");
+
+    for (Payment& payment : result.payments) {
+        if (!passesAmountTest(payment.amount) || !validCurrency(payment.currency) ||
+            (payment.coveredYearsOverride && *payment.coveredYearsOverride < 1))
+            fail(u"O pagamento contém um valor, uma moeda ou um período inválido.");
+        payment.domainName = RegistrationLookup::normalize(payment.domainName);
+    }
+
+    if (result.providerAccess) {
+        QList<ProviderAccess>& profiles = *result.providerAccess;
+        const auto key = [](const ProviderAccess& profile) {
+            return profile.id();
+        };
+        if (!unique(profiles, key))
+            fail(u"O backup contém provedores inválidos ou duplicados.");
+        for (const ProviderAccess& profile : profiles) {
+            if (profile.id().isEmpty())
+                fail(u"O backup contém provedores inválidos ou duplicados.");
+        }
+        for (ProviderAccess& profile : profiles)
+            profile.portalURL =
+                ProviderAccess::parseURL(profile.portalURL ? profile.portalURL->text : QString());
+    }
+
+    for (PriceQuote& quote : result.quotes)
+        quote = normalizedQuote(quote);
+    return result;
+}

@@ -1,0 +1,166 @@
+#include "core/MarketReference.h"
+
+#include "core/MarketCatalog.h"
+#include "core/RegistrationLookup.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <QUrlQuery>
+
+namespace MarketData {
+
+namespace {
+
+// Catalog amounts are read this way: trimmed, decimal comma accepted, at most 12 + 4 digits.
+Decimal catalogAmount(const QString& text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[0-9]{1,12}(\\.[0-9]{1,4})?$"));
+    const QString plain = text.trimmed().replace(u',', u'.');
+    Q_ASSERT(pattern.match(plain).hasMatch());
+    return Decimal::parse(plain).value_or(Decimal::nan());
+}
+
+const QSet<QString>& purchaseExtensions()
+{
+    static const QSet<QString> extensions = [] {
+        QSet<QString> set;
+        for (const PriceQuote& quote : references())
+            set.insert(quote.tld);
+        for (const QString& tld : featuredTLDs())
+            set.insert(tld);
+        return set;
+    }();
+    return extensions;
+}
+
+QUrl withQuery(const QString& address, const QString& key, const QString& value)
+{
+    QUrl url(address);
+    QUrlQuery query;
+    query.addQueryItem(key, QString::fromLatin1(QUrl::toPercentEncoding(value)));
+    url.setQuery(query.query(QUrl::FullyEncoded), QUrl::StrictMode);
+    return url;
+}
+
+} // namespace
+
+const QUrl& porkbunURL()
+{
+    static const QUrl url(QStringLiteral("https://api.porkbun.com/api/json/v3/pricing/get"));
+    return url;
+}
+
+const QUrl& route53URL()
+{
+    static const QUrl url(
+        QStringLiteral("https://d32ze2gidvkk54.cloudfront.net/Amazon_Route_53_Domain_Registration_Pricing_20140731.pdf"));
+    return url;
+}
+
+const QUrl& registroURL()
+{
+    static const QUrl url(QStringLiteral("https://registro.br/dominio/"));
+    return url;
+}
+
+const QList<PriceQuote>& references()
+{
+    static const QList<PriceQuote> quotes = [] {
+        struct Row {
+            const char* tld;
+            const char* registration;
+            const char* renewal;
+            int route53;
+        };
+        static const Row rows[] = {
+            {"com", "11.81", "11.81", 16}, {"net", "12.52", "12.52", 17}, {"org", "7.98", "11.84", 16},
+            {"io", "28.12", "51.80", 71},  {"dev", "8.75", "12.87", 17},  {"app", "8.75", "14.93", 20},
+            {"ai", "82.70", "82.70", 137}, {"co", "15.76", "31.20", 38},  {"xyz", "1.29", "14.21", 19},
+        };
+        // 2026-11-22 12:00:00 UTC.
+        const Instant observed = Instant::fromUnixMilliseconds(1'795'348'800'000);
+        auto make = [&](const QString& provider, const QString& tld, const QString& currency, Decimal registration,
+                        Decimal renewal, const QUrl& source) {
+            PriceQuote quote;
+            quote.id = Uuids::create();
+            quote.provider = provider;
+            quote.tld = tld;
+            quote.currency = currency;
+            quote.registration = registration;
+            quote.renewal = renewal;
+            quote.observedAt = observed;
+            quote.sourceURL = WebAddress::fromUrl(source);
+            quote.origin = QuoteOrigin::reference;
+            return quote;
+        };
+        QList<PriceQuote> list;
+        for (const Row& row : rows) {
+            const QString tld = QString::fromLatin1(row.tld);
+            list.append(make(QStringLiteral("Porkbun"), tld, QStringLiteral("USD"),
+                             catalogAmount(QString::fromLatin1(row.registration)),
+                             catalogAmount(QString::fromLatin1(row.renewal)), porkbunURL()));
+            list.append(make(QStringLiteral("Amazon Route 53"), tld, QStringLiteral("USD"), Decimal(row.route53),
+                             Decimal(row.route53), route53URL()));
+        }
+        for (const char* tld : {"com.br", "dev.br", "net.br", "org.br", "app.br"})
+            list.append(make(MarketCatalogs::displayName(MarketCatalog::registroBR), QString::fromLatin1(tld),
+                             QStringLiteral("BRL"), Decimal(40), Decimal(40), registroURL()));
+        return list;
+    }();
+    return quotes;
+}
+
+const QStringList& featuredTLDs()
+{
+    static const QStringList tlds = {QStringLiteral("com"), QStringLiteral("com.br"), QStringLiteral("net"),
+                                     QStringLiteral("org"), QStringLiteral("dev"),    QStringLiteral("io"),
+                                     QStringLiteral("app"), QStringLiteral("ai")};
+    return tlds;
+}
+
+QUrl purchaseURL(const QString& domain)
+{
+    if (domain.endsWith(QStringLiteral(".br")))
+        return withQuery(QStringLiteral("https://registro.br/busca-dominio/"), QStringLiteral("fqdn"), domain);
+    return porkbunSearch(domain);
+}
+
+QUrl porkbunSearch(const QString& domain)
+{
+    return withQuery(QStringLiteral("https://porkbun.com/checkout/search"), QStringLiteral("q"), domain);
+}
+
+QString suffix(const QString& domain)
+{
+    QStringList labels = domain.split(u'.', Qt::SkipEmptyParts);
+    if (labels.isEmpty())
+        return {};
+    labels.removeFirst();
+    return labels.join(u'.');
+}
+
+QString purchaseDomain(const QString& typed, const QSet<QString>& additionalExtensions)
+{
+    QString text = trimmedText(typed);
+    if (!text.contains(QStringLiteral("://"))) {
+        static const QRegularExpression separator(QStringLiteral("[/?#]"));
+        const qsizetype cut = text.indexOf(separator);
+        if (cut >= 0 && text.left(cut).contains(u'.'))
+            text.prepend(QStringLiteral("https://"));
+    }
+    const QString name = RegistrationLookup::normalize(text);
+    const QStringList labels = name.split(u'.');
+    for (qsizetype i = 1; i < labels.size(); ++i) {
+        const QString candidate = labels.mid(i).join(u'.');
+        if (!purchaseExtensions().contains(candidate) && !additionalExtensions.contains(candidate)
+            && !MarketRegistroBR::standardCategories().contains(candidate))
+            continue;
+        // A two-letter extension under two or more labels is a country code with its own rules: keep all.
+        if (candidate.size() == 2 && i >= 2)
+            return name;
+        return labels.mid(i - 1).join(u'.');
+    }
+    return name;
+}
+
+} // namespace MarketData

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "core/LibraryData.h"
+
+#include <optional>
+
+// Built-in dashboard addresses of well-known registrars, looked up by the provider key.
+namespace ProviderPortal {
+
+// The provider key: trimmed, then lower-cased; profiles are matched by it only.
+QString id(const QString& provider);
+
+// The suggested dashboard address for a provider name, or nothing.
+std::optional<WebAddress> suggested(const QString& provider);
+
+} // namespace ProviderPortal

@@ -1,0 +1,90 @@
+#include "shell/KestrivaneApp.h"
+
+#include "core/LibraryStore.h"
+#include "shell/ExampleLibrary.h"
+#include "shell/WorkspaceWindow.h"
+
+#include <QGuiApplication>
+
+#include <memory>
+
+KestrivaneApp::KestrivaneApp(std::optional<QString> libraryPath, QObject* parent)
+    : QObject(parent), m_store(new LibraryStore(libraryPath.value_or(LibraryStore::defaultURL()), LibraryData{},
+                                                false, LibraryStore::applicationByteLimit, this))
+{
+}
+
+KestrivaneApp::~KestrivaneApp()
+{
+    // Windows refer to the stores; close them before the user's store goes.
+    delete m_example;
+    for (const QPointer<WorkspaceWindow>& window : std::as_const(m_windows))
+        delete window;
+}
+
+QList<WorkspaceWindow*> KestrivaneApp::libraryWindows() const
+{
+    QList<WorkspaceWindow*> open;
+    for (const QPointer<WorkspaceWindow>& window : m_windows)
+        if (window)
+            open.append(window);
+    return open;
+}
+
+WorkspaceWindow* KestrivaneApp::newLibraryWindow()
+{
+    m_windows.removeAll(nullptr);
+    auto* window = new WorkspaceWindow(*m_store);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->resize(mainWidth, mainHeight);
+    m_windows.append(window);
+    connect(window, &WorkspaceWindow::settingsRequested, this, &KestrivaneApp::settingsRequested);
+    emit windowCreated(window);
+    window->show();
+    feedReminders(window);
+    return window;
+}
+
+WorkspaceWindow* KestrivaneApp::showExample()
+{
+    if (!m_example) {
+        // The example's store lives exactly as long as its window and never has a file.
+        auto* store = new LibraryStore(std::nullopt, ExampleLibrary::data(Clock::now()), true,
+                                       LibraryStore::applicationByteLimit);
+        m_example = new WorkspaceWindow(*store);
+        store->setParent(m_example); // the last child: it goes after the widgets that use it
+        m_example->setAttribute(Qt::WA_DeleteOnClose);
+        m_example->setObjectName(QStringLiteral("example"));
+        m_example->resize(exampleWidth, exampleHeight);
+        connect(m_example, &WorkspaceWindow::settingsRequested, this, &KestrivaneApp::settingsRequested);
+        emit windowCreated(m_example);
+    }
+    m_example->show();
+    m_example->raise();
+    m_example->activateWindow();
+    return m_example;
+}
+
+void KestrivaneApp::feedReminders(WorkspaceWindow* window)
+{
+    // Each window keeps its own subscription, dropping lists equal to the one it delivered last.
+    auto last = std::make_shared<std::optional<QList<OwnedDomain>>>();
+    auto deliver = [this, last] {
+        const QList<OwnedDomain>& domains = m_store->data().domains;
+        if (*last && **last == domains)
+            return;
+        *last = domains;
+        emit remindersUpdate(domains);
+    };
+    connect(m_store, &LibraryStore::dataChanged, window, deliver);
+    // Becoming active at launch is not a return to the application: the first delivery covers it.
+    auto launching = std::make_shared<bool>(QGuiApplication::applicationState() != Qt::ApplicationActive);
+    connect(qApp, &QGuiApplication::applicationStateChanged, window, [this, launching](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive)
+            return;
+        if (std::exchange(*launching, false))
+            return;
+        emit remindersUpdate(m_store->data().domains);
+    });
+    deliver();
+}

@@ -1,0 +1,30 @@
+#include "shell/PageTitle.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+PageTitle::PageTitle(const QString& title, std::optional<QString> subtitle, QWidget* parent)
+    : QWidget(parent), m_title(new QLabel(title, this))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(5);
+
+    m_title->setObjectName(QStringLiteral("pageTitle"));
+    m_title->setTextFormat(Qt::PlainText);
+    QFont font = m_title->font();
+    font.setPointSizeF(font.pointSizeF() * 2.0);
+    font.setWeight(QFont::DemiBold);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, -0.75);
+    m_title->setFont(font);
+    m_title->setAccessibleName(title);
+    layout->addWidget(m_title);
+
+    if (subtitle) {
+        m_subtitle = new QLabel(*subtitle, this);
+        m_subtitle->setObjectName(QStringLiteral("pageSubtitle"));
+        m_subtitle->setTextFormat(Qt::PlainText);
+        m_subtitle->setForegroundRole(QPalette::PlaceholderText);
+        layout->addWidget(m_subtitle);
+    }
+}

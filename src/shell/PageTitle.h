@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QWidget>
+
+#include <optional>
+
+class QLabel;
+
+// The header at the top of a page: a large title and, when given, a secondary line 5 points below.
+class PageTitle : public QWidget {
+    Q_OBJECT
+public:
+    explicit PageTitle(const QString& title, std::optional<QString> subtitle = std::nullopt,
+                       QWidget* parent = nullptr);
+
+    QLabel* titleLabel() const { return m_title; }
+    QLabel* subtitleLabel() const { return m_subtitle; }
+
+private:
+    QLabel* m_title;
+    QLabel* m_subtitle = nullptr;
+};

@@ -1,0 +1,335 @@
+#include "shell/WorkspaceWindow.h"
+
+#include "core/LibraryIssue.h"
+#include "core/LibraryStore.h"
+#include "shell/AppArtwork.h"
+#include "shell/FileDialog.h"
+#include "shell/MessageDialog.h"
+#include "shell/PendingSheet.h"
+#include "shell/PlaceholderPage.h"
+#include "shell/SidebarView.h"
+#include "shell/WorkspaceNavigation.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+WorkspaceWindow::SheetFactory& quickFindFactory()
+{
+    static WorkspaceWindow::SheetFactory factory;
+    return factory;
+}
+
+QString withShortcut(const QString& text, const QKeySequence& keys)
+{
+    return QStringLiteral("%1 (%2)").arg(text, keys.toString(QKeySequence::NativeText));
+}
+
+} // namespace
+
+WorkspaceWindow::WorkspaceWindow(LibraryStore& store, QWidget* parent)
+    : QMainWindow(parent), m_store(store), m_navigation(new WorkspaceNavigation(this)),
+      m_sidebar(new SidebarView(store, *m_navigation, this)), m_pages(new QStackedWidget(this)),
+      m_banner(new QFrame(this)), m_bannerText(new QLabel(this)), m_dayTimer(new QTimer(this))
+{
+    setObjectName(QStringLiteral("workspaceWindow"));
+    setMinimumSize(870, 580);
+    AppArtwork::initialize();
+    setWindowIcon(QIcon(QStringLiteral(":/icons/kestrivane.svg")));
+
+    auto* detail = new QWidget(this);
+    detail->setObjectName(QStringLiteral("detailColumn"));
+    auto* detailLayout = new QVBoxLayout(detail);
+    detailLayout->setContentsMargins(0, 0, 0, 0);
+    detailLayout->setSpacing(0);
+
+    const QColor tint = palette().color(QPalette::WindowText);
+    auto* toolbar = new QToolBar(detail);
+    toolbar->setObjectName(QStringLiteral("kestrivane.workspace"));
+    toolbar->setMovable(false);
+    toolbar->setIconSize(QSize(18, 18));
+    auto* spacer = new QWidget(toolbar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    toolbar->addWidget(spacer);
+    QAction* find = toolbar->addAction(AppArtwork::symbol(QStringLiteral("magnifyingglass"), tint),
+                                       QStringLiteral("Busca rápida"), this, &WorkspaceWindow::showQuickFind);
+    find->setObjectName(QStringLiteral("quick-find"));
+    find->setToolTip(withShortcut(QStringLiteral("Buscar na biblioteca"), QKeySequence(Qt::CTRL | Qt::Key_K)));
+    QAction* add = toolbar->addAction(AppArtwork::symbol(QStringLiteral("plus"), tint),
+                                      QStringLiteral("Adicionar domínio"), this,
+                                      [this] { presentSheet(WorkspaceSheet::add); });
+    add->setObjectName(QStringLiteral("add-domain"));
+    add->setToolTip(withShortcut(QStringLiteral("Adicionar domínio"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N)));
+    // Not shown on a fresh toolbar: the batch command lives in the menu.
+    QAction* batch = toolbar->addAction(AppArtwork::symbol(QStringLiteral("plus.rectangle.on.rectangle"), tint),
+                                        QStringLiteral("Adicionar em lote"), this,
+                                        [this] { presentSheet(WorkspaceSheet::batch); });
+    batch->setObjectName(QStringLiteral("add-batch"));
+    batch->setToolTip(
+        withShortcut(QStringLiteral("Adicionar domínios em lote"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_N)));
+    batch->setVisible(false);
+    detailLayout->addWidget(toolbar);
+
+    m_banner->setObjectName(QStringLiteral("loadIssueBanner"));
+    m_banner->setAutoFillBackground(true);
+    m_banner->setBackgroundRole(QPalette::Window);
+    m_banner->setFrameShape(QFrame::StyledPanel);
+    auto* bannerRow = new QHBoxLayout(m_banner);
+    bannerRow->setSpacing(10);
+    auto* warning = new QLabel(m_banner);
+    warning->setPixmap(AppArtwork::symbol(QStringLiteral("exclamationmark.triangle.fill")).pixmap(18, 18));
+    bannerRow->addWidget(warning);
+    m_bannerText->setParent(m_banner);
+    m_bannerText->setObjectName(QStringLiteral("loadIssueText"));
+    m_bannerText->setTextFormat(Qt::PlainText);
+    m_bannerText->setWordWrap(true);
+    bannerRow->addWidget(m_bannerText, 1);
+    auto* importButton = new QPushButton(QStringLiteral("Importar backup"), m_banner);
+    importButton->setObjectName(QStringLiteral("bannerImport"));
+    connect(importButton, &QPushButton::clicked, this, &WorkspaceWindow::pickBackup);
+    bannerRow->addWidget(importButton);
+    detailLayout->addWidget(m_banner);
+
+    m_pages->setObjectName(QStringLiteral("pages"));
+    detailLayout->addWidget(m_pages, 1);
+
+    auto* split = new QSplitter(Qt::Horizontal, this);
+    split->setObjectName(QStringLiteral("split"));
+    split->setChildrenCollapsible(false);
+    split->addWidget(m_sidebar);
+    split->addWidget(detail);
+    split->setStretchFactor(1, 1);
+    split->setSizes({216, 974});
+    setCentralWidget(split);
+
+    connect(m_navigation, &WorkspaceNavigation::selectionChanged, this, &WorkspaceWindow::rebuildPage);
+    connect(&m_store, &LibraryStore::dataChanged, this, &WorkspaceWindow::storeChanged);
+    connect(m_sidebar, &SidebarView::settingsRequested, this, &WorkspaceWindow::settingsRequested);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            updateReviewDay();
+    });
+    m_dayTimer->setSingleShot(true);
+    connect(m_dayTimer, &QTimer::timeout, this, [this] {
+        updateReviewDay();
+        scheduleDayChange();
+    });
+    scheduleDayChange();
+
+    m_undoLabel = m_store.undoLabel();
+    m_redoLabel = m_store.redoLabel();
+    storeChanged();
+    rebuildPage();
+}
+
+WorkspaceWindow::~WorkspaceWindow() = default;
+
+void WorkspaceWindow::setQuickFindFactory(SheetFactory factory)
+{
+    quickFindFactory() = std::move(factory);
+}
+
+QString WorkspaceWindow::windowTitleText() const
+{
+    QString title = Destinations::title(m_navigation->destination());
+    if (m_store.isExample())
+        title += QStringLiteral(" · Exemplo");
+    return title;
+}
+
+WorkspaceActions WorkspaceWindow::actions()
+{
+    WorkspaceActions a;
+    a.navigate = [this](Destination page) { showPage(page); };
+    a.add = [this] { presentSheet(WorkspaceSheet::add); };
+    a.bulk = [this] { presentSheet(WorkspaceSheet::batch); };
+    a.search = [this] { beginSearch(); };
+    a.quickFind = [this] { showQuickFind(); };
+    a.exportBackup = [this] { exportBackup(); };
+    a.restore = [this] { pickBackup(); };
+    a.undo = [this] { undo(); };
+    a.redo = [this] { redo(); };
+    a.undoLabel = m_store.undoLabel();
+    a.redoLabel = m_store.redoLabel();
+    return a;
+}
+
+void WorkspaceWindow::showPage(Destination page)
+{
+    m_navigation->show(page);
+}
+
+void WorkspaceWindow::presentSheet(WorkspaceSheet sheet)
+{
+    if (m_sheet)
+        return;
+    QDialog* dialog = nullptr;
+    switch (sheet) {
+    case WorkspaceSheet::add: dialog = new PendingSheet(QStringLiteral("Adicionar domínio"), this); break;
+    case WorkspaceSheet::batch: dialog = new PendingSheet(QStringLiteral("Adicionar em lote"), this); break;
+    case WorkspaceSheet::find:
+        dialog = quickFindFactory() ? quickFindFactory()(*this) : new PendingSheet(QStringLiteral("Busca rápida"), this);
+        break;
+    }
+    m_sheet = sheet;
+    m_sheetDialog = dialog;
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    connect(dialog, &QDialog::finished, this, [this, dialog] {
+        if (m_sheetDialog != dialog)
+            return;
+        m_sheet.reset();
+        m_sheetDialog = nullptr;
+        emit sheetClosed();
+    });
+    dialog->open();
+}
+
+void WorkspaceWindow::showQuickFind()
+{
+    if (m_sheet)
+        return;
+    // Another window's sheet, or a window that is itself a dialog over its parent, keeps the key focus.
+    if (QWidget* key = QApplication::activeWindow(); key && key != this) {
+        if (qobject_cast<QDialog*>(key) && key->parentWidget())
+            return;
+        const auto dialogs = key->findChildren<QDialog*>(Qt::FindDirectChildrenOnly);
+        if (std::any_of(dialogs.cbegin(), dialogs.cend(), [](QDialog* d) { return d->isVisible(); }))
+            return;
+    }
+    presentSheet(WorkspaceSheet::find);
+}
+
+void WorkspaceWindow::beginSearch()
+{
+    m_navigation->beginSearch();
+}
+
+template <typename Operation> void WorkspaceWindow::attempt(Operation operation)
+{
+    std::optional<QString> failure;
+    try {
+        operation();
+    } catch (const LibraryIssue& issue) {
+        failure = issue.message();
+    } catch (const std::exception& error) {
+        // The registration errors carry their sentence as UTF-8 too.
+        failure = QString::fromUtf8(error.what());
+    }
+    if (failure)
+        showIssue(*failure);
+}
+
+void WorkspaceWindow::exportBackup()
+{
+    const std::optional<QString> path =
+        FileDialog::instance().saveJson(this, QStringLiteral("Exportar backup"), backupFileName(Clock::now()));
+    if (!path || path->isEmpty())
+        return;
+    attempt([&] { m_store.exportBackup(*path); });
+}
+
+void WorkspaceWindow::pickBackup()
+{
+    const std::optional<QString> path =
+        FileDialog::instance().openJson(this, QStringLiteral("Importar backup do Kestrivane"));
+    if (!path || path->isEmpty())
+        return;
+    AlertMessage confirm;
+    confirm.title = QStringLiteral("Substituir a biblioteca por este backup?");
+    confirm.text = QStringLiteral("O conteúdo de “%1” será carregado nesta biblioteca. Você pode desfazer a "
+                                  "importação pelo menu Editar.")
+                       .arg(QFileInfo(*path).fileName());
+    confirm.buttons = {{QStringLiteral("Cancelar"), AlertMessage::Role::cancel},
+                       {QStringLiteral("Importar"), AlertMessage::Role::destructive}};
+    if (MessageDialog::instance().ask(this, confirm) != QStringLiteral("Importar"))
+        return;
+    attempt([&] { m_store.importBackup(*path); });
+}
+
+void WorkspaceWindow::undo()
+{
+    attempt([&] { m_store.undo(); });
+}
+
+void WorkspaceWindow::redo()
+{
+    attempt([&] { m_store.redo(); });
+}
+
+void WorkspaceWindow::showIssue(const QString& sentence)
+{
+    AlertMessage alert;
+    alert.title = QStringLiteral("Kestrivane");
+    alert.text = sentence;
+    alert.buttons = {{QStringLiteral("OK"), AlertMessage::Role::accept}};
+    MessageDialog::instance().ask(this, alert);
+}
+
+void WorkspaceWindow::updateReviewDay()
+{
+    m_navigation->updateReviewDay(Clock::now());
+}
+
+QString WorkspaceWindow::backupFileName(Instant now)
+{
+    return QStringLiteral("Kestrivane-") + now.toDateTime().toUTC().date().toString(Qt::ISODate);
+}
+
+void WorkspaceWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    m_navigation->market();
+}
+
+void WorkspaceWindow::rebuildPage()
+{
+    // A page left is discarded with its state, so that it opens from its defaults next time.
+    QWidget* fresh = buildPage(m_navigation->destination());
+    m_pages->addWidget(fresh);
+    m_pages->setCurrentWidget(fresh);
+    if (m_page) {
+        m_pages->removeWidget(m_page);
+        m_page->deleteLater();
+    }
+    m_page = fresh;
+    setWindowTitle(windowTitleText());
+}
+
+QWidget* WorkspaceWindow::buildPage(Destination page)
+{
+    return new PlaceholderPage(page, m_pages);
+}
+
+void WorkspaceWindow::storeChanged()
+{
+    const std::optional<QString>& issue = m_store.loadIssue();
+    m_banner->setVisible(issue.has_value());
+    m_bannerText->setText(issue.value_or(QString()));
+    setWindowTitle(windowTitleText());
+
+    if (m_store.undoLabel() != m_undoLabel || m_store.redoLabel() != m_redoLabel) {
+        m_undoLabel = m_store.undoLabel();
+        m_redoLabel = m_store.redoLabel();
+        emit actionsChanged();
+    }
+}
+
+void WorkspaceWindow::scheduleDayChange()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime next = now.date().addDays(1).startOfDay();
+    m_dayTimer->start(static_cast<int>(std::clamp<qint64>(now.msecsTo(next) + 1000, 1000, 86'400'000 + 3'600'000)));
+}
