@@ -83,27 +83,43 @@ void appendCodePoint(QString& out, char32_t c)
     }
 }
 
-struct PageEntry {
-    Destination page;
-    const char* group; // the page's sidebar section
-    const char* keywords;
-};
-
 // Extra words under which each page is found.
-constexpr PageEntry pageEntries[] = {
-    {Destination::overview, "Biblioteca", "início resumo portfólio"},
-    {Destination::domains, "Biblioteca", "portfólio registrados carteira"},
-    {Destination::providers, "Biblioteca", "registradores contas"},
-    {Destination::renewals, "Financeiro", "agenda calendário vencimentos anual"},
-    {Destination::payments, "Financeiro", "despesas histórico custos"},
-    {Destination::discover, "Explorar",
-     "pesquisar disponibilidade registro descobrir nomes sugestões características estilo Apple "
-     "Intelligence inteligência"},
-    {Destination::wishlist, "Explorar", "favoritos desejos salvos comprar"},
-    {Destination::prices, "Explorar",
-     "tarifas cotações valores comparar domínios registro renovação provedores"},
-    {Destination::review, "Biblioteca", "revisão pendências revisar cadastros incompletos"},
-};
+QString pageKeywords(Destination page)
+{
+    switch (page) {
+    case Destination::overview:
+        return QStringLiteral("início resumo portfólio");
+    case Destination::domains:
+        return QStringLiteral("portfólio registrados carteira");
+    case Destination::providers:
+        return QStringLiteral("registradores contas");
+    case Destination::renewals:
+        return QStringLiteral("agenda calendário vencimentos anual");
+    case Destination::payments:
+        return QStringLiteral("despesas histórico custos");
+    case Destination::discover:
+        return QStringLiteral(
+            "pesquisar disponibilidade registro descobrir nomes sugestões características estilo "
+            "Apple Intelligence inteligência");
+    case Destination::wishlist:
+        return QStringLiteral("favoritos desejos salvos comprar");
+    case Destination::prices:
+        return QStringLiteral("tarifas cotações valores comparar domínios registro renovação provedores");
+    case Destination::review:
+        return QStringLiteral("revisão pendências revisar cadastros incompletos");
+    }
+    return {};
+}
+
+// The header of the sidebar section that lists the page.
+QString sidebarGroup(Destination page)
+{
+    for (const Destinations::Section& section : Destinations::sidebarSections()) {
+        if (section.rows.contains(page))
+            return section.header;
+    }
+    return {};
+}
 
 bool isAscii(const QString& text)
 {
@@ -244,7 +260,7 @@ QuickFindIndex::QuickFindIndex(const LibraryData& data, const std::function<bool
     QHash<QString, Tally> tallies;
     QStringList tallyOrder;
 
-    m_entries.reserve(data.domains.size() + data.wishes.size() + allDestinations.size());
+    m_entries.reserve(data.domains.size() + data.wishes.size() + Destinations::allCases().size());
     for (const OwnedDomain& domain : data.domains) {
         if (cancelled && cancelled())
             return;
@@ -293,12 +309,11 @@ QuickFindIndex::QuickFindIndex(const LibraryData& data, const std::function<bool
                                accountLabels.value(key)));
     }
 
-    for (const PageEntry& page : pageEntries) {
-        QuickFindResult result{QuickFindTarget::section(page.page), QuickFindKind::section,
-                               destinationTitle(page.page), QString::fromUtf8(page.group),
-                               destinationSymbol(page.page)};
-        m_sections[size_t(page.page)] = result;
-        m_entries.append(Entry(std::move(result), QString::fromUtf8(page.keywords)));
+    for (Destination page : Destinations::allCases()) {
+        QuickFindResult result{QuickFindTarget::section(page), QuickFindKind::section,
+                               Destinations::title(page), sidebarGroup(page), Destinations::symbol(page)};
+        m_sections[size_t(page)] = result;
+        m_entries.append(Entry(std::move(result), pageKeywords(page)));
     }
 
     std::stable_sort(m_entries.begin(), m_entries.end(), [](const Entry& a, const Entry& b) {
@@ -343,7 +358,7 @@ QList<QuickFindResult> QuickFindIndex::results(const QString& query) const
     const QString foldedQuery = fold(query);
     QList<QuickFindResult> out;
     if (foldedQuery.isEmpty()) {
-        for (Destination page : allDestinations) {
+        for (Destination page : Destinations::allCases()) {
             if (const auto& result = m_sections[size_t(page)])
                 out.append(*result);
         }

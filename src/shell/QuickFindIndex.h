@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/LibraryData.h"
-#include "shell/DestinationStandIn.h"
+#include "shell/Destination.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -105,5 +105,5 @@ private:
     QList<Packed> m_packed;
     QList<Span> m_titleWords;
     QByteArray m_bytes;
-    std::array<std::optional<QuickFindResult>, allDestinations.size()> m_sections;
+    std::array<std::optional<QuickFindResult>, 9> m_sections;
 };

@@ -56,8 +56,8 @@ QStringList titles(const QList<QuickFindResult>& results)
 QStringList pageTitles()
 {
     QStringList out;
-    for (Destination d : allDestinations)
-        out << destinationTitle(d);
+    for (Destination d : Destinations::allCases())
+        out << Destinations::title(d);
     return out;
 }
 
