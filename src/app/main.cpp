@@ -1,4 +1,6 @@
 #include "shell/KestrivaneApp.h"
+#include "shell/QuickFindPanel.h"
+#include "shell/WorkspaceMenuView.h"
 
 #include <QApplication>
 
@@ -10,6 +12,10 @@ int main(int argc, char** argv)
     QApplication::setDesktopFileName(QStringLiteral("kestrivane"));
 
     KestrivaneApp kestrivane;
+    WorkspaceWindow::setQuickFindFactory(&QuickFindPanel::sheetFor);
+    QObject::connect(&kestrivane, &KestrivaneApp::windowCreated, &kestrivane, [&kestrivane](WorkspaceWindow* window) {
+        WorkspaceMenuView::install(*window, [&kestrivane] { kestrivane.showExample(); });
+    });
     kestrivane.newLibraryWindow();
     return app.exec();
 }
