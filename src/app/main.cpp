@@ -13,9 +13,10 @@ int main(int argc, char** argv)
 
     KestrivaneApp kestrivane;
     WorkspaceWindow::setQuickFindFactory(&QuickFindPanel::sheetFor);
-    QObject::connect(&kestrivane, &KestrivaneApp::windowCreated, &kestrivane, [&kestrivane](WorkspaceWindow* window) {
-        WorkspaceMenuView::install(*window, [&kestrivane] { kestrivane.showExample(); });
-    });
+    QObject::connect(&kestrivane, &KestrivaneApp::windowCreated, &kestrivane,
+                     [&kestrivane](WorkspaceWindow* window) {
+                         WorkspaceMenuView::install(*window, [&kestrivane] { kestrivane.showExample(); });
+                     });
     kestrivane.newLibraryWindow();
     return app.exec();
 }

@@ -4,7 +4,6 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QString>
-
 #include <optional>
 
 // The artwork drawn for this program, kept in the Qt resources.

@@ -46,7 +46,8 @@ void BrandMark::refresh()
         break;
     }
     case Picture::globe:
-        setPixmap(AppArtwork::symbol(QStringLiteral("globe"), palette().color(QPalette::WindowText)).pixmap(24, 24));
+        setPixmap(AppArtwork::symbol(QStringLiteral("globe"), palette().color(QPalette::WindowText))
+                      .pixmap(24, 24));
         break;
     }
 }

@@ -27,7 +27,8 @@ void FileDialog::install(FileDialog* dialog)
     installed = dialog;
 }
 
-std::optional<QString> DesktopFileDialog::saveJson(QWidget* parent, const QString& title, const QString& proposedName)
+std::optional<QString> DesktopFileDialog::saveJson(QWidget* parent, const QString& title,
+                                                   const QString& proposedName)
 {
     QFileDialog panel(parent, title);
     panel.setAcceptMode(QFileDialog::AcceptSave);
@@ -44,7 +45,8 @@ std::optional<QString> DesktopFileDialog::openJson(QWidget* parent, const QStrin
     return runPanel(panel);
 }
 
-std::optional<QString> ScriptedFileDialog::saveJson(QWidget*, const QString& title, const QString& proposedName)
+std::optional<QString> ScriptedFileDialog::saveJson(QWidget*, const QString& title,
+                                                    const QString& proposedName)
 {
     titles.append(title);
     lastProposedName = proposedName;

@@ -27,7 +27,8 @@ namespace {
 
 using Action = std::function<void()> WorkspaceActions::*;
 
-LibraryMenuCommand make(const char* title, std::optional<char> key, Qt::KeyboardModifiers modifiers, Action action)
+LibraryMenuCommand make(const char* title, std::optional<char> key, Qt::KeyboardModifiers modifiers,
+                        Action action)
 {
     LibraryMenuCommand command;
     command.title = QString::fromUtf8(title);
@@ -46,7 +47,9 @@ LibraryMenuCommand step(const char* title, const char* prefix, Qt::KeyboardModif
                         std::optional<QString> WorkspaceActions::*label)
 {
     LibraryMenuCommand command = make(title, 'z', modifiers, action);
-    command.enabled = [label](const WorkspaceActions& actions) { return (actions.*label).has_value(); };
+    command.enabled = [label](const WorkspaceActions& actions) {
+        return (actions.*label).has_value();
+    };
     const QString lead = QString::fromUtf8(prefix);
     command.contextTitle = [label, lead](const WorkspaceActions& actions) -> std::optional<QString> {
         if (!(actions.*label))
@@ -74,8 +77,8 @@ const LibraryMenuCommand& batch()
 
 const LibraryMenuCommand& exportBackup()
 {
-    static const LibraryMenuCommand c =
-        make("Exportar backup…", 's', Qt::ControlModifier | Qt::ShiftModifier, &WorkspaceActions::exportBackup);
+    static const LibraryMenuCommand c = make("Exportar backup…", 's', Qt::ControlModifier | Qt::ShiftModifier,
+                                             &WorkspaceActions::exportBackup);
     return c;
 }
 
@@ -88,9 +91,9 @@ const LibraryMenuCommand& restore()
 
 const LibraryMenuCommand& undo()
 {
-    static const LibraryMenuCommand c = step("Desfazer alteração no portfólio", "Desfazer ",
-                                             Qt::ControlModifier | Qt::AltModifier, &WorkspaceActions::undo,
-                                             &WorkspaceActions::undoLabel);
+    static const LibraryMenuCommand c =
+        step("Desfazer alteração no portfólio", "Desfazer ", Qt::ControlModifier | Qt::AltModifier,
+             &WorkspaceActions::undo, &WorkspaceActions::undoLabel);
     return c;
 }
 
@@ -104,7 +107,8 @@ const LibraryMenuCommand& redo()
 
 const LibraryMenuCommand& quickFind()
 {
-    static const LibraryMenuCommand c = make("Busca rápida…", 'k', Qt::ControlModifier, &WorkspaceActions::quickFind);
+    static const LibraryMenuCommand c =
+        make("Busca rápida…", 'k', Qt::ControlModifier, &WorkspaceActions::quickFind);
     return c;
 }
 

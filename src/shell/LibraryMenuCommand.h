@@ -5,7 +5,6 @@
 #include <QChar>
 #include <QList>
 #include <QString>
-
 #include <functional>
 #include <optional>
 
@@ -16,7 +15,7 @@ struct LibraryMenuCommand {
     std::optional<QChar> key; // lower case; absent: no shortcut
     Qt::KeyboardModifiers modifiers;
     std::function<void(const WorkspaceActions&)> perform;
-    std::function<bool(const WorkspaceActions&)> enabled;                       // absent: always
+    std::function<bool(const WorkspaceActions&)> enabled;                        // absent: always
     std::function<std::optional<QString>(const WorkspaceActions&)> contextTitle; // absent: the title
 
     bool isEnabled(const std::optional<WorkspaceActions>& actions) const;

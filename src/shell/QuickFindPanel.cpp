@@ -120,7 +120,8 @@ public:
             fill = accent(dark);
             fill.setAlphaF(dark ? 0.19f : 0.12f);
         }
-        setStyleSheet(QStringLiteral("ResultRow{background:%1;border-radius:7px;}").arg(fill.name(QColor::HexArgb)));
+        setStyleSheet(
+            QStringLiteral("ResultRow{background:%1;border-radius:7px;}").arg(fill.name(QColor::HexArgb)));
         setAttribute(Qt::WA_StyledBackground, true);
     }
 
@@ -131,8 +132,9 @@ private:
 } // namespace
 
 QuickFindPanel::QuickFindPanel(const LibraryStore& store, QWidget* parent)
-    : QDialog(parent), m_store(store), m_builder(new QuickFindIndexBuilder(this)), m_field(new QLineEdit(this)),
-      m_content(new QStackedWidget(this)), m_caption(new QLabel(this)), m_list(new QListWidget(this))
+    : QDialog(parent), m_store(store), m_builder(new QuickFindIndexBuilder(this)),
+      m_field(new QLineEdit(this)), m_content(new QStackedWidget(this)), m_caption(new QLabel(this)),
+      m_list(new QListWidget(this))
 {
     AppArtwork::initialize();
     setObjectName(QStringLiteral("quickFindPanel"));
@@ -156,8 +158,9 @@ QuickFindPanel::QuickFindPanel(const LibraryStore& store, QWidget* parent)
     m_field->setFont(fieldFont);
     m_field->setPlaceholderText(QStringLiteral("Buscar na biblioteca"));
     m_field->setAccessibleName(QStringLiteral("Busca rápida"));
-    m_field->setAccessibleDescription(QStringLiteral("Digite um domínio, provedor, nome de interesse ou seção. Use as "
-                                                     "setas para selecionar e Return para abrir."));
+    m_field->setAccessibleDescription(
+        QStringLiteral("Digite um domínio, provedor, nome de interesse ou seção. Use as "
+                       "setas para selecionar e Return para abrir."));
     m_field->setAttribute(Qt::WA_MacShowFocusRect, false);
     m_field->installEventFilter(this);
     header->addWidget(m_field, 1);
@@ -192,7 +195,8 @@ QuickFindPanel::QuickFindPanel(const LibraryStore& store, QWidget* parent)
     auto* empty = new QWidget(m_content);
     auto* emptyColumn = new QVBoxLayout(empty);
     emptyColumn->addStretch();
-    emptyColumn->addWidget(symbolLabel(QStringLiteral("magnifyingglass"), 36, secondary, empty), 0, Qt::AlignHCenter);
+    emptyColumn->addWidget(symbolLabel(QStringLiteral("magnifyingglass"), 36, secondary, empty), 0,
+                           Qt::AlignHCenter);
     QLabel* emptyTitle = textLabel(QStringLiteral("Nenhum resultado"), empty);
     emptyTitle->setObjectName(QStringLiteral("quickFindEmpty"));
     QFont bold = emptyTitle->font();
@@ -200,7 +204,8 @@ QuickFindPanel::QuickFindPanel(const LibraryStore& store, QWidget* parent)
     bold.setPointSizeF(bold.pointSizeF() * 1.3);
     emptyTitle->setFont(bold);
     emptyColumn->addWidget(emptyTitle, 0, Qt::AlignHCenter);
-    QLabel* emptyText = textLabel(QStringLiteral("Tente parte de um nome, outra palavra ou uma seção do app."), empty);
+    QLabel* emptyText =
+        textLabel(QStringLiteral("Tente parte de um nome, outra palavra ou uma seção do app."), empty);
     emptyText->setWordWrap(true);
     emptyText->setAlignment(Qt::AlignCenter);
     emptyColumn->addWidget(emptyText);
@@ -291,10 +296,18 @@ void QuickFindPanel::route(WorkspaceWindow& window, const QuickFindTarget& targe
     WorkspaceNavigation& navigation = window.navigation();
     std::optional<QString> issue;
     switch (target.kind) {
-    case QuickFindTarget::Case::domain: issue = navigation.revealDomain(window.store().data(), target.id); break;
-    case QuickFindTarget::Case::wish: issue = navigation.revealWish(window.store().data(), target.id); break;
-    case QuickFindTarget::Case::provider: navigation.pickProvider(target.provider); break;
-    case QuickFindTarget::Case::section: window.showPage(target.page); break;
+    case QuickFindTarget::Case::domain:
+        issue = navigation.revealDomain(window.store().data(), target.id);
+        break;
+    case QuickFindTarget::Case::wish:
+        issue = navigation.revealWish(window.store().data(), target.id);
+        break;
+    case QuickFindTarget::Case::provider:
+        navigation.pickProvider(target.provider);
+        break;
+    case QuickFindTarget::Case::section:
+        window.showPage(target.page);
+        break;
     }
     if (issue)
         window.showIssue(*issue);
@@ -379,7 +392,8 @@ void QuickFindPanel::showResults()
         m_list->clear();
         return;
     }
-    m_caption->setText(query().trimmed().isEmpty() ? QStringLiteral("Ir para") : QStringLiteral("Resultados"));
+    m_caption->setText(query().trimmed().isEmpty() ? QStringLiteral("Ir para")
+                                                   : QStringLiteral("Resultados"));
     m_caption->setAccessibleName(m_caption->text());
     m_list->clear();
     for (const QuickFindResult& result : std::as_const(m_results)) {
@@ -413,12 +427,21 @@ bool QuickFindPanel::eventFilter(QObject* watched, QEvent* event)
         } else if (event->type() == QEvent::KeyPress && !m_composing) {
             const auto* key = static_cast<QKeyEvent*>(event);
             switch (key->key()) {
-            case Qt::Key_Down: move(+1); return true;
-            case Qt::Key_Up: move(-1); return true;
+            case Qt::Key_Down:
+                move(+1);
+                return true;
+            case Qt::Key_Up:
+                move(-1);
+                return true;
             case Qt::Key_Return:
-            case Qt::Key_Enter: activateSelection(); return true;
-            case Qt::Key_Escape: reject(); return true;
-            default: break;
+            case Qt::Key_Enter:
+                activateSelection();
+                return true;
+            case Qt::Key_Escape:
+                reject();
+                return true;
+            default:
+                break;
             }
         }
     }

@@ -3,7 +3,6 @@
 #include "shell/QuickFindIndex.h"
 
 #include <QDialog>
-
 #include <memory>
 #include <optional>
 

@@ -3,7 +3,6 @@
 #include "shell/Destination.h"
 
 #include <QString>
-
 #include <functional>
 #include <optional>
 

@@ -20,7 +20,7 @@ QKeySequence shortcutOf(const LibraryMenuCommand& command)
 } // namespace
 
 WorkspaceMenuView::WorkspaceMenuView(WorkspaceWindow& window, std::function<void()> openExample)
-    : QMenuBar(&window), m_window(&window)
+    : QMenuBar(&window), m_window(&window), m_windowObject(&window)
 {
     setObjectName(QStringLiteral("workspaceMenu"));
     namespace C = LibraryMenuCommands;
@@ -85,7 +85,7 @@ QAction* WorkspaceMenuView::addCommand(QMenu* menu, const LibraryMenuCommand& co
 
 std::optional<WorkspaceActions> WorkspaceMenuView::current() const
 {
-    if (!m_window || m_blocked || m_window->sheet())
+    if (m_blocked || m_window->sheet())
         return std::nullopt;
     return m_window->actions();
 }
@@ -103,7 +103,8 @@ void WorkspaceMenuView::refresh()
 
 bool WorkspaceMenuView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_window && (event->type() == QEvent::WindowBlocked || event->type() == QEvent::WindowUnblocked)) {
+    if (watched == m_windowObject &&
+        (event->type() == QEvent::WindowBlocked || event->type() == QEvent::WindowUnblocked)) {
         m_blocked = event->type() == QEvent::WindowBlocked;
         refresh();
     }

@@ -4,8 +4,6 @@
 
 #include <QList>
 #include <QMenuBar>
-#include <QPointer>
-
 #include <functional>
 #include <optional>
 #include <utility>
@@ -35,7 +33,8 @@ protected:
 private:
     QAction* addCommand(QMenu* menu, const LibraryMenuCommand& command, const QString& name);
 
-    QPointer<WorkspaceWindow> m_window;
+    WorkspaceWindow* m_window; // owns this menu bar
+    QObject* m_windowObject;   // the same, for event filtering while the window is torn down
     QList<std::pair<QAction*, const LibraryMenuCommand*>> m_commands;
     bool m_blocked = false;
 };

@@ -88,11 +88,21 @@ void WorkspaceNavigation::openInsight(const BriefTarget& target)
     m_providerFilter.clear();
     setRenewalPeriod(RenewalPeriod::all);
     switch (target.kind) {
-    case Kind::renewals: select(Destination::renewals); break;
-    case Kind::providers: select(Destination::providers); break;
-    case Kind::wishlist: select(Destination::wishlist); break;
-    case Kind::payments: select(Destination::payments); break;
-    default: select(Destination::domains); break;
+    case Kind::renewals:
+        select(Destination::renewals);
+        break;
+    case Kind::providers:
+        select(Destination::providers);
+        break;
+    case Kind::wishlist:
+        select(Destination::wishlist);
+        break;
+    case Kind::payments:
+        select(Destination::payments);
+        break;
+    default:
+        select(Destination::domains);
+        break;
     }
 }
 
@@ -118,8 +128,8 @@ void WorkspaceNavigation::openDiscovery()
 
 std::optional<QString> WorkspaceNavigation::revealDomain(const LibraryData& library, const QUuid& id)
 {
-    const bool present =
-        std::any_of(library.domains.cbegin(), library.domains.cend(), [&](const auto& d) { return d.id == id; });
+    const bool present = std::any_of(library.domains.cbegin(), library.domains.cend(),
+                                     [&](const auto& d) { return d.id == id; });
     if (!present)
         return QStringLiteral("Esse domínio foi removido da biblioteca.");
     if (m_selection != Destination::domains)
@@ -131,8 +141,8 @@ std::optional<QString> WorkspaceNavigation::revealDomain(const LibraryData& libr
 
 std::optional<QString> WorkspaceNavigation::revealWish(const LibraryData& library, const QUuid& id)
 {
-    const bool present =
-        std::any_of(library.wishes.cbegin(), library.wishes.cend(), [&](const auto& w) { return w.id == id; });
+    const bool present = std::any_of(library.wishes.cbegin(), library.wishes.cend(),
+                                     [&](const auto& w) { return w.id == id; });
     if (!present)
         return QStringLiteral("Esse nome foi removido da lista de interesse.");
     if (m_selection != Destination::wishlist)

@@ -3,15 +3,14 @@
 #include "brief/BriefTarget.h"
 #include "core/Instant.h"
 #include "core/LibraryData.h"
-#include "shell/PendingRenewalPeriod.h"
 #include "market/MarketSearchSession.h"
 #include "market/WishOpenRequest.h"
 #include "portfolio/PortfolioOpenRequest.h"
 #include "shell/Destination.h"
+#include "shell/PendingRenewalPeriod.h"
 
 #include <QObject>
 #include <QTimeZone>
-
 #include <optional>
 
 // The navigation state of one library window: the page shown and what the pages are asked to open with.

@@ -5,7 +5,6 @@
 #include "shell/WorkspaceActions.h"
 
 #include <QMainWindow>
-
 #include <functional>
 #include <optional>
 
