@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QString>
+
 #include <optional>
 
 // The artwork drawn for this program, kept in the Qt resources.

@@ -46,8 +46,7 @@ void BrandMark::refresh()
         break;
     }
     case Picture::globe:
-        setPixmap(AppArtwork::symbol(QStringLiteral("globe"), palette().color(QPalette::WindowText))
-                      .pixmap(24, 24));
+        setPixmap(AppArtwork::symbol(QStringLiteral("globe"), palette().color(QPalette::WindowText)).pixmap(24, 24));
         break;
     }
 }

@@ -4,34 +4,24 @@ namespace Destinations {
 
 const QList<Destination>& allCases()
 {
-    static const QList<Destination> cases = {
-        Destination::overview, Destination::domains,  Destination::providers,
-        Destination::renewals, Destination::payments, Destination::discover,
-        Destination::wishlist, Destination::prices,   Destination::review};
+    static const QList<Destination> cases = {Destination::overview, Destination::domains,  Destination::providers,
+                                             Destination::renewals, Destination::payments, Destination::discover,
+                                             Destination::wishlist, Destination::prices,   Destination::review};
     return cases;
 }
 
 QString rawValue(Destination page)
 {
     switch (page) {
-    case Destination::overview:
-        return QStringLiteral("overview");
-    case Destination::domains:
-        return QStringLiteral("domains");
-    case Destination::providers:
-        return QStringLiteral("providers");
-    case Destination::renewals:
-        return QStringLiteral("renewals");
-    case Destination::payments:
-        return QStringLiteral("payments");
-    case Destination::discover:
-        return QStringLiteral("discover");
-    case Destination::wishlist:
-        return QStringLiteral("wishlist");
-    case Destination::prices:
-        return QStringLiteral("prices");
-    case Destination::review:
-        return QStringLiteral("review");
+    case Destination::overview: return QStringLiteral("overview");
+    case Destination::domains: return QStringLiteral("domains");
+    case Destination::providers: return QStringLiteral("providers");
+    case Destination::renewals: return QStringLiteral("renewals");
+    case Destination::payments: return QStringLiteral("payments");
+    case Destination::discover: return QStringLiteral("discover");
+    case Destination::wishlist: return QStringLiteral("wishlist");
+    case Destination::prices: return QStringLiteral("prices");
+    case Destination::review: return QStringLiteral("review");
     }
     return {};
 }
@@ -47,24 +37,15 @@ std::optional<Destination> fromRawValue(const QString& raw)
 QString title(Destination page)
 {
     switch (page) {
-    case Destination::overview:
-        return QStringLiteral("Visão geral");
-    case Destination::domains:
-        return QStringLiteral("Meus domínios");
-    case Destination::providers:
-        return QStringLiteral("Provedores");
-    case Destination::renewals:
-        return QStringLiteral("Renovações");
-    case Destination::payments:
-        return QStringLiteral("Pagamentos");
-    case Destination::discover:
-        return QStringLiteral("Buscar domínios");
-    case Destination::wishlist:
-        return QStringLiteral("Lista de interesse");
-    case Destination::prices:
-        return QStringLiteral("Comparar preços");
-    case Destination::review:
-        return QStringLiteral("Para revisar");
+    case Destination::overview: return QStringLiteral("Visão geral");
+    case Destination::domains: return QStringLiteral("Meus domínios");
+    case Destination::providers: return QStringLiteral("Provedores");
+    case Destination::renewals: return QStringLiteral("Renovações");
+    case Destination::payments: return QStringLiteral("Pagamentos");
+    case Destination::discover: return QStringLiteral("Buscar domínios");
+    case Destination::wishlist: return QStringLiteral("Lista de interesse");
+    case Destination::prices: return QStringLiteral("Comparar preços");
+    case Destination::review: return QStringLiteral("Para revisar");
     }
     return {};
 }
@@ -72,24 +53,15 @@ QString title(Destination page)
 QString symbol(Destination page)
 {
     switch (page) {
-    case Destination::overview:
-        return QStringLiteral("rectangle.3.group");
-    case Destination::domains:
-        return QStringLiteral("globe");
-    case Destination::providers:
-        return QStringLiteral("server.rack");
-    case Destination::renewals:
-        return QStringLiteral("calendar.badge.clock");
-    case Destination::payments:
-        return QStringLiteral("creditcard");
-    case Destination::discover:
-        return QStringLiteral("magnifyingglass");
-    case Destination::wishlist:
-        return QStringLiteral("bookmark");
-    case Destination::prices:
-        return QStringLiteral("chart.xyaxis.line");
-    case Destination::review:
-        return QStringLiteral("checklist");
+    case Destination::overview: return QStringLiteral("rectangle.3.group");
+    case Destination::domains: return QStringLiteral("globe");
+    case Destination::providers: return QStringLiteral("server.rack");
+    case Destination::renewals: return QStringLiteral("calendar.badge.clock");
+    case Destination::payments: return QStringLiteral("creditcard");
+    case Destination::discover: return QStringLiteral("magnifyingglass");
+    case Destination::wishlist: return QStringLiteral("bookmark");
+    case Destination::prices: return QStringLiteral("chart.xyaxis.line");
+    case Destination::review: return QStringLiteral("checklist");
     }
     return {};
 }

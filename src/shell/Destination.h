@@ -2,20 +2,11 @@
 
 #include <QList>
 #include <QString>
+
 #include <optional>
 
 // The nine pages of a library window, in their fixed order (the order of the Ctrl+1 to Ctrl+9 commands).
-enum class Destination {
-    overview,
-    domains,
-    providers,
-    renewals,
-    payments,
-    discover,
-    wishlist,
-    prices,
-    review
-};
+enum class Destination { overview, domains, providers, renewals, payments, discover, wishlist, prices, review };
 
 namespace Destinations {
 const QList<Destination>& allCases();

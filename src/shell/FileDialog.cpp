@@ -27,8 +27,7 @@ void FileDialog::install(FileDialog* dialog)
     installed = dialog;
 }
 
-std::optional<QString> DesktopFileDialog::saveJson(QWidget* parent, const QString& title,
-                                                   const QString& proposedName)
+std::optional<QString> DesktopFileDialog::saveJson(QWidget* parent, const QString& title, const QString& proposedName)
 {
     QFileDialog panel(parent, title);
     panel.setAcceptMode(QFileDialog::AcceptSave);
@@ -45,8 +44,7 @@ std::optional<QString> DesktopFileDialog::openJson(QWidget* parent, const QStrin
     return runPanel(panel);
 }
 
-std::optional<QString> ScriptedFileDialog::saveJson(QWidget*, const QString& title,
-                                                    const QString& proposedName)
+std::optional<QString> ScriptedFileDialog::saveJson(QWidget*, const QString& title, const QString& proposedName)
 {
     titles.append(title);
     lastProposedName = proposedName;

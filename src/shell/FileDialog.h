@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+
 #include <optional>
 
 class QWidget;
@@ -12,8 +13,7 @@ public:
     virtual ~FileDialog() = default;
 
     // Both panels accept JSON files only; nothing when the person cancels.
-    virtual std::optional<QString> saveJson(QWidget* parent, const QString& title,
-                                            const QString& proposedName) = 0;
+    virtual std::optional<QString> saveJson(QWidget* parent, const QString& title, const QString& proposedName) = 0;
     virtual std::optional<QString> openJson(QWidget* parent, const QString& title) = 0;
 
     static FileDialog& instance();
@@ -23,8 +23,7 @@ public:
 
 class DesktopFileDialog : public FileDialog {
 public:
-    std::optional<QString> saveJson(QWidget* parent, const QString& title,
-                                    const QString& proposedName) override;
+    std::optional<QString> saveJson(QWidget* parent, const QString& title, const QString& proposedName) override;
     std::optional<QString> openJson(QWidget* parent, const QString& title) override;
 };
 
@@ -33,8 +32,7 @@ class ScriptedFileDialog : public FileDialog {
 public:
     void setNextFileName(const QString& path) { m_next.append(path); }
 
-    std::optional<QString> saveJson(QWidget* parent, const QString& title,
-                                    const QString& proposedName) override;
+    std::optional<QString> saveJson(QWidget* parent, const QString& title, const QString& proposedName) override;
     std::optional<QString> openJson(QWidget* parent, const QString& title) override;
 
     QStringList titles;

@@ -5,12 +5,12 @@
 #include "shell/WorkspaceWindow.h"
 
 #include <QGuiApplication>
+
 #include <memory>
 
 KestrivaneApp::KestrivaneApp(std::optional<QString> libraryPath, QObject* parent)
-    : QObject(parent),
-      m_store(new LibraryStore(libraryPath.value_or(LibraryStore::defaultURL()), LibraryData{}, false,
-                               LibraryStore::applicationByteLimit, this))
+    : QObject(parent), m_store(new LibraryStore(libraryPath.value_or(LibraryStore::defaultURL()), LibraryData{},
+                                                false, LibraryStore::applicationByteLimit, this))
 {
 }
 
@@ -79,13 +79,12 @@ void KestrivaneApp::feedReminders(WorkspaceWindow* window)
     connect(m_store, &LibraryStore::dataChanged, window, deliver);
     // Becoming active at launch is not a return to the application: the first delivery covers it.
     auto launching = std::make_shared<bool>(QGuiApplication::applicationState() != Qt::ApplicationActive);
-    connect(qApp, &QGuiApplication::applicationStateChanged, window,
-            [this, launching](Qt::ApplicationState state) {
-                if (state != Qt::ApplicationActive)
-                    return;
-                if (std::exchange(*launching, false))
-                    return;
-                emit remindersUpdate(m_store->data().domains);
-            });
+    connect(qApp, &QGuiApplication::applicationStateChanged, window, [this, launching](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive)
+            return;
+        if (std::exchange(*launching, false))
+            return;
+        emit remindersUpdate(m_store->data().domains);
+    });
     deliver();
 }

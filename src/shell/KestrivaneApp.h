@@ -6,6 +6,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+
 #include <optional>
 
 class LibraryStore;

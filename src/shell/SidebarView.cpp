@@ -140,8 +140,7 @@ SidebarView::SidebarView(LibraryStore& store, WorkspaceNavigation& navigation, Q
     m_settings->setAutoRaise(true);
     m_settings->setFixedSize(28, 28);
     m_settings->setAccessibleName(QStringLiteral("Ajustes do Kestrivane"));
-    m_settings->setToolTip(
-        QStringLiteral("Abrir ajustes (%1)").arg(shortcutText(QKeySequence(Qt::CTRL | Qt::Key_Comma))));
+    m_settings->setToolTip(QStringLiteral("Abrir ajustes (%1)").arg(shortcutText(QKeySequence(Qt::CTRL | Qt::Key_Comma))));
     connect(m_settings, &QToolButton::clicked, this, &SidebarView::settingsRequested);
     footer->addWidget(m_footerIcon);
     footer->addWidget(m_footerText);
@@ -192,16 +191,13 @@ void SidebarView::applyIcons()
 
 void SidebarView::refresh()
 {
-    const int count =
-        ReviewQueue::count(m_store.data().domains, m_navigation.reviewDay(), QTimeZone::systemTimeZone());
+    const int count = ReviewQueue::count(m_store.data().domains, m_navigation.reviewDay(), Calendar::current());
     row(Destination::review)->setData(0, badgeRole, count);
 
     const bool example = m_store.isExample();
-    const QString symbol =
-        example ? QStringLiteral("rectangle.on.rectangle") : QStringLiteral("internaldrive");
+    const QString symbol = example ? QStringLiteral("rectangle.on.rectangle") : QStringLiteral("internaldrive");
     m_footerIcon->setProperty("symbol", symbol);
-    m_footerIcon->setPixmap(
-        AppArtwork::symbol(symbol, palette().color(QPalette::PlaceholderText)).pixmap(16, 16));
+    m_footerIcon->setPixmap(AppArtwork::symbol(symbol, palette().color(QPalette::PlaceholderText)).pixmap(16, 16));
     m_footerText->setText(example ? QStringLiteral("Dados de exemplo") : QStringLiteral("Biblioteca local"));
 }
 

@@ -3,6 +3,7 @@
 #include "shell/Destination.h"
 
 #include <QString>
+
 #include <functional>
 #include <optional>
 

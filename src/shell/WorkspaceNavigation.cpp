@@ -1,7 +1,7 @@
 #include "shell/WorkspaceNavigation.h"
 
 WorkspaceNavigation::WorkspaceNavigation(QObject* parent)
-    : QObject(parent), m_reviewDay(startOfDay(Clock::now(), QTimeZone::systemTimeZone()))
+    : QObject(parent), m_reviewDay(Calendar::current().startOfDay(Clock::now()))
 {
 }
 
@@ -88,21 +88,11 @@ void WorkspaceNavigation::openInsight(const BriefTarget& target)
     m_providerFilter.clear();
     setRenewalPeriod(RenewalPeriod::all);
     switch (target.kind) {
-    case Kind::renewals:
-        select(Destination::renewals);
-        break;
-    case Kind::providers:
-        select(Destination::providers);
-        break;
-    case Kind::wishlist:
-        select(Destination::wishlist);
-        break;
-    case Kind::payments:
-        select(Destination::payments);
-        break;
-    default:
-        select(Destination::domains);
-        break;
+    case Kind::renewals: select(Destination::renewals); break;
+    case Kind::providers: select(Destination::providers); break;
+    case Kind::wishlist: select(Destination::wishlist); break;
+    case Kind::payments: select(Destination::payments); break;
+    default: select(Destination::domains); break;
     }
 }
 
@@ -128,8 +118,8 @@ void WorkspaceNavigation::openDiscovery()
 
 std::optional<QString> WorkspaceNavigation::revealDomain(const LibraryData& library, const QUuid& id)
 {
-    const bool present = std::any_of(library.domains.cbegin(), library.domains.cend(),
-                                     [&](const auto& d) { return d.id == id; });
+    const bool present =
+        std::any_of(library.domains.cbegin(), library.domains.cend(), [&](const auto& d) { return d.id == id; });
     if (!present)
         return QStringLiteral("Esse domínio foi removido da biblioteca.");
     if (m_selection != Destination::domains)
@@ -141,8 +131,8 @@ std::optional<QString> WorkspaceNavigation::revealDomain(const LibraryData& libr
 
 std::optional<QString> WorkspaceNavigation::revealWish(const LibraryData& library, const QUuid& id)
 {
-    const bool present = std::any_of(library.wishes.cbegin(), library.wishes.cend(),
-                                     [&](const auto& w) { return w.id == id; });
+    const bool present =
+        std::any_of(library.wishes.cbegin(), library.wishes.cend(), [&](const auto& w) { return w.id == id; });
     if (!present)
         return QStringLiteral("Esse nome foi removido da lista de interesse.");
     if (m_selection != Destination::wishlist)
@@ -161,16 +151,11 @@ void WorkspaceNavigation::pickProvider(const QString& name)
     select(Destination::domains);
 }
 
-void WorkspaceNavigation::updateReviewDay(Instant now, const QTimeZone& zone)
+void WorkspaceNavigation::updateReviewDay(Instant now, const Calendar& calendar)
 {
-    const Instant day = startOfDay(now, zone);
+    const Instant day = calendar.startOfDay(now);
     if (day == m_reviewDay)
         return;
     m_reviewDay = day;
     emit stateChanged();
-}
-
-Instant WorkspaceNavigation::startOfDay(Instant moment, const QTimeZone& zone)
-{
-    return Instant::fromDateTime(moment.toDateTime().toTimeZone(zone).date().startOfDay(zone));
 }

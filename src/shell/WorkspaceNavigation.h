@@ -1,16 +1,16 @@
 #pragma once
 
 #include "brief/BriefTarget.h"
-#include "core/Instant.h"
+#include "core/Calendar.h"
 #include "core/LibraryData.h"
+#include "core/RenewalPeriod.h"
 #include "market/MarketSearchSession.h"
 #include "market/WishOpenRequest.h"
 #include "portfolio/PortfolioOpenRequest.h"
 #include "shell/Destination.h"
-#include "shell/PendingRenewalPeriod.h"
 
 #include <QObject>
-#include <QTimeZone>
+
 #include <optional>
 
 // The navigation state of one library window: the page shown and what the pages are asked to open with.
@@ -54,8 +54,7 @@ public:
     void pickProvider(const QString& name);
 
     // Moves the review day to the start of the day holding `now` when that day differs.
-    void updateReviewDay(Instant now, const QTimeZone& zone = QTimeZone::systemTimeZone());
-    static Instant startOfDay(Instant moment, const QTimeZone& zone);
+    void updateReviewDay(Instant now, const Calendar& calendar = Calendar::current());
 
 signals:
     void selectionChanged();

@@ -5,6 +5,7 @@
 #include "shell/WorkspaceActions.h"
 
 #include <QMainWindow>
+
 #include <functional>
 #include <optional>
 
