@@ -4,18 +4,17 @@
 
 namespace ReviewQueue {
 
-int count(const QList<OwnedDomain>& domains, Instant today, const QTimeZone& zone)
+int count(const QList<OwnedDomain>& domains, Instant today, const Calendar& calendar)
 {
-    const QDate day = today.toDateTime().toTimeZone(zone).date();
-    const Instant start = Instant::fromDateTime(day.startOfDay(zone));
-    const Instant end = Instant::fromDateTime(day.addDays(31).startOfDay(zone));
+    const Instant start = calendar.startOfDay(today);
+    const std::optional<Instant> end = calendar.addingDays(start, 31);
     QSet<QUuid> seen;
     int result = 0;
     for (const OwnedDomain& domain : domains) {
         if (seen.contains(domain.id))
             continue;
         seen.insert(domain.id);
-        if (!domain.expiry || *domain.expiry < start || (!domain.autoRenew && *domain.expiry < end))
+        if (!domain.expiry || *domain.expiry < start || (!domain.autoRenew && end && *domain.expiry < *end))
             ++result;
     }
     return result;

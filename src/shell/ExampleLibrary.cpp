@@ -6,11 +6,9 @@ namespace ExampleLibrary {
 
 namespace {
 
-Instant day(Instant today, int n)
+Instant day(Instant today, int n, const Calendar& calendar)
 {
-    const QDate date = today.toDateTime().toLocalTime().date().addDays(n);
-    const QDateTime start = date.startOfDay(Qt::LocalTime);
-    return start.isValid() ? Instant::fromDateTime(start) : today;
+    return calendar.addingDays(calendar.startOfDay(today), n).value_or(today);
 }
 
 struct Row {
@@ -23,7 +21,7 @@ struct Row {
 
 } // namespace
 
-LibraryData data(Instant today)
+LibraryData data(Instant today, const Calendar& calendar)
 {
     const QString registry = QString::fromUtf16(MarketRegistroBR::displayName);
     const Row rows[] = {
@@ -40,7 +38,7 @@ LibraryData data(Instant today)
         OwnedDomain domain;
         domain.name = QString::fromUtf16(row.name);
         domain.provider = row.provider ? QString::fromUtf16(row.provider) : registry;
-        domain.expiry = day(today, row.days);
+        domain.expiry = day(today, row.days, calendar);
         domain.annualCost = Decimal(row.annualCost);
         domain.currency = QString::fromUtf16(row.currency);
         domain.autoRenew = row.days > 30;
@@ -54,9 +52,9 @@ LibraryData data(Instant today)
     payment.provider = paid.provider;
     payment.amount = Decimal(40);
     payment.currency = QStringLiteral("BRL");
-    payment.paidAt = day(today, -31);
-    payment.previousExpiry = day(today, -29);
-    payment.newExpiry = day(today, 336);
+    payment.paidAt = day(today, -31, calendar);
+    payment.previousExpiry = day(today, -29, calendar);
+    payment.newExpiry = day(today, 336, calendar);
     payment.notes = QStringLiteral("Pagamento de exemplo");
     library.payments.append(payment);
 

@@ -1,0 +1,211 @@
+#include "core/Calendar.h"
+
+#include <cmath>
+#include <mutex>
+#include <unicode/gregocal.h>
+#include <unicode/timezone.h>
+
+namespace {
+
+std::mutex fixedMutex;
+std::optional<Calendar> fixedCalendar;
+
+double toUDate(Instant t)
+{
+    return (t.seconds + static_cast<double>(Instant::referenceUnixSeconds)) * 1000.0;
+}
+
+Instant fromUDate(UDate d)
+{
+    return Instant{d / 1000.0 - static_cast<double>(Instant::referenceUnixSeconds)};
+}
+
+// ICU refuses instants beyond about ±1.8e17 ms; keep well inside.
+bool inRange(Instant t)
+{
+    return std::isfinite(t.seconds) && std::fabs(t.seconds) < 1e13;
+}
+
+QByteArray hostZoneId()
+{
+    std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::detectHostTimeZone());
+    icu::UnicodeString id;
+    zone->getID(id);
+    std::string utf8;
+    id.toUTF8String(utf8);
+    return QByteArray::fromStdString(utf8);
+}
+
+} // namespace
+
+Calendar::Calendar(const QByteArray& zoneId)
+{
+    const auto id = icu::UnicodeString::fromUTF8(icu::StringPiece(zoneId.constData(), int(zoneId.size())));
+    std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(id));
+    if (*zone == icu::TimeZone::getUnknown())
+        zone.reset(icu::TimeZone::getGMT()->clone());
+    icu::UnicodeString actual;
+    zone->getID(actual);
+    std::string utf8;
+    actual.toUTF8String(utf8);
+    m_zoneId = QByteArray::fromStdString(utf8);
+
+    UErrorCode status = U_ZERO_ERROR;
+    auto cal = std::make_unique<icu::GregorianCalendar>(zone.release(), icu::Locale::getRoot(), status);
+    if (U_FAILURE(status))
+        qFatal("ICU cannot build a Gregorian calendar");
+    // A wall time inside a gap resolves to the first instant after the gap, as midnight in a zone
+    // whose clocks jump at midnight starts its day at 01:00.
+    cal->setSkippedWallTimeOption(UCAL_WALLTIME_NEXT_VALID);
+    cal->setLenient(true);
+    m_prototype = std::move(cal);
+}
+
+Calendar Calendar::current()
+{
+    {
+        std::lock_guard lock(fixedMutex);
+        if (fixedCalendar)
+            return *fixedCalendar;
+    }
+    // The host zone is read once; building its rules again for every day count would be wasteful.
+    static const Calendar host(hostZoneId());
+    return host;
+}
+
+void Calendar::setFixed(std::optional<Calendar> calendar)
+{
+    std::lock_guard lock(fixedMutex);
+    fixedCalendar = std::move(calendar);
+}
+
+std::unique_ptr<icu::Calendar> Calendar::at(Instant t) const
+{
+    std::unique_ptr<icu::Calendar> cal(m_prototype->clone());
+    UErrorCode status = U_ZERO_ERROR;
+    cal->setTime(toUDate(t), status);
+    return cal;
+}
+
+Instant Calendar::startOfDay(Instant t) const
+{
+    if (!inRange(t))
+        return t;
+    auto cal = at(t);
+    UErrorCode status = U_ZERO_ERROR;
+    const int y = cal->get(UCAL_EXTENDED_YEAR, status);
+    const int m = cal->get(UCAL_MONTH, status);
+    const int d = cal->get(UCAL_DATE, status);
+    cal->clear();
+    cal->set(UCAL_EXTENDED_YEAR, y);
+    cal->set(UCAL_MONTH, m);
+    cal->set(UCAL_DATE, d);
+    const UDate start = cal->getTime(status);
+    return U_SUCCESS(status) ? fromUDate(start) : t;
+}
+
+bool Calendar::isSameDay(Instant a, Instant b) const
+{
+    return startOfDay(a) == startOfDay(b);
+}
+
+std::optional<Instant> Calendar::adding(Instant t, int field, int amount) const
+{
+    if (!inRange(t))
+        return std::nullopt;
+    auto cal = at(t);
+    UErrorCode status = U_ZERO_ERROR;
+    cal->add(static_cast<UCalendarDateFields>(field), amount, status);
+    const UDate out = cal->getTime(status);
+    if (U_FAILURE(status))
+        return std::nullopt;
+    const Instant result = fromUDate(out);
+    if (!inRange(result))
+        return std::nullopt;
+    // Moving by months or years goes through whole-millisecond fields; give back the fraction.
+    const double fraction = toUDate(t) - std::floor(toUDate(t));
+    return fraction != 0 && out == std::floor(out) ? fromUDate(out + fraction) : result;
+}
+
+std::optional<Instant> Calendar::addingDays(Instant t, int days) const
+{
+    return adding(t, UCAL_DATE, days);
+}
+
+std::optional<Instant> Calendar::addingMonths(Instant t, int months) const
+{
+    return adding(t, UCAL_MONTH, months);
+}
+
+std::optional<Instant> Calendar::addingYears(Instant t, int years) const
+{
+    return adding(t, UCAL_YEAR, years);
+}
+
+std::optional<qint64> Calendar::difference(Instant from, Instant to, int field) const
+{
+    if (!inRange(from) || !inRange(to))
+        return std::nullopt;
+    auto cal = at(from);
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t n = cal->fieldDifference(toUDate(to), static_cast<UCalendarDateFields>(field), status);
+    if (U_FAILURE(status))
+        return std::nullopt;
+    return n;
+}
+
+std::optional<qint64> Calendar::daysBetween(Instant from, Instant to) const
+{
+    return difference(from, to, UCAL_DATE);
+}
+
+std::optional<qint64> Calendar::yearsBetween(Instant from, Instant to) const
+{
+    return difference(from, to, UCAL_YEAR);
+}
+
+Calendar::Components Calendar::components(Instant t) const
+{
+    if (!inRange(t))
+        return {};
+    auto cal = at(t);
+    UErrorCode status = U_ZERO_ERROR;
+    Components c;
+    c.year = cal->get(UCAL_EXTENDED_YEAR, status);
+    c.month = cal->get(UCAL_MONTH, status) + 1;
+    c.day = cal->get(UCAL_DATE, status);
+    c.hour = cal->get(UCAL_HOUR_OF_DAY, status);
+    c.minute = cal->get(UCAL_MINUTE, status);
+    c.second = cal->get(UCAL_SECOND, status);
+    return c;
+}
+
+std::optional<Instant> Calendar::instant(const Components& c) const
+{
+    if (c.month < 1 || c.month > 12 || c.day < 1 || c.day > 31 || c.hour < 0 || c.hour > 23 || c.minute < 0 ||
+        c.minute > 59 || c.second < 0 || c.second > 59 || c.year < -100000 || c.year > 100000)
+        return std::nullopt;
+    std::unique_ptr<icu::Calendar> cal(m_prototype->clone());
+    cal->clear();
+    cal->set(UCAL_EXTENDED_YEAR, c.year);
+    cal->set(UCAL_MONTH, c.month - 1);
+    cal->set(UCAL_DATE, c.day);
+    cal->set(UCAL_HOUR_OF_DAY, c.hour);
+    cal->set(UCAL_MINUTE, c.minute);
+    cal->set(UCAL_SECOND, c.second);
+    UErrorCode status = U_ZERO_ERROR;
+    const UDate out = cal->getTime(status);
+    if (U_FAILURE(status))
+        return std::nullopt;
+    // A day past the month's end would roll over; refuse it rather than guess.
+    if (cal->get(UCAL_DATE, status) != c.day)
+        return std::nullopt;
+    return fromUDate(out);
+}
+
+int Calendar::offsetFromUtc(Instant t) const
+{
+    auto cal = at(t);
+    UErrorCode status = U_ZERO_ERROR;
+    return (cal->get(UCAL_ZONE_OFFSET, status) + cal->get(UCAL_DST_OFFSET, status)) / 1000;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/Decimal.h"
+#include "core/Instant.h"
+
+#include <QList>
+#include <QLocale>
+#include <QString>
+#include <optional>
+
+// Money, day and month texts in Brazilian Portuguese, and the reading of typed amounts. The texts
+// come from ICU, with the user's current calendar (Calendar::current()).
+namespace FinanceFormat {
+
+struct CurrencyAmount {
+    QString currency;
+    Decimal amount;
+
+    friend bool operator==(const CurrencyAmount&, const CurrencyAmount&) = default;
+};
+
+// The pt_BR locale (the ICU formatters use the same identifier).
+const QLocale& locale();
+
+// "22 de nov. de 2026"
+QString day(Instant date);
+// "Novembro de 2026"
+QString month(Instant date);
+// "R$ 59,90", "US$ 11,81" (U+00A0 after the symbol), rounded half-even to the currency's digits. A code
+// that is not three letters gives the code, a space and the plain amount ("ABCD 10.5").
+QString money(const Decimal& amount, const QString& currency);
+// Brazilian form ("1.234,56", "59,90", "1234") or a plain point with 1 to 3 decimals ("12.5").
+std::optional<Decimal> parseAmount(const QString& text);
+// Sums per upper-cased currency code, sorted by code.
+QList<CurrencyAmount> totals(const QList<CurrencyAmount>& amounts);
+// An amount as a form shows it for editing: decimal comma, no grouping, every digit ("1234,5").
+QString amountText(const Decimal& amount);
+
+} // namespace FinanceFormat

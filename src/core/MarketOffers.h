@@ -1,0 +1,28 @@
+#pragma once
+
+#include "core/LibraryData.h"
+
+#include <QList>
+#include <QString>
+
+// Price series and the current offer of each: the stored quotes reduced to the newest observation per
+// provider, extension and currency, with series whose newest observations disagree set apart.
+namespace MarketData {
+
+struct LatestOffers {
+    QList<PriceQuote> offers;    // by currency, registration, provider (pt_BR, ignoring case), series
+    QList<PriceQuote> conflicts; // one quote per disagreeing series, by series key
+};
+
+// "provider|tld|CURRENCY": provider trimmed and lower-cased, extension lower-cased, code upper-cased.
+QString seriesKey(const PriceQuote& quote);
+// Where a quote came from, as shown beside it: "Anotação", "Consulta" or "Referência".
+QString sourceLabel(const PriceQuote& quote);
+
+// Catalog and reference quotes observed before their source's last check for the extension are stale.
+LatestOffers latestOffers(const QList<PriceQuote>& quotes, const PriceCatalogChecks& checks);
+// The offers of one extension (exact text) among the reference quotes followed by the stored ones.
+LatestOffers latestOffers(const QString& tld, const QList<PriceQuote>& references,
+                          const QList<PriceQuote>& stored, const PriceCatalogChecks& checks);
+
+} // namespace MarketData

@@ -1,0 +1,47 @@
+#include "shell/PortfolioFormat.h"
+
+#include <QMap>
+
+const QLocale& PortfolioFormat::locale()
+{
+    return FinanceFormat::locale();
+}
+
+QString PortfolioFormat::date(Instant date)
+{
+    // The day, abbreviated month and year fields of pt_BR are exactly its medium date.
+    return FinanceFormat::day(date);
+}
+
+QString PortfolioFormat::due(std::optional<qint64> days)
+{
+    if (!days)
+        return QStringLiteral("Sem vencimento");
+    if (*days < 0)
+        return QStringLiteral("Vencido há %1 d").arg(QString::number(-*days));
+    if (*days == 0)
+        return QStringLiteral("Hoje");
+    if (*days == 1)
+        return QStringLiteral("Amanhã");
+    return QStringLiteral("Em %1 dias").arg(QString::number(*days));
+}
+
+QList<FinanceFormat::CurrencyAmount> PortfolioFormat::totals(const QList<OwnedDomain>& domains)
+{
+    QMap<QString, Decimal> sums;
+    for (const OwnedDomain& domain : domains) {
+        if (domain.annualCost)
+            sums[domain.currency] += *domain.annualCost;
+    }
+    QList<FinanceFormat::CurrencyAmount> out;
+    for (auto it = sums.cbegin(); it != sums.cend(); ++it)
+        out.append({it.key(), it.value()});
+    return out;
+}
+
+std::optional<qint64> daysUntilExpiry(const OwnedDomain& domain, Instant now, const Calendar& calendar)
+{
+    if (!domain.expiry)
+        return std::nullopt;
+    return calendar.daysBetween(calendar.startOfDay(now), calendar.startOfDay(*domain.expiry)).value_or(0);
+}

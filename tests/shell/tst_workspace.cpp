@@ -1,0 +1,299 @@
+#include "core/LibraryStore.h"
+#include "shell/ExampleLibrary.h"
+#include "shell/FileDialog.h"
+#include "shell/KestrivaneApp.h"
+#include "shell/MessageDialog.h"
+#include "shell/PlaceholderPage.h"
+#include "shell/SidebarView.h"
+#include "shell/WorkspaceNavigation.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+namespace {
+
+OwnedDomain domain(const QString& name, std::optional<int> days, bool autoRenew)
+{
+    OwnedDomain d;
+    d.name = name;
+    d.provider = QStringLiteral("Porkbun");
+    if (days)
+        d.expiry = Clock::now().addingSeconds(*days * 86400.0);
+    d.autoRenew = autoRenew;
+    return d;
+}
+
+void clickRow(WorkspaceWindow* window, Destination page)
+{
+    QTreeWidget* list = window->sidebar()->list();
+    const QRect rect = list->visualItemRect(window->sidebar()->row(page));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+QString pageShown(WorkspaceWindow* window)
+{
+    return window->page()->objectName();
+}
+
+} // namespace
+
+class TestWorkspace : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        FileDialog::install(&m_files);
+        MessageDialog::install(&m_alerts);
+    }
+    void cleanupTestCase()
+    {
+        FileDialog::install(nullptr);
+        MessageDialog::install(nullptr);
+    }
+    void init()
+    {
+        m_files = {};
+        m_alerts = {};
+        m_dir.emplace();
+        QVERIFY(m_dir->isValid());
+    }
+    void cleanup() { Clock::setFixed(std::nullopt); }
+
+    void sidebarAndCommandsSwitchPages()
+    {
+        KestrivaneApp app(libraryPath());
+        WorkspaceWindow* window = app.newLibraryWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCOMPARE(window->windowTitle(), QStringLiteral("Visão geral"));
+        QCOMPARE(pageShown(window), QStringLiteral("page-overview"));
+        QVERIFY(window->navigation().hasMarket());
+
+        clickRow(window, Destination::providers);
+        QCOMPARE(window->windowTitle(), QStringLiteral("Provedores"));
+        QCOMPARE(pageShown(window), QStringLiteral("page-providers"));
+
+        window->navigation().openProvider(QStringLiteral("Porkbun"));
+        QCOMPARE(pageShown(window), QStringLiteral("page-domains"));
+        clickRow(window, Destination::domains);
+        QCOMPARE(window->navigation().providerFilter(), QStringLiteral("Porkbun"));
+        window->actions().navigate(Destination::domains);
+        QCOMPARE(window->navigation().providerFilter(), QString());
+
+        window->navigation().openProvider(QStringLiteral("Porkbun"));
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("brandButton")), Qt::LeftButton);
+        QCOMPARE(window->windowTitle(), QStringLiteral("Visão geral"));
+        QCOMPARE(window->navigation().providerFilter(), QString());
+        QCOMPARE(window->sidebar()->list()->currentItem(), window->sidebar()->row(Destination::overview));
+    }
+
+    void pageIsRebuiltWhenShownAgain()
+    {
+        KestrivaneApp app(libraryPath());
+        WorkspaceWindow* window = app.newLibraryWindow();
+        MarketSearchSession* market = &window->navigation().market();
+        QPointer<QWidget> first = window->page();
+        window->showPage(Destination::prices);
+        window->showPage(Destination::overview);
+        QVERIFY(window->page() != first.data());
+        QCOMPARE(&window->navigation().market(), market);
+    }
+
+    void damagedLibraryShowsBannerUntilImport()
+    {
+        const QString backup = exampleBackup();
+        QFile file(libraryPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("{ isto não é json");
+        file.close();
+
+        KestrivaneApp app(libraryPath());
+        WorkspaceWindow* window = app.newLibraryWindow();
+        QVERIFY(app.store().loadIssue());
+        auto* banner = window->findChild<QWidget*>(QStringLiteral("loadIssueBanner"));
+        QVERIFY(banner->isVisible());
+        QCOMPARE(window->findChild<QLabel*>(QStringLiteral("loadIssueText"))->text(), *app.store().loadIssue());
+        QVERIFY(m_alerts.shown.isEmpty());
+
+        m_files.setNextFileName(backup);
+        m_alerts.setNextButton(QStringLiteral("Importar"));
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("bannerImport")), Qt::LeftButton);
+        QCOMPARE(m_files.titles, QStringList{QStringLiteral("Importar backup do Kestrivane")});
+        QVERIFY(!app.store().loadIssue());
+        QVERIFY(!banner->isVisible());
+        QCOMPARE(app.store().data().domains.size(), 6);
+    }
+
+    void exportOntoTheLibraryIsRefused()
+    {
+        Clock::setFixed(Instant::fromDateTime(QDateTime(QDate(2026, 3, 5), QTime(22, 30), Qt::LocalTime)));
+        KestrivaneApp app(libraryPath());
+        app.store().saveWish(WishItem{Uuids::create(), QStringLiteral("ideia.dev"), {}, Clock::now()});
+        WorkspaceWindow* window = app.newLibraryWindow();
+
+        window->actions().exportBackup(); // cancelled
+        QCOMPARE(m_files.lastProposedName, QStringLiteral("Kestrivane-2026-03-06")); // the UTC day
+        QVERIFY(m_alerts.shown.isEmpty());
+
+        m_files.setNextFileName(libraryPath());
+        window->actions().exportBackup();
+        QCOMPARE(m_alerts.shown.size(), 1);
+        QCOMPARE(m_alerts.shown[0].title, QStringLiteral("Kestrivane"));
+        QVERIFY(!m_alerts.shown[0].text.isEmpty());
+        QCOMPARE(m_alerts.shown[0].buttons.size(), 1);
+        QCOMPARE(m_alerts.shown[0].buttons[0].text, QStringLiteral("OK"));
+        QCOMPARE(app.store().data().wishes.size(), 1);
+    }
+
+    void importAsksThenCanBeUndone()
+    {
+        const QString backup = exampleBackup();
+        KestrivaneApp app(libraryPath());
+        WorkspaceWindow* window = app.newLibraryWindow();
+        QSignalSpy actionsChanged(window, &WorkspaceWindow::actionsChanged);
+
+        m_files.setNextFileName(backup);
+        m_alerts.setNextButton(QStringLiteral("Cancelar"));
+        window->actions().restore();
+        QCOMPARE(m_alerts.shown.size(), 1);
+        const AlertMessage& confirm = m_alerts.shown[0];
+        QCOMPARE(confirm.title, QStringLiteral("Substituir a biblioteca por este backup?"));
+        QCOMPARE(confirm.text, QStringLiteral("O conteúdo de “exemplo.json” será carregado nesta biblioteca. Você "
+                                              "pode desfazer a importação pelo menu Editar."));
+        QCOMPARE(app.store().data().domains.size(), 0);
+        QVERIFY(!window->actions().undoLabel);
+
+        m_files.setNextFileName(backup);
+        m_alerts.setNextButton(QStringLiteral("Importar"));
+        window->actions().restore();
+        QCOMPARE(app.store().data().domains.size(), 6);
+        QCOMPARE(window->actions().undoLabel, QStringLiteral("importação de backup"));
+        QCOMPARE(actionsChanged.count(), 1);
+
+        window->actions().undo();
+        QCOMPARE(app.store().data().domains.size(), 0);
+        QCOMPARE(m_alerts.shown.size(), 2); // no error alert
+    }
+
+    void oneExampleWindow()
+    {
+        KestrivaneApp app(libraryPath());
+        WorkspaceWindow* main = app.newLibraryWindow();
+        QSignalSpy reminders(&app, &KestrivaneApp::remindersUpdate);
+        WorkspaceWindow* example = app.showExample();
+        QCOMPARE(app.showExample(), example);
+        QVERIFY(example->store().isExample());
+        QVERIFY(!example->store().fileURL());
+        QCOMPARE(example->size(), QSize(1120, 760));
+        QCOMPARE(example->windowTitle(), QStringLiteral("Visão geral · Exemplo"));
+        example->showPage(Destination::payments);
+        QCOMPARE(example->windowTitle(), QStringLiteral("Pagamentos · Exemplo"));
+        QCOMPARE(example->findChild<QLabel*>(QStringLiteral("footerText"))->text(), QStringLiteral("Dados de exemplo"));
+        QCOMPARE(example->findChild<QLabel*>(QStringLiteral("footerIcon"))->property("symbol").toString(),
+                 QStringLiteral("rectangle.on.rectangle"));
+        QCOMPARE(main->findChild<QLabel*>(QStringLiteral("footerText"))->text(), QStringLiteral("Biblioteca local"));
+
+        example->store().removeDomain(example->store().data().domains[0].id);
+        QCOMPARE(reminders.count(), 0);
+        QVERIFY(!QFile::exists(libraryPath()));
+
+        example->close();
+        QTRY_VERIFY(!app.exampleWindow());
+        WorkspaceWindow* again = app.showExample();
+        QCOMPARE(again->store().data().domains.size(), 6);
+    }
+
+    void reviewBadgeCounts()
+    {
+        {
+            LibraryStore seed(libraryPath(), LibraryData{});
+            seed.saveDomains({domain(QStringLiteral("sem-data.example"), std::nullopt, true),
+                              domain(QStringLiteral("vencido.example"), -3, true),
+                              domain(QStringLiteral("manual.example"), 10, false),
+                              domain(QStringLiteral("automatico.example"), 10, true)});
+        }
+        KestrivaneApp app(libraryPath());
+        WorkspaceWindow* window = app.newLibraryWindow();
+        QCOMPARE(window->sidebar()->reviewBadge(), 3);
+        clickRow(window, Destination::review);
+        QCOMPARE(window->windowTitle(), QStringLiteral("Para revisar"));
+
+        for (const OwnedDomain& d : app.store().data().domains)
+            if (!d.autoRenew || !d.expiry || *d.expiry < Clock::now())
+                app.store().removeDomain(d.id);
+        QCOMPARE(window->sidebar()->reviewBadge(), 0);
+    }
+
+    void remindersFollowTheDomains()
+    {
+        KestrivaneApp app(libraryPath());
+        QSignalSpy reminders(&app, &KestrivaneApp::remindersUpdate);
+        app.newLibraryWindow();
+        QCOMPARE(reminders.count(), 1); // at start, before any change
+        app.store().saveWish(WishItem{Uuids::create(), QStringLiteral("ideia.dev"), {}, Clock::now()});
+        QCOMPARE(reminders.count(), 1);
+        app.store().saveDomain(domain(QStringLiteral("novo.example"), 40, true));
+        QCOMPARE(reminders.count(), 2);
+        QCOMPARE(reminders.last().at(0).value<QList<OwnedDomain>>().size(), 1);
+
+        app.newLibraryWindow();
+        QCOMPARE(reminders.count(), 3);
+        app.store().saveDomain(domain(QStringLiteral("outro.example"), 40, true));
+        QCOMPARE(reminders.count(), 5); // once per window
+    }
+
+    void oneSheetAtATime()
+    {
+        KestrivaneApp app(libraryPath());
+        WorkspaceWindow* window = app.newLibraryWindow();
+        QSignalSpy closed(window, &WorkspaceWindow::sheetClosed);
+        window->actions().add();
+        QCOMPARE(window->sheet(), WorkspaceSheet::add);
+        window->actions().quickFind();
+        QCOMPARE(window->sheet(), WorkspaceSheet::add);
+        window->sheetDialog()->reject();
+        QCOMPARE(closed.count(), 1);
+        QVERIFY(!window->sheet());
+        window->actions().quickFind();
+        QCOMPARE(window->sheet(), WorkspaceSheet::find);
+        window->sheetDialog()->reject();
+        QVERIFY(!window->sheet());
+    }
+
+    void searchCommandOpensTheDomains()
+    {
+        KestrivaneApp app(libraryPath());
+        WorkspaceWindow* window = app.newLibraryWindow();
+        window->navigation().openProvider(QStringLiteral("Porkbun"));
+        window->actions().search();
+        QCOMPARE(window->navigation().searchRequest(), 1);
+        QCOMPARE(window->navigation().providerFilter(), QStringLiteral("Porkbun"));
+        window->showPage(Destination::renewals);
+        window->navigation().setProviderFilter(QStringLiteral("Porkbun"));
+        window->actions().search();
+        QCOMPARE(pageShown(window), QStringLiteral("page-domains"));
+        QCOMPARE(window->navigation().providerFilter(), QString());
+        QCOMPARE(window->navigation().searchRequest(), 1);
+    }
+
+private:
+    QString libraryPath() const { return m_dir->filePath(QStringLiteral("Biblioteca.json")); }
+
+    // A backup of the example library, written by a file-less example store.
+    QString exampleBackup() const
+    {
+        const QString path = m_dir->filePath(QStringLiteral("exemplo.json"));
+        LibraryStore example(std::nullopt, ExampleLibrary::data(Clock::now()), true);
+        example.exportBackup(path);
+        return path;
+    }
+
+    ScriptedFileDialog m_files;
+    ScriptedMessageDialog m_alerts;
+    std::optional<QTemporaryDir> m_dir;
+};
+
+QTEST_MAIN(TestWorkspace)
+#include "tst_workspace.moc"
