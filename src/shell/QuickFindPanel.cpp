@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QProgressBar>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -90,17 +91,21 @@ public:
         QFont small = detail->font();
         small.setPointSizeF(small.pointSizeF() * 0.85);
         detail->setFont(small);
-        QPalette muted = detail->palette();
-        muted.setColor(QPalette::WindowText, secondary);
-        detail->setPalette(muted);
+        // Item views re-polish their index widgets; a style sheet colour survives that, a palette does not.
+        const QString muted = QStringLiteral("color:%1;").arg(secondary.name(QColor::HexArgb));
+        detail->setStyleSheet(muted);
         texts->addWidget(detail);
         row->addLayout(texts, 1);
         row->addSpacing(12);
         QLabel* kind = textLabel(quickFindKindLabel(result.kind), this);
         kind->setFont(small);
-        kind->setPalette(muted);
+        kind->setStyleSheet(muted);
         row->addWidget(kind);
         m_mark = symbolLabel(QStringLiteral("return"), 12, secondary, this);
+        // The mark keeps its room on every row, so that titles do not shift.
+        QSizePolicy keep = m_mark->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        m_mark->setSizePolicy(keep);
         row->addWidget(m_mark);
         setAccessibleName(spoken(result));
         setAccessibleDescription(result.detail);
@@ -109,24 +114,29 @@ public:
 
     void setSelected(bool selected)
     {
-        // The mark keeps its room on every row, so titles do not shift.
-        QSizePolicy keep = m_mark->sizePolicy();
-        keep.setRetainSizeWhenHidden(true);
-        m_mark->setSizePolicy(keep);
+        m_selected = selected;
         m_mark->setVisible(selected);
-        QColor fill = Qt::transparent;
-        if (selected) {
-            const bool dark = darkScheme(this);
-            fill = accent(dark);
-            fill.setAlphaF(dark ? 0.19f : 0.12f);
-        }
-        setStyleSheet(
-            QStringLiteral("ResultRow{background:%1;border-radius:7px;}").arg(fill.name(QColor::HexArgb)));
-        setAttribute(Qt::WA_StyledBackground, true);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!m_selected)
+            return;
+        const bool dark = darkScheme(this);
+        QColor fill = accent(dark);
+        fill.setAlphaF(dark ? 0.19f : 0.12f);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        painter.drawRoundedRect(rect(), 7, 7);
     }
 
 private:
     QLabel* m_mark;
+    bool m_selected = false;
 };
 
 } // namespace
@@ -152,6 +162,7 @@ QuickFindPanel::QuickFindPanel(const LibraryStore& store, QWidget* parent)
     header->addWidget(symbolLabel(QStringLiteral("magnifyingglass"), 21, secondary, this));
     m_field->setObjectName(QStringLiteral("quickFindField"));
     m_field->setFrame(false);
+    m_field->setStyleSheet(QStringLiteral("QLineEdit{background:transparent;border:none;}"));
     m_field->setFixedHeight(29);
     QFont fieldFont = m_field->font();
     fieldFont.setPixelSize(20);
@@ -221,6 +232,9 @@ QuickFindPanel::QuickFindPanel(const LibraryStore& store, QWidget* parent)
     QFont captionFont = m_caption->font();
     captionFont.setWeight(QFont::DemiBold);
     m_caption->setFont(captionFont);
+    QPalette captionPalette = m_caption->palette();
+    captionPalette.setColor(QPalette::WindowText, secondary);
+    m_caption->setPalette(captionPalette);
     foundColumn->addWidget(m_caption);
     m_list->setObjectName(QStringLiteral("quickFindResults"));
     m_list->setFrameShape(QFrame::NoFrame);
@@ -228,8 +242,9 @@ QuickFindPanel::QuickFindPanel(const LibraryStore& store, QWidget* parent)
     m_list->setFocusPolicy(Qt::NoFocus);
     m_list->setSpacing(0);
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_list->viewport()->setAutoFillBackground(false);
-    m_list->setStyleSheet(QStringLiteral("QListWidget{background:transparent;}"));
+    QPalette clear = m_list->palette();
+    clear.setColor(QPalette::Base, Qt::transparent);
+    m_list->setPalette(clear);
     // A click opens its own row at once; the selection does not move first.
     connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         const int row = m_list->row(item);
@@ -422,27 +437,31 @@ bool QuickFindPanel::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_field) {
         if (event->type() == QEvent::InputMethod) {
-            // While an input method composes a character, the keys are its own.
             m_composing = !static_cast<QInputMethodEvent*>(event)->preeditString().isEmpty();
-        } else if (event->type() == QEvent::KeyPress && !m_composing) {
+        } else if (event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
-            switch (key->key()) {
+            const int code = key->key();
+            if (code != Qt::Key_Down && code != Qt::Key_Up && code != Qt::Key_Return &&
+                code != Qt::Key_Enter && code != Qt::Key_Escape)
+                return QDialog::eventFilter(watched, event);
+            // While an input method composes, these keys belong to it; the panel does not react.
+            if (m_composing)
+                return true;
+            switch (code) {
             case Qt::Key_Down:
                 move(+1);
-                return true;
+                break;
             case Qt::Key_Up:
                 move(-1);
-                return true;
-            case Qt::Key_Return:
-            case Qt::Key_Enter:
-                activateSelection();
-                return true;
+                break;
             case Qt::Key_Escape:
                 reject();
-                return true;
+                break;
             default:
+                activateSelection();
                 break;
             }
+            return true;
         }
     }
     return QDialog::eventFilter(watched, event);

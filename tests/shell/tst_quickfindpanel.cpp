@@ -6,6 +6,7 @@
 #include "shell/WorkspaceNavigation.h"
 #include "shell/WorkspaceWindow.h"
 
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -162,6 +163,30 @@ private slots:
         QTest::keyClick(field, Qt::Key_Return);
         QVERIFY(chosen.isEmpty());
         QVERIFY(panel.isVisible());
+    }
+
+    void composingKeepsTheKeys()
+    {
+        LibraryStore store(std::nullopt, sampleLibrary(), true);
+        QuickFindPanel panel(store);
+        QSignalSpy chosen(&panel, &QuickFindPanel::navigate);
+        panel.show();
+        QVERIFY(waitForIndex(panel));
+        auto* field = panel.findChild<QLineEdit*>(QStringLiteral("quickFindField"));
+        QInputMethodEvent composing(QStringLiteral("~"), {});
+        QApplication::sendEvent(field, &composing);
+        QTest::keyClick(field, Qt::Key_Down);
+        QTest::keyClick(field, Qt::Key_Return);
+        QTest::keyClick(field, Qt::Key_Escape);
+        QCOMPARE(panel.selected(), panel.results()[0].target);
+        QVERIFY(chosen.isEmpty());
+        QVERIFY(panel.isVisible());
+
+        QInputMethodEvent committed;
+        committed.setCommitString(QStringLiteral("ã"));
+        QApplication::sendEvent(field, &committed);
+        QTest::keyClick(field, Qt::Key_Down);
+        QCOMPARE(panel.selected(), panel.results().value(1).target);
     }
 
     void selectionSurvivesALibraryChangeButNotTyping()

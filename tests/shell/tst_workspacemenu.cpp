@@ -140,6 +140,19 @@ private slots:
         QVERIFY(!f.command(QStringLiteral("undo"))->isEnabled());
     }
 
+    void aModalDialogDisablesEveryCommand()
+    {
+        Fixture f;
+        f.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        QDialog alert;
+        alert.setWindowModality(Qt::ApplicationModal);
+        alert.show();
+        QVERIFY(!f.command(QStringLiteral("quickFind"))->isEnabled());
+        alert.hide();
+        QVERIFY(f.command(QStringLiteral("quickFind"))->isEnabled());
+    }
+
     void shortcutsActOnTheWindow()
     {
         Fixture f;
