@@ -75,6 +75,16 @@ class QuickFindPanelTest : public QObject {
         }
     };
 
+    // A panel on its own, shown, with its choices recorded.
+    struct Panel {
+        LibraryStore store{std::nullopt, sampleLibrary(), true};
+        QuickFindPanel panel{store};
+        QSignalSpy chosen{&panel, &QuickFindPanel::navigate};
+        QLineEdit* field = panel.findChild<QLineEdit*>(QStringLiteral("quickFindField"));
+
+        Panel() { panel.show(); }
+    };
+
 private slots:
     void initTestCase()
     {
@@ -129,14 +139,13 @@ private slots:
 
     void preparingThenResults()
     {
-        LibraryStore store(std::nullopt, sampleLibrary(), true);
-        QuickFindPanel panel(store);
-        QSignalSpy chosen(&panel, &QuickFindPanel::navigate);
-        panel.show();
+        Panel p;
+        QuickFindPanel& panel = p.panel;
+        const QSignalSpy& chosen = p.chosen;
+        QLineEdit* field = p.field;
         // Nothing has been applied before the event loop runs: the build's result waits for it.
         QVERIFY(!panel.hasIndex());
         QCOMPARE(visibleContent(panel), QStringLiteral("Preparando busca…"));
-        auto* field = panel.findChild<QLineEdit*>(QStringLiteral("quickFindField"));
         QTest::keyClick(field, Qt::Key_Down);
         QTest::keyClick(field, Qt::Key_Return);
         QTest::keyClicks(field, QStringLiteral("lojas"));
@@ -149,12 +158,11 @@ private slots:
 
     void nothingFound()
     {
-        LibraryStore store(std::nullopt, sampleLibrary(), true);
-        QuickFindPanel panel(store);
-        QSignalSpy chosen(&panel, &QuickFindPanel::navigate);
-        panel.show();
+        Panel p;
+        QuickFindPanel& panel = p.panel;
+        const QSignalSpy& chosen = p.chosen;
+        QLineEdit* field = p.field;
         QVERIFY(waitForIndex(panel));
-        auto* field = panel.findChild<QLineEdit*>(QStringLiteral("quickFindField"));
         QTest::keyClicks(field, QStringLiteral("   "));
         QCOMPARE(visibleContent(panel), QStringLiteral("Ir para"));
         QTest::keyClicks(field, QStringLiteral("zzz"));
@@ -167,12 +175,11 @@ private slots:
 
     void composingKeepsTheKeys()
     {
-        LibraryStore store(std::nullopt, sampleLibrary(), true);
-        QuickFindPanel panel(store);
-        QSignalSpy chosen(&panel, &QuickFindPanel::navigate);
-        panel.show();
+        Panel p;
+        QuickFindPanel& panel = p.panel;
+        const QSignalSpy& chosen = p.chosen;
+        QLineEdit* field = p.field;
         QVERIFY(waitForIndex(panel));
-        auto* field = panel.findChild<QLineEdit*>(QStringLiteral("quickFindField"));
         QInputMethodEvent composing(QStringLiteral("~"), {});
         QApplication::sendEvent(field, &composing);
         QTest::keyClick(field, Qt::Key_Down);
@@ -191,9 +198,10 @@ private slots:
 
     void selectionSurvivesALibraryChangeButNotTyping()
     {
-        LibraryStore store(std::nullopt, sampleLibrary(), true);
-        QuickFindPanel panel(store);
-        panel.show();
+        Panel p;
+        QuickFindPanel& panel = p.panel;
+        LibraryStore& store = p.store;
+        QLineEdit* field = p.field;
         QVERIFY(waitForIndex(panel));
         panel.move(+1);
         panel.move(+1);
@@ -212,16 +220,15 @@ private slots:
                          QStringLiteral("pro"));
         QCOMPARE(panel.results()[0].target, providers);
         panel.move(+1);
-        QTest::keyClicks(panel.findChild<QLineEdit*>(QStringLiteral("quickFindField")), QStringLiteral("v"));
+        QTest::keyClicks(field, QStringLiteral("v"));
         QCOMPARE(panel.selected(), panel.results()[0].target);
     }
 
     void clickOpensTheClickedRow()
     {
-        LibraryStore store(std::nullopt, sampleLibrary(), true);
-        QuickFindPanel panel(store);
-        QSignalSpy chosen(&panel, &QuickFindPanel::navigate);
-        panel.show();
+        Panel p;
+        QuickFindPanel& panel = p.panel;
+        const QSignalSpy& chosen = p.chosen;
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
         QVERIFY(waitForIndex(panel));
         auto* list = panel.findChild<QListWidget*>(QStringLiteral("quickFindResults"));
