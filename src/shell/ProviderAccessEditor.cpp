@@ -1,0 +1,95 @@
+#include "shell/ProviderAccessEditor.h"
+
+#include "core/LibraryIssue.h"
+#include "core/LibraryStore.h"
+#include "core/ProviderPortal.h"
+
+#include <QFormLayout>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+ProviderAccessEditor::ProviderAccessEditor(LibraryStore& store, const QString& provider,
+                                           const std::optional<ProviderAccess>& profile, QWidget* parent)
+    : QDialog(parent), m_store(store), m_provider(provider), m_account(new QLineEdit(this)),
+      m_address(new QLineEdit(this)), m_feedback(new QLabel(this))
+{
+    setWindowTitle(QStringLiteral("Acesso a ") + provider);
+    setFixedSize(470, 270);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* title = new QLabel(QStringLiteral("Acesso a ") + provider, this);
+    title->setTextFormat(Qt::PlainText);
+    QFont font = title->font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.4);
+    title->setFont(font);
+    title->setContentsMargins(20, 20, 20, 20);
+    column->addWidget(title);
+
+    auto* form = new QFormLayout;
+    form->setContentsMargins(20, 0, 20, 10);
+    m_account->setObjectName(QStringLiteral("account"));
+    m_account->setPlaceholderText(QStringLiteral("Ex.: conta do estúdio"));
+    m_address->setObjectName(QStringLiteral("address"));
+    m_address->setPlaceholderText(QStringLiteral("https://…"));
+    m_address->setInputMethodHints(Qt::ImhUrlCharactersOnly | Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
+    form->addRow(QStringLiteral("Identificação da conta"), m_account);
+    form->addRow(QStringLiteral("Painel do provedor"), m_address);
+    column->addLayout(form);
+
+    m_feedback->setObjectName(QStringLiteral("feedback"));
+    m_feedback->setTextFormat(Qt::PlainText);
+    m_feedback->setWordWrap(true);
+    m_feedback->setStyleSheet(QStringLiteral("color: #d70015;"));
+    m_feedback->setContentsMargins(20, 0, 20, 10);
+    m_feedback->hide();
+    column->addWidget(m_feedback);
+    column->addStretch(1);
+
+    auto* divider = new QFrame(this);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Sunken);
+    column->addWidget(divider);
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(16, 16, 16, 16);
+    row->addStretch(1);
+    auto* cancel = new QPushButton(QStringLiteral("Cancelar"), this);
+    auto* saveButton = new QPushButton(QStringLiteral("Salvar"), this);
+    saveButton->setObjectName(QStringLiteral("save"));
+    saveButton->setDefault(true);
+    row->addWidget(cancel);
+    row->addWidget(saveButton);
+    column->addLayout(row);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(saveButton, &QPushButton::clicked, this, &ProviderAccessEditor::save);
+
+    // A stored profile wins even without an address: the suggestion only fills a new profile.
+    if (profile) {
+        m_account->setText(profile->accountLabel);
+        m_address->setText(profile->portalURL ? profile->portalURL->text : QString());
+    } else if (const auto suggestion = ProviderPortal::suggested(provider)) {
+        m_address->setText(suggestion->text);
+    }
+}
+
+void ProviderAccessEditor::save()
+{
+    try {
+        ProviderAccess profile;
+        profile.portalURL = ProviderAccess::parseURL(m_address->text());
+        profile.provider = m_provider;
+        profile.accountLabel = trimmedText(m_account->text());
+        m_store.saveProvider(profile);
+    } catch (const LibraryIssue& issue) {
+        m_feedback->setText(issue.message());
+        m_feedback->show();
+        return;
+    }
+    accept();
+}

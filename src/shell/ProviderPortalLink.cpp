@@ -1,0 +1,40 @@
+#include "shell/ProviderPortalLink.h"
+
+#include "core/LibraryStore.h"
+#include "core/ProviderPortal.h"
+#include "shell/AppArtwork.h"
+
+#include <QDesktopServices>
+
+ProviderPortalLink::ProviderPortalLink(LibraryStore& store, const QString& provider, QWidget* parent)
+    : QPushButton(parent), m_store(store), m_provider(provider)
+{
+    setObjectName(QStringLiteral("portalLink"));
+    setFlat(true);
+    setCursor(Qt::PointingHandCursor);
+    setText(QStringLiteral("Abrir painel"));
+    setIcon(AppArtwork::symbol(QStringLiteral("arrow.up.right.square"), palette().color(QPalette::Link)));
+    setAccessibleName(QStringLiteral("Abrir painel de ") + provider);
+    connect(this, &QPushButton::clicked, this, [this] {
+        if (const auto address = WebAddress::parse(m_address))
+            QDesktopServices::openUrl(address->url());
+    });
+    connect(&m_store, &LibraryStore::dataChanged, this, &ProviderPortalLink::refresh);
+    refresh();
+}
+
+void ProviderPortalLink::refresh()
+{
+    // A stored profile decides, even one without an address; only without a profile does a suggestion count.
+    std::optional<WebAddress> address;
+    if (const auto profile = m_store.profile(m_provider))
+        address = profile->portalURL;
+    else
+        address = ProviderPortal::suggested(m_provider);
+    m_address = address ? address->text : QString();
+    setVisible(address.has_value());
+    if (address) {
+        const QString host = address->url().host();
+        setToolTip(QStringLiteral("Abrir o painel de %1 em %2").arg(m_provider, host.isEmpty() ? address->text : host));
+    }
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QPushButton>
+
+class LibraryStore;
+
+// "Abrir painel": opens the provider's dashboard in the browser; hidden when there is no address.
+class ProviderPortalLink : public QPushButton {
+    Q_OBJECT
+public:
+    ProviderPortalLink(LibraryStore& store, const QString& provider, QWidget* parent = nullptr);
+
+    // The address opened, empty when the link is hidden.
+    QString address() const { return m_address; }
+
+private:
+    void refresh();
+
+    LibraryStore& m_store;
+    QString m_provider;
+    QString m_address;
+};

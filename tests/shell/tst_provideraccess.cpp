@@ -1,0 +1,67 @@
+#include "core/LibraryStore.h"
+#include "shell/ProviderAccessEditor.h"
+#include "shell/ProviderPortalLink.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QtTest>
+
+class TestProviderAccess : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_dir.emplace();
+        m_store.emplace(m_dir->filePath(QStringLiteral("Biblioteca.json")), LibraryData{});
+    }
+
+    void initialAddress()
+    {
+        ProviderAccessEditor fresh(*m_store, QStringLiteral("PORKBUN"), std::nullopt);
+        QVERIFY(fresh.findChild<QLineEdit*>(QStringLiteral("address"))->text().startsWith(QStringLiteral("https://")));
+        ProviderAccessEditor stored(*m_store, QStringLiteral("Porkbun"),
+                                    ProviderAccess{QStringLiteral("Porkbun"), QStringLiteral("estúdio"), std::nullopt});
+        QCOMPARE(stored.findChild<QLineEdit*>(QStringLiteral("address"))->text(), QString());
+        QCOMPARE(stored.findChild<QLineEdit*>(QStringLiteral("account"))->text(), QStringLiteral("estúdio"));
+    }
+
+    void savesOrShowsTheRefusal()
+    {
+        ProviderAccessEditor editor(*m_store, QStringLiteral("Minha Registradora"), std::nullopt);
+        editor.findChild<QLineEdit*>(QStringLiteral("account"))->setText(QStringLiteral("  conta  "));
+        editor.findChild<QLineEdit*>(QStringLiteral("address"))->setText(QStringLiteral("http://painel.example"));
+        editor.save();
+        auto* feedback = editor.findChild<QLabel*>(QStringLiteral("feedback"));
+        QCOMPARE(feedback->text(), QStringLiteral("Informe um endereço HTTPS válido para o painel do provedor."));
+        QCOMPARE(editor.result(), int(QDialog::Rejected));
+        QVERIFY(!m_store->profile(QStringLiteral("Minha Registradora")));
+
+        ProviderPortalLink link(*m_store, QStringLiteral("minha registradora"));
+        QVERIFY(link.isHidden());
+        editor.findChild<QLineEdit*>(QStringLiteral("address"))->setText(QStringLiteral("painel.example/contas"));
+        editor.save();
+        QCOMPARE(editor.result(), int(QDialog::Accepted));
+        const auto profile = m_store->profile(QStringLiteral("minha registradora"));
+        QVERIFY(profile);
+        QCOMPARE(profile->accountLabel, QStringLiteral("conta"));
+        QCOMPARE(profile->portalURL->text, QStringLiteral("https://painel.example/contas"));
+        QVERIFY(!link.isHidden());
+        QCOMPARE(link.toolTip(), QStringLiteral("Abrir o painel de minha registradora em painel.example"));
+    }
+
+    void storedProfileWithoutAddressHidesTheSuggestion()
+    {
+        ProviderPortalLink link(*m_store, QStringLiteral("Porkbun"));
+        QVERIFY(!link.isHidden());
+        m_store->saveProvider(ProviderAccess{QStringLiteral("Porkbun"), QString(), std::nullopt});
+        QVERIFY(link.isHidden());
+        QCOMPARE(link.accessibleName(), QStringLiteral("Abrir painel de Porkbun"));
+    }
+
+private:
+    std::optional<QTemporaryDir> m_dir;
+    std::optional<LibraryStore> m_store;
+};
+
+QTEST_MAIN(TestProviderAccess)
+#include "tst_provideraccess.moc"
