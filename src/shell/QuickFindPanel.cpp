@@ -171,7 +171,7 @@ QuickFindPanel::QuickFindPanel(const LibraryStore& store, QWidget* parent)
     m_field->setAccessibleName(QStringLiteral("Busca rápida"));
     m_field->setAccessibleDescription(
         QStringLiteral("Digite um domínio, provedor, nome de interesse ou seção. Use as "
-                       "setas para selecionar e Return para abrir."));
+                       "setas para selecionar e Enter para abrir."));
     m_field->setAttribute(Qt::WA_MacShowFocusRect, false);
     m_field->installEventFilter(this);
     header->addWidget(m_field, 1);
