@@ -1,7 +1,9 @@
 #include "platform/DesktopNotificationCenter.h"
 #include "shell/KestrivaneApp.h"
 #include "shell/LocalReminders.h"
+#include "shell/QuickFindPanel.h"
 #include "shell/SettingsWindow.h"
+#include "shell/WorkspaceMenuView.h"
 
 #include <QApplication>
 #include <memory>
@@ -28,6 +30,11 @@ int main(int argc, char** argv)
         settings->activateWindow();
     });
 
+    WorkspaceWindow::setQuickFindFactory(&QuickFindPanel::sheetFor);
+    QObject::connect(&kestrivane, &KestrivaneApp::windowCreated, &kestrivane,
+                     [&kestrivane](WorkspaceWindow* window) {
+                         WorkspaceMenuView::install(*window, [&kestrivane] { kestrivane.showExample(); });
+                     });
     kestrivane.newLibraryWindow();
     return app.exec();
 }

@@ -1,0 +1,71 @@
+// Quick find over a large library: how long the background build takes and how long one keystroke's
+// ranking takes on the main thread (goal: well within one 16 ms frame).
+#include "shell/QuickFindIndex.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+LibraryData largeLibrary()
+{
+    static const QStringList words =
+        QStringLiteral(
+            "loja ateliê café estúdio mercado casa jardim viagem música livro arte código nuvem sol mar "
+            "pedra ponte rio vila")
+            .split(u' ');
+    static const QStringList tlds = {"com.br", "com", "net", "dev", "app", "org"};
+    LibraryData data;
+    for (int i = 0; i < 20000; ++i) {
+        OwnedDomain d;
+        d.name = words[i % words.size()] + u'-' + words[(i / words.size()) % words.size()] +
+                 QString::number(i) + u'.' + tlds[i % tlds.size()];
+        d.provider = QStringLiteral("Provedor %1").arg(i % 300);
+        d.notes = i % 3 == 0 ? QStringLiteral("Cliente antigo, renovar com atenção") : QString();
+        data.domains.append(d);
+    }
+    for (int i = 0; i < 5000; ++i) {
+        WishItem w;
+        w.name = words[(i * 7) % words.size()] + QString::number(i) + QStringLiteral(".com.br");
+        w.notes = i % 2 ? QStringLiteral("ideia para o projeto novo") : QString();
+        data.wishes.append(w);
+    }
+    return data;
+}
+
+template <typename F> double medianMilliseconds(int runs, F&& f)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        f();
+        times.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const LibraryData data = largeLibrary();
+
+    std::optional<QuickFindIndex> index;
+    const double build = medianMilliseconds(5, [&] { index.emplace(data); });
+    std::printf("index build (20000 domains, 5000 wishes, 300 providers): %.1f ms, %d entries\n", build,
+                index->entryCount());
+
+    int rows = 0;
+    for (const QString& query : {QStringLiteral("loja"), QStringLiteral("cafe 12"), QStringLiteral("renovar"),
+                                 QStringLiteral("provedor 42"), QStringLiteral("zzz")}) {
+        const double ms = medianMilliseconds(21, [&] { rows = int(index->results(query).size()); });
+        std::printf("query \"%s\": %.2f ms, %d rows%s\n", qPrintable(query), ms, rows,
+                    ms > 16 ? "  (over one frame)" : "");
+    }
+    return 0;
+}

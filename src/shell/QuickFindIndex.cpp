@@ -1,0 +1,448 @@
+#include "shell/QuickFindIndex.h"
+
+#include <QSet>
+#include <algorithm>
+#include <string_view>
+
+bool operator==(const QuickFindTarget& a, const QuickFindTarget& b)
+{
+    if (a.kind != b.kind)
+        return false;
+    switch (a.kind) {
+    case QuickFindTarget::Case::domain:
+    case QuickFindTarget::Case::wish:
+        return a.id == b.id;
+    case QuickFindTarget::Case::provider:
+        return a.provider == b.provider;
+    case QuickFindTarget::Case::section:
+        return a.page == b.page;
+    }
+    return false;
+}
+
+size_t qHash(const QuickFindTarget& target, size_t seed)
+{
+    switch (target.kind) {
+    case QuickFindTarget::Case::domain:
+    case QuickFindTarget::Case::wish:
+        return qHashMulti(seed, int(target.kind), target.id);
+    case QuickFindTarget::Case::provider:
+        return qHashMulti(seed, int(target.kind), target.provider);
+    case QuickFindTarget::Case::section:
+        return qHashMulti(seed, int(target.kind), int(target.page));
+    }
+    return seed;
+}
+
+QString quickFindKindLabel(QuickFindKind kind)
+{
+    switch (kind) {
+    case QuickFindKind::domain:
+        return QStringLiteral("Domínio");
+    case QuickFindKind::wish:
+        return QStringLiteral("Lista de interesse");
+    case QuickFindKind::provider:
+        return QStringLiteral("Provedor");
+    case QuickFindKind::section:
+        return QStringLiteral("Seção");
+    }
+    return {};
+}
+
+std::optional<QuickFindKind> quickFindKindFromRaw(int raw)
+{
+    if (raw < 0 || raw > 3)
+        return std::nullopt;
+    return QuickFindKind(raw);
+}
+
+namespace {
+
+// Visits the code points of `text`; a lone surrogate is passed on as it stands.
+template <typename F> void forEachCodePoint(const QString& text, F&& f)
+{
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate()) {
+            f(QChar::surrogateToUcs4(c, text[i + 1]));
+            ++i;
+        } else {
+            f(char32_t(c.unicode()));
+        }
+    }
+}
+
+void appendCodePoint(QString& out, char32_t c)
+{
+    if (QChar::requiresSurrogates(c)) {
+        out += QChar(QChar::highSurrogate(c));
+        out += QChar(QChar::lowSurrogate(c));
+    } else {
+        out += QChar(c);
+    }
+}
+
+// Extra words under which each page is found.
+QString pageKeywords(Destination page)
+{
+    switch (page) {
+    case Destination::overview:
+        return QStringLiteral("início resumo portfólio");
+    case Destination::domains:
+        return QStringLiteral("portfólio registrados carteira");
+    case Destination::providers:
+        return QStringLiteral("registradores contas");
+    case Destination::renewals:
+        return QStringLiteral("agenda calendário vencimentos anual");
+    case Destination::payments:
+        return QStringLiteral("despesas histórico custos");
+    case Destination::discover:
+        return QStringLiteral(
+            "pesquisar disponibilidade registro descobrir nomes sugestões características estilo "
+            "Apple Intelligence inteligência");
+    case Destination::wishlist:
+        return QStringLiteral("favoritos desejos salvos comprar");
+    case Destination::prices:
+        return QStringLiteral("tarifas cotações valores comparar domínios registro renovação provedores");
+    case Destination::review:
+        return QStringLiteral("revisão pendências revisar cadastros incompletos");
+    }
+    return {};
+}
+
+// The header of the sidebar section that lists the page.
+QString sidebarGroup(Destination page)
+{
+    for (const Destinations::Section& section : Destinations::sidebarSections()) {
+        if (section.rows.contains(page))
+            return section.header;
+    }
+    return {};
+}
+
+bool isAscii(const QString& text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+// Joins the whitespace-separated pieces of `text` with single spaces.
+QString collapseWhitespace(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    bool pendingSpace = false;
+    forEachCodePoint(text, [&](char32_t c) {
+        if (QChar::isSpace(c)) {
+            pendingSpace = !out.isEmpty();
+            return;
+        }
+        if (pendingSpace)
+            out += u' ';
+        pendingSpace = false;
+        appendCodePoint(out, c);
+    });
+    return out;
+}
+
+} // namespace
+
+QString QuickFindIndex::fold(const QString& text)
+{
+    if (isAscii(text))
+        return collapseWhitespace(text.toLower());
+    // Diacritics are the non-spacing marks of the canonical decomposition; widths fold through the
+    // wide and narrow compatibility mappings only.
+    const QString decomposed = text.normalized(QString::NormalizationForm_D);
+    QString stripped;
+    stripped.reserve(decomposed.size());
+    forEachCodePoint(decomposed, [&](char32_t c) {
+        if (QChar::category(c) == QChar::Mark_NonSpacing)
+            return;
+        const auto tag = QChar::decompositionTag(c);
+        if (tag == QChar::Wide || tag == QChar::Narrow)
+            stripped += QChar::decomposition(c);
+        else
+            appendCodePoint(stripped, c);
+    });
+    const QString folded = stripped.toCaseFolded().toLower().normalized(QString::NormalizationForm_C);
+    return collapseWhitespace(folded);
+}
+
+QStringList QuickFindIndex::words(const QString& text)
+{
+    QStringList out;
+    QString current;
+    forEachCodePoint(text, [&](char32_t c) {
+        if (QChar::isLetterOrNumber(c)) {
+            appendCodePoint(current, c);
+        } else if (!current.isEmpty()) {
+            out.append(current);
+            current.clear();
+        }
+    });
+    if (!current.isEmpty())
+        out.append(current);
+    return out;
+}
+
+QuickFindIndex::Entry::Entry(QuickFindResult r, const QString& keywords)
+    : result(std::move(r)), titleText(fold(result.title).toUtf8()),
+      context(fold(quickFindKindLabel(result.kind) + u' ' + result.detail + u' ' + keywords).toUtf8())
+{
+}
+
+void QuickFindIndex::pack()
+{
+    qsizetype total = 0;
+    for (const Entry& e : std::as_const(m_entries))
+        total += e.titleText.size() + e.context.size();
+    m_bytes.reserve(total);
+    m_packed.reserve(m_entries.size());
+    for (Entry& e : m_entries) {
+        Packed p;
+        p.title = Span{quint32(m_bytes.size()), quint32(e.titleText.size())};
+        m_bytes += e.titleText;
+        p.context = Span{quint32(m_bytes.size()), quint32(e.context.size())};
+        m_bytes += e.context;
+        e.context = QByteArray();
+        // Words appear in the title in order, so each is found after the previous one.
+        p.firstWord = quint32(m_titleWords.size());
+        qsizetype from = 0;
+        for (const QString& word : words(QString::fromUtf8(e.titleText))) {
+            const QByteArray bytes = word.toUtf8();
+            const qsizetype at = e.titleText.indexOf(bytes, from);
+            m_titleWords.append(Span{quint32(p.title.start + at), quint32(bytes.size())});
+            from = at + bytes.size();
+        }
+        p.wordCount = quint32(m_titleWords.size()) - p.firstWord;
+        m_packed.append(p);
+    }
+}
+
+std::optional<int> QuickFindIndex::scoreAt(qsizetype i, std::string_view phrase,
+                                           const std::vector<std::string_view>& queryWords) const
+{
+    const Packed& p = m_packed[i];
+    const std::string_view title = view(p.title);
+    if (title == phrase)
+        return 0;
+    if (title.starts_with(phrase))
+        return 10;
+    const auto titleWordsBegin = m_titleWords.begin() + p.firstWord;
+    const auto titleWordsEnd = titleWordsBegin + p.wordCount;
+    const bool allWordStarts = std::all_of(queryWords.begin(), queryWords.end(), [&](std::string_view w) {
+        return std::any_of(titleWordsBegin, titleWordsEnd, [&](Span t) { return view(t).starts_with(w); });
+    });
+    if (allWordStarts)
+        return 20;
+    if (!phrase.empty() && title.find(phrase) != std::string_view::npos)
+        return 30;
+    const std::string_view context = view(p.context);
+    int inTitle = 0;
+    for (std::string_view w : queryWords) {
+        if (w.empty())
+            return std::nullopt;
+        if (title.find(w) != std::string_view::npos)
+            ++inTitle;
+        else if (context.find(w) == std::string_view::npos)
+            return std::nullopt;
+    }
+    return 60 - std::min(inTitle, 20);
+}
+
+QuickFindIndex::QuickFindIndex(const LibraryData& data, const std::function<bool()>& cancelled)
+{
+    struct Tally {
+        QString name;
+        int count = 0;
+    };
+    QHash<QString, Tally> tallies;
+    QStringList tallyOrder;
+
+    m_entries.reserve(data.domains.size() + data.wishes.size() + Destinations::allCases().size());
+    for (const OwnedDomain& domain : data.domains) {
+        if (cancelled && cancelled())
+            return;
+        const QString detail =
+            domain.provider.isEmpty() ? QStringLiteral("Sem provedor informado") : domain.provider;
+        m_entries.append(Entry({QuickFindTarget::domain(domain.id), QuickFindKind::domain, domain.name,
+                                detail, QStringLiteral("globe")},
+                               domain.notes));
+        const QString key = providerKey(domain.provider);
+        if (key.isEmpty())
+            continue;
+        auto it = tallies.find(key);
+        if (it == tallies.end()) {
+            it = tallies.insert(key, Tally{domain.provider, 0});
+            tallyOrder.append(key);
+        }
+        ++it->count;
+    }
+
+    static const QString wishKeywords = QStringLiteral("favoritos desejos comprar");
+    for (const WishItem& wish : data.wishes) {
+        if (cancelled && cancelled())
+            return;
+        const QString notes = trimmedText(wish.notes);
+        m_entries.append(Entry({QuickFindTarget::wish(wish.id), QuickFindKind::wish, wish.name,
+                                notes.isEmpty() ? QStringLiteral("Salvo para comprar depois") : notes,
+                                QStringLiteral("bookmark")},
+                               wishKeywords));
+    }
+
+    QHash<QString, QString> accountLabels; // first profile per provider key
+    if (data.providerAccess) {
+        for (const ProviderAccess& profile : *data.providerAccess) {
+            const QString key = providerKey(profile.provider);
+            if (!accountLabels.contains(key))
+                accountLabels.insert(key, profile.accountLabel);
+        }
+    }
+    for (const QString& key : std::as_const(tallyOrder)) {
+        const Tally& tally = tallies[key];
+        const QString detail = tally.count == 1
+                                   ? QStringLiteral("1 domínio no portfólio")
+                                   : QString::number(tally.count) + QStringLiteral(" domínios no portfólio");
+        m_entries.append(Entry({QuickFindTarget::providerNamed(tally.name), QuickFindKind::provider,
+                                tally.name, detail, QStringLiteral("server.rack")},
+                               accountLabels.value(key)));
+    }
+
+    for (Destination page : Destinations::allCases()) {
+        QuickFindResult result{QuickFindTarget::section(page), QuickFindKind::section,
+                               Destinations::title(page), sidebarGroup(page), Destinations::symbol(page)};
+        m_sections[size_t(page)] = result;
+        m_entries.append(Entry(std::move(result), pageKeywords(page)));
+    }
+
+    std::stable_sort(m_entries.begin(), m_entries.end(), [](const Entry& a, const Entry& b) {
+        if (a.result.kind != b.result.kind)
+            return a.result.kind < b.result.kind;
+        return a.titleText < b.titleText;
+    });
+    pack();
+}
+
+std::vector<QByteArray> QuickFindIndex::wordsOf(const QString& foldedQuery)
+{
+    std::vector<QByteArray> out;
+    for (const QString& w : words(foldedQuery))
+        out.push_back(w.toUtf8());
+    return out;
+}
+
+namespace {
+std::vector<std::string_view> views(const std::vector<QByteArray>& bytes)
+{
+    std::vector<std::string_view> out;
+    for (const QByteArray& b : bytes)
+        out.emplace_back(b.constData(), b.size());
+    return out;
+}
+} // namespace
+
+std::optional<int> QuickFindIndex::score(const QString& query, const QuickFindTarget& target) const
+{
+    const QByteArray phrase = fold(query).toUtf8();
+    const std::vector<QByteArray> queryWords = wordsOf(QString::fromUtf8(phrase));
+    for (qsizetype i = 0; i < m_packed.size(); ++i) {
+        if (m_entries[i].result.target == target)
+            return scoreAt(i, std::string_view(phrase.constData(), phrase.size()), views(queryWords));
+    }
+    return std::nullopt;
+}
+
+QList<QuickFindResult> QuickFindIndex::results(const QString& query) const
+{
+    const QString foldedQuery = fold(query);
+    QList<QuickFindResult> out;
+    if (foldedQuery.isEmpty()) {
+        for (Destination page : Destinations::allCases()) {
+            if (const auto& result = m_sections[size_t(page)])
+                out.append(*result);
+        }
+        return out;
+    }
+    const QByteArray phraseBytes = foldedQuery.toUtf8();
+    const std::vector<QByteArray> wordBytes = wordsOf(foldedQuery);
+    if (wordBytes.empty())
+        return out;
+    const std::string_view phrase(phraseBytes.constData(), phraseBytes.size());
+    const std::vector<std::string_view> queryWords = views(wordBytes);
+
+    struct Scored {
+        int score;
+        const Entry* entry;
+    };
+    std::array<QList<Scored>, 4> buckets;
+    QSet<QByteArray> domainTitles;
+    for (qsizetype i = 0; i < m_packed.size(); ++i) {
+        const auto score = scoreAt(i, phrase, queryWords);
+        if (!score)
+            continue;
+        const Entry& entry = m_entries[i];
+        const QuickFindKind kind = entry.result.kind;
+        if (kind == QuickFindKind::wish && domainTitles.contains(entry.titleText))
+            continue;
+        if (kind == QuickFindKind::domain)
+            domainTitles.insert(entry.titleText);
+        QList<Scored>& bucket = buckets[size_t(kind)];
+        if (bucket.size() == maxPerKind) {
+            if (*score >= bucket.last().score)
+                continue;
+            bucket.removeLast();
+        }
+        const auto at = std::upper_bound(bucket.begin(), bucket.end(), *score,
+                                         [](int s, const Scored& p) { return s < p.score; });
+        bucket.insert(at, Scored{*score, &entry});
+    }
+
+    QList<Scored> ranked;
+    for (const auto& bucket : buckets)
+        ranked += bucket;
+    std::stable_sort(ranked.begin(), ranked.end(), [](const Scored& a, const Scored& b) {
+        if (a.score != b.score)
+            return a.score < b.score;
+        if (a.entry->result.kind != b.entry->result.kind)
+            return a.entry->result.kind < b.entry->result.kind;
+        return a.entry->titleText < b.entry->titleText;
+    });
+
+    QList<const Entry*> unique;
+    QSet<QuickFindTarget> seen;
+    for (const Scored& s : std::as_const(ranked)) {
+        if (!seen.contains(s.entry->result.target)) {
+            seen.insert(s.entry->result.target);
+            unique.append(s.entry);
+        }
+    }
+
+    // Every kind with a match shows its best row; the rest fill up to the limits in rank order.
+    QList<bool> chosen(unique.size(), false);
+    std::array<int, 4> perKind{};
+    int total = 0;
+    std::array<bool, 4> kindSeen{};
+    for (qsizetype i = 0; i < unique.size(); ++i) {
+        const size_t k = size_t(unique[i]->result.kind);
+        if (!kindSeen[k]) {
+            kindSeen[k] = true;
+            chosen[i] = true;
+            ++perKind[k];
+            ++total;
+        }
+    }
+    for (qsizetype i = 0; i < unique.size() && total < maxResults; ++i) {
+        const size_t k = size_t(unique[i]->result.kind);
+        if (chosen[i] || perKind[k] >= maxPerKind)
+            continue;
+        chosen[i] = true;
+        ++perKind[k];
+        ++total;
+    }
+    for (qsizetype i = 0; i < unique.size(); ++i) {
+        if (chosen[i])
+            out.append(unique[i]->result);
+    }
+    return out;
+}

@@ -1,0 +1,468 @@
+#include "shell/QuickFindPanel.h"
+
+#include "core/LibraryStore.h"
+#include "shell/AppArtwork.h"
+#include "shell/QuickFindIndexBuilder.h"
+#include "shell/WorkspaceNavigation.h"
+#include "shell/WorkspaceWindow.h"
+
+#include <QAccessible>
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QProgressBar>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+enum ContentPage { preparingPage, emptyPage, resultsPage };
+
+bool darkScheme(const QWidget* widget)
+{
+    return widget->palette().color(QPalette::Window).lightness() < 128;
+}
+
+QColor accent(bool dark)
+{
+    return dark ? QColor::fromRgbF(0.57f, 0.85f, 0.69f) : QColor::fromRgbF(0.13f, 0.39f, 0.28f);
+}
+
+QFrame* divider(QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setForegroundRole(QPalette::Mid);
+    return line;
+}
+
+QLabel* symbolLabel(const QString& name, int side, QColor tint, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setPixmap(AppArtwork::symbol(name, tint).pixmap(side, side));
+    label->setAccessibleName(QString());
+    return label;
+}
+
+QLabel* textLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QString spoken(const QuickFindResult& result)
+{
+    return result.title + QStringLiteral(", ") + quickFindKindLabel(result.kind);
+}
+
+// One result row: symbol, title over detail, kind and the return mark of the selected row.
+class ResultRow : public QWidget {
+public:
+    ResultRow(const QuickFindResult& result, QWidget* parent) : QWidget(parent)
+    {
+        const bool dark = darkScheme(parent);
+        const QColor secondary = palette().color(QPalette::PlaceholderText);
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(12, 6, 12, 6);
+        row->setSpacing(12);
+        QLabel* icon = symbolLabel(result.symbol, 16, accent(dark), this);
+        icon->setFixedWidth(27);
+        icon->setAlignment(Qt::AlignCenter);
+        row->addWidget(icon);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        QLabel* title = textLabel(result.title, this);
+        title->setObjectName(QStringLiteral("title"));
+        QFont titleFont = title->font();
+        titleFont.setWeight(QFont::Medium);
+        title->setFont(titleFont);
+        texts->addWidget(title);
+        QLabel* detail = textLabel(result.detail, this);
+        detail->setObjectName(QStringLiteral("detail"));
+        QFont small = detail->font();
+        small.setPointSizeF(small.pointSizeF() * 0.85);
+        detail->setFont(small);
+        // Item views re-polish their index widgets; a style sheet colour survives that, a palette does not.
+        const QString muted = QStringLiteral("color:%1;").arg(secondary.name(QColor::HexArgb));
+        detail->setStyleSheet(muted);
+        texts->addWidget(detail);
+        row->addLayout(texts, 1);
+        row->addSpacing(12);
+        QLabel* kind = textLabel(quickFindKindLabel(result.kind), this);
+        kind->setFont(small);
+        kind->setStyleSheet(muted);
+        row->addWidget(kind);
+        m_mark = symbolLabel(QStringLiteral("return"), 12, secondary, this);
+        // The mark keeps its room on every row, so that titles do not shift.
+        QSizePolicy keep = m_mark->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        m_mark->setSizePolicy(keep);
+        row->addWidget(m_mark);
+        setAccessibleName(spoken(result));
+        setAccessibleDescription(result.detail);
+        setSelected(false);
+    }
+
+    void setSelected(bool selected)
+    {
+        m_selected = selected;
+        m_mark->setVisible(selected);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!m_selected)
+            return;
+        const bool dark = darkScheme(this);
+        QColor fill = accent(dark);
+        fill.setAlphaF(dark ? 0.19f : 0.12f);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        painter.drawRoundedRect(rect(), 7, 7);
+    }
+
+private:
+    QLabel* m_mark;
+    bool m_selected = false;
+};
+
+} // namespace
+
+QuickFindPanel::QuickFindPanel(const LibraryStore& store, QWidget* parent)
+    : QDialog(parent), m_store(store), m_builder(new QuickFindIndexBuilder(this)),
+      m_field(new QLineEdit(this)), m_content(new QStackedWidget(this)), m_caption(new QLabel(this)),
+      m_list(new QListWidget(this))
+{
+    AppArtwork::initialize();
+    setObjectName(QStringLiteral("quickFindPanel"));
+    setWindowTitle(QStringLiteral("Busca rápida"));
+    setFixedSize(panelWidth, panelHeight);
+    const QColor secondary = palette().color(QPalette::PlaceholderText);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(21, 16, 21, 16);
+    header->setSpacing(13);
+    header->addWidget(symbolLabel(QStringLiteral("magnifyingglass"), 21, secondary, this));
+    m_field->setObjectName(QStringLiteral("quickFindField"));
+    m_field->setFrame(false);
+    m_field->setStyleSheet(QStringLiteral("QLineEdit{background:transparent;border:none;}"));
+    m_field->setFixedHeight(29);
+    QFont fieldFont = m_field->font();
+    fieldFont.setPixelSize(20);
+    m_field->setFont(fieldFont);
+    m_field->setPlaceholderText(QStringLiteral("Buscar na biblioteca"));
+    m_field->setAccessibleName(QStringLiteral("Busca rápida"));
+    m_field->setAccessibleDescription(
+        QStringLiteral("Digite um domínio, provedor, nome de interesse ou seção. Use as "
+                       "setas para selecionar e Enter para abrir."));
+    m_field->setAttribute(Qt::WA_MacShowFocusRect, false);
+    m_field->installEventFilter(this);
+    header->addWidget(m_field, 1);
+    auto* close = new QToolButton(this);
+    close->setObjectName(QStringLiteral("quickFindClose"));
+    close->setAutoRaise(true);
+    close->setIcon(AppArtwork::symbol(QStringLiteral("xmark.circle.fill"), palette().color(QPalette::Mid)));
+    close->setIconSize(QSize(17, 17));
+    close->setAccessibleName(QStringLiteral("Fechar busca"));
+    close->setToolTip(QStringLiteral("Fechar (Esc)"));
+    close->setFocusPolicy(Qt::NoFocus);
+    connect(close, &QToolButton::clicked, this, &QDialog::reject);
+    header->addWidget(close);
+    layout->addLayout(header);
+    layout->addWidget(divider(this));
+
+    // Content: waiting for the first index, nothing found, or the results.
+    auto* preparing = new QWidget(m_content);
+    auto* preparingColumn = new QVBoxLayout(preparing);
+    preparingColumn->addStretch();
+    auto* spinner = new QProgressBar(preparing);
+    spinner->setRange(0, 0);
+    spinner->setTextVisible(false);
+    spinner->setFixedSize(120, 6);
+    preparingColumn->addWidget(spinner, 0, Qt::AlignHCenter);
+    QLabel* preparingText = textLabel(QStringLiteral("Preparando busca…"), preparing);
+    preparingText->setObjectName(QStringLiteral("quickFindPreparing"));
+    preparingColumn->addWidget(preparingText, 0, Qt::AlignHCenter);
+    preparingColumn->addStretch();
+    m_content->addWidget(preparing);
+
+    auto* empty = new QWidget(m_content);
+    auto* emptyColumn = new QVBoxLayout(empty);
+    emptyColumn->addStretch();
+    emptyColumn->addWidget(symbolLabel(QStringLiteral("magnifyingglass"), 36, secondary, empty), 0,
+                           Qt::AlignHCenter);
+    QLabel* emptyTitle = textLabel(QStringLiteral("Nenhum resultado"), empty);
+    emptyTitle->setObjectName(QStringLiteral("quickFindEmpty"));
+    QFont bold = emptyTitle->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 1.3);
+    emptyTitle->setFont(bold);
+    emptyColumn->addWidget(emptyTitle, 0, Qt::AlignHCenter);
+    QLabel* emptyText =
+        textLabel(QStringLiteral("Tente parte de um nome, outra palavra ou uma seção do app."), empty);
+    emptyText->setWordWrap(true);
+    emptyText->setAlignment(Qt::AlignCenter);
+    emptyColumn->addWidget(emptyText);
+    emptyColumn->addStretch();
+    m_content->addWidget(empty);
+
+    auto* found = new QWidget(m_content);
+    auto* foundColumn = new QVBoxLayout(found);
+    foundColumn->setContentsMargins(9, 9, 9, 0);
+    foundColumn->setSpacing(5);
+    m_caption->setObjectName(QStringLiteral("quickFindCaption"));
+    m_caption->setContentsMargins(13, 0, 0, 0);
+    QFont captionFont = m_caption->font();
+    captionFont.setWeight(QFont::DemiBold);
+    m_caption->setFont(captionFont);
+    QPalette captionPalette = m_caption->palette();
+    captionPalette.setColor(QPalette::WindowText, secondary);
+    m_caption->setPalette(captionPalette);
+    foundColumn->addWidget(m_caption);
+    m_list->setObjectName(QStringLiteral("quickFindResults"));
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setFocusPolicy(Qt::NoFocus);
+    m_list->setSpacing(0);
+    m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    QPalette clear = m_list->palette();
+    clear.setColor(QPalette::Base, Qt::transparent);
+    m_list->setPalette(clear);
+    // A click opens its own row at once; the selection does not move first.
+    connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        const int row = m_list->row(item);
+        if (row >= 0 && row < m_results.size())
+            emit navigate(m_results[row].target);
+    });
+    foundColumn->addWidget(m_list, 1);
+    m_content->addWidget(found);
+    layout->addWidget(m_content, 1);
+
+    layout->addWidget(divider(this));
+    auto* footerWidget = new QWidget(this);
+    footerWidget->setObjectName(QStringLiteral("quickFindFooter"));
+    auto* footer = new QHBoxLayout(footerWidget);
+    footer->setContentsMargins(19, 9, 19, 9);
+    footer->setSpacing(16);
+    const auto hint = [&](const QString& symbol, const QString& text) {
+        auto* pair = new QHBoxLayout;
+        pair->setSpacing(4);
+        pair->addWidget(symbolLabel(symbol, 12, secondary, footerWidget));
+        pair->addWidget(textLabel(text, footerWidget));
+        footer->addLayout(pair);
+    };
+    hint(QStringLiteral("arrow.up.arrow.down"), QStringLiteral("Selecionar"));
+    hint(QStringLiteral("return"), QStringLiteral("Abrir"));
+    footer->addStretch();
+    footer->addWidget(textLabel(QStringLiteral("Esc para fechar"), footerWidget));
+    QPalette muted = footerWidget->palette();
+    muted.setColor(QPalette::WindowText, secondary);
+    footerWidget->setPalette(muted);
+    layout->addWidget(footerWidget);
+
+    connect(m_field, &QLineEdit::textChanged, this, [this] { updateResults(true); });
+    connect(m_builder, &QuickFindIndexBuilder::indexReady, this, &QuickFindPanel::indexReady);
+    connect(&m_store, &LibraryStore::dataChanged, this, &QuickFindPanel::libraryChanged);
+    m_content->setCurrentIndex(preparingPage);
+    m_field->setFocus();
+    libraryChanged();
+}
+
+QuickFindPanel::~QuickFindPanel() = default;
+
+QDialog* QuickFindPanel::sheetFor(WorkspaceWindow& window)
+{
+    auto* panel = new QuickFindPanel(window.store(), &window);
+    // Routed once the sheet has closed, so that the page changes under no sheet.
+    auto pending = std::make_shared<std::optional<QuickFindTarget>>();
+    connect(panel, &QuickFindPanel::navigate, panel, [panel, pending](const QuickFindTarget& target) {
+        *pending = target;
+        panel->accept();
+    });
+    connect(
+        &window, &WorkspaceWindow::sheetClosed, &window,
+        [&window, pending] {
+            if (const std::optional<QuickFindTarget> target = std::exchange(*pending, std::nullopt))
+                route(window, *target);
+        },
+        Qt::SingleShotConnection);
+    return panel;
+}
+
+void QuickFindPanel::route(WorkspaceWindow& window, const QuickFindTarget& target)
+{
+    WorkspaceNavigation& navigation = window.navigation();
+    std::optional<QString> issue;
+    switch (target.kind) {
+    case QuickFindTarget::Case::domain:
+        issue = navigation.revealDomain(window.store().data(), target.id);
+        break;
+    case QuickFindTarget::Case::wish:
+        issue = navigation.revealWish(window.store().data(), target.id);
+        break;
+    case QuickFindTarget::Case::provider:
+        navigation.pickProvider(target.provider);
+        break;
+    case QuickFindTarget::Case::section:
+        window.showPage(target.page);
+        break;
+    }
+    if (issue)
+        window.showIssue(*issue);
+}
+
+QString QuickFindPanel::query() const
+{
+    return m_field->text();
+}
+
+void QuickFindPanel::libraryChanged()
+{
+    // Equal libraries give equal indexes: only a different one is built again.
+    if (m_building && *m_building == m_store.data())
+        return;
+    m_building = m_store.data();
+    m_builder->build(*m_building);
+}
+
+void QuickFindPanel::indexReady()
+{
+    m_index = m_builder->index();
+    updateResults(false);
+}
+
+void QuickFindPanel::updateResults(bool reset)
+{
+    m_results = m_index ? m_index->results(query()) : QList<QuickFindResult>();
+    const bool kept = !reset && m_selected &&
+                      std::any_of(m_results.cbegin(), m_results.cend(),
+                                  [&](const QuickFindResult& r) { return r.target == *m_selected; });
+    if (!kept) {
+        if (m_results.isEmpty())
+            m_selected.reset();
+        else
+            m_selected = m_results.first().target;
+    }
+    showResults();
+}
+
+void QuickFindPanel::move(int step)
+{
+    if (m_results.isEmpty())
+        return;
+    qsizetype position = 0;
+    for (qsizetype i = 0; i < m_results.size(); ++i) {
+        if (m_selected && m_results[i].target == *m_selected) {
+            position = i;
+            break;
+        }
+    }
+    position = std::clamp<qsizetype>(position + step, 0, m_results.size() - 1);
+    m_selected = m_results[position].target;
+    showSelection();
+    // Screen readers hear the row that is now selected, also when it stayed put at an end.
+    if (QAccessible::isActive()) {
+        if (QWidget* row = m_list->itemWidget(m_list->item(int(position)))) {
+            QAccessibleEvent event(row, QAccessible::Focus);
+            QAccessible::updateAccessibility(&event);
+        }
+    }
+}
+
+void QuickFindPanel::activateSelection()
+{
+    if (!m_selected)
+        return;
+    const bool listed = std::any_of(m_results.cbegin(), m_results.cend(),
+                                    [&](const QuickFindResult& r) { return r.target == *m_selected; });
+    if (listed)
+        emit navigate(*m_selected);
+}
+
+void QuickFindPanel::showResults()
+{
+    if (!m_index) {
+        m_content->setCurrentIndex(preparingPage);
+        return;
+    }
+    if (m_results.isEmpty()) {
+        m_content->setCurrentIndex(emptyPage);
+        m_list->clear();
+        return;
+    }
+    m_caption->setText(query().trimmed().isEmpty() ? QStringLiteral("Ir para")
+                                                   : QStringLiteral("Resultados"));
+    m_caption->setAccessibleName(m_caption->text());
+    m_list->clear();
+    for (const QuickFindResult& result : std::as_const(m_results)) {
+        auto* item = new QListWidgetItem(m_list);
+        auto* row = new ResultRow(result, m_list);
+        item->setSizeHint(row->sizeHint());
+        m_list->setItemWidget(item, row);
+    }
+    m_content->setCurrentIndex(resultsPage);
+    showSelection();
+}
+
+void QuickFindPanel::showSelection()
+{
+    for (int i = 0; i < m_list->count() && i < m_results.size(); ++i) {
+        const bool selected = m_selected && m_results[i].target == *m_selected;
+        if (auto* row = static_cast<ResultRow*>(m_list->itemWidget(m_list->item(i)))) {
+            row->setSelected(selected);
+            if (selected)
+                m_list->scrollToItem(m_list->item(i));
+        }
+    }
+}
+
+bool QuickFindPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_field) {
+        if (event->type() == QEvent::InputMethod) {
+            m_composing = !static_cast<QInputMethodEvent*>(event)->preeditString().isEmpty();
+        } else if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const int code = key->key();
+            if (code != Qt::Key_Down && code != Qt::Key_Up && code != Qt::Key_Return &&
+                code != Qt::Key_Enter && code != Qt::Key_Escape)
+                return QDialog::eventFilter(watched, event);
+            // While an input method composes, these keys belong to it; the panel does not react.
+            if (m_composing)
+                return true;
+            switch (code) {
+            case Qt::Key_Down:
+                move(+1);
+                break;
+            case Qt::Key_Up:
+                move(-1);
+                break;
+            case Qt::Key_Escape:
+                reject();
+                break;
+            default:
+                activateSelection();
+                break;
+            }
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "shell/QuickFindIndex.h"
+
+#include <QDialog>
+#include <memory>
+#include <optional>
+
+class LibraryStore;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QStackedWidget;
+class QuickFindIndexBuilder;
+class WorkspaceWindow;
+
+// The quick-find sheet: a search field over the library, ranked results and a selection moved with
+// the arrow keys. It never closes itself on a choice: it hands the target to its owner.
+class QuickFindPanel : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int panelWidth = 560, panelHeight = 448;
+
+    explicit QuickFindPanel(const LibraryStore& store, QWidget* parent = nullptr);
+    ~QuickFindPanel() override;
+
+    // The window's quick-find sheet; the chosen result is routed through the window once the sheet
+    // has closed.
+    static QDialog* sheetFor(WorkspaceWindow& window);
+    // Opens a target in the window; a domain or wish that has gone shows its sentence in the alert.
+    static void route(WorkspaceWindow& window, const QuickFindTarget& target);
+
+    QString query() const;
+    bool hasIndex() const { return m_index != nullptr; }
+    const QList<QuickFindResult>& results() const { return m_results; }
+    const std::optional<QuickFindTarget>& selected() const { return m_selected; }
+
+    // +1 or -1; stops at the first and last rows.
+    void move(int step);
+    void activateSelection();
+    // Ranks again; keeps the selection unless `reset` or its row is gone.
+    void updateResults(bool reset);
+
+signals:
+    void navigate(const QuickFindTarget& target);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void libraryChanged();
+    void indexReady();
+    void showResults();
+    void showSelection();
+
+    const LibraryStore& m_store;
+    QuickFindIndexBuilder* m_builder;
+    std::optional<LibraryData> m_building; // the library of the build in progress or last applied
+    std::shared_ptr<const QuickFindIndex> m_index;
+    QList<QuickFindResult> m_results;
+    std::optional<QuickFindTarget> m_selected;
+    bool m_composing = false;
+
+    QLineEdit* m_field;
+    QStackedWidget* m_content;
+    QLabel* m_caption;
+    QListWidget* m_list;
+};

@@ -1,0 +1,112 @@
+#include "shell/WorkspaceMenuView.h"
+
+#include "shell/WorkspaceWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QKeySequence>
+#include <QMenu>
+
+namespace {
+
+QKeySequence shortcutOf(const LibraryMenuCommand& command)
+{
+    if (!command.key)
+        return {};
+    return QKeySequence(QKeyCombination(command.modifiers, Qt::Key(command.key->toUpper().unicode())));
+}
+
+} // namespace
+
+WorkspaceMenuView::WorkspaceMenuView(WorkspaceWindow& window, std::function<void()> openExample)
+    : QMenuBar(&window), m_window(&window), m_windowObject(&window)
+{
+    setObjectName(QStringLiteral("workspaceMenu"));
+    namespace C = LibraryMenuCommands;
+
+    QMenu* file = addMenu(QStringLiteral("Arquivo"));
+    file->setObjectName(QStringLiteral("menu.file"));
+    addCommand(file, C::add(), QStringLiteral("add"));
+    addCommand(file, C::batch(), QStringLiteral("batch"));
+    file->addSeparator();
+    addCommand(file, C::exportBackup(), QStringLiteral("export"));
+    addCommand(file, C::restore(), QStringLiteral("restore"));
+
+    QMenu* edit = addMenu(QStringLiteral("Editar"));
+    edit->setObjectName(QStringLiteral("menu.edit"));
+    addCommand(edit, C::undo(), QStringLiteral("undo"));
+    addCommand(edit, C::redo(), QStringLiteral("redo"));
+
+    QMenu* navigate = addMenu(QStringLiteral("Navegar"));
+    navigate->setObjectName(QStringLiteral("menu.navigate"));
+    addCommand(navigate, C::quickFind(), QStringLiteral("quickFind"));
+    navigate->addSeparator();
+    const QList<Destination>& pages = Destinations::allCases();
+    for (qsizetype i = 0; i < pages.size(); ++i)
+        addCommand(navigate, C::sections()[i], QStringLiteral("section.") + Destinations::rawValue(pages[i]));
+    navigate->addSeparator();
+    addCommand(navigate, C::search(), QStringLiteral("search"));
+
+    QMenu* help = addMenu(QStringLiteral("Ajuda"));
+    help->setObjectName(QStringLiteral("menu.help"));
+    QAction* example = help->addAction(QStringLiteral("Explorar portfólio de exemplo"));
+    example->setObjectName(QStringLiteral("command.example"));
+    connect(example, &QAction::triggered, this, [openExample = std::move(openExample)] {
+        if (openExample)
+            openExample();
+    });
+
+    for (QMenu* menu : {file, edit, navigate})
+        connect(menu, &QMenu::aboutToShow, this, &WorkspaceMenuView::refresh);
+    connect(&window, &WorkspaceWindow::actionsChanged, this, &WorkspaceMenuView::refresh);
+    connect(&window, &WorkspaceWindow::sheetClosed, this, &WorkspaceMenuView::refresh);
+    // A sheet or modal dialog blocks the window; the blocked state is only told through events.
+    window.installEventFilter(this);
+    refresh();
+}
+
+WorkspaceMenuView* WorkspaceMenuView::install(WorkspaceWindow& window, std::function<void()> openExample)
+{
+    auto* menu = new WorkspaceMenuView(window, std::move(openExample));
+    window.setMenuBar(menu);
+    return menu;
+}
+
+QAction* WorkspaceMenuView::addCommand(QMenu* menu, const LibraryMenuCommand& command, const QString& name)
+{
+    QAction* action = menu->addAction(command.title);
+    action->setObjectName(QStringLiteral("command.") + name);
+    action->setShortcut(shortcutOf(command));
+    connect(action, &QAction::triggered, this, [this, &command] { command.invoke(current()); });
+    m_commands.append({action, &command});
+    return action;
+}
+
+std::optional<WorkspaceActions> WorkspaceMenuView::current() const
+{
+    if (m_blocked || m_window->sheet())
+        return std::nullopt;
+    return m_window->actions();
+}
+
+void WorkspaceMenuView::refresh()
+{
+    const std::optional<WorkspaceActions> actions = current();
+    for (const auto& [action, command] : std::as_const(m_commands)) {
+        const QString title = command->titleFor(actions);
+        if (action->text() != title)
+            action->setText(title);
+        action->setEnabled(command->isEnabled(actions));
+    }
+}
+
+bool WorkspaceMenuView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_windowObject &&
+        (event->type() == QEvent::WindowBlocked || event->type() == QEvent::WindowUnblocked)) {
+        m_blocked = event->type() == QEvent::WindowBlocked;
+        refresh();
+    }
+    return QMenuBar::eventFilter(watched, event);
+}

@@ -1,0 +1,281 @@
+#include "core/LibraryStore.h"
+#include "shell/MessageDialog.h"
+#include "shell/QuickFindIndexBuilder.h"
+#include "shell/QuickFindPanel.h"
+#include "shell/WorkspaceMenuView.h"
+#include "shell/WorkspaceNavigation.h"
+#include "shell/WorkspaceWindow.h"
+
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+LibraryData sampleLibrary()
+{
+    LibraryData data;
+    for (const char* name : {"loja-azul.com.br", "loja-verde.com.br", "lojas.dev"}) {
+        OwnedDomain d;
+        d.name = QString::fromUtf8(name);
+        d.provider = QStringLiteral("Registro.br");
+        data.domains << d;
+    }
+    WishItem w;
+    w.name = QStringLiteral("lojinha.com");
+    data.wishes << w;
+    return data;
+}
+
+QStringList titles(const QuickFindPanel& panel)
+{
+    QStringList out;
+    for (const auto& r : panel.results())
+        out << r.title;
+    return out;
+}
+
+bool waitForIndex(const QuickFindPanel& panel)
+{
+    auto* builder = panel.findChild<QuickFindIndexBuilder*>();
+    return QTest::qWaitFor([&] { return panel.hasIndex() && !builder->isBuilding(); }, 5000);
+}
+
+QString visibleContent(const QuickFindPanel& panel)
+{
+    for (const char* name : {"quickFindPreparing", "quickFindEmpty", "quickFindCaption"}) {
+        auto* label = panel.findChild<QLabel*>(QString::fromLatin1(name));
+        if (label && label->isVisible())
+            return label->text();
+    }
+    return {};
+}
+
+} // namespace
+
+class QuickFindPanelTest : public QObject {
+    Q_OBJECT
+
+    struct Window {
+        LibraryStore store{std::nullopt, sampleLibrary(), true};
+        WorkspaceWindow window{store};
+        WorkspaceMenuView* menu = WorkspaceMenuView::install(window, {});
+
+        QuickFindPanel* open()
+        {
+            window.show();
+            QApplication::setActiveWindow(&window);
+            if (!QTest::qWaitForWindowActive(&window))
+                return nullptr;
+            QTest::keyClick(&window, Qt::Key_K, Qt::ControlModifier);
+            return qobject_cast<QuickFindPanel*>(window.sheetDialog());
+        }
+    };
+
+    // A panel on its own, shown, with its choices recorded.
+    struct Panel {
+        LibraryStore store{std::nullopt, sampleLibrary(), true};
+        QuickFindPanel panel{store};
+        QSignalSpy chosen{&panel, &QuickFindPanel::navigate};
+        QLineEdit* field = panel.findChild<QLineEdit*>(QStringLiteral("quickFindField"));
+
+        Panel() { panel.show(); }
+    };
+
+private slots:
+    void initTestCase()
+    {
+        WorkspaceWindow::setQuickFindFactory(&QuickFindPanel::sheetFor);
+        MessageDialog::install(&m_alerts);
+    }
+    void cleanupTestCase() { MessageDialog::install(nullptr); }
+    void init() { m_alerts.shown.clear(); }
+
+    void shortcutTypeMoveAndOpen()
+    {
+        Window w;
+        QuickFindPanel* panel = w.open();
+        QVERIFY(panel);
+        QCOMPARE(panel->size(), QSize(560, 448));
+        QVERIFY(waitForIndex(*panel));
+        QCOMPARE(visibleContent(*panel), QStringLiteral("Ir para"));
+        QCOMPARE(panel->results().size(), 9);
+
+        auto* field = panel->findChild<QLineEdit*>(QStringLiteral("quickFindField"));
+        QTest::keyClicks(field, QStringLiteral("loja"));
+        QCOMPARE(visibleContent(*panel), QStringLiteral("Resultados"));
+        QCOMPARE(titles(*panel), (QStringList{"loja-azul.com.br", "loja-verde.com.br", "lojas.dev"}));
+        QCOMPARE(panel->selected(), panel->results()[0].target);
+
+        QTest::keyClick(field, Qt::Key_Up); // no wrap at the top
+        QCOMPARE(panel->selected(), panel->results()[0].target);
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(field, Qt::Key_Down); // nor at the bottom
+        QCOMPARE(panel->selected(), panel->results()[2].target);
+        QTest::keyClick(field, Qt::Key_Up);
+        const QuickFindTarget chosen = panel->results()[1].target;
+        QCOMPARE(panel->selected(), chosen);
+
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(!w.window.sheet());
+        QCOMPARE(w.window.navigation().destination(), Destination::domains);
+        QCOMPARE(w.window.navigation().domainRequest()->domainID, chosen.id);
+        QVERIFY(m_alerts.shown.isEmpty());
+    }
+
+    void escapeClosesWithoutTarget()
+    {
+        Window w;
+        QuickFindPanel* panel = w.open();
+        QVERIFY(panel);
+        QVERIFY(waitForIndex(*panel));
+        QTest::keyClick(panel->findChild<QLineEdit*>(QStringLiteral("quickFindField")), Qt::Key_Escape);
+        QVERIFY(!w.window.sheet());
+        QCOMPARE(w.window.navigation().destination(), Destination::overview);
+    }
+
+    void preparingThenResults()
+    {
+        Panel p;
+        QuickFindPanel& panel = p.panel;
+        const QSignalSpy& chosen = p.chosen;
+        QLineEdit* field = p.field;
+        // Nothing has been applied before the event loop runs: the build's result waits for it.
+        QVERIFY(!panel.hasIndex());
+        QCOMPARE(visibleContent(panel), QStringLiteral("Preparando busca…"));
+        QTest::keyClick(field, Qt::Key_Down);
+        QTest::keyClick(field, Qt::Key_Return);
+        QTest::keyClicks(field, QStringLiteral("lojas"));
+        QVERIFY(chosen.isEmpty());
+        QVERIFY(waitForIndex(panel));
+        QCOMPARE(field->text(), QStringLiteral("lojas"));
+        QCOMPARE(titles(panel), QStringList{"lojas.dev"});
+        QCOMPARE(panel.selected(), panel.results()[0].target);
+    }
+
+    void nothingFound()
+    {
+        Panel p;
+        QuickFindPanel& panel = p.panel;
+        const QSignalSpy& chosen = p.chosen;
+        QLineEdit* field = p.field;
+        QVERIFY(waitForIndex(panel));
+        QTest::keyClicks(field, QStringLiteral("   "));
+        QCOMPARE(visibleContent(panel), QStringLiteral("Ir para"));
+        QTest::keyClicks(field, QStringLiteral("zzz"));
+        QCOMPARE(visibleContent(panel), QStringLiteral("Nenhum resultado"));
+        QTest::keyClick(field, Qt::Key_Down);
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(chosen.isEmpty());
+        QVERIFY(panel.isVisible());
+    }
+
+    void composingKeepsTheKeys()
+    {
+        Panel p;
+        QuickFindPanel& panel = p.panel;
+        const QSignalSpy& chosen = p.chosen;
+        QLineEdit* field = p.field;
+        QVERIFY(waitForIndex(panel));
+        QInputMethodEvent composing(QStringLiteral("~"), {});
+        QApplication::sendEvent(field, &composing);
+        QTest::keyClick(field, Qt::Key_Down);
+        QTest::keyClick(field, Qt::Key_Return);
+        QTest::keyClick(field, Qt::Key_Escape);
+        QCOMPARE(panel.selected(), panel.results()[0].target);
+        QVERIFY(chosen.isEmpty());
+        QVERIFY(panel.isVisible());
+
+        QInputMethodEvent committed;
+        committed.setCommitString(QStringLiteral("ã"));
+        QApplication::sendEvent(field, &committed);
+        QTest::keyClick(field, Qt::Key_Down);
+        QCOMPARE(panel.selected(), panel.results().value(1).target);
+    }
+
+    void selectionSurvivesALibraryChangeButNotTyping()
+    {
+        Panel p;
+        QuickFindPanel& panel = p.panel;
+        LibraryStore& store = p.store;
+        QLineEdit* field = p.field;
+        QVERIFY(waitForIndex(panel));
+        panel.move(+1);
+        panel.move(+1);
+        const QuickFindTarget providers = QuickFindTarget::section(Destination::providers);
+        QCOMPARE(panel.selected(), providers);
+
+        OwnedDomain added;
+        added.name = QStringLiteral("novo.com");
+        store.saveDomain(added);
+        QVERIFY(panel.findChild<QuickFindIndexBuilder*>()->isBuilding());
+        QVERIFY(waitForIndex(panel));
+        QCOMPARE(panel.selected(), providers);
+
+        // Typing puts the selection on the first row, even when the selected item is still listed.
+        QTest::keyClicks(panel.findChild<QLineEdit*>(QStringLiteral("quickFindField")),
+                         QStringLiteral("pro"));
+        QCOMPARE(panel.results()[0].target, providers);
+        panel.move(+1);
+        QTest::keyClicks(field, QStringLiteral("v"));
+        QCOMPARE(panel.selected(), panel.results()[0].target);
+    }
+
+    void clickOpensTheClickedRow()
+    {
+        Panel p;
+        QuickFindPanel& panel = p.panel;
+        const QSignalSpy& chosen = p.chosen;
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QVERIFY(waitForIndex(panel));
+        auto* list = panel.findChild<QListWidget*>(QStringLiteral("quickFindResults"));
+        const QRect third = list->visualItemRect(list->item(2));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, third.center());
+        QCOMPARE(chosen.size(), 1);
+        QCOMPARE(chosen[0][0].value<QuickFindTarget>(), panel.results()[2].target);
+        QCOMPARE(panel.selected(), panel.results()[0].target);
+    }
+
+    void routing_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("alert");
+        QTest::newRow("gone domain") << 0 << int(Destination::overview)
+                                     << "Esse domínio foi removido da biblioteca.";
+        QTest::newRow("gone wish") << 1 << int(Destination::overview)
+                                   << "Esse nome foi removido da lista de interesse.";
+        QTest::newRow("wish") << 2 << int(Destination::wishlist) << "";
+        QTest::newRow("provider") << 3 << int(Destination::domains) << "";
+        QTest::newRow("page") << 4 << int(Destination::payments) << "";
+    }
+    void routing()
+    {
+        QFETCH(int, which);
+        QFETCH(int, page);
+        QFETCH(QString, alert);
+        Window w;
+        const QuickFindTarget targets[] = {
+            QuickFindTarget::domain(Uuids::create()), QuickFindTarget::wish(Uuids::create()),
+            QuickFindTarget::wish(w.store.data().wishes[0].id), QuickFindTarget::providerNamed("Registro.br"),
+            QuickFindTarget::section(Destination::payments)};
+        QuickFindPanel::route(w.window, targets[which]);
+        QCOMPARE(int(w.window.navigation().destination()), page);
+        QCOMPARE(m_alerts.shown.size(), alert.isEmpty() ? 0 : 1);
+        if (!alert.isEmpty()) {
+            QCOMPARE(m_alerts.shown[0].title, QStringLiteral("Kestrivane"));
+            QCOMPARE(m_alerts.shown[0].text, alert);
+        }
+        if (which == 3)
+            QCOMPARE(w.window.navigation().providerFilter(), QStringLiteral("Registro.br"));
+    }
+
+private:
+    ScriptedMessageDialog m_alerts;
+};
+
+QTEST_MAIN(QuickFindPanelTest)
+#include "tst_quickfindpanel.moc"
