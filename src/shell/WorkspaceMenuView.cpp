@@ -32,6 +32,16 @@ WorkspaceMenuView::WorkspaceMenuView(WorkspaceWindow& window, std::function<void
     file->addSeparator();
     addCommand(file, C::exportBackup(), QStringLiteral("export"));
     addCommand(file, C::restore(), QStringLiteral("restore"));
+    // What the application menu offers on other desktops: settings and quitting.
+    file->addSeparator();
+    QAction* settings = file->addAction(QStringLiteral("Ajustes…"));
+    settings->setObjectName(QStringLiteral("command.settings"));
+    settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    connect(settings, &QAction::triggered, &window, &WorkspaceWindow::settingsRequested);
+    QAction* quit = file->addAction(QStringLiteral("Sair do Kestrivane"));
+    quit->setObjectName(QStringLiteral("command.quit"));
+    quit->setShortcut(QKeySequence::Quit);
+    connect(quit, &QAction::triggered, qApp, &QApplication::closeAllWindows, Qt::QueuedConnection);
 
     QMenu* edit = addMenu(QStringLiteral("Editar"));
     edit->setObjectName(QStringLiteral("menu.edit"));
