@@ -35,11 +35,11 @@ WorkspaceMenuView::WorkspaceMenuView(WorkspaceWindow& window, std::function<void
     // What the application menu offers on other desktops: settings and quitting.
     file->addSeparator();
     QAction* settings = file->addAction(QStringLiteral("Ajustes…"));
-    settings->setObjectName(QStringLiteral("command.settings"));
+    settings->setObjectName(QStringLiteral("app.settings"));
     settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
     connect(settings, &QAction::triggered, &window, &WorkspaceWindow::settingsRequested);
     QAction* quit = file->addAction(QStringLiteral("Sair do Kestrivane"));
-    quit->setObjectName(QStringLiteral("command.quit"));
+    quit->setObjectName(QStringLiteral("app.quit"));
     quit->setShortcut(QKeySequence::Quit);
     connect(quit, &QAction::triggered, qApp, &QApplication::closeAllWindows, Qt::QueuedConnection);
 

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -94,6 +95,17 @@ private slots:
         QCOMPARE(action->text(), title);
         QCOMPARE(action->shortcut(), QKeySequence(keys));
         QCOMPARE(f.commands().size(), 17);
+    }
+
+    void settingsItemAsksForTheSettingsWindow()
+    {
+        Fixture f;
+        auto* settings = f.menu->findChild<QAction*>(QStringLiteral("app.settings"));
+        QVERIFY(settings);
+        QCOMPARE(settings->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
+        QSignalSpy asked(&f.window, &WorkspaceWindow::settingsRequested);
+        settings->trigger();
+        QCOMPARE(asked.count(), 1);
     }
 
     void undoAndRedoFollowTheStore()
