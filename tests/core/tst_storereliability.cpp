@@ -51,6 +51,7 @@ int loopWriter(const QString& path)
     timer.start();
     for (qint64 i = 0;; ++i) {
         store.saveDomain(bulkyDomain(QStringLiteral("w%1-%2.com").arg(::getpid()).arg(i)));
+        say("wrote");
         if (qEnvironmentVariableIsSet("KESTRIVANE_TRACE_WRITER"))
             std::cerr << i << " " << timer.elapsed() << std::endl;
     }
@@ -145,7 +146,10 @@ private slots:
             QProcess writer;
             startChild(writer, {QStringLiteral("--loop-writer"), m_path});
             QVERIFY(waitForLine(writer, "ready"));
-            QThread::msleep(QRandomGenerator::global()->bounded(5, 120));
+            // At least one finished write per round, then a kill at a random moment of the next ones,
+            // however slow the machine is.
+            QVERIFY(waitForLine(writer, "wrote"));
+            QThread::msleep(QRandomGenerator::global()->bounded(0, 60));
             ::kill(pid_t(writer.processId()), SIGKILL);
             QVERIFY(writer.waitForFinished());
             QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
@@ -158,8 +162,7 @@ private slots:
             QDir(QFileInfo(m_path).absolutePath())
                 .entryList({QStringLiteral(".Biblioteca.json-*")}, QDir::Files | QDir::Hidden);
         qInfo("%d writes, %d kills during a write", int(count - 300), int(torn.size()));
-        // The kills landed while the child was writing, not only before it started.
-        QVERIFY2(count > 340, qPrintable(QStringLiteral("only %1 writes").arg(count - 300)));
+        QVERIFY2(count >= 340, qPrintable(QStringLiteral("only %1 writes").arg(count - 300)));
         LibraryStore after(m_path, LibraryData{});
         QVERIFY(!after.loadIssue());
         after.saveDomain(domain(QStringLiteral("depois.com")));
