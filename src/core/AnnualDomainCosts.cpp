@@ -32,10 +32,14 @@ qint64 coveredYears(const Payment& payment, const Calendar& calendar, const QLis
     const qint64 years = calendar.yearsBetween(start, end).value_or(0);
     if (years < 1 || years > std::numeric_limits<int>::max() - 1)
         return 1;
-    const auto lower = calendar.addingYears(start, int(years));
-    const auto upper = calendar.addingYears(start, int(years) + 1);
+    auto lower = calendar.addingYears(start, int(years));
+    auto upper = calendar.addingYears(start, int(years) + 1);
     if (!lower || !upper)
         return 1;
+    // A start that fell on a day beginning at 01:00 (gap at midnight) keeps that hour in later years;
+    // the anniversaries are counted from their own days' starts, so no day is lost on the way.
+    lower = calendar.startOfDay(*lower);
+    upper = calendar.startOfDay(*upper);
     const qint64 daysAfter = calendar.daysBetween(*lower, end).value_or(0);
     const qint64 daysBefore = calendar.daysBetween(end, *upper).value_or(0);
     return daysBefore < daysAfter ? years + 1 : years;

@@ -146,6 +146,17 @@ std::optional<qint64> Calendar::difference(Instant from, Instant to, int field) 
 {
     if (!inRange(from) || !inRange(to))
         return std::nullopt;
+    // Between two starts of days the count is one of calendar dates. Counted on the wall clock, a day
+    // that starts at 01:00 after a gap at midnight would fall short of the next midnight and lose a day.
+    if (startOfDay(from) == from && startOfDay(to) == to) {
+        static const Calendar utc(QByteArrayLiteral("UTC"));
+        const Components a = components(from);
+        const Components b = components(to);
+        const auto f = utc.instant({a.year, a.month, a.day, 0, 0, 0});
+        const auto t = utc.instant({b.year, b.month, b.day, 0, 0, 0});
+        if (f && t && (*f != from || *t != to))
+            return utc.difference(*f, *t, field);
+    }
     auto cal = at(from);
     UErrorCode status = U_ZERO_ERROR;
     const int32_t n = cal->fieldDifference(toUDate(to), static_cast<UCalendarDateFields>(field), status);

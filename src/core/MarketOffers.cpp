@@ -1,5 +1,7 @@
 #include "core/MarketOffers.h"
 
+#include "core/MarketReference.h"
+
 #include <QCollator>
 #include <QMap>
 #include <algorithm>
@@ -129,7 +131,8 @@ MarketData::LatestOffers MarketData::latestOffers(const QList<PriceQuote>& quote
             return c < 0;
         if (a.registration != b.registration)
             return a.registration < b.registration;
-        if (const int c = collator.compare(a.provider, b.provider))
+        // Folded first: a collator backend that ignores the case setting still compares without case.
+        if (const int c = collator.compare(a.provider.toCaseFolded(), b.provider.toCaseFolded()))
             return c < 0;
         return compareText(offerKeys[i], offerKeys[j]) < 0;
     });
@@ -153,4 +156,10 @@ MarketData::LatestOffers MarketData::latestOffers(const QString& tld, const QLis
         }
     }
     return latestOffers(quotes, checks);
+}
+
+MarketData::LatestOffers MarketData::latestOffers(const QString& tld, const QList<PriceQuote>& stored,
+                                                  const PriceCatalogChecks& checks)
+{
+    return latestOffers(tld, references(), stored, checks);
 }

@@ -21,7 +21,10 @@ QString sourceLabel(const PriceQuote& quote);
 
 // Catalog and reference quotes observed before their source's last check for the extension are stale.
 LatestOffers latestOffers(const QList<PriceQuote>& quotes, const PriceCatalogChecks& checks);
-// The offers of one extension (exact text) among the reference quotes followed by the stored ones.
+// The offers of one extension (exact text) among the built-in reference quotes followed by the stored ones.
+LatestOffers latestOffers(const QString& tld, const QList<PriceQuote>& stored,
+                          const PriceCatalogChecks& checks);
+// The same with the reference quotes given, so that tests can fix their ids.
 LatestOffers latestOffers(const QString& tld, const QList<PriceQuote>& references,
                           const QList<PriceQuote>& stored, const PriceCatalogChecks& checks);
 

@@ -59,6 +59,10 @@ private slots:
             << -1 << QDate(2026, 1, 10) << none << QDate(2027, 7, 11) << "" << 1;
         QTest::newRow("nearer the upper")
             << -1 << QDate(2026, 1, 10) << none << QDate(2027, 7, 12) << "" << 2;
+        // In São Paulo 2018-11-04 began at 01:00; the next midnights are still whole days after it
+        // (183 days after 2020-11-04, 182 before 2021-11-04).
+        QTest::newRow("start on a day after a gap at midnight")
+            << -1 << QDate(2018, 11, 4) << none << QDate(2021, 5, 6) << "" << 3;
     }
     void coveredYears()
     {

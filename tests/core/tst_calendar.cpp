@@ -43,6 +43,11 @@ private slots:
                  -31);
 
         const Calendar sp("America/Sao_Paulo");
+        // From a day that began at 01:00 (gap at midnight) to the next midnight is a whole day.
+        const Instant gapDay = sp.startOfDay(saoPaulo(2018, 11, 4, 15));
+        QCOMPARE(sp.daysBetween(gapDay, saoPaulo(2018, 11, 5, 0)), 1);
+        QCOMPARE(sp.daysBetween(saoPaulo(2018, 11, 5, 0), gapDay), -1);
+        QCOMPARE(sp.yearsBetween(gapDay, saoPaulo(2019, 11, 4, 0)), 1);
         QCOMPARE(sp.addingYears(saoPaulo(2024, 2, 29), 1)->seconds, saoPaulo(2025, 2, 28).seconds);
         QCOMPARE(sp.addingMonths(saoPaulo(2026, 1, 31), 1)->seconds, saoPaulo(2026, 2, 28).seconds);
         QCOMPARE(sp.yearsBetween(saoPaulo(2026, 1, 10, 0), saoPaulo(2028, 3, 1, 0)), 2);

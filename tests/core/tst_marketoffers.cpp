@@ -136,12 +136,15 @@ private slots:
         }
 
         // Same instant, different renewals: one conflict, no offer.
-        result = MarketData::latestOffers({quote("Loja", "dev", "BRL", Decimal(10), Decimal(20), t),
-                                           quote("Loja", "dev", "BRL", Decimal(10), Decimal(21), t),
+        result = MarketData::latestOffers({quote("Loja", "dev", "BRL", Decimal(10), Decimal(20), t,
+                                                 QuoteOrigin::manual, "00000000-0000-4000-8000-000000000002"),
+                                           quote("Loja", "dev", "BRL", Decimal(10), Decimal(21), t,
+                                                 QuoteOrigin::manual, "00000000-0000-4000-8000-000000000001"),
                                            quote("Outra", "dev", "BRL", Decimal(5), Decimal(5), t)},
                                           {});
         QCOMPARE(providers(result.offers), QStringList({"Outra/manual/5"}));
         QCOMPARE(providers(result.conflicts), QStringList({"Loja/manual/10"}));
+        QCOMPARE(result.conflicts.first().renewal, Decimal(21));
     }
 
     void order()
@@ -154,10 +157,14 @@ private slots:
                                       quote("Alfa", "com", "BRL", Decimal(30), Decimal(1), t),
                                       quote("Barato", "com", "BRL", Decimal(20), Decimal(1), t),
                                       quote("Beta", "com.br", "BRL", Decimal(30), Decimal(1), t),
-                                      quote("Conflito", "net", "EUR", Decimal(1), Decimal(1), t),
-                                      quote("Conflito", "net", "EUR", Decimal(2), Decimal(1), t),
-                                      quote("Antes", "io", "EUR", Decimal(1), Decimal(1), t),
-                                      quote("Antes", "io", "EUR", Decimal(1), Decimal(2), t)},
+                                      quote("Conflito", "net", "EUR", Decimal(1), Decimal(1), t,
+                                            QuoteOrigin::manual, "00000000-0000-4000-8000-00000000000d"),
+                                      quote("Conflito", "net", "EUR", Decimal(2), Decimal(1), t,
+                                            QuoteOrigin::manual, "00000000-0000-4000-8000-00000000000c"),
+                                      quote("Antes", "io", "EUR", Decimal(1), Decimal(1), t,
+                                            QuoteOrigin::manual, "00000000-0000-4000-8000-00000000000e"),
+                                      quote("Antes", "io", "EUR", Decimal(1), Decimal(2), t,
+                                            QuoteOrigin::manual, "00000000-0000-4000-8000-00000000000f")},
                                      {});
         // By currency, then registration, then provider in pt_BR ignoring case, then series key.
         QCOMPARE(providers(result.offers),
@@ -168,6 +175,9 @@ private slots:
         QCOMPARE(result.conflicts.size(), 2);
         QCOMPARE(MarketData::seriesKey(result.conflicts[0]), QStringLiteral("antes|io|EUR"));
         QCOMPARE(MarketData::seriesKey(result.conflicts[1]), QStringLiteral("conflito|net|EUR"));
+        // Each is the quote with the smaller id, whatever the input order.
+        QCOMPARE(providers(result.conflicts), QStringList({"Antes/manual/1", "Conflito/manual/2"}));
+        QCOMPARE(result.conflicts[0].renewal, Decimal(1));
     }
 
     void forExtension()
@@ -176,6 +186,11 @@ private slots:
         auto result = MarketData::latestOffers("com", refs, {}, {});
         QCOMPARE(providers(result.offers),
                  QStringList({"Porkbun/reference/11.81", "Amazon Route 53/reference/16"}));
+        // The same from the built-in reference list.
+        result = MarketData::latestOffers("com", {}, {});
+        QCOMPARE(providers(result.offers),
+                 QStringList({"Porkbun/reference/11.81", "Amazon Route 53/reference/16"}));
+        QVERIFY(result.conflicts.isEmpty());
 
         // A later check of Porkbun's catalog for com retires its reference price; a stored catalog quote of
         // that check and a quote for "COM" (another extension text) are told apart.

@@ -49,6 +49,13 @@ private slots:
         QTest::newRow("gap at midnight")
             << sp << saoPaulo(2018, 11, 3, 23).seconds << saoPaulo(2018, 11, 4, 1, 30).seconds
             << "Todos,Em 30 dias,Em 90 dias,Em 12 meses";
+        // Today began at 01:00 there: the next midnights still count as whole days.
+        QTest::newRow("30 days after a gap at midnight")
+            << sp << saoPaulo(2018, 11, 4, 15).seconds << saoPaulo(2018, 12, 4, 23, 59).seconds
+            << "Todos,Em 30 dias,Em 90 dias,Em 12 meses";
+        QTest::newRow("31 days after a gap at midnight")
+            << sp << saoPaulo(2018, 11, 4, 15).seconds << saoPaulo(2018, 12, 5, 0, 0).seconds
+            << "Todos,Em 90 dias,Em 12 meses";
         const QByteArray tokyo("Asia/Tokyo");
         QTest::newRow("east of UTC yesterday")
             << tokyo << at("Asia/Tokyo", 2026, 6, 10, 0, 30).seconds

@@ -85,6 +85,10 @@ private slots:
         QTest::newRow("over a DST change")
             << QByteArray("Europe/Berlin") << at("Europe/Berlin", 2026, 3, 28, 23, 30).seconds
             << at("Europe/Berlin", 2026, 3, 30, 0, 0).seconds << qint64(2);
+        // São Paulo's 2018-11-04 began at 01:00 (clocks jumped at midnight); the next day is still tomorrow.
+        QTest::newRow("after a gap at midnight")
+            << QByteArray("America/Sao_Paulo") << at("America/Sao_Paulo", 2018, 11, 4, 15).seconds
+            << at("America/Sao_Paulo", 2018, 11, 5, 0, 30).seconds << qint64(1);
     }
     void daysUntilExpiry()
     {
