@@ -3,6 +3,7 @@
 #include <QHashFunctions>
 
 #include <algorithm>
+#include <charconv>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -426,7 +427,11 @@ double Decimal::toDouble() const
 {
     if (m_nan)
         return std::numeric_limits<double>::quiet_NaN();
-    return std::strtod(toStdString().c_str(), nullptr);
+    // Locale-independent: strtod would follow the C locale's decimal separator.
+    const std::string text = toStdString();
+    double value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
 }
 
 std::optional<long long> Decimal::toInteger() const
@@ -502,24 +507,17 @@ Decimal operator+(const Decimal& a, const Decimal& b)
     U256 lm = U256::from(lo.m_mantissa);
     int exponent = lo.m_exponent;
     bool sticky = false;
-    if (diff > Decimal::maxDigits) {
-        // The smaller operand only reaches below 38 digits of the larger one: cut it at that place.
-        const int cut = diff - Decimal::maxDigits;
-        bool rest = false;
-        int first = 0;
-        for (int i = 0; i < cut; ++i) {
-            const uint64_t d = lm.divSmall(10);
-            if (i == cut - 1)
-                first = static_cast<int>(d);
-            else if (d != 0)
-                rest = true;
+    // Aligned exactly while the larger operand scaled up still fits; beyond that the smaller one is cut
+    // and what was cut only decides rounding.
+    constexpr int maxShift = Decimal::maxDigits + 1;
+    if (diff > maxShift) {
+        const int cut = diff - maxShift;
+        for (int i = 0; i < cut && !lm.isZero(); ++i) {
+            if (lm.divSmall(10) != 0)
+                sticky = true;
         }
-        if (first >= 5)
-            lm.add(U256::from(1));
-        sticky = false;
-        (void)rest;
         exponent = lo.m_exponent + cut;
-        diff = Decimal::maxDigits;
+        diff = maxShift;
     }
     for (int i = 0; i < diff; ++i)
         hm.mulSmall(10);
@@ -530,6 +528,9 @@ Decimal operator+(const Decimal& a, const Decimal& b)
         sum.add(lm);
         negative = hi.m_negative;
     } else if (hm.compare(lm) >= 0) {
+        // With a cut, the true smaller operand lies strictly between lm and lm + 1.
+        if (sticky)
+            lm.add(U256::from(1));
         sum = hm;
         sum.sub(lm);
         negative = hi.m_negative;
@@ -601,10 +602,33 @@ std::partial_ordering operator<=>(const Decimal& a, const Decimal& b)
 {
     if (a.m_nan || b.m_nan)
         return std::partial_ordering::unordered;
-    const Decimal diff = a - b;
-    if (diff.m_mantissa == 0)
+    const bool an = a.isNegative(), bn = b.isNegative();
+    if (a.m_mantissa == 0 && b.m_mantissa == 0)
         return std::partial_ordering::equivalent;
-    return diff.m_negative ? std::partial_ordering::less : std::partial_ordering::greater;
+    if (a.m_mantissa == 0)
+        return bn ? std::partial_ordering::greater : std::partial_ordering::less;
+    if (b.m_mantissa == 0)
+        return an ? std::partial_ordering::less : std::partial_ordering::greater;
+    if (an != bn)
+        return an ? std::partial_ordering::less : std::partial_ordering::greater;
+    // Same sign: compare magnitudes by the place of the leading digit, then digit by digit.
+    const int da = digitCount(a.m_mantissa), db = digitCount(b.m_mantissa);
+    int order = 0;
+    if (a.m_exponent + da != b.m_exponent + db) {
+        order = a.m_exponent + da < b.m_exponent + db ? -1 : 1;
+    } else {
+        u128 x = a.m_mantissa, y = b.m_mantissa;
+        for (int i = da; i < db; ++i)
+            x *= 10;
+        for (int i = db; i < da; ++i)
+            y *= 10;
+        order = x == y ? 0 : (x < y ? -1 : 1);
+    }
+    if (an)
+        order = -order;
+    if (order == 0)
+        return std::partial_ordering::equivalent;
+    return order < 0 ? std::partial_ordering::less : std::partial_ordering::greater;
 }
 
 size_t qHash(const Decimal& d, size_t seed)

@@ -70,6 +70,27 @@ private slots:
         QVERIFY(!(Decimal::nan() < Decimal(0)));
         QVERIFY(!(Decimal::nan() >= Decimal(0)));
         QVERIFY(Decimal::nan() != Decimal(0));
+        // Far apart magnitudes, where a difference would not fit.
+        QVERIFY(d("9e164") > d("-9e164"));
+        QVERIFY(d("-9e164") < d("9e164"));
+        QVERIFY(d("1e100") > d("99999999999999999999999999999999999999"));
+        QVERIFY(d("-0.001") > d("-0.01"));
+        QVERIFY(d("0") > d("-1e-100"));
+    }
+
+    void sumsBeyondPrecisionRoundOnce()
+    {
+        auto d = [](const char* s) { return *Decimal::parse(std::string_view(s)); };
+        QCOMPARE((d("1") - d("5e-39")).toString(), QStringLiteral("1"));
+        QCOMPARE((d("1") - d("5e-41")).toString(), QStringLiteral("1"));
+        QCOMPARE((d("1") - d("6e-38")).toString(), QStringLiteral("0.99999999999999999999999999999999999994"));
+        QCOMPARE((d("1") + d("4e-41")).toString(), QStringLiteral("1"));
+    }
+
+    void toDoubleIgnoresTheLocale()
+    {
+        QCOMPARE(Decimal::parse(QStringLiteral("59.9"))->toDouble(), 59.9);
+        QCOMPARE(Decimal::parse(QStringLiteral("-0.125"))->toDouble(), -0.125);
     }
 
     void rounding_data()
