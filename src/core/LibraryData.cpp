@@ -199,5 +199,6 @@ QString trimmedText(const QString& text)
 
 QString providerKey(const QString& name)
 {
-    return trimmedText(name).toLower();
+    // Composed form: keys of canonically equivalent names must match, as their texts do.
+    return trimmedText(name).toLower().normalized(QString::NormalizationForm_C);
 }

@@ -128,5 +128,5 @@ struct LibraryData {
 bool isWhiteSpaceOrLineBreak(char32_t c);
 // Trimmed of white space and line breaks at both ends; case kept.
 QString trimmedText(const QString& text);
-// The key of a provider name: trimmed, then lower-cased.
+// The key of a provider name: trimmed, then lower-cased (in composed form).
 QString providerKey(const QString& name);

@@ -123,6 +123,7 @@ RegistrationDirectory::Ticket RegistrationDirectory::servers(const QString& name
 void RegistrationDirectory::cancel(Ticket ticket)
 {
     m_waiters.removeIf([ticket](const Waiter& w) { return w.ticket == ticket; });
+    m_answering.remove(ticket);
 }
 
 void RegistrationDirectory::startFetch()
@@ -146,10 +147,16 @@ void RegistrationDirectory::startFetch()
 void RegistrationDirectory::fetchEnded(const std::variant<Bootstrap, RegistrationError>& outcome)
 {
     m_pending.reset(); // safe: a fetch touches nothing of its own after its callback
-    const QList<Waiter> waiters = std::exchange(m_waiters, {});
     if (const auto* bootstrap = std::get_if<Bootstrap>(&outcome))
         m_cache = Cached{*bootstrap, Clock::now()};
+    // An answer may cancel a caller still waiting for its own; callers arriving meanwhile belong to the
+    // next fetch.
+    const QList<Waiter> waiters = std::exchange(m_waiters, {});
+    for (const Waiter& w : waiters)
+        m_answering.insert(w.ticket);
     for (const Waiter& w : waiters) {
+        if (!m_answering.remove(w.ticket))
+            continue;
         if (const auto* bootstrap = std::get_if<Bootstrap>(&outcome))
             w.done(answer(*bootstrap, w.name));
         else if (w.startedFetch && m_cache)

@@ -5,6 +5,7 @@
 #include "core/RegistrationLookup.h"
 
 #include <QList>
+#include <QSet>
 #include <QStringList>
 #include <QUrl>
 #include <functional>
@@ -75,5 +76,6 @@ private:
     std::optional<Cached> m_cache;
     std::unique_ptr<HttpFetch> m_pending;
     QList<Waiter> m_waiters;
+    QSet<Ticket> m_answering; // callers of the fetch that just ended, not yet answered
     Ticket m_nextTicket = 1;
 };

@@ -108,12 +108,19 @@ std::optional<QString> entityName(object entity)
     return std::nullopt;
 }
 
+// The body parsed as JSON; a leading UTF-8 byte-order mark is allowed, as other JSON readers allow it.
+simdjson::simdjson_result<element> parseBody(simdjson::dom::parser& parser, const QByteArray& body)
+{
+    const qsizetype skip = body.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    return parser.parse(body.constData() + skip, size_t(body.size() - skip));
+}
+
 std::optional<qint64> errorCode(const QByteArray& body)
 {
     simdjson::dom::parser parser;
     object obj;
     element code;
-    if (parser.parse(body.constData(), size_t(body.size())).get(obj) || obj.at_key("errorCode").get(code))
+    if (parseBody(parser, body).get(obj) || obj.at_key("errorCode").get(code))
         return std::nullopt;
     int64_t whole;
     if (!code.get(whole))
@@ -130,8 +137,8 @@ RegistrationResult domainObject(const QString& name, const QByteArray& body)
     simdjson::dom::parser parser;
     object obj;
     std::string_view className;
-    if (parser.parse(body.constData(), size_t(body.size())).get(obj) ||
-        obj.at_key("objectClassName").get(className) || className != "domain")
+    if (parseBody(parser, body).get(obj) || obj.at_key("objectClassName").get(className) ||
+        className != "domain")
         throw unexpected;
     const std::optional<QString> written = nameMember(obj);
     if (!written)

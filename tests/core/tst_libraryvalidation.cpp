@@ -150,6 +150,10 @@ private slots:
         }) << providers;
         QTest::newRow("blank provider")
             << Change([](LibraryData& d) { d.providerAccess->append(profile(" ")); }) << providers;
+        QTest::newRow("provider keys canonically equivalent") << Change([](LibraryData& d) {
+            d.providerAccess->append(profile(QString::fromUtf8("Provedor Caf\xc3\xa9")));
+            d.providerAccess->append(profile(QString::fromUtf8("provedor cafe\xcc\x81")));
+        }) << providers;
         QTest::newRow("http dashboard") << Change([](LibraryData& d) {
             d.providerAccess->append(profile("Porkbun", "http://porkbun.com/account"));
         }) << portal;

@@ -218,6 +218,9 @@ private slots:
             << "verisign-com/404-jsiqpmcurt.com-2021-12-17.empty" << 404 << false << false;
         QTest::newRow("errorCode 501 under 404")
             << "errors/ripe-501-nameserver-not-supported.json" << 404 << true << false;
+        // The only .br sample is a documentation example cut off mid-object.
+        QTest::newRow("registro.br example, cut off")
+            << "registro-br/nicbr-rdap-extension-doc-example-excerpt.txt" << 200 << true << false;
         QTest::newRow("error body under 200")
             << "errors/ripe-501-nameserver-not-supported.json" << 200 << true << false;
     }
@@ -252,6 +255,7 @@ private slots:
         QTest::newRow("500") << 500 << domain({}) << Kind::serviceUnavailable;
         QTest::newRow("other 2xx") << 203 << domain({}) << Kind::serviceUnavailable;
         QTest::newRow("3xx") << 302 << QByteArray() << Kind::serviceUnavailable;
+        QTest::newRow("mark alone") << 200 << QByteArray("\xEF\xBB\xBF") << unexpected;
         QTest::newRow("404 other code") << 404 << QByteArray("{\"errorCode\":400}") << unexpected;
         QTest::newRow("404 code as text") << 404 << QByteArray("{\"errorCode\":\"404\"}") << unexpected;
         QTest::newRow("404 html") << 404 << QByteArray("<html>not found</html>") << unexpected;
@@ -275,6 +279,10 @@ private slots:
         QTest::newRow("invalid name")
             << 200 << QByteArray("{\"objectClassName\":\"domain\",\"ldhName\":\"exemplo com.br\"}")
             << unexpected;
+        QTest::newRow("invalid UTF-8")
+            << 200 << QByteArray("{\"objectClassName\":\"domain\",\"ldhName\":\"exemplo.com.br\",\"x\":\"\xff\"}")
+            << unexpected;
+        QTest::newRow("class not text") << 200 << QByteArray("{\"objectClassName\":[\"domain\"]}") << unexpected;
         QTest::newRow("deeply nested")
             << 200 << domain("\"x\":" + QByteArray(5000, '[') + QByteArray(5000, ']')) << unexpected;
     }
@@ -293,6 +301,7 @@ private slots:
         QTest::addColumn<QByteArray>("expiration");
         QTest::addColumn<QStringList>("nameservers");
         QTest::newRow("bare") << domain({}) << QString() << QByteArray() << QStringList();
+        QTest::newRow("byte-order mark") << "\xEF\xBB\xBF" + domain({}) << QString() << QByteArray() << QStringList();
         QTest::newRow("unicodeName fallback")
             << QByteArray("{\"objectClassName\":\"domain\",\"unicodeName\":\"EXEMPLO.com.br.\"}") << QString()
             << QByteArray() << QStringList();
@@ -347,6 +356,13 @@ private slots:
                       "{\"unicodeName\":\"ns2.exemplo.com.br\"},{\"ldhName\":\"não é nome\"},{\"ldhName\":5,"
                       "\"unicodeName\":\"ns9.exemplo.com.br\"},{\"ldhName\":\"192.0.2.1\"},{}]")
             << QString() << QByteArray() << QStringList{"ns1.exemplo.com.br", "ns2.exemplo.com.br"};
+        QTest::newRow("members of other shapes")
+            << domain("\"entities\":{\"roles\":[\"registrar\"]},\"events\":\"expiration\",\"nameservers\":null")
+            << QString() << QByteArray() << QStringList();
+        QTest::newRow("roles as text, vCard not a list")
+            << domain("\"entities\":[{\"roles\":\"registrar\",\"vcardArray\":[\"vcard\",[[\"fn\",{},\"text\","
+                      "\"A\"]]]},{\"roles\":[\"registrar\"],\"vcardArray\":{\"fn\":\"B\"}}]")
+            << QString() << QByteArray() << QStringList();
         QTest::newRow("name servers not all objects")
             << domain("\"nameservers\":[{\"ldhName\":\"ns1.exemplo.com.br\"},\"ns2.exemplo.com.br\"]")
             << QString() << QByteArray() << QStringList();

@@ -186,6 +186,24 @@ private slots:
         QCOMPARE(server->requests().size(), 1);
     }
 
+    // A caller cancelled by an earlier caller's answer, while the answers go out, hears nothing.
+    void cancelledWhileAnswering()
+    {
+        server->setResponse("/rdap/dns.json",
+                            {200, bootstrapBody, {}, LocalHttpServer::Response::Mode::hold});
+        RegistrationDirectory::Ticket second = 0;
+        directory->servers("exemplo.com.br", [&](const Servers& s) {
+            answers.append(describe(s));
+            directory->cancel(second);
+        });
+        second = directory->servers("exemplo.com", collect());
+        directory->servers("exemplo.net", collect());
+        QTRY_COMPARE(server->heldCount(), 1);
+        server->release();
+        QTRY_COMPARE(answers.size(), 2);
+        QCOMPARE(answers, (QStringList{"https://rdap.registro.br/", "https://rdap.verisign.com/com/v1/"}));
+    }
+
     void oneDayCache()
     {
         fetchFirstCopy();

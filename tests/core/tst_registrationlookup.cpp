@@ -158,6 +158,9 @@ private slots:
             << "x.solo"
             << QList<Canned>{{'a', solo, 301, {}, "/moved"}, {'a', "/moved", 200, domainBody("x.solo")}}
             << takenSolo << QStringList{"a" + solo, "a/moved"};
+        QTest::newRow("huge answer")
+            << "x.solo" << QList<Canned>{{'a', solo, 200, QByteArray(9 * 1024 * 1024, ' ') + domainBody("x.solo")}}
+            << error(Kind::unexpectedResponse) << QStringList{"a" + solo};
         QTest::newRow("redirect to plain http is not followed")
             << "x.solo"
             << QList<Canned>{{'a', solo, 302, {}, "c/moved"}, {'c', "/moved", 200, domainBody("x.solo")}}
@@ -239,27 +242,37 @@ private slots:
     void cancellation_data()
     {
         QTest::addColumn<bool>("dropHandle");
-        QTest::newRow("cancel") << false;
-        QTest::newRow("handle let go") << true;
+        QTest::addColumn<bool>("duringBootstrap");
+        QTest::newRow("cancel") << false << false;
+        QTest::newRow("handle let go") << true << false;
+        QTest::newRow("cancel while the bootstrap loads") << false << true;
+        QTest::newRow("handle let go while the bootstrap loads") << true << true;
     }
     void cancellation()
     {
         QFETCH(bool, dropHandle);
+        QFETCH(bool, duringBootstrap);
+        LocalHttpServer* holder = duringBootstrap ? iana : a;
+        if (duringBootstrap)
+            iana->setResponse("/rdap/dns.json", {200, bootstrapBody, {}, LocalHttpServer::Response::Mode::hold});
         a->setResponse("/domain/x.solo",
                        {200, domainBody("x.solo"), {}, LocalHttpServer::Response::Mode::hold});
         bool answered = false;
         auto handle = std::make_optional(service->lookup("x.solo", [&](const Outcome&) { answered = true; }));
-        QTRY_COMPARE(a->heldCount(), 1);
+        QTRY_COMPARE(holder->heldCount(), 1);
         if (dropHandle)
             handle.reset();
         else
             handle->cancel();
         QVERIFY(!handle || !handle->isRunning());
         // The held answer goes out now; a later lookup ends after it would have arrived.
-        a->release();
+        holder->release();
         a->answer("/domain/y.solo", 404);
         QCOMPARE(lookUp("y.solo"), QString("free y.solo"));
         QVERIFY(!answered);
+        QCOMPARE(a->requestCount("/domain/x.solo"), duringBootstrap ? 0 : 1);
+        // The fetch the cancelled lookup started still filled the directory.
+        QCOMPARE(iana->requestCount("/rdap/dns.json"), 1);
     }
 };
 
