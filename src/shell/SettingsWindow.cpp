@@ -4,6 +4,7 @@
 #include "platform/FileManager.h"
 #include "shell/LocalReminders.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -11,6 +12,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -111,9 +113,21 @@ SettingsWindow::SettingsWindow(LibraryStore& store, LocalReminders& reminders, Q
     });
     connect(m_lead, &QComboBox::activated, this,
             [this](int index) { m_reminders.setLeadDays(m_lead->itemData(index).toLongLong()); });
+    // The window has no menu bar of its own: closing it and quitting take the desktop's usual keys here too.
+    auto* close = new QShortcut(QKeySequence::Close, this);
+    close->setObjectName(QStringLiteral("closeSettings"));
+    connect(close, &QShortcut::activated, this, &QWidget::close);
+    auto* quit = new QShortcut(QKeySequence::Quit, this);
+    connect(quit, &QShortcut::activated, qApp, &QApplication::closeAllWindows, Qt::QueuedConnection);
     connect(&m_reminders, &LocalReminders::changed, this, &SettingsWindow::refresh);
     connect(&m_store, &LibraryStore::dataChanged, this, &SettingsWindow::refresh);
     refresh();
+}
+
+void SettingsWindow::showEvent(QShowEvent* event)
+{
+    refresh();
+    QWidget::showEvent(event);
 }
 
 void SettingsWindow::refresh()
