@@ -4,14 +4,15 @@
 #include "platform/FileManager.h"
 #include "shell/LocalReminders.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFileInfo>
-#include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -31,6 +32,18 @@ QLabel* noteLabel(const QString& text, const QString& name)
     return label;
 }
 
+// A row of the form: its label on the left, its value or control on the right.
+QHBoxLayout* row(const QString& label, QWidget* field)
+{
+    auto* layout = new QHBoxLayout;
+    auto* name = new QLabel(label);
+    name->setBuddy(field);
+    layout->addWidget(name);
+    layout->addStretch();
+    layout->addWidget(field);
+    return layout;
+}
+
 void showInFileManager(const QString& path)
 {
     FileManager::showItem(
@@ -47,7 +60,7 @@ QString SettingsWindow::leadLabel(qint64 days)
 SettingsWindow::SettingsWindow(LibraryStore& store, LocalReminders& reminders, QWidget* parent)
     : QWidget(parent, Qt::Window), m_store(store), m_reminders(reminders), m_reveal(showInFileManager)
 {
-    setWindowTitle(QStringLiteral("Configurações"));
+    setWindowTitle(QStringLiteral("Ajustes do Kestrivane"));
     setFixedSize(490, 400);
 
     auto* remindersBox = new QGroupBox(QStringLiteral("Lembretes de renovação"));
@@ -55,13 +68,11 @@ SettingsWindow::SettingsWindow(LibraryStore& store, LocalReminders& reminders, Q
     m_switch = new QCheckBox(QStringLiteral("Notificações neste computador"));
     m_switch->setObjectName(QStringLiteral("remindersSwitch"));
     remindersLayout->addWidget(m_switch);
-    auto* leadForm = new QFormLayout;
     m_lead = new QComboBox;
     m_lead->setObjectName(QStringLiteral("leadDaysPicker"));
     for (qint64 days : leadOptions)
         m_lead->addItem(leadLabel(days), days);
-    leadForm->addRow(QStringLiteral("Antecedência"), m_lead);
-    remindersLayout->addLayout(leadForm);
+    remindersLayout->addLayout(row(QStringLiteral("Antecedência"), m_lead));
     remindersLayout->addWidget(
         noteLabel(QStringLiteral("Lembretes às 9h para os próximos 60 vencimentos. Se a "
                                  "antecedência já passou, o aviso ocorre no dia do "
@@ -72,11 +83,10 @@ SettingsWindow::SettingsWindow(LibraryStore& store, LocalReminders& reminders, Q
 
     auto* storageBox = new QGroupBox(QStringLiteral("Armazenamento"));
     auto* storageLayout = new QVBoxLayout(storageBox);
-    auto* storageForm = new QFormLayout;
     auto* where = new QLabel(QStringLiteral("Local, neste computador"));
     where->setObjectName(QStringLiteral("libraryPlace"));
-    storageForm->addRow(QStringLiteral("Biblioteca"), where);
-    storageLayout->addLayout(storageForm);
+    where->setForegroundRole(QPalette::PlaceholderText);
+    storageLayout->addLayout(row(QStringLiteral("Biblioteca"), where));
     if (m_store.fileURL()) {
         m_showLibrary = new QPushButton(QStringLiteral("Mostrar biblioteca no gerenciador de arquivos"));
         m_showLibrary->setObjectName(QStringLiteral("showLibraryButton"));
@@ -103,9 +113,21 @@ SettingsWindow::SettingsWindow(LibraryStore& store, LocalReminders& reminders, Q
     });
     connect(m_lead, &QComboBox::activated, this,
             [this](int index) { m_reminders.setLeadDays(m_lead->itemData(index).toLongLong()); });
+    // The window has no menu bar of its own: closing it and quitting take the desktop's usual keys here too.
+    auto* close = new QShortcut(QKeySequence::Close, this);
+    close->setObjectName(QStringLiteral("closeSettings"));
+    connect(close, &QShortcut::activated, this, &QWidget::close);
+    auto* quit = new QShortcut(QKeySequence::Quit, this);
+    connect(quit, &QShortcut::activated, qApp, &QApplication::closeAllWindows, Qt::QueuedConnection);
     connect(&m_reminders, &LocalReminders::changed, this, &SettingsWindow::refresh);
     connect(&m_store, &LibraryStore::dataChanged, this, &SettingsWindow::refresh);
     refresh();
+}
+
+void SettingsWindow::showEvent(QShowEvent* event)
+{
+    refresh();
+    QWidget::showEvent(event);
 }
 
 void SettingsWindow::refresh()

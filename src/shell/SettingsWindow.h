@@ -25,6 +25,10 @@ public:
 public slots:
     void refresh();
 
+protected:
+    // Each opening shows the current state, also of a library file removed while the window was hidden.
+    void showEvent(QShowEvent* event) override;
+
 private:
     LibraryStore& m_store;
     LocalReminders& m_reminders;

@@ -142,6 +142,20 @@ private slots:
         QVERIFY(button->isEnabled());
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(shown, libraryPath());
+
+        // Removed from outside while the window was closed: reopening shows the button disabled.
+        m_window->hide();
+        QVERIFY(QFile::remove(libraryPath()));
+        m_window->show();
+        QVERIFY(!button->isEnabled());
+    }
+
+    void closesWithTheDesktopKey()
+    {
+        open(libraryPath());
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QTest::keySequence(m_window.get(), QKeySequence::Close);
+        QVERIFY(m_window->isHidden());
     }
 
     void storeWithoutFileHasNoButton()
