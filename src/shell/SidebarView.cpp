@@ -174,6 +174,11 @@ SidebarView::SidebarView(LibraryStore& store, WorkspaceNavigation& navigation, Q
             return;
         m_navigation.select(static_cast<Destination>(item->data(0, pageRole).toInt()));
     });
+    // A Ctrl-click on the selected row would leave the shown page without its highlighted row.
+    connect(m_list, &QTreeWidget::itemSelectionChanged, this, [this] {
+        if (!m_following && m_list->selectedItems().isEmpty())
+            followSelection();
+    });
 
     auto* footer = new QHBoxLayout;
     footer->setContentsMargins(17, 4, 10, 8);
@@ -267,9 +272,11 @@ void SidebarView::followSelection()
 {
     m_following = true;
     const std::optional<Destination> page = m_navigation.selection();
-    if (page)
+    if (page) {
         m_list->setCurrentItem(row(*page));
-    else
+        row(*page)->setSelected(true);
+    } else {
         m_list->setCurrentItem(nullptr);
+    }
     m_following = false;
 }

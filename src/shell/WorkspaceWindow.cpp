@@ -18,6 +18,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -70,7 +71,7 @@ WorkspaceWindow::WorkspaceWindow(LibraryStore& store, QWidget* parent)
                                       [this] { presentSheet(WorkspaceSheet::add); });
     add->setObjectName(QStringLiteral("add-domain"));
     add->setToolTip(withShortcut(QStringLiteral("Adicionar domínio"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N)));
-    // Not shown on a fresh toolbar: the batch command lives in the menu.
+    // Not shown on a fresh toolbar; the toolbar's context menu adds it (and removes the others).
     QAction* batch = toolbar->addAction(QStringLiteral("Adicionar em lote"), this,
                                         [this] { presentSheet(WorkspaceSheet::batch); });
     batch->setObjectName(QStringLiteral("add-batch"));
@@ -82,6 +83,17 @@ WorkspaceWindow::WorkspaceWindow(LibraryStore& store, QWidget* parent)
     batch->setProperty("symbol", QStringLiteral("plus.rectangle.on.rectangle"));
     m_toolbarActions = {find, add, batch};
     applyToolbarIcons();
+    toolbar->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(toolbar, &QToolBar::customContextMenuRequested, this, [this, toolbar](const QPoint& at) {
+        QMenu menu(toolbar);
+        for (QAction* item : std::as_const(m_toolbarActions)) {
+            QAction* toggle = menu.addAction(item->text());
+            toggle->setCheckable(true);
+            toggle->setChecked(item->isVisible());
+            connect(toggle, &QAction::toggled, item, &QAction::setVisible);
+        }
+        menu.exec(toolbar->mapToGlobal(at));
+    });
     detailLayout->addWidget(toolbar);
 
     m_banner->setObjectName(QStringLiteral("loadIssueBanner"));

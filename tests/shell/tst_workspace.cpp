@@ -89,6 +89,31 @@ private slots:
         QCOMPARE(window->sidebar()->list()->currentItem(), window->sidebar()->row(Destination::overview));
     }
 
+    void sidebarKeepsTheShownPageHighlighted()
+    {
+        KestrivaneApp app(libraryPath());
+        WorkspaceWindow* window = app.newLibraryWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTreeWidget* list = window->sidebar()->list();
+        clickRow(window, Destination::domains);
+        QTreeWidgetItem* domains = window->sidebar()->row(Destination::domains);
+
+        // A section header is no row: clicking it changes neither the page nor the highlighted row.
+        QTreeWidgetItem* header = list->topLevelItem(list->indexOfTopLevelItem(domains) - 3);
+        QCOMPARE(header->text(0), QStringLiteral("Biblioteca"));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(header).center());
+        QCOMPARE(list->selectedItems(), QList<QTreeWidgetItem*>{domains});
+
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, list->visualItemRect(domains).center());
+        QCOMPARE(list->selectedItems(), QList<QTreeWidgetItem*>{domains});
+        QCOMPARE(pageShown(window), QStringLiteral("page-domains"));
+
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(pageShown(window), QStringLiteral("page-providers"));
+        QTest::keyClick(list, Qt::Key_Down); // past the "Financeiro" header
+        QCOMPARE(pageShown(window), QStringLiteral("page-renewals"));
+    }
+
     void pageIsRebuiltWhenShownAgain()
     {
         KestrivaneApp app(libraryPath());
