@@ -7,6 +7,7 @@
 #include "shell/MessageDialog.h"
 #include "shell/PendingSheet.h"
 #include "shell/PlaceholderPage.h"
+#include "shell/PortfolioFormat.h"
 #include "shell/SidebarView.h"
 #include "shell/WorkspaceNavigation.h"
 
@@ -48,6 +49,8 @@ WorkspaceWindow::WorkspaceWindow(LibraryStore& store, QWidget* parent)
 {
     setObjectName(QStringLiteral("workspaceWindow"));
     setMinimumSize(870, 580);
+    // Pages format dates, numbers and money for pt_BR whatever the desktop's language.
+    setLocale(PortfolioFormat::locale());
     AppArtwork::initialize();
     setWindowIcon(QIcon(QStringLiteral(":/icons/kestrivane.svg")));
 
