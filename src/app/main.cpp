@@ -1,11 +1,13 @@
 #include "platform/DesktopNotificationCenter.h"
 #include "shell/KestrivaneApp.h"
 #include "shell/LocalReminders.h"
+#include "shell/PortfolioFormat.h"
 #include "shell/QuickFindPanel.h"
 #include "shell/SettingsWindow.h"
 #include "shell/WorkspaceMenuView.h"
 
 #include <QApplication>
+#include <QLocale>
 #include <memory>
 
 int main(int argc, char** argv)
@@ -14,6 +16,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Kestrivane"));
     QApplication::setOrganizationName(QStringLiteral("Kestrivane"));
     QApplication::setDesktopFileName(QStringLiteral("kestrivane"));
+    // Every window, sheet and panel shows pt_BR texts, as the library windows do.
+    QLocale::setDefault(PortfolioFormat::locale());
 
     DesktopNotificationCenter notifications(DesktopNotificationCenter::defaultPendingFile());
     LocalReminders reminders(notifications);

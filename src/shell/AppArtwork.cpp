@@ -45,7 +45,7 @@ QPixmap image(const QString& name, int side)
     return render(path, QSize(side, side), 2.0);
 }
 
-QIcon symbol(const QString& name, std::optional<QColor> tint)
+QIcon symbol(const QString& name, std::optional<QColor> tint, std::optional<QColor> selectedTint)
 {
     initialize();
     const QString path = QStringLiteral(":/symbols/%1.svg").arg(name);
@@ -54,14 +54,19 @@ QIcon symbol(const QString& name, std::optional<QColor> tint)
     if (!tint)
         return QIcon(path);
     QIcon icon;
-    for (int side : {16, 24, 32}) {
-        QPixmap pixmap = render(path, QSize(side, side), 2.0);
-        QPainter painter(&pixmap);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        painter.fillRect(QRect(QPoint(0, 0), pixmap.size()), *tint);
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
+    const auto addTinted = [&](const QColor& colour, QIcon::Mode mode) {
+        for (int side : {16, 24, 32}) {
+            QPixmap pixmap = render(path, QSize(side, side), 2.0);
+            QPainter painter(&pixmap);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            painter.fillRect(QRect(QPoint(0, 0), pixmap.size()), colour);
+            painter.end();
+            icon.addPixmap(pixmap, mode);
+        }
+    };
+    addTinted(*tint, QIcon::Normal);
+    if (selectedTint)
+        addTinted(*selectedTint, QIcon::Selected);
     return icon;
 }
 

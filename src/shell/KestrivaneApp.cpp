@@ -59,6 +59,8 @@ WorkspaceWindow* KestrivaneApp::showExample()
         connect(m_example, &WorkspaceWindow::settingsRequested, this, &KestrivaneApp::settingsRequested);
         emit windowCreated(m_example);
     }
+    // Brought forward also from the task bar, when the person had minimised it.
+    m_example->setWindowState(m_example->windowState() & ~Qt::WindowMinimized);
     m_example->show();
     m_example->raise();
     m_example->activateWindow();

@@ -29,11 +29,17 @@ ProviderAccessEditor::ProviderAccessEditor(LibraryStore& store, const QString& p
     font.setBold(true);
     font.setPointSizeF(font.pointSizeF() * 1.4);
     title->setFont(font);
-    title->setContentsMargins(20, 20, 20, 20);
-    column->addWidget(title);
+    // Insets live in layouts: a label's own margins are lost when the sheet's fixed height is shared out.
+    auto* titleBox = new QVBoxLayout;
+    titleBox->setContentsMargins(20, 20, 20, 20);
+    titleBox->addWidget(title);
+    column->addLayout(titleBox);
 
     auto* form = new QFormLayout;
     form->setContentsMargins(20, 0, 20, 10);
+    form->setHorizontalSpacing(12);
+    form->setVerticalSpacing(10);
+    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_account->setObjectName(QStringLiteral("account"));
     m_account->setPlaceholderText(QStringLiteral("Ex.: conta do estúdio"));
     m_address->setObjectName(QStringLiteral("address"));
@@ -47,9 +53,11 @@ ProviderAccessEditor::ProviderAccessEditor(LibraryStore& store, const QString& p
     m_feedback->setTextFormat(Qt::PlainText);
     m_feedback->setWordWrap(true);
     m_feedback->setStyleSheet(QStringLiteral("color: #d70015;"));
-    m_feedback->setContentsMargins(20, 0, 20, 10);
     m_feedback->hide();
-    column->addWidget(m_feedback);
+    auto* feedbackBox = new QVBoxLayout;
+    feedbackBox->setContentsMargins(20, 0, 20, 10);
+    feedbackBox->addWidget(m_feedback);
+    column->addLayout(feedbackBox);
     column->addStretch(1);
 
     auto* divider = new QFrame(this);

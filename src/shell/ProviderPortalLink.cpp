@@ -5,6 +5,7 @@
 #include "shell/AppArtwork.h"
 
 #include <QDesktopServices>
+#include <QEvent>
 
 ProviderPortalLink::ProviderPortalLink(LibraryStore& store, const QString& provider, QWidget* parent)
     : QPushButton(parent), m_store(store), m_provider(provider)
@@ -13,7 +14,7 @@ ProviderPortalLink::ProviderPortalLink(LibraryStore& store, const QString& provi
     setFlat(true);
     setCursor(Qt::PointingHandCursor);
     setText(QStringLiteral("Abrir painel"));
-    setIcon(AppArtwork::symbol(QStringLiteral("arrow.up.right.square"), palette().color(QPalette::Link)));
+    applyIcon();
     setAccessibleName(QStringLiteral("Abrir painel de ") + provider);
     connect(this, &QPushButton::clicked, this, [this] {
         if (const auto address = WebAddress::parse(m_address))
@@ -21,6 +22,18 @@ ProviderPortalLink::ProviderPortalLink(LibraryStore& store, const QString& provi
     });
     connect(&m_store, &LibraryStore::dataChanged, this, &ProviderPortalLink::refresh);
     refresh();
+}
+
+void ProviderPortalLink::changeEvent(QEvent* event)
+{
+    QPushButton::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyIcon();
+}
+
+void ProviderPortalLink::applyIcon()
+{
+    setIcon(AppArtwork::symbol(QStringLiteral("arrow.up.right.square"), palette().color(QPalette::Link)));
 }
 
 void ProviderPortalLink::refresh()

@@ -13,8 +13,12 @@ public:
     // The address opened, empty when the link is hidden.
     QString address() const { return m_address; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void refresh();
+    void applyIcon();
 
     LibraryStore& m_store;
     QString m_provider;

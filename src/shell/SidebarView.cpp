@@ -21,41 +21,86 @@
 
 namespace {
 
-// Draws the count badge at the trailing end of a row; section headers are drawn plain and small.
+// Paints the rows the way a desktop sidebar does: an inset, rounded selection with the icon and text in
+// the selection's text colour, a quiet hover, small muted section headers, and the count badge at the
+// trailing end. Colours are read at paint time so that a palette change needs no rebuild.
 class SidebarDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
+    static constexpr int outerInset = 8;   // between the column's edges and the selection
+    static constexpr int innerInset = 8;   // between the selection's edges and the icon, text or badge
+    static constexpr int iconSide = 18;
+    static constexpr int iconGap = 8;
+
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        QStyledItemDelegate::paint(painter, option, index);
-        const int count = index.data(SidebarView::badgeRole).toInt();
-        if (count <= 0)
-            return;
-        const QString text = QString::number(count);
-        QFont font = option.font;
-        font.setPointSizeF(font.pointSizeF() * 0.85);
-        const QFontMetrics metrics(font);
-        const int h = metrics.height() + 2;
-        const int w = std::max(h, metrics.horizontalAdvance(text) + 12);
-        const QRect badge(option.rect.right() - w - 8, option.rect.center().y() - h / 2, w, h);
+        QStyleOptionViewItem opt(option);
+        initStyleOption(&opt, index);
+        const bool header = !index.data(SidebarView::pageRole).isValid();
+        const bool selected = !header && opt.state.testFlag(QStyle::State_Selected);
+        const bool hovered = !header && opt.state.testFlag(QStyle::State_MouseOver);
+        const QPalette::ColorGroup group = opt.state.testFlag(QStyle::State_Active) ? QPalette::Active
+                                                                                     : QPalette::Inactive;
+        const QRect pill = opt.rect.adjusted(outerInset, 1, -outerInset, -1);
+        QRect content = pill.adjusted(innerInset, 0, -innerInset, 0);
+
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
-        QColor fill = option.palette.color(QPalette::WindowText);
-        fill.setAlphaF(0.12f);
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(fill);
-        painter->drawRoundedRect(badge, h / 2.0, h / 2.0);
-        painter->setPen(option.palette.color(QPalette::WindowText));
-        painter->setFont(font);
-        painter->drawText(badge, Qt::AlignCenter, text);
+        if (selected || hovered) {
+            QColor fill = opt.palette.color(group, QPalette::Highlight);
+            if (!selected) {
+                fill = opt.palette.color(group, QPalette::Text);
+                fill.setAlphaF(0.07f);
+            }
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(fill);
+            painter->drawRoundedRect(pill, 6, 6);
+        }
+
+        QColor textColour = opt.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
+        if (header) {
+            textColour = opt.palette.color(group, QPalette::PlaceholderText);
+            content.setTop(content.top() + 6); // headers sit close to their rows, apart from the rows above
+        } else {
+            const QRect iconRect(content.left(), content.center().y() - iconSide / 2 + 1, iconSide, iconSide);
+            opt.icon.paint(painter, iconRect, Qt::AlignCenter, selected ? QIcon::Selected : QIcon::Normal);
+            content.setLeft(iconRect.right() + 1 + iconGap);
+        }
+
+        if (const int count = index.data(SidebarView::badgeRole).toInt(); count > 0) {
+            const QString number = QString::number(count);
+            QFont font = opt.font;
+            font.setPointSizeF(font.pointSizeF() * 0.85);
+            font.setWeight(QFont::DemiBold);
+            const QFontMetrics metrics(font);
+            const int h = metrics.height() + 2;
+            const int w = std::max(h, metrics.horizontalAdvance(number) + 12);
+            const QRect badge(content.right() - w + 1, content.center().y() - h / 2 + 1, w, h);
+            QColor fill = selected ? opt.palette.color(group, QPalette::HighlightedText)
+                                   : opt.palette.color(group, QPalette::Text);
+            fill.setAlphaF(selected ? 0.25f : 0.10f);
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(fill);
+            painter->drawRoundedRect(badge, h / 2.0, h / 2.0);
+            painter->setPen(textColour);
+            painter->setFont(font);
+            painter->drawText(badge, Qt::AlignCenter, number);
+            content.setRight(badge.left() - iconGap);
+        }
+
+        painter->setFont(opt.font);
+        painter->setPen(textColour);
+        const QString text = QFontMetrics(opt.font).elidedText(opt.text, Qt::ElideRight, content.width());
+        painter->drawText(content, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
         painter->restore();
     }
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         QSize size = QStyledItemDelegate::sizeHint(option, index);
-        size.setHeight(std::max(size.height(), 28));
+        const bool header = !index.data(SidebarView::pageRole).isValid();
+        size.setHeight(header ? std::max(size.height(), 22) + 8 : std::max(size.height(), 28));
         return size;
     }
 };
@@ -107,14 +152,16 @@ SidebarView::SidebarView(LibraryStore& store, WorkspaceNavigation& navigation, Q
     m_list->setIconSize(QSize(18, 18));
     m_list->setFocusPolicy(Qt::StrongFocus);
     m_list->viewport()->setAutoFillBackground(false);
+    m_list->viewport()->setAttribute(Qt::WA_Hover);
+    m_list->setMouseTracking(true);
     for (const Destinations::Section& section : Destinations::sidebarSections()) {
         auto* header = new QTreeWidgetItem(m_list, {section.header});
-        header->setFlags(Qt::ItemIsEnabled);
+        // Neither selectable nor current: clicks and the arrow keys pass over the headers.
+        header->setFlags(Qt::NoItemFlags);
         QFont font = m_list->font();
         font.setPointSizeF(font.pointSizeF() * 0.85);
         font.setBold(true);
         header->setFont(0, font);
-        header->setForeground(0, palette().brush(QPalette::PlaceholderText));
         for (Destination page : section.rows) {
             auto* item = new QTreeWidgetItem(m_list, {Destinations::title(page)});
             item->setData(0, pageRole, static_cast<int>(page));
@@ -126,6 +173,11 @@ SidebarView::SidebarView(LibraryStore& store, WorkspaceNavigation& navigation, Q
         if (m_following || !item || !item->data(0, pageRole).isValid())
             return;
         m_navigation.select(static_cast<Destination>(item->data(0, pageRole).toInt()));
+    });
+    // A Ctrl-click on the selected row would leave the shown page without its highlighted row.
+    connect(m_list, &QTreeWidget::itemSelectionChanged, this, [this] {
+        if (!m_following && m_list->selectedItems().isEmpty())
+            followSelection();
     });
 
     auto* footer = new QHBoxLayout;
@@ -179,11 +231,26 @@ void SidebarView::changeEvent(QEvent* event)
         applyIcons();
 }
 
+void SidebarView::paintEvent(QPaintEvent* event)
+{
+    // A column set apart from the page: a faint tint of the text colour and a hairline at its trailing edge.
+    QPainter painter(this);
+    QColor tint = palette().color(QPalette::WindowText);
+    tint.setAlphaF(0.035f);
+    painter.fillRect(rect(), palette().color(QPalette::Window));
+    painter.fillRect(rect(), tint);
+    QColor line = palette().color(QPalette::WindowText);
+    line.setAlphaF(0.14f);
+    painter.fillRect(QRect(width() - 1, 0, 1, height()), line);
+    QWidget::paintEvent(event);
+}
+
 void SidebarView::applyIcons()
 {
     const QColor tint = palette().color(QPalette::WindowText);
+    const QColor onSelection = palette().color(QPalette::HighlightedText);
     for (Destination page : Destinations::allCases())
-        row(page)->setIcon(0, AppArtwork::symbol(Destinations::symbol(page), tint));
+        row(page)->setIcon(0, AppArtwork::symbol(Destinations::symbol(page), tint, onSelection));
     m_settings->setIcon(AppArtwork::symbol(QStringLiteral("gearshape"), tint));
     m_settings->setIconSize(QSize(18, 18));
     refresh();
@@ -205,9 +272,11 @@ void SidebarView::followSelection()
 {
     m_following = true;
     const std::optional<Destination> page = m_navigation.selection();
-    if (page)
+    if (page) {
         m_list->setCurrentItem(row(*page));
-    else
+        row(*page)->setSelected(true);
+    } else {
         m_list->setCurrentItem(nullptr);
+    }
     m_following = false;
 }

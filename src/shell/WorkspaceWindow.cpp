@@ -7,16 +7,19 @@
 #include "shell/MessageDialog.h"
 #include "shell/PendingSheet.h"
 #include "shell/PlaceholderPage.h"
+#include "shell/PortfolioFormat.h"
 #include "shell/SidebarView.h"
 #include "shell/WorkspaceNavigation.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -46,6 +49,8 @@ WorkspaceWindow::WorkspaceWindow(LibraryStore& store, QWidget* parent)
 {
     setObjectName(QStringLiteral("workspaceWindow"));
     setMinimumSize(870, 580);
+    // Pages format dates, numbers and money for pt_BR whatever the desktop's language.
+    setLocale(PortfolioFormat::locale());
     AppArtwork::initialize();
     setWindowIcon(QIcon(QStringLiteral(":/icons/kestrivane.svg")));
 
@@ -55,7 +60,6 @@ WorkspaceWindow::WorkspaceWindow(LibraryStore& store, QWidget* parent)
     detailLayout->setContentsMargins(0, 0, 0, 0);
     detailLayout->setSpacing(0);
 
-    const QColor tint = palette().color(QPalette::WindowText);
     auto* toolbar = new QToolBar(detail);
     toolbar->setObjectName(QStringLiteral("kestrivane.workspace"));
     toolbar->setMovable(false);
@@ -63,23 +67,36 @@ WorkspaceWindow::WorkspaceWindow(LibraryStore& store, QWidget* parent)
     auto* spacer = new QWidget(toolbar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     toolbar->addWidget(spacer);
-    QAction* find = toolbar->addAction(AppArtwork::symbol(QStringLiteral("magnifyingglass"), tint),
-                                       QStringLiteral("Busca rápida"), this, &WorkspaceWindow::showQuickFind);
+    QAction* find = toolbar->addAction(QStringLiteral("Busca rápida"), this, &WorkspaceWindow::showQuickFind);
     find->setObjectName(QStringLiteral("quick-find"));
     find->setToolTip(withShortcut(QStringLiteral("Buscar na biblioteca"), QKeySequence(Qt::CTRL | Qt::Key_K)));
-    QAction* add = toolbar->addAction(AppArtwork::symbol(QStringLiteral("plus"), tint),
-                                      QStringLiteral("Adicionar domínio"), this,
+    QAction* add = toolbar->addAction(QStringLiteral("Adicionar domínio"), this,
                                       [this] { presentSheet(WorkspaceSheet::add); });
     add->setObjectName(QStringLiteral("add-domain"));
     add->setToolTip(withShortcut(QStringLiteral("Adicionar domínio"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N)));
-    // Not shown on a fresh toolbar: the batch command lives in the menu.
-    QAction* batch = toolbar->addAction(AppArtwork::symbol(QStringLiteral("plus.rectangle.on.rectangle"), tint),
-                                        QStringLiteral("Adicionar em lote"), this,
+    // Not shown on a fresh toolbar; the toolbar's context menu adds it (and removes the others).
+    QAction* batch = toolbar->addAction(QStringLiteral("Adicionar em lote"), this,
                                         [this] { presentSheet(WorkspaceSheet::batch); });
     batch->setObjectName(QStringLiteral("add-batch"));
     batch->setToolTip(
         withShortcut(QStringLiteral("Adicionar domínios em lote"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_N)));
     batch->setVisible(false);
+    find->setProperty("symbol", QStringLiteral("magnifyingglass"));
+    add->setProperty("symbol", QStringLiteral("plus"));
+    batch->setProperty("symbol", QStringLiteral("plus.rectangle.on.rectangle"));
+    m_toolbarActions = {find, add, batch};
+    applyToolbarIcons();
+    toolbar->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(toolbar, &QToolBar::customContextMenuRequested, this, [this, toolbar](const QPoint& at) {
+        QMenu menu(toolbar);
+        for (QAction* item : std::as_const(m_toolbarActions)) {
+            QAction* toggle = menu.addAction(item->text());
+            toggle->setCheckable(true);
+            toggle->setChecked(item->isVisible());
+            connect(toggle, &QAction::toggled, item, &QAction::setVisible);
+        }
+        menu.exec(toolbar->mapToGlobal(at));
+    });
     detailLayout->addWidget(toolbar);
 
     m_banner->setObjectName(QStringLiteral("loadIssueBanner"));
@@ -108,6 +125,7 @@ WorkspaceWindow::WorkspaceWindow(LibraryStore& store, QWidget* parent)
     auto* split = new QSplitter(Qt::Horizontal, this);
     split->setObjectName(QStringLiteral("split"));
     split->setChildrenCollapsible(false);
+    split->setHandleWidth(1); // the sidebar draws its own edge
     split->addWidget(m_sidebar);
     split->addWidget(detail);
     split->setStretchFactor(1, 1);
@@ -292,6 +310,21 @@ void WorkspaceWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     m_navigation->market();
+}
+
+void WorkspaceWindow::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyToolbarIcons();
+}
+
+void WorkspaceWindow::applyToolbarIcons()
+{
+    // Tinted with the text colour, so a dark palette gets light symbols.
+    const QColor tint = palette().color(QPalette::WindowText);
+    for (QAction* action : std::as_const(m_toolbarActions))
+        action->setIcon(AppArtwork::symbol(action->property("symbol").toString(), tint));
 }
 
 void WorkspaceWindow::rebuildPage()

@@ -67,11 +67,13 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void rebuildPage();
     void storeChanged();
     void scheduleDayChange();
+    void applyToolbarIcons();
     QWidget* buildPage(Destination page);
     template <typename Operation> void attempt(Operation operation);
 
@@ -83,6 +85,7 @@ private:
     QFrame* m_banner;
     QLabel* m_bannerText;
     QTimer* m_dayTimer;
+    QList<QAction*> m_toolbarActions;
     std::optional<WorkspaceSheet> m_sheet;
     QDialog* m_sheetDialog = nullptr;
     std::optional<QString> m_undoLabel;

@@ -69,6 +69,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QCOMPARE(window->windowTitle(), QStringLiteral("Visão geral"));
         QCOMPARE(pageShown(window), QStringLiteral("page-overview"));
+        QCOMPARE(window->page()->locale().name(), QStringLiteral("pt_BR"));
         QVERIFY(window->navigation().hasMarket());
 
         clickRow(window, Destination::providers);
@@ -87,6 +88,31 @@ private slots:
         QCOMPARE(window->windowTitle(), QStringLiteral("Visão geral"));
         QCOMPARE(window->navigation().providerFilter(), QString());
         QCOMPARE(window->sidebar()->list()->currentItem(), window->sidebar()->row(Destination::overview));
+    }
+
+    void sidebarKeepsTheShownPageHighlighted()
+    {
+        KestrivaneApp app(libraryPath());
+        WorkspaceWindow* window = app.newLibraryWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTreeWidget* list = window->sidebar()->list();
+        clickRow(window, Destination::domains);
+        QTreeWidgetItem* domains = window->sidebar()->row(Destination::domains);
+
+        // A section header is no row: clicking it changes neither the page nor the highlighted row.
+        QTreeWidgetItem* header = list->topLevelItem(list->indexOfTopLevelItem(domains) - 3);
+        QCOMPARE(header->text(0), QStringLiteral("Biblioteca"));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(header).center());
+        QCOMPARE(list->selectedItems(), QList<QTreeWidgetItem*>{domains});
+
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, list->visualItemRect(domains).center());
+        QCOMPARE(list->selectedItems(), QList<QTreeWidgetItem*>{domains});
+        QCOMPARE(pageShown(window), QStringLiteral("page-domains"));
+
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(pageShown(window), QStringLiteral("page-providers"));
+        QTest::keyClick(list, Qt::Key_Down); // past the "Financeiro" header
+        QCOMPARE(pageShown(window), QStringLiteral("page-renewals"));
     }
 
     void pageIsRebuiltWhenShownAgain()
@@ -177,13 +203,34 @@ private slots:
         QCOMPARE(m_alerts.shown.size(), 2); // no error alert
     }
 
+    void failedUndoShowsTheStoreSentence()
+    {
+        KestrivaneApp app(libraryPath());
+        WorkspaceWindow* window = app.newLibraryWindow();
+        app.store().saveWish(WishItem{Uuids::create(), QStringLiteral("ideia.dev"), {}, Clock::now()});
+        {
+            // Another program rewrites the file: the store refuses to write over it.
+            LibraryStore other(libraryPath(), LibraryData{});
+            other.saveWish(WishItem{Uuids::create(), QStringLiteral("outra.dev"), {}, Clock::now()});
+        }
+        window->actions().undo();
+        QCOMPARE(m_alerts.shown.size(), 1);
+        QCOMPARE(m_alerts.shown[0].title, QStringLiteral("Kestrivane"));
+        QCOMPARE(m_alerts.shown[0].text, QStringLiteral("O arquivo da biblioteca mudou desde a abertura. Reabra o "
+                                                        "aplicativo para usar a versão atual."));
+        QCOMPARE(app.store().data().wishes.size(), 1);
+        QCOMPARE(window->actions().undoLabel, QStringLiteral("lista de interesse"));
+    }
+
     void oneExampleWindow()
     {
         KestrivaneApp app(libraryPath());
         WorkspaceWindow* main = app.newLibraryWindow();
         QSignalSpy reminders(&app, &KestrivaneApp::remindersUpdate);
         WorkspaceWindow* example = app.showExample();
+        example->showMinimized();
         QCOMPARE(app.showExample(), example);
+        QVERIFY(!example->isMinimized());
         QVERIFY(example->store().isExample());
         QVERIFY(!example->store().fileURL());
         QCOMPARE(example->size(), QSize(1120, 760));
