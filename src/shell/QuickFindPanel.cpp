@@ -119,6 +119,7 @@ public:
         row->addLayout(texts, 1);
         row->addSpacing(12);
         QLabel* kind = textLabel(quickFindKindLabel(result.kind), this);
+        kind->setObjectName(QStringLiteral("kind"));
         kind->setFont(small);
         kind->setStyleSheet(muted);
         row->addWidget(kind);
