@@ -2,9 +2,9 @@
 
 #include <QSet>
 #include <QTextBoundaryFinder>
-#include <unicode/uchar.h>
 #include <algorithm>
 #include <string_view>
+#include <unicode/uchar.h>
 
 bool operator==(const QuickFindTarget& a, const QuickFindTarget& b)
 {
@@ -175,22 +175,22 @@ QStringList QuickFindIndex::words(const QString& text)
 {
     QStringList out;
     qsizetype start = -1; // where the current word began
-    const auto close = [&](qsizetype at) {
-        if (start >= 0)
+    // Each character either extends the current word or ends it.
+    const auto visit = [&](bool wordy, qsizetype at) {
+        if (wordy) {
+            if (start < 0)
+                start = at;
+        } else if (start >= 0) {
             out.append(text.sliced(start, at - start));
-        start = -1;
+            start = -1;
+        }
     };
     if (isAscii(text)) {
         for (qsizetype i = 0; i < text.size(); ++i) {
             const char c = char(text[i].unicode());
-            if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
-                if (start < 0)
-                    start = i;
-            } else {
-                close(i);
-            }
+            visit((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'), i);
         }
-        close(text.size());
+        visit(false, text.size());
         return out;
     }
     // A user-perceived character counts as a letter or number by its first code point, so the marks
@@ -201,16 +201,11 @@ QStringList QuickFindIndex::words(const QString& text)
         const char32_t first = text[from].isHighSurrogate() && from + 1 < to
                                    ? QChar::surrogateToUcs4(text[from], text[from + 1])
                                    : char32_t(text[from].unicode());
-        const bool wordy = u_hasBinaryProperty(UChar32(first), UCHAR_ALPHABETIC) ||
-                           u_getIntPropertyValue(UChar32(first), UCHAR_NUMERIC_TYPE) != U_NT_NONE;
-        if (wordy) {
-            if (start < 0)
-                start = from;
-        } else {
-            close(from);
-        }
+        visit(u_hasBinaryProperty(UChar32(first), UCHAR_ALPHABETIC) ||
+                  u_getIntPropertyValue(UChar32(first), UCHAR_NUMERIC_TYPE) != U_NT_NONE,
+              from);
     }
-    close(text.size());
+    visit(false, text.size());
     return out;
 }
 

@@ -90,8 +90,8 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("words");
-        QTest::newRow("hyphen and dots") << QStringLiteral("loja-azul.com.br")
-                                         << QStringList{"loja", "azul", "com", "br"};
+        QTest::newRow("hyphen and dots")
+            << QStringLiteral("loja-azul.com.br") << QStringList{"loja", "azul", "com", "br"};
         QTest::newRow("punctuation only") << QStringLiteral("- . _") << QStringList();
         QTest::newRow("accented") << QStringLiteral("ateliê café") << QStringList{"ateliê", "café"};
         // Spacing vowel signs and a virama belong to the letter before them.

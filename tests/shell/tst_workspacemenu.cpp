@@ -29,8 +29,8 @@ class WorkspaceMenuTest : public QObject {
         WorkspaceWindow window{store};
         int examples = 0;
         int newWindows = 0;
-        WorkspaceMenuView* menu =
-            WorkspaceMenuView::install(window, [this] { ++examples; }, [this] { ++newWindows; });
+        WorkspaceMenuView* menu = WorkspaceMenuView::install(
+            window, [this] { ++examples; }, [this] { ++newWindows; });
 
         QAction* command(const QString& name) const
         {
