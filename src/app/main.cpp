@@ -37,7 +37,9 @@ int main(int argc, char** argv)
     WorkspaceWindow::setQuickFindFactory(&QuickFindPanel::sheetFor);
     QObject::connect(&kestrivane, &KestrivaneApp::windowCreated, &kestrivane,
                      [&kestrivane](WorkspaceWindow* window) {
-                         WorkspaceMenuView::install(*window, [&kestrivane] { kestrivane.showExample(); });
+                         WorkspaceMenuView::install(
+                             *window, [&kestrivane] { kestrivane.showExample(); },
+                             [&kestrivane] { kestrivane.newLibraryWindow(); });
                      });
     kestrivane.newLibraryWindow();
     return app.exec();

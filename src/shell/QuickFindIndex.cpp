@@ -1,8 +1,10 @@
 #include "shell/QuickFindIndex.h"
 
 #include <QSet>
+#include <QTextBoundaryFinder>
 #include <algorithm>
 #include <string_view>
+#include <unicode/uchar.h>
 
 bool operator==(const QuickFindTarget& a, const QuickFindTarget& b)
 {
@@ -172,17 +174,38 @@ QString QuickFindIndex::fold(const QString& text)
 QStringList QuickFindIndex::words(const QString& text)
 {
     QStringList out;
-    QString current;
-    forEachCodePoint(text, [&](char32_t c) {
-        if (QChar::isLetterOrNumber(c)) {
-            appendCodePoint(current, c);
-        } else if (!current.isEmpty()) {
-            out.append(current);
-            current.clear();
+    qsizetype start = -1; // where the current word began
+    // Each character either extends the current word or ends it.
+    const auto visit = [&](bool wordy, qsizetype at) {
+        if (wordy) {
+            if (start < 0)
+                start = at;
+        } else if (start >= 0) {
+            out.append(text.sliced(start, at - start));
+            start = -1;
         }
-    });
-    if (!current.isEmpty())
-        out.append(current);
+    };
+    if (isAscii(text)) {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char c = char(text[i].unicode());
+            visit((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'), i);
+        }
+        visit(false, text.size());
+        return out;
+    }
+    // A user-perceived character counts as a letter or number by its first code point, so the marks
+    // that follow a letter stay in its word.
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    qsizetype from = 0;
+    for (qsizetype to = graphemes.toNextBoundary(); to > from; from = to, to = graphemes.toNextBoundary()) {
+        const char32_t first = text[from].isHighSurrogate() && from + 1 < to
+                                   ? QChar::surrogateToUcs4(text[from], text[from + 1])
+                                   : char32_t(text[from].unicode());
+        visit(u_hasBinaryProperty(UChar32(first), UCHAR_ALPHABETIC) ||
+                  u_getIntPropertyValue(UChar32(first), UCHAR_NUMERIC_TYPE) != U_NT_NONE,
+              from);
+    }
+    visit(false, text.size());
     return out;
 }
 

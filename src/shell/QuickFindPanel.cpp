@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -59,6 +60,27 @@ QLabel* textLabel(const QString& text, QWidget* parent)
     return label;
 }
 
+// One line of text that gives up room by ending in "…" instead of widening its row.
+class OneLineLabel : public QLabel {
+public:
+    OneLineLabel(const QString& text, QWidget* parent) : QLabel(text, parent)
+    {
+        setTextFormat(Qt::PlainText);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QRect room = contentsRect();
+        const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, room.width());
+        style()->drawItemText(&painter, room, int(alignment()), palette(), isEnabled(), shown,
+                              foregroundRole());
+    }
+};
+
 QString spoken(const QuickFindResult& result)
 {
     return result.title + QStringLiteral(", ") + quickFindKindLabel(result.kind);
@@ -80,13 +102,13 @@ public:
         row->addWidget(icon);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        QLabel* title = textLabel(result.title, this);
+        QLabel* title = new OneLineLabel(result.title, this);
         title->setObjectName(QStringLiteral("title"));
         QFont titleFont = title->font();
         titleFont.setWeight(QFont::Medium);
         title->setFont(titleFont);
         texts->addWidget(title);
-        QLabel* detail = textLabel(result.detail, this);
+        QLabel* detail = new OneLineLabel(result.detail, this);
         detail->setObjectName(QStringLiteral("detail"));
         QFont small = detail->font();
         small.setPointSizeF(small.pointSizeF() * 0.85);
@@ -98,6 +120,7 @@ public:
         row->addLayout(texts, 1);
         row->addSpacing(12);
         QLabel* kind = textLabel(quickFindKindLabel(result.kind), this);
+        kind->setObjectName(QStringLiteral("kind"));
         kind->setFont(small);
         kind->setStyleSheet(muted);
         row->addWidget(kind);
@@ -242,6 +265,7 @@ QuickFindPanel::QuickFindPanel(const LibraryStore& store, QWidget* parent)
     m_list->setFocusPolicy(Qt::NoFocus);
     m_list->setSpacing(0);
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QPalette clear = m_list->palette();
     clear.setColor(QPalette::Base, Qt::transparent);
     m_list->setPalette(clear);
@@ -414,7 +438,8 @@ void QuickFindPanel::showResults()
     for (const QuickFindResult& result : std::as_const(m_results)) {
         auto* item = new QListWidgetItem(m_list);
         auto* row = new ResultRow(result, m_list);
-        item->setSizeHint(row->sizeHint());
+        // Rows take the list's width; a long title or detail is shortened, never scrolled sideways.
+        item->setSizeHint(QSize(1, row->sizeHint().height()));
         m_list->setItemWidget(item, row);
     }
     m_content->setCurrentIndex(resultsPage);

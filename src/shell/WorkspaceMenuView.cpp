@@ -19,7 +19,8 @@ QKeySequence shortcutOf(const LibraryMenuCommand& command)
 
 } // namespace
 
-WorkspaceMenuView::WorkspaceMenuView(WorkspaceWindow& window, std::function<void()> openExample)
+WorkspaceMenuView::WorkspaceMenuView(WorkspaceWindow& window, std::function<void()> openExample,
+                                     std::function<void()> newWindow)
     : QMenuBar(&window), m_window(&window), m_windowObject(&window)
 {
     setObjectName(QStringLiteral("workspaceMenu"));
@@ -27,6 +28,14 @@ WorkspaceMenuView::WorkspaceMenuView(WorkspaceWindow& window, std::function<void
 
     QMenu* file = addMenu(QStringLiteral("Arquivo"));
     file->setObjectName(QStringLiteral("menu.file"));
+    // The desktop's own new-window item, which other desktops put in this menu themselves.
+    if (newWindow) {
+        QAction* another = file->addAction(QStringLiteral("Nova janela"));
+        another->setObjectName(QStringLiteral("app.newWindow"));
+        another->setShortcut(QKeySequence::New);
+        connect(another, &QAction::triggered, this, [newWindow = std::move(newWindow)] { newWindow(); });
+        file->addSeparator();
+    }
     addCommand(file, C::add(), QStringLiteral("add"));
     addCommand(file, C::batch(), QStringLiteral("batch"));
     file->addSeparator();
@@ -76,9 +85,10 @@ WorkspaceMenuView::WorkspaceMenuView(WorkspaceWindow& window, std::function<void
     refresh();
 }
 
-WorkspaceMenuView* WorkspaceMenuView::install(WorkspaceWindow& window, std::function<void()> openExample)
+WorkspaceMenuView* WorkspaceMenuView::install(WorkspaceWindow& window, std::function<void()> openExample,
+                                              std::function<void()> newWindow)
 {
-    auto* menu = new WorkspaceMenuView(window, std::move(openExample));
+    auto* menu = new WorkspaceMenuView(window, std::move(openExample), std::move(newWindow));
     window.setMenuBar(menu);
     return menu;
 }

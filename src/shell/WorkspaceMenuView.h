@@ -16,11 +16,14 @@ class WorkspaceWindow;
 class WorkspaceMenuView : public QMenuBar {
     Q_OBJECT
 public:
-    // `openExample` is the Help menu's way to the example window.
-    WorkspaceMenuView(WorkspaceWindow& window, std::function<void()> openExample);
+    // `openExample` is the Help menu's way to the example window; `newWindow`, when given, opens another
+    // window on the user's library.
+    WorkspaceMenuView(WorkspaceWindow& window, std::function<void()> openExample,
+                      std::function<void()> newWindow = {});
 
     // Gives the window its menu bar.
-    static WorkspaceMenuView* install(WorkspaceWindow& window, std::function<void()> openExample);
+    static WorkspaceMenuView* install(WorkspaceWindow& window, std::function<void()> openExample,
+                                      std::function<void()> newWindow = {});
 
     // The window's actions, or nothing while it shows a sheet or a modal dialog.
     std::optional<WorkspaceActions> current() const;

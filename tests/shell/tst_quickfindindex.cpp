@@ -86,11 +86,24 @@ private slots:
         QCOMPARE(QuickFindIndex::fold(text), folded);
     }
 
+    void words_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("words");
+        QTest::newRow("hyphen and dots")
+            << QStringLiteral("loja-azul.com.br") << QStringList{"loja", "azul", "com", "br"};
+        QTest::newRow("punctuation only") << QStringLiteral("- . _") << QStringList();
+        QTest::newRow("accented") << QStringLiteral("ateliê café") << QStringList{"ateliê", "café"};
+        // Spacing vowel signs and a virama belong to the letter before them.
+        QTest::newRow("combining signs") << QStringLiteral("हिन्दी.com") << QStringList{"हिन्दी", "com"};
+        QTest::newRow("mark after punctuation") << QStringLiteral("a-\u0301b") << QStringList{"a", "b"};
+        QTest::newRow("numbers") << QStringLiteral("loja½ ٣") << QStringList{"loja½", "٣"};
+    }
     void words()
     {
-        QCOMPARE(QuickFindIndex::words(QStringLiteral("loja-azul.com.br")),
-                 (QStringList{"loja", "azul", "com", "br"}));
-        QCOMPARE(QuickFindIndex::words(QStringLiteral("- . _")), QStringList());
+        QFETCH(QString, text);
+        QFETCH(QStringList, words);
+        QCOMPARE(QuickFindIndex::words(text), words);
     }
 
     void scores_data()

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -26,6 +27,8 @@ LibraryData sampleLibrary()
     }
     WishItem w;
     w.name = QStringLiteral("lojinha.com");
+    w.notes = QStringLiteral("para o projeto novo de uma cafeteria, com um nome comprido que não cabe de "
+                             "jeito nenhum numa linha do painel de busca rápida");
     data.wishes << w;
     return data;
 }
@@ -237,6 +240,22 @@ private slots:
         QCOMPARE(chosen.size(), 1);
         QCOMPARE(chosen[0][0].value<QuickFindTarget>(), panel.results()[2].target);
         QCOMPARE(panel.selected(), panel.results()[0].target);
+    }
+
+    void longTextIsShortenedNotScrolled()
+    {
+        Panel p;
+        QVERIFY(QTest::qWaitForWindowExposed(&p.panel));
+        QVERIFY(waitForIndex(p.panel));
+        QTest::keyClicks(p.field, QStringLiteral("lojinha"));
+        auto* list = p.panel.findChild<QListWidget*>(QStringLiteral("quickFindResults"));
+        QCOMPARE(list->count(), 1);
+        QWidget* row = list->itemWidget(list->item(0));
+        auto* kind = row->findChild<QLabel*>(QStringLiteral("kind"));
+        QTRY_VERIFY(row->width() > 0 && row->width() <= list->viewport()->width());
+        QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
+        QVERIFY(kind->geometry().right() < row->width());
+        QVERIFY(kind->width() >= kind->sizeHint().width());
     }
 
     void routing_data()

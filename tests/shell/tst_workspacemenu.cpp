@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -27,7 +28,9 @@ class WorkspaceMenuTest : public QObject {
         LibraryStore store{std::nullopt, LibraryData{}, true};
         WorkspaceWindow window{store};
         int examples = 0;
-        WorkspaceMenuView* menu = WorkspaceMenuView::install(window, [this] { ++examples; });
+        int newWindows = 0;
+        WorkspaceMenuView* menu = WorkspaceMenuView::install(
+            window, [this] { ++examples; }, [this] { ++newWindows; });
 
         QAction* command(const QString& name) const
         {
@@ -106,6 +109,19 @@ private slots:
         QSignalSpy asked(&f.window, &WorkspaceWindow::settingsRequested);
         settings->trigger();
         QCOMPARE(asked.count(), 1);
+    }
+
+    void newWindowLeadsTheFileMenu()
+    {
+        Fixture f;
+        auto* file = f.menu->findChild<QMenu*>(QStringLiteral("menu.file"));
+        QAction* first = file->actions().value(0);
+        QCOMPARE(first->objectName(), QStringLiteral("app.newWindow"));
+        QCOMPARE(first->text(), QStringLiteral("Nova janela"));
+        QCOMPARE(first->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
+        QVERIFY(file->actions().value(1)->isSeparator());
+        first->trigger();
+        QCOMPARE(f.newWindows, 1);
     }
 
     void undoAndRedoFollowTheStore()
