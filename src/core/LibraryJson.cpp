@@ -18,6 +18,29 @@ namespace {
 
 // ---------------------------------------------------------------- writing
 
+// Writes an id as upper-case text without building a text per id.
+void writeId(JsonWriter& w, const QUuid& id)
+{
+    static const char16_t digits[] = u"0123456789ABCDEF";
+    char16_t text[36];
+    qsizetype at = 0;
+    const auto put = [&](quint64 value, int hexDigits) {
+        for (int shift = (hexDigits - 1) * 4; shift >= 0; shift -= 4)
+            text[at++] = digits[(value >> shift) & 0xF];
+    };
+    put(id.data1, 8);
+    text[at++] = u'-';
+    put(id.data2, 4);
+    text[at++] = u'-';
+    put(id.data3, 4);
+    text[at++] = u'-';
+    put(quint64(id.data4[0]) << 8 | id.data4[1], 4);
+    text[at++] = u'-';
+    for (int i = 2; i < 8; ++i)
+        put(id.data4[i], 2);
+    w.string(QStringView(text, 36));
+}
+
 void writeOptionalInstant(JsonWriter& w, const char* key, const std::optional<Instant>& value)
 {
     if (value) {
@@ -40,7 +63,7 @@ void writeDomain(JsonWriter& w, const OwnedDomain& d)
     writeOptionalInstant(w, "expiry", d.expiry);
     writeOptionalInstant(w, "expiryBeforeRegistryUpdate", d.expiryBeforeRegistryUpdate);
     w.key("id");
-    w.string(Uuids::text(d.id));
+    writeId(w, d.id);
     w.key("name");
     w.string(d.name);
     w.key("nameservers");
@@ -67,11 +90,11 @@ void writePayment(JsonWriter& w, const Payment& p)
     w.key("currency");
     w.string(p.currency);
     w.key("domainID");
-    w.string(Uuids::text(p.domainID));
+    writeId(w, p.domainID);
     w.key("domainName");
     w.string(p.domainName);
     w.key("id");
-    w.string(Uuids::text(p.id));
+    writeId(w, p.id);
     w.key("newExpiry");
     w.instant(p.newExpiry);
     w.key("notes");
@@ -90,7 +113,7 @@ void writeWish(JsonWriter& w, const WishItem& wish)
     w.key("createdAt");
     w.instant(wish.createdAt);
     w.key("id");
-    w.string(Uuids::text(wish.id));
+    writeId(w, wish.id);
     w.key("name");
     w.string(wish.name);
     w.key("notes");
@@ -104,7 +127,7 @@ void writeQuote(JsonWriter& w, const PriceQuote& q)
     w.key("currency");
     w.string(q.currency);
     w.key("id");
-    w.string(Uuids::text(q.id));
+    writeId(w, q.id);
     w.key("observedAt");
     w.instant(q.observedAt);
     w.key("origin");
@@ -483,7 +506,15 @@ qint64 readInteger(ondemand::value& v, const Place& where)
 QUuid readUuid(ondemand::value& v, const Place& where)
 {
     const std::string_view text = readUtf8(v, where);
-    const auto id = Uuids::parse(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    // An id is 36 ASCII characters; widening the bytes one by one spares a text per id, and any
+    // other byte fails the id rule as its decoded character would.
+    std::optional<QUuid> id;
+    if (text.size() == 36) {
+        char16_t wide[36];
+        std::transform(text.begin(), text.end(), wide,
+                       [](char c) { return char16_t(static_cast<unsigned char>(c)); });
+        id = Uuids::parse(QStringView(wide, 36));
+    }
     if (!id)
         fail(QStringLiteral("O campo “%1” não contém um identificador válido.").arg(where.text()));
     return *id;
