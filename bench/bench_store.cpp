@@ -12,7 +12,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
-#include <sys/resource.h>
+#include <cstring>
 
 namespace {
 
@@ -61,23 +61,31 @@ LibraryData generate(int domains)
     return data;
 }
 
-qint64 peakKiB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
-qint64 currentKiB()
+qint64 statusKiB(const char* field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        if (line.startsWith(field))
+            return line.mid(int(std::strlen(field))).trimmed().split(' ').value(0).toLongLong();
     }
     return 0;
+}
+
+// Starts a new peak: the kernel's high-water mark drops to the memory in use now.
+qint64 resetPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (!refs.open(QIODevice::WriteOnly) || refs.write("5") != 1)
+        std::abort();
+    refs.close();
+    return statusKiB("VmRSS:");
+}
+
+qint64 peakKiB()
+{
+    return statusKiB("VmHWM:");
 }
 
 template <typename F> double bestMs(int runs, F&& f)
@@ -94,7 +102,6 @@ template <typename F> double bestMs(int runs, F&& f)
 
 int measure(const QString& path)
 {
-    const qint64 baseline = currentKiB();
     const qint64 size = QFile(path).size();
     const int runs = 3;
     const double floorMs = bestMs(runs, [&] {
@@ -105,12 +112,42 @@ int measure(const QString& path)
         if (digest.isEmpty())
             std::abort();
     });
+
+    // One open and one change of a small library first, so that loading code and one-time tables is
+    // not counted as the memory of the large one.
+    {
+        QTemporaryDir warm;
+        const QString small = warm.path() + QStringLiteral("/Biblioteca.json");
+        OwnedDomain extra = generate(1).domains.at(0);
+        extra.name = QStringLiteral("aquecimento.com");
+        LibraryStore(small, generate(10)).saveDomain(extra);
+        LibraryStore store(small, LibraryData{});
+        extra.notes = QStringLiteral("alterado");
+        store.saveDomain(extra);
+    }
+
+    // Peak memory above what the process held before the store existed, for the open and then for one
+    // change of the open store (its document included).
+    const qint64 before = resetPeak();
+    double openMemory = 0;
+    double saveMemory = 0;
+    {
+        LibraryStore store(path, LibraryData{});
+        if (store.loadIssue())
+            std::abort();
+        openMemory = double(peakKiB() - before) * 1024 / double(size);
+        resetPeak();
+        OwnedDomain d = store.data().domains.at(0);
+        d.notes = QStringLiteral("alterado");
+        store.saveDomain(d);
+        saveMemory = double(peakKiB() - before) * 1024 / double(size);
+    }
+
     const double openMs = bestMs(runs, [&] {
         LibraryStore store(path, LibraryData{});
         if (store.loadIssue())
             std::abort();
     });
-    const double openMemory = double(peakKiB() - baseline) * 1024 / double(size);
     double saveMs = 1e300;
     for (int i = 0; i < runs; ++i) {
         LibraryStore store(path, LibraryData{});
@@ -127,7 +164,8 @@ int measure(const QString& path)
         QByteArray bytes = f.readAll();
         LibraryData decoded;
         const double decodeMs = bestMs(1, [&] { decoded = LibraryJson::decode(bytes); });
-        const double checkMs = bestMs(1, [&] { decoded = LibraryValidation::canonicalized(decoded); });
+        const double checkMs =
+            bestMs(1, [&] { decoded = LibraryValidation::canonicalized(std::move(decoded)); });
         const double encodeMs = bestMs(1, [&] { bytes = LibraryJson::encode(decoded); });
         LibraryData copy = decoded;
         copy.domains[0].notes = QStringLiteral("x");
@@ -135,9 +173,8 @@ int measure(const QString& path)
         std::printf("[decode %.1f ms, check %.1f ms, encode %.1f ms, compare %.1f ms] ", decodeMs, checkMs,
                     encodeMs, equalMs);
     }
-    const double memory = double(peakKiB() - baseline) * 1024 / double(size);
     std::printf("%10.1f MiB %9.1f ms %9.1f ms (%4.2fx) %9.1f ms (%4.2fx) %7.2fx %7.2fx\n", size / 1048576.0,
-                floorMs, openMs, openMs / floorMs, saveMs, saveMs / floorMs, openMemory, memory);
+                floorMs, openMs, openMs / floorMs, saveMs, saveMs / floorMs, openMemory, saveMemory);
     return 0;
 }
 
@@ -153,7 +190,7 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     const QString path = dir.path() + QStringLiteral("/Biblioteca.json");
     std::printf("                 file size  read+SHA-256     open (ratio)      one saveDomain (ratio)  "
-                "peak memory / file size: after open, after save\n");
+                "peak memory / file size: open, open + one saveDomain\n");
     std::fflush(stdout);
     for (int domains : {1'000, 10'000, 50'000, 100'000, 125'000}) {
         {

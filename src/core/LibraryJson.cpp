@@ -3,15 +3,43 @@
 #include "core/JsonWriter.h"
 #include "core/LibraryIssue.h"
 
-#include <simdjson.h>
-
+#include <QSet>
+#include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <optional>
+#include <simdjson.h>
+#include <unordered_map>
+#include <vector>
 
 using namespace simdjson;
 
 namespace {
 
 // ---------------------------------------------------------------- writing
+
+// Writes an id as upper-case text without building a text per id.
+void writeId(JsonWriter& w, const QUuid& id)
+{
+    static const char16_t digits[] = u"0123456789ABCDEF";
+    char16_t text[36];
+    qsizetype at = 0;
+    const auto put = [&](quint64 value, int hexDigits) {
+        for (int shift = (hexDigits - 1) * 4; shift >= 0; shift -= 4)
+            text[at++] = digits[(value >> shift) & 0xF];
+    };
+    put(id.data1, 8);
+    text[at++] = u'-';
+    put(id.data2, 4);
+    text[at++] = u'-';
+    put(id.data3, 4);
+    text[at++] = u'-';
+    put(quint64(id.data4[0]) << 8 | id.data4[1], 4);
+    text[at++] = u'-';
+    for (int i = 2; i < 8; ++i)
+        put(id.data4[i], 2);
+    w.string(QStringView(text, 36));
+}
 
 void writeOptionalInstant(JsonWriter& w, const char* key, const std::optional<Instant>& value)
 {
@@ -35,7 +63,7 @@ void writeDomain(JsonWriter& w, const OwnedDomain& d)
     writeOptionalInstant(w, "expiry", d.expiry);
     writeOptionalInstant(w, "expiryBeforeRegistryUpdate", d.expiryBeforeRegistryUpdate);
     w.key("id");
-    w.string(Uuids::text(d.id));
+    writeId(w, d.id);
     w.key("name");
     w.string(d.name);
     w.key("nameservers");
@@ -62,11 +90,11 @@ void writePayment(JsonWriter& w, const Payment& p)
     w.key("currency");
     w.string(p.currency);
     w.key("domainID");
-    w.string(Uuids::text(p.domainID));
+    writeId(w, p.domainID);
     w.key("domainName");
     w.string(p.domainName);
     w.key("id");
-    w.string(Uuids::text(p.id));
+    writeId(w, p.id);
     w.key("newExpiry");
     w.instant(p.newExpiry);
     w.key("notes");
@@ -85,7 +113,7 @@ void writeWish(JsonWriter& w, const WishItem& wish)
     w.key("createdAt");
     w.instant(wish.createdAt);
     w.key("id");
-    w.string(Uuids::text(wish.id));
+    writeId(w, wish.id);
     w.key("name");
     w.string(wish.name);
     w.key("notes");
@@ -99,7 +127,7 @@ void writeQuote(JsonWriter& w, const PriceQuote& q)
     w.key("currency");
     w.string(q.currency);
     w.key("id");
-    w.string(Uuids::text(q.id));
+    writeId(w, q.id);
     w.key("observedAt");
     w.instant(q.observedAt);
     w.key("origin");
@@ -194,28 +222,35 @@ void check(error_code code)
         fail(code);
 }
 
-// Where a value stands, for messages: "domains[2].currency".
-struct Path {
-    QString where;
-    QString child(std::string_view key) const
+// Where a value stands, for messages: "domains[2].currency". Built only when a message needs it, so
+// that reading a large library makes no text per field.
+struct Place {
+    const Place* parent = nullptr;
+    std::string_view name; // a key or a list's name; empty for an element of the parent
+    qsizetype index = -1;  // an element's position, or -1
+
+    QString text() const
     {
-        const QString k = QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()));
-        return where.isEmpty() ? k : where + u'.' + k;
-    }
-    QString item(const char* list, qsizetype index) const
-    {
-        return QStringLiteral("%1[%2]").arg(QLatin1String(list)).arg(index);
+        QString out = parent ? parent->text() : QString();
+        if (!name.empty()) {
+            if (!out.isEmpty())
+                out += u'.';
+            out += QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+        }
+        if (index >= 0)
+            out += QStringLiteral("[%1]").arg(index);
+        return out;
     }
 };
 
-[[noreturn]] void wrongType(const QString& where)
+[[noreturn]] void wrongType(const Place& where)
 {
-    fail(QStringLiteral("O campo “%1” tem um tipo inválido.").arg(where));
+    fail(QStringLiteral("O campo “%1” tem um tipo inválido.").arg(where.text()));
 }
 
-[[noreturn]] void missing(const QString& where, const char* key)
+[[noreturn]] void missing(const Place& where, const char* key)
 {
-    fail(QStringLiteral("Falta o campo obrigatório “%1” em “%2”.").arg(QLatin1String(key), where));
+    fail(QStringLiteral("Falta o campo obrigatório “%1” em “%2”.").arg(QLatin1String(key), where.text()));
 }
 
 ondemand::json_type typeOf(ondemand::value& v)
@@ -227,6 +262,29 @@ ondemand::json_type typeOf(ondemand::value& v)
 
 // Nesting deeper than any library needs is refused before it can exhaust the stack.
 constexpr int maxNesting = 256;
+
+// The text of a string whose raw form (after its opening quote) has no escape and no control
+// character: it is the bytes up to the closing quote, so the parser need not copy it. Nothing for
+// any other string, which then takes the parser's own unescaping and checks.
+std::optional<std::string_view> plainText(const char* raw)
+{
+    for (const char* p = raw;; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c == '"')
+            return std::string_view(raw, static_cast<size_t>(p - raw));
+        if (c == '\\' || c < 0x20)
+            return std::nullopt;
+    }
+}
+
+std::string_view keyOf(ondemand::field& f)
+{
+    if (const auto plain = plainText(f.key().raw()))
+        return *plain;
+    std::string_view key;
+    check(f.unescaped_key().get(key));
+    return key;
+}
 
 // Walks a value that no record defines, so that malformed JSON inside it is still refused.
 void consume(ondemand::value v, int depth = 1)
@@ -292,16 +350,98 @@ bool isNull(ondemand::value& v)
     return true;
 }
 
-QString readString(ondemand::value& v, const QString& where)
+std::string_view readUtf8(ondemand::value& v, const Place& where)
 {
     if (typeOf(v) != ondemand::json_type::string)
         wrongType(where);
+    ondemand::raw_json_string raw;
+    check(v.get_raw_json_string().get(raw));
+    if (const auto plain = plainText(raw.raw()))
+        return *plain;
     std::string_view s;
     check(v.get_string().get(s));
+    return s;
+}
+
+QString toText(std::string_view s)
+{
+    // One shared empty text instead of an allocation per empty note.
+    static const QString empty = QStringLiteral("");
+    if (s.empty())
+        return empty;
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
-bool readBool(ondemand::value& v, const QString& where)
+QString readString(ondemand::value& v, const Place& where)
+{
+    return toText(readUtf8(v, where));
+}
+
+// Texts that repeat across records (currency codes, provider names, name servers, extensions) share
+// one buffer, which keeps a large library near the size of its file. The views point into the
+// parsed document, which outlives the pool.
+class TextPool {
+public:
+    QString text(std::string_view s)
+    {
+        const auto found = m_texts.find(s);
+        if (found != m_texts.end())
+            return found->second;
+        QString made = toText(s);
+        if (m_texts.size() < maxEntries)
+            m_texts.emplace(s, made);
+        return made;
+    }
+
+    QStringList list(QStringList made)
+    {
+        if (made.isEmpty())
+            return made;
+        const auto found = m_lists.constFind(made);
+        if (found != m_lists.cend())
+            return *found;
+        if (m_lists.size() < qsizetype(maxEntries))
+            m_lists.insert(made);
+        return made;
+    }
+
+private:
+    // Bounds the pool when nearly every text differs.
+    static constexpr size_t maxEntries = 4096;
+    std::unordered_map<std::string_view, QString> m_texts;
+    QSet<QStringList> m_lists;
+};
+
+// The names of the domains already read, so that a payment's domain name shares its domain's text.
+class DomainNames {
+public:
+    explicit DomainNames(const QList<OwnedDomain>& domains) : m_domains(domains)
+    {
+        m_order.resize(size_t(domains.size()));
+        std::iota(m_order.begin(), m_order.end(), qsizetype(0));
+        std::sort(m_order.begin(), m_order.end(), [&](qsizetype a, qsizetype b) {
+            return QAnyStringView::compare(domains[a].name, domains[b].name) < 0;
+        });
+    }
+
+    QString text(std::string_view s) const
+    {
+        const QUtf8StringView wanted(s.data(), static_cast<qsizetype>(s.size()));
+        const auto found =
+            std::lower_bound(m_order.begin(), m_order.end(), wanted, [&](qsizetype i, QUtf8StringView w) {
+                return QAnyStringView::compare(m_domains[i].name, w) < 0;
+            });
+        if (found != m_order.end() && QAnyStringView::compare(m_domains[*found].name, wanted) == 0)
+            return m_domains[*found].name;
+        return toText(s);
+    }
+
+private:
+    const QList<OwnedDomain>& m_domains;
+    std::vector<qsizetype> m_order;
+};
+
+bool readBool(ondemand::value& v, const Place& where)
 {
     if (typeOf(v) != ondemand::json_type::boolean)
         wrongType(where);
@@ -310,7 +450,7 @@ bool readBool(ondemand::value& v, const QString& where)
     return b;
 }
 
-std::string_view numberToken(ondemand::value& v, const QString& where)
+std::string_view numberToken(ondemand::value& v, const Place& where)
 {
     if (typeOf(v) != ondemand::json_type::number)
         wrongType(where);
@@ -321,12 +461,12 @@ std::string_view numberToken(ondemand::value& v, const QString& where)
     return token;
 }
 
-[[noreturn]] void tooLarge(const QString& where)
+[[noreturn]] void tooLarge(const Place& where)
 {
-    fail(QStringLiteral("O número do campo “%1” é inválido ou não cabe no campo.").arg(where));
+    fail(QStringLiteral("O número do campo “%1” é inválido ou não cabe no campo.").arg(where.text()));
 }
 
-Decimal readDecimal(ondemand::value& v, const QString& where)
+Decimal readDecimal(ondemand::value& v, const Place& where)
 {
     const std::string_view token = numberToken(v, where);
     // Validates the token as JSON before reading its digits.
@@ -339,7 +479,7 @@ Decimal readDecimal(ondemand::value& v, const QString& where)
     return *d;
 }
 
-Instant readInstant(ondemand::value& v, const QString& where)
+Instant readInstant(ondemand::value& v, const Place& where)
 {
     numberToken(v, where);
     double d;
@@ -348,7 +488,7 @@ Instant readInstant(ondemand::value& v, const QString& where)
     return Instant{d};
 }
 
-qint64 readInteger(ondemand::value& v, const QString& where)
+qint64 readInteger(ondemand::value& v, const Place& where)
 {
     const std::string_view token = numberToken(v, where);
     double ignored;
@@ -363,25 +503,33 @@ qint64 readInteger(ondemand::value& v, const QString& where)
     return *whole;
 }
 
-QUuid readUuid(ondemand::value& v, const QString& where)
+QUuid readUuid(ondemand::value& v, const Place& where)
 {
-    const QString text = readString(v, where);
-    const auto id = Uuids::parse(text);
+    const std::string_view text = readUtf8(v, where);
+    // An id is 36 ASCII characters; widening the bytes one by one spares a text per id, and any
+    // other byte fails the id rule as its decoded character would.
+    std::optional<QUuid> id;
+    if (text.size() == 36) {
+        char16_t wide[36];
+        std::transform(text.begin(), text.end(), wide,
+                       [](char c) { return char16_t(static_cast<unsigned char>(c)); });
+        id = Uuids::parse(QStringView(wide, 36));
+    }
     if (!id)
-        fail(QStringLiteral("O campo “%1” não contém um identificador válido.").arg(where));
+        fail(QStringLiteral("O campo “%1” não contém um identificador válido.").arg(where.text()));
     return *id;
 }
 
-WebAddress readAddress(ondemand::value& v, const QString& where)
+WebAddress readAddress(ondemand::value& v, const Place& where)
 {
     const QString text = readString(v, where);
     const auto address = WebAddress::parse(text);
     if (!address)
-        fail(QStringLiteral("O campo “%1” não contém um endereço válido.").arg(where));
+        fail(QStringLiteral("O campo “%1” não contém um endereço válido.").arg(where.text()));
     return *address;
 }
 
-ondemand::object readObject(ondemand::value& v, const QString& where)
+ondemand::object readObject(ondemand::value& v, const Place& where)
 {
     if (typeOf(v) != ondemand::json_type::object)
         wrongType(where);
@@ -390,7 +538,7 @@ ondemand::object readObject(ondemand::value& v, const QString& where)
     return obj;
 }
 
-ondemand::array readArray(ondemand::value& v, const QString& where)
+ondemand::array readArray(ondemand::value& v, const Place& where)
 {
     if (typeOf(v) != ondemand::json_type::array)
         wrongType(where);
@@ -399,36 +547,36 @@ ondemand::array readArray(ondemand::value& v, const QString& where)
     return arr;
 }
 
-// Calls `onField(key, value)` for every member; the callback returns false for keys it does not know.
-template <typename F>
-void forEachField(ondemand::object obj, F&& onField)
+// Calls `onField(key, value, place)` for every member; the callback returns false for keys it does
+// not know.
+template <typename F> void forEachField(ondemand::object obj, const Place* parent, F&& onField)
 {
     for (auto field : obj) {
         ondemand::field f;
         check(std::move(field).get(f));
-        std::string_view key;
-        check(f.unescaped_key().get(key));
+        const std::string_view key = keyOf(f);
         ondemand::value v = f.value();
-        if (!onField(key, v))
+        const Place at{parent, key};
+        if (!onField(key, v, at))
             consume(v);
     }
 }
 
-template <typename F>
-void forEachElement(ondemand::array arr, F&& onElement)
+template <typename F> void forEachElement(ondemand::array arr, const Place& parent, F&& onElement)
 {
     qsizetype index = 0;
     for (auto element : arr) {
         ondemand::value v;
         check(std::move(element).get(v));
-        onElement(v, index++);
+        const Place at{&parent, {}, index++};
+        onElement(v, at);
     }
 }
 
 // Tracks required members of one record.
 class Required {
 public:
-    explicit Required(QString where) : m_where(std::move(where)) {}
+    explicit Required(const Place& where) : m_where(where) {}
     void seen(int bit) { m_seen |= 1u << bit; }
     void require(int bit, const char* key) const
     {
@@ -437,51 +585,60 @@ public:
     }
 
 private:
-    QString m_where;
+    const Place& m_where;
     unsigned m_seen = 0;
 };
 
-OwnedDomain readDomain(ondemand::value& value, const QString& where)
+// Records start as copies of one blank record: a fresh one would draw random ids and read the clock
+// for fields that every stored record must give anyway.
+template <typename T> T blank()
 {
-    OwnedDomain d;
+    static const T record;
+    return record;
+}
+
+OwnedDomain readDomain(ondemand::value& value, const Place& where, TextPool& pool)
+{
+    OwnedDomain d = blank<OwnedDomain>();
     Required req(where);
-    forEachField(readObject(value, where), [&](std::string_view key, ondemand::value& v) {
-        const QString at = where + u'.' + QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()));
-        if (key == "id") {
-            d.id = readUuid(v, at);
-            req.seen(0);
-        } else if (key == "name") {
-            d.name = readString(v, at);
-            req.seen(1);
-        } else if (key == "provider") {
-            d.provider = readString(v, at);
-            req.seen(2);
-        } else if (key == "expiry") {
-            d.expiry = isNull(v) ? std::nullopt : std::optional(readInstant(v, at));
-        } else if (key == "annualCost") {
-            d.annualCost = isNull(v) ? std::nullopt : std::optional(readDecimal(v, at));
-        } else if (key == "currency") {
-            d.currency = readString(v, at);
-            req.seen(3);
-        } else if (key == "autoRenew") {
-            d.autoRenew = readBool(v, at);
-            req.seen(4);
-        } else if (key == "notes") {
-            d.notes = readString(v, at);
-            req.seen(5);
-        } else if (key == "nameservers") {
-            d.nameservers.clear();
-            forEachElement(readArray(v, at), [&](ondemand::value& e, qsizetype i) {
-                d.nameservers.append(readString(e, at + QStringLiteral("[%1]").arg(i)));
-            });
-            req.seen(6);
-        } else if (key == "expiryBeforeRegistryUpdate") {
-            d.expiryBeforeRegistryUpdate = isNull(v) ? std::nullopt : std::optional(readInstant(v, at));
-        } else {
-            return false;
-        }
-        return true;
-    });
+    forEachField(
+        readObject(value, where), &where, [&](std::string_view key, ondemand::value& v, const Place& at) {
+            if (key == "id") {
+                d.id = readUuid(v, at);
+                req.seen(0);
+            } else if (key == "name") {
+                d.name = readString(v, at);
+                req.seen(1);
+            } else if (key == "provider") {
+                d.provider = pool.text(readUtf8(v, at));
+                req.seen(2);
+            } else if (key == "expiry") {
+                d.expiry = isNull(v) ? std::nullopt : std::optional(readInstant(v, at));
+            } else if (key == "annualCost") {
+                d.annualCost = isNull(v) ? std::nullopt : std::optional(readDecimal(v, at));
+            } else if (key == "currency") {
+                d.currency = pool.text(readUtf8(v, at));
+                req.seen(3);
+            } else if (key == "autoRenew") {
+                d.autoRenew = readBool(v, at);
+                req.seen(4);
+            } else if (key == "notes") {
+                d.notes = readString(v, at);
+                req.seen(5);
+            } else if (key == "nameservers") {
+                QStringList servers;
+                forEachElement(readArray(v, at), at, [&](ondemand::value& e, const Place& item) {
+                    servers.append(pool.text(readUtf8(e, item)));
+                });
+                d.nameservers = pool.list(std::move(servers));
+                req.seen(6);
+            } else if (key == "expiryBeforeRegistryUpdate") {
+                d.expiryBeforeRegistryUpdate = isNull(v) ? std::nullopt : std::optional(readInstant(v, at));
+            } else {
+                return false;
+            }
+            return true;
+        });
     req.require(0, "id");
     req.require(1, "name");
     req.require(2, "provider");
@@ -492,48 +649,48 @@ OwnedDomain readDomain(ondemand::value& value, const QString& where)
     return d;
 }
 
-Payment readPayment(ondemand::value& value, const QString& where)
+Payment readPayment(ondemand::value& value, const Place& where, TextPool& pool, const DomainNames& names)
 {
-    Payment p;
+    Payment p = blank<Payment>();
     Required req(where);
-    forEachField(readObject(value, where), [&](std::string_view key, ondemand::value& v) {
-        const QString at = where + u'.' + QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()));
-        if (key == "id") {
-            p.id = readUuid(v, at);
-            req.seen(0);
-        } else if (key == "domainID") {
-            p.domainID = readUuid(v, at);
-            req.seen(1);
-        } else if (key == "domainName") {
-            p.domainName = readString(v, at);
-            req.seen(2);
-        } else if (key == "provider") {
-            p.provider = readString(v, at);
-            req.seen(3);
-        } else if (key == "amount") {
-            p.amount = readDecimal(v, at);
-            req.seen(4);
-        } else if (key == "currency") {
-            p.currency = readString(v, at);
-            req.seen(5);
-        } else if (key == "paidAt") {
-            p.paidAt = readInstant(v, at);
-            req.seen(6);
-        } else if (key == "previousExpiry") {
-            p.previousExpiry = isNull(v) ? std::nullopt : std::optional(readInstant(v, at));
-        } else if (key == "newExpiry") {
-            p.newExpiry = readInstant(v, at);
-            req.seen(7);
-        } else if (key == "notes") {
-            p.notes = readString(v, at);
-            req.seen(8);
-        } else if (key == "coveredYearsOverride") {
-            p.coveredYearsOverride = isNull(v) ? std::nullopt : std::optional(readInteger(v, at));
-        } else {
-            return false;
-        }
-        return true;
-    });
+    forEachField(
+        readObject(value, where), &where, [&](std::string_view key, ondemand::value& v, const Place& at) {
+            if (key == "id") {
+                p.id = readUuid(v, at);
+                req.seen(0);
+            } else if (key == "domainID") {
+                p.domainID = readUuid(v, at);
+                req.seen(1);
+            } else if (key == "domainName") {
+                p.domainName = names.text(readUtf8(v, at));
+                req.seen(2);
+            } else if (key == "provider") {
+                p.provider = pool.text(readUtf8(v, at));
+                req.seen(3);
+            } else if (key == "amount") {
+                p.amount = readDecimal(v, at);
+                req.seen(4);
+            } else if (key == "currency") {
+                p.currency = pool.text(readUtf8(v, at));
+                req.seen(5);
+            } else if (key == "paidAt") {
+                p.paidAt = readInstant(v, at);
+                req.seen(6);
+            } else if (key == "previousExpiry") {
+                p.previousExpiry = isNull(v) ? std::nullopt : std::optional(readInstant(v, at));
+            } else if (key == "newExpiry") {
+                p.newExpiry = readInstant(v, at);
+                req.seen(7);
+            } else if (key == "notes") {
+                p.notes = readString(v, at);
+                req.seen(8);
+            } else if (key == "coveredYearsOverride") {
+                p.coveredYearsOverride = isNull(v) ? std::nullopt : std::optional(readInteger(v, at));
+            } else {
+                return false;
+            }
+            return true;
+        });
     req.require(0, "id");
     req.require(1, "domainID");
     req.require(2, "domainName");
@@ -546,29 +703,29 @@ Payment readPayment(ondemand::value& value, const QString& where)
     return p;
 }
 
-WishItem readWish(ondemand::value& value, const QString& where)
+WishItem readWish(ondemand::value& value, const Place& where, TextPool&)
 {
-    WishItem w;
+    WishItem w = blank<WishItem>();
     Required req(where);
-    forEachField(readObject(value, where), [&](std::string_view key, ondemand::value& v) {
-        const QString at = where + u'.' + QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()));
-        if (key == "id") {
-            w.id = readUuid(v, at);
-            req.seen(0);
-        } else if (key == "name") {
-            w.name = readString(v, at);
-            req.seen(1);
-        } else if (key == "notes") {
-            w.notes = readString(v, at);
-            req.seen(2);
-        } else if (key == "createdAt") {
-            w.createdAt = readInstant(v, at);
-            req.seen(3);
-        } else {
-            return false;
-        }
-        return true;
-    });
+    forEachField(readObject(value, where), &where,
+                 [&](std::string_view key, ondemand::value& v, const Place& at) {
+                     if (key == "id") {
+                         w.id = readUuid(v, at);
+                         req.seen(0);
+                     } else if (key == "name") {
+                         w.name = readString(v, at);
+                         req.seen(1);
+                     } else if (key == "notes") {
+                         w.notes = readString(v, at);
+                         req.seen(2);
+                     } else if (key == "createdAt") {
+                         w.createdAt = readInstant(v, at);
+                         req.seen(3);
+                     } else {
+                         return false;
+                     }
+                     return true;
+                 });
     req.require(0, "id");
     req.require(1, "name");
     req.require(2, "notes");
@@ -576,49 +733,49 @@ WishItem readWish(ondemand::value& value, const QString& where)
     return w;
 }
 
-PriceQuote readQuote(ondemand::value& value, const QString& where)
+PriceQuote readQuote(ondemand::value& value, const Place& where, TextPool& pool)
 {
-    PriceQuote q;
+    PriceQuote q = blank<PriceQuote>();
     Required req(where);
-    forEachField(readObject(value, where), [&](std::string_view key, ondemand::value& v) {
-        const QString at = where + u'.' + QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()));
-        if (key == "id") {
-            q.id = readUuid(v, at);
-            req.seen(0);
-        } else if (key == "provider") {
-            q.provider = readString(v, at);
-            req.seen(1);
-        } else if (key == "tld") {
-            q.tld = readString(v, at);
-            req.seen(2);
-        } else if (key == "currency") {
-            q.currency = readString(v, at);
-            req.seen(3);
-        } else if (key == "registration") {
-            q.registration = readDecimal(v, at);
-            req.seen(4);
-        } else if (key == "renewal") {
-            q.renewal = readDecimal(v, at);
-            req.seen(5);
-        } else if (key == "observedAt") {
-            q.observedAt = readInstant(v, at);
-            req.seen(6);
-        } else if (key == "origin") {
-            const QString text = readString(v, at);
-            const auto origin = quoteOriginFromText(text);
-            if (!origin)
-                fail(QStringLiteral("O campo “%1” tem uma origem desconhecida.").arg(at));
-            q.origin = *origin;
-            req.seen(7);
-        } else if (key == "sourceURL") {
-            q.sourceURL = isNull(v) ? std::nullopt : std::optional(readAddress(v, at));
-        } else if (key == "pageReadWithAI") {
-            q.pageReadWithAI = isNull(v) ? std::nullopt : std::optional(readBool(v, at));
-        } else {
-            return false;
-        }
-        return true;
-    });
+    forEachField(readObject(value, where), &where,
+                 [&](std::string_view key, ondemand::value& v, const Place& at) {
+                     if (key == "id") {
+                         q.id = readUuid(v, at);
+                         req.seen(0);
+                     } else if (key == "provider") {
+                         q.provider = pool.text(readUtf8(v, at));
+                         req.seen(1);
+                     } else if (key == "tld") {
+                         q.tld = pool.text(readUtf8(v, at));
+                         req.seen(2);
+                     } else if (key == "currency") {
+                         q.currency = pool.text(readUtf8(v, at));
+                         req.seen(3);
+                     } else if (key == "registration") {
+                         q.registration = readDecimal(v, at);
+                         req.seen(4);
+                     } else if (key == "renewal") {
+                         q.renewal = readDecimal(v, at);
+                         req.seen(5);
+                     } else if (key == "observedAt") {
+                         q.observedAt = readInstant(v, at);
+                         req.seen(6);
+                     } else if (key == "origin") {
+                         const QString text = readString(v, at);
+                         const auto origin = quoteOriginFromText(text);
+                         if (!origin)
+                             fail(QStringLiteral("O campo “%1” tem uma origem desconhecida.").arg(at.text()));
+                         q.origin = *origin;
+                         req.seen(7);
+                     } else if (key == "sourceURL") {
+                         q.sourceURL = isNull(v) ? std::nullopt : std::optional(readAddress(v, at));
+                     } else if (key == "pageReadWithAI") {
+                         q.pageReadWithAI = isNull(v) ? std::nullopt : std::optional(readBool(v, at));
+                     } else {
+                         return false;
+                     }
+                     return true;
+                 });
     req.require(0, "id");
     req.require(1, "provider");
     req.require(2, "tld");
@@ -630,57 +787,58 @@ PriceQuote readQuote(ondemand::value& value, const QString& where)
     return q;
 }
 
-ProviderAccess readAccess(ondemand::value& value, const QString& where)
+ProviderAccess readAccess(ondemand::value& value, const Place& where, TextPool& pool)
 {
     ProviderAccess a;
     Required req(where);
-    forEachField(readObject(value, where), [&](std::string_view key, ondemand::value& v) {
-        const QString at = where + u'.' + QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()));
-        if (key == "provider") {
-            a.provider = readString(v, at);
-            req.seen(0);
-        } else if (key == "accountLabel") {
-            a.accountLabel = readString(v, at);
-            req.seen(1);
-        } else if (key == "portalURL") {
-            a.portalURL = isNull(v) ? std::nullopt : std::optional(readAddress(v, at));
-        } else {
-            return false;
-        }
-        return true;
-    });
+    forEachField(readObject(value, where), &where,
+                 [&](std::string_view key, ondemand::value& v, const Place& at) {
+                     if (key == "provider") {
+                         a.provider = pool.text(readUtf8(v, at));
+                         req.seen(0);
+                     } else if (key == "accountLabel") {
+                         a.accountLabel = readString(v, at);
+                         req.seen(1);
+                     } else if (key == "portalURL") {
+                         a.portalURL = isNull(v) ? std::nullopt : std::optional(readAddress(v, at));
+                     } else {
+                         return false;
+                     }
+                     return true;
+                 });
     req.require(0, "provider");
     req.require(1, "accountLabel");
     return a;
 }
 
 template <typename T, typename Reader>
-QList<T> readList(ondemand::value& v, const char* name, Reader reader)
+QList<T> readList(ondemand::value& v, const Place& where, TextPool& pool, Reader reader)
 {
     QList<T> out;
-    const QString where = QString::fromLatin1(name);
-    forEachElement(readArray(v, where), [&](ondemand::value& e, qsizetype i) {
-        out.append(reader(e, QStringLiteral("%1[%2]").arg(where).arg(i)));
-    });
+    ondemand::array arr = readArray(v, where);
+    // The exact size up front: a list grown by doubling would hold up to twice the records it needs.
+    size_t count = 0;
+    check(arr.count_elements().get(count));
+    out.reserve(static_cast<qsizetype>(count));
+    forEachElement(arr, where,
+                   [&](ondemand::value& e, const Place& item) { out.append(reader(e, item, pool)); });
     return out;
 }
 
-PriceCatalogChecks readChecks(ondemand::value& v)
+PriceCatalogChecks readChecks(ondemand::value& v, const Place& where, TextPool& pool)
 {
-    const QString where = QStringLiteral("priceCatalogChecks");
     PriceCatalogChecks checks;
-    forEachField(readObject(v, where), [&](std::string_view source, ondemand::value& inner) {
-        const QString sourceName = QString::fromUtf8(source.data(), static_cast<qsizetype>(source.size()));
-        const QString at = where + u'.' + sourceName;
-        QMap<QString, Instant> byExtension;
-        forEachField(readObject(inner, at), [&](std::string_view ext, ondemand::value& when) {
-            const QString extension = QString::fromUtf8(ext.data(), static_cast<qsizetype>(ext.size()));
-            byExtension.insert(extension, readInstant(when, at + u'.' + extension));
-            return true;
-        });
-        checks.insert(sourceName, byExtension);
-        return true;
-    });
+    forEachField(readObject(v, where), &where,
+                 [&](std::string_view source, ondemand::value& inner, const Place& at) {
+                     QMap<QString, Instant> byExtension;
+                     forEachField(readObject(inner, at), &at,
+                                  [&](std::string_view ext, ondemand::value& when, const Place& item) {
+                                      byExtension.insert(pool.text(ext), readInstant(when, item));
+                                      return true;
+                                  });
+                     checks.insert(pool.text(source), byExtension);
+                     return true;
+                 });
     return checks;
 }
 
@@ -696,29 +854,34 @@ LibraryData decodePadded(padded_string_view input)
     ondemand::object root;
     check(doc.get_object().get(root));
 
+    TextPool pool;
     LibraryData data;
     bool hasVersion = false, hasDomains = false, hasPayments = false, hasWishes = false, hasQuotes = false;
-    forEachField(root, [&](std::string_view key, ondemand::value& v) {
+    forEachField(root, nullptr, [&](std::string_view key, ondemand::value& v, const Place& at) {
         if (key == "version") {
-            data.version = readInteger(v, QStringLiteral("version"));
+            data.version = readInteger(v, at);
             hasVersion = true;
         } else if (key == "domains") {
-            data.domains = readList<OwnedDomain>(v, "domains", readDomain);
+            data.domains = readList<OwnedDomain>(v, at, pool, readDomain);
             hasDomains = true;
         } else if (key == "payments") {
-            data.payments = readList<Payment>(v, "payments", readPayment);
+            const DomainNames names(data.domains);
+            data.payments =
+                readList<Payment>(v, at, pool, [&](ondemand::value& e, const Place& item, TextPool& p) {
+                    return readPayment(e, item, p, names);
+                });
             hasPayments = true;
         } else if (key == "wishes") {
-            data.wishes = readList<WishItem>(v, "wishes", readWish);
+            data.wishes = readList<WishItem>(v, at, pool, readWish);
             hasWishes = true;
         } else if (key == "quotes") {
-            data.quotes = readList<PriceQuote>(v, "quotes", readQuote);
+            data.quotes = readList<PriceQuote>(v, at, pool, readQuote);
             hasQuotes = true;
         } else if (key == "providerAccess") {
-            data.providerAccess = isNull(v) ? std::nullopt
-                                            : std::optional(readList<ProviderAccess>(v, "providerAccess", readAccess));
+            data.providerAccess =
+                isNull(v) ? std::nullopt : std::optional(readList<ProviderAccess>(v, at, pool, readAccess));
         } else if (key == "priceCatalogChecks") {
-            data.priceCatalogChecks = isNull(v) ? std::nullopt : std::optional(readChecks(v));
+            data.priceCatalogChecks = isNull(v) ? std::nullopt : std::optional(readChecks(v, at, pool));
         } else {
             return false;
         }
@@ -726,7 +889,7 @@ LibraryData decodePadded(padded_string_view input)
     });
     if (doc.current_location().error() == SUCCESS)
         fail(QStringLiteral("O arquivo contém dados depois do fim do JSON."));
-    const QString top = QStringLiteral("biblioteca");
+    const Place top{nullptr, "biblioteca"};
     if (!hasVersion)
         missing(top, "version");
     if (!hasDomains)

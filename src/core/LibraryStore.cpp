@@ -233,8 +233,8 @@ LibraryData LibraryStore::decode(DiskSnapshot found, const QString& path) const
 {
     if (found.bytes) {
         LibraryData read = LibraryJson::decode(*found.bytes);
-        found.bytes.reset(); // the check makes a second document; the file's bytes are no longer needed
-        return LibraryValidation::canonicalized(read);
+        found.bytes.reset(); // freed before the check, which needs room of its own
+        return LibraryValidation::canonicalized(std::move(read));
     }
     if (std::holds_alternative<Oversized>(found.revision))
         throwSizeIssue();

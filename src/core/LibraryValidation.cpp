@@ -24,6 +24,14 @@ template <typename List, typename Key> bool unique(const List& records, Key key)
     return seen.size() == records.size();
 }
 
+// Replaces `text` by its normal form only when that differs, so that text shared with other records
+// stays shared.
+void keepShared(QString& text, const QString& normal)
+{
+    if (text != normal)
+        text = normal;
+}
+
 } // namespace
 
 bool LibraryValidation::validCurrency(const QString& code)
@@ -63,6 +71,11 @@ PriceQuote LibraryValidation::normalizedQuote(const PriceQuote& quote)
 
 LibraryData LibraryValidation::canonicalized(const LibraryData& library)
 {
+    return canonicalized(LibraryData(library));
+}
+
+LibraryData LibraryValidation::canonicalized(LibraryData&& library)
+{
     if (library.version != 1)
         fail(u"Versão de backup incompatível.");
 
@@ -73,11 +86,14 @@ LibraryData LibraryValidation::canonicalized(const LibraryData& library)
         !unique(library.wishes, id))
         fail(u"A biblioteca contém identificadores duplicados.");
 
-    LibraryData result = library;
-    for (OwnedDomain& domain : result.domains)
-        domain = normalizedDomain(domain);
+    LibraryData result = std::move(library);
+    for (OwnedDomain& domain : result.domains) {
+        const OwnedDomain normalized = normalizedDomain(domain);
+        keepShared(domain.name, normalized.name);
+        keepShared(domain.provider, normalized.provider);
+    }
     for (WishItem& wish : result.wishes)
-        wish.name = RegistrationLookup::normalize(wish.name);
+        keepShared(wish.name, RegistrationLookup::normalize(wish.name));
 
     const auto name = [](const auto& record) {
         return record.name;
@@ -85,12 +101,22 @@ LibraryData LibraryValidation::canonicalized(const LibraryData& library)
     if (!unique(result.domains, name) || !unique(result.wishes, name))
         fail(u"Há domínios duplicados na biblioteca.");
 
+    // Most payments name a domain of the library, whose name is canonical already.
+    QSet<QString> canonicalNames;
+    canonicalNames.reserve(result.domains.size());
+    for (const OwnedDomain& domain : std::as_const(result.domains))
+        canonicalNames.insert(domain.name);
     for (Payment& payment : result.payments) {
         if (!passesAmountTest(payment.amount) || !validCurrency(payment.currency) ||
             (payment.coveredYearsOverride && *payment.coveredYearsOverride < 1))
             fail(u"O pagamento contém um valor, uma moeda ou um período inválido.");
-        payment.domainName = RegistrationLookup::normalize(payment.domainName);
+        const auto known = canonicalNames.constFind(payment.domainName);
+        if (known != canonicalNames.cend())
+            payment.domainName = *known;
+        else
+            keepShared(payment.domainName, RegistrationLookup::normalize(payment.domainName));
     }
+    canonicalNames = {};
 
     if (result.providerAccess) {
         QList<ProviderAccess>& profiles = *result.providerAccess;
@@ -108,7 +134,10 @@ LibraryData LibraryValidation::canonicalized(const LibraryData& library)
                 ProviderAccess::parseURL(profile.portalURL ? profile.portalURL->text : QString());
     }
 
-    for (PriceQuote& quote : result.quotes)
-        quote = normalizedQuote(quote);
+    for (PriceQuote& quote : result.quotes) {
+        const PriceQuote normalized = normalizedQuote(quote);
+        keepShared(quote.provider, normalized.provider);
+        keepShared(quote.tld, normalized.tld);
+    }
     return result;
 }

@@ -8,6 +8,8 @@ namespace LibraryValidation {
 
 // The whole-library check run on every file and backup that is read; the first failing rule wins.
 LibraryData canonicalized(const LibraryData& library);
+// The same check, normalising in place: a large library is not held twice while it is checked.
+LibraryData canonicalized(LibraryData&& library);
 
 // Canonical name and trimmed provider; refuses a bad currency or annual cost.
 OwnedDomain normalizedDomain(const OwnedDomain& domain);

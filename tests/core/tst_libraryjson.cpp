@@ -83,6 +83,21 @@ private slots:
         QCOMPARE(LibraryJson::decode(written), data);
     }
 
+    void escapedKeysAndSharedTexts()
+    {
+        // Escapes in keys and in texts that repeat across records read as their plain forms.
+        const QByteArray domain = QByteArray(minimalDomain)
+                                      .replace("\"currency\"", "\"cur\\u0072ency\"")
+                                      .replace("\"provider\":\"\"", "\"provider\":\"P\\u00f5rk\"")
+                                      .replace("\"nameservers\":[]", "\"nameservers\":[\"a.dns\",\"a.dn\\u0073\"]");
+        const LibraryData data = LibraryJson::decode(libraryWithDomain(domain));
+        QCOMPARE(data.domains.size(), 1);
+        QCOMPARE(data.domains[0].currency, QStringLiteral("BRL"));
+        QCOMPARE(data.domains[0].provider, QStringLiteral("Põrk"));
+        QCOMPARE(data.domains[0].nameservers, QStringList({QStringLiteral("a.dns"), QStringLiteral("a.dns")}));
+        QCOMPARE(LibraryJson::decode(LibraryJson::encode(data)), data);
+    }
+
     void equalityRules()
     {
         PriceCatalogChecks a, b;
@@ -156,6 +171,8 @@ private slots:
         QTest::newRow("trailing data") << QByteArray("{\"domains\":[],\"payments\":[],\"quotes\":[],\"version\":1,\"wishes\":[]} {}");
         QTest::newRow("deep nesting") << QByteArray("{\"x\":" + QByteArray(5000, '[') + QByteArray(5000, ']')
                                                     + ",\"domains\":[],\"payments\":[],\"quotes\":[],\"version\":1,\"wishes\":[]}");
+        QTest::newRow("raw control character") << libraryWithDomain(QByteArray(minimalDomain).replace("\"notes\":\"\"", "\"notes\":\"a\tb\""));
+        QTest::newRow("raw control character in key") << libraryWithDomain(QByteArray(minimalDomain).replace("\"notes\"", "\"no\ntes\""));
         QTest::newRow("truncated") << libraryWithQuote(quoteLine).left(60);
     }
     void refusals()

@@ -260,6 +260,7 @@ private slots:
             PriceCatalogChecks{{QStringLiteral("Porkbun"), {{QStringLiteral("com"), Instant(5)}}}};
 
         const LibraryData result = LibraryValidation::canonicalized(data);
+        QCOMPARE(LibraryValidation::canonicalized(LibraryData(data)), result); // in place, same result
         QCOMPARE(result.domains.size(), 3);
         QCOMPARE(result.domains[0].name, QStringLiteral("exemplo.com.br"));
         QCOMPARE(result.domains[0].provider, QStringLiteral("Registro.br"));
