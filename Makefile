@@ -3,8 +3,11 @@ JOBS ?= $(shell nproc)
 RELEASE_DIR := build/release
 TEST_DIR := build/test
 BENCH_DIR := build/bench
+FUZZ_DIR := build/fuzz
+# Seconds each fuzz target runs.
+FUZZ_SECONDS ?= 30
 
-.PHONY: run test bench install deps release
+.PHONY: run test bench fuzz install deps release
 
 deps:
 	@bash scripts/install-deps
@@ -30,6 +33,19 @@ bench: deps
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTRIVANE_BENCH=ON
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	@for b in $(BENCH_DIR)/bench/bench_*; do [ -f "$$b" ] && [ -x "$$b" ] || continue; echo "== $$b"; $$b || exit 1; done
+
+# Mutated inputs against every reader of outside input, with the sanitizers; not part of `make test`.
+fuzz: deps
+	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1 -g" \
+	    -DKESTRIVANE_FUZZ=ON -DKESTRIVANE_SANITIZE=ON -DKESTRIVANE_WERROR=ON
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_parsers
+	cd $(FUZZ_DIR) && TZ=America/Sao_Paulo LANG=C.UTF-8 \
+	    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+	    LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+	    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	    ./tests/fuzz/fuzz_parsers --seconds $(FUZZ_SECONDS) --library $(CURDIR)/tests/fixtures/library \
+	    $(if $(wildcard $(CURDIR)/../shared/fixtures/real),--registration $(CURDIR)/../shared/fixtures/real/rdap \
+	    --registration $(CURDIR)/../shared/fixtures/real/iana-bootstrap)
 
 install: release
 	cmake --install $(RELEASE_DIR)
