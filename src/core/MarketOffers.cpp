@@ -1,6 +1,7 @@
 #include "core/MarketOffers.h"
 
 #include "core/MarketReference.h"
+#include "core/TextKit.h"
 
 #include <QCollator>
 #include <QMap>
@@ -8,20 +9,6 @@
 #include <numeric>
 
 namespace {
-
-// Plain text order: Unicode code points of the canonically composed texts, so that texts the library
-// treats as equal sort as equal.
-int compareText(const QString& a, const QString& b)
-{
-    const QList<uint> x = a.normalized(QString::NormalizationForm_C).toUcs4();
-    const QList<uint> y = b.normalized(QString::NormalizationForm_C).toUcs4();
-    const auto [ix, iy] = std::mismatch(x.cbegin(), x.cend(), y.cbegin(), y.cend());
-    if (ix == x.cend())
-        return iy == y.cend() ? 0 : -1;
-    if (iy == y.cend())
-        return 1;
-    return *ix < *iy ? -1 : 1;
-}
 
 bool isStale(const PriceQuote& quote, const PriceCatalogChecks& checks)
 {
@@ -38,7 +25,7 @@ bool isStale(const PriceQuote& quote, const PriceCatalogChecks& checks)
 bool precedes(const PriceQuote& c, const PriceQuote& chosen)
 {
     if (!sameText(c.provider, chosen.provider))
-        return compareText(c.provider, chosen.provider) < 0;
+        return TextKit::compareScalars(c.provider, chosen.provider) < 0;
     if (c.origin != chosen.origin)
         return quoteOriginText(c.origin) < quoteOriginText(chosen.origin);
     return Uuids::text(c.id) < Uuids::text(chosen.id);
@@ -91,7 +78,7 @@ MarketData::LatestOffers MarketData::latestOffers(const QList<PriceQuote>& quote
         }
     }
     std::sort(groups.begin(), groups.end(),
-              [](const Series& a, const Series& b) { return compareText(a.key, b.key) < 0; });
+              [](const Series& a, const Series& b) { return TextKit::compareScalars(a.key, b.key) < 0; });
 
     LatestOffers result;
     QList<QString> offerKeys;
@@ -127,14 +114,14 @@ MarketData::LatestOffers MarketData::latestOffers(const QList<PriceQuote>& quote
     std::stable_sort(order.begin(), order.end(), [&](qsizetype i, qsizetype j) {
         const PriceQuote& a = result.offers[i];
         const PriceQuote& b = result.offers[j];
-        if (const int c = compareText(a.currency, b.currency))
+        if (const int c = TextKit::compareScalars(a.currency, b.currency))
             return c < 0;
         if (a.registration != b.registration)
             return a.registration < b.registration;
         // Folded first: a collator backend that ignores the case setting still compares without case.
         if (const int c = collator.compare(a.provider.toCaseFolded(), b.provider.toCaseFolded()))
             return c < 0;
-        return compareText(offerKeys[i], offerKeys[j]) < 0;
+        return TextKit::compareScalars(offerKeys[i], offerKeys[j]) < 0;
     });
     QList<PriceQuote> sorted;
     sorted.reserve(order.size());

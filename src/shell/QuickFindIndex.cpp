@@ -1,5 +1,7 @@
 #include "shell/QuickFindIndex.h"
 
+#include "core/TextKit.h"
+
 #include <QSet>
 #include <QTextBoundaryFinder>
 #include <algorithm>
@@ -60,31 +62,6 @@ std::optional<QuickFindKind> quickFindKindFromRaw(int raw)
 
 namespace {
 
-// Visits the code points of `text`; a lone surrogate is passed on as it stands.
-template <typename F> void forEachCodePoint(const QString& text, F&& f)
-{
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text[i];
-        if (c.isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate()) {
-            f(QChar::surrogateToUcs4(c, text[i + 1]));
-            ++i;
-        } else {
-            f(char32_t(c.unicode()));
-        }
-    }
-}
-
-void appendCodePoint(QString& out, char32_t c)
-{
-    if (QChar::requiresSurrogates(c)) {
-        out += QChar(QChar::highSurrogate(c));
-        out += QChar(QChar::lowSurrogate(c));
-    } else {
-        out += QChar(c);
-    }
-}
-
 // Extra words under which each page is found.
 QString pageKeywords(Destination page)
 {
@@ -128,47 +105,11 @@ bool isAscii(const QString& text)
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
 }
 
-// Joins the whitespace-separated pieces of `text` with single spaces.
-QString collapseWhitespace(const QString& text)
-{
-    QString out;
-    out.reserve(text.size());
-    bool pendingSpace = false;
-    forEachCodePoint(text, [&](char32_t c) {
-        if (QChar::isSpace(c)) {
-            pendingSpace = !out.isEmpty();
-            return;
-        }
-        if (pendingSpace)
-            out += u' ';
-        pendingSpace = false;
-        appendCodePoint(out, c);
-    });
-    return out;
-}
-
 } // namespace
 
 QString QuickFindIndex::fold(const QString& text)
 {
-    if (isAscii(text))
-        return collapseWhitespace(text.toLower());
-    // Diacritics are the non-spacing marks of the canonical decomposition; widths fold through the
-    // wide and narrow compatibility mappings only.
-    const QString decomposed = text.normalized(QString::NormalizationForm_D);
-    QString stripped;
-    stripped.reserve(decomposed.size());
-    forEachCodePoint(decomposed, [&](char32_t c) {
-        if (QChar::category(c) == QChar::Mark_NonSpacing)
-            return;
-        const auto tag = QChar::decompositionTag(c);
-        if (tag == QChar::Wide || tag == QChar::Narrow)
-            stripped += QChar::decomposition(c);
-        else
-            appendCodePoint(stripped, c);
-    });
-    const QString folded = stripped.toCaseFolded().toLower().normalized(QString::NormalizationForm_C);
-    return collapseWhitespace(folded);
+    return TextKit::whitespaceCollapsed(TextKit::widthsFolded(TextKit::folded(text)));
 }
 
 QStringList QuickFindIndex::words(const QString& text)

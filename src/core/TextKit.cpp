@@ -1,0 +1,211 @@
+#include "core/TextKit.h"
+
+#include <QCollator>
+#include <QLocale>
+#include <QTextBoundaryFinder>
+#include <algorithm>
+
+namespace TextKit {
+
+namespace {
+
+bool isAscii(const QString& text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+// Visits the code points of `text`; a lone surrogate is passed on as it stands.
+template <typename F> void forEachCodePoint(const QString& text, F&& f)
+{
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate()) {
+            f(QChar::surrogateToUcs4(c, text[i + 1]));
+            ++i;
+        } else {
+            f(char32_t(c.unicode()));
+        }
+    }
+}
+
+void appendCodePoint(QString& out, char32_t c)
+{
+    if (QChar::requiresSurrogates(c)) {
+        out += QChar(QChar::highSurrogate(c));
+        out += QChar(QChar::lowSurrogate(c));
+    } else {
+        out += QChar(c);
+    }
+}
+
+constexpr auto unicode = QRegularExpression::UseUnicodePropertiesOption;
+
+} // namespace
+
+QString folded(const QString& text)
+{
+    if (isAscii(text))
+        return text.toLower();
+    const QString decomposed = text.normalized(QString::NormalizationForm_D);
+    QString stripped;
+    stripped.reserve(decomposed.size());
+    forEachCodePoint(decomposed, [&](char32_t c) {
+        if (QChar::category(c) != QChar::Mark_NonSpacing)
+            appendCodePoint(stripped, c);
+    });
+    return stripped.toCaseFolded().toLower().normalized(QString::NormalizationForm_C);
+}
+
+QString widthsFolded(const QString& text)
+{
+    if (isAscii(text))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    bool changed = false;
+    forEachCodePoint(text, [&](char32_t c) {
+        const auto tag = QChar::decompositionTag(c);
+        if (tag == QChar::Wide || tag == QChar::Narrow) {
+            out += QChar::decomposition(c);
+            changed = true;
+        } else {
+            appendCodePoint(out, c);
+        }
+    });
+    // A half-width sound mark becomes a combining one, which composes with the letter before it.
+    return changed ? out.normalized(QString::NormalizationForm_C) : out;
+}
+
+QString whitespaceCollapsed(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    bool pendingSpace = false;
+    forEachCodePoint(text, [&](char32_t c) {
+        if (QChar::isSpace(c)) {
+            pendingSpace = !out.isEmpty();
+            return;
+        }
+        if (pendingSpace)
+            out += u' ';
+        pendingSpace = false;
+        appendCodePoint(out, c);
+    });
+    return out;
+}
+
+bool equalIgnoringCase(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+bool containsIgnoringCase(const QString& text, const QString& part)
+{
+    return text.contains(part, Qt::CaseInsensitive);
+}
+
+int compareScalars(const QString& a, const QString& b)
+{
+    const QList<uint> x = a.normalized(QString::NormalizationForm_C).toUcs4();
+    const QList<uint> y = b.normalized(QString::NormalizationForm_C).toUcs4();
+    const auto [ix, iy] = std::mismatch(x.cbegin(), x.cend(), y.cbegin(), y.cend());
+    if (ix == x.cend())
+        return iy == y.cend() ? 0 : -1;
+    if (iy == y.cend())
+        return 1;
+    return *ix < *iy ? -1 : 1;
+}
+
+int compareLocalized(const QString& a, const QString& b)
+{
+    // A collator prepares itself lazily and is not safe to share between threads.
+    thread_local const QCollator collator = [] {
+        QCollator c(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        c.setNumericMode(true);
+        return c;
+    }();
+    const int c = collator.compare(a, b);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+qsizetype characterCount(const QString& text)
+{
+    if (isAscii(text))
+        return text.size();
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    qsizetype count = 0;
+    while (graphemes.toNextBoundary() > 0)
+        ++count;
+    return count;
+}
+
+QString leftCharacters(const QString& text, qsizetype n)
+{
+    if (n <= 0)
+        return {};
+    if (isAscii(text))
+        return text.left(n);
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    qsizetype end = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const qsizetype next = graphemes.toNextBoundary();
+        if (next < 0)
+            return text;
+        end = next;
+    }
+    return text.left(end);
+}
+
+namespace {
+
+// A comment at the end of an extended pattern must not swallow the closing anchor.
+QString anchoredWhole(const QString& pattern, QRegularExpression::PatternOptions options)
+{
+    const bool extended = options.testFlag(QRegularExpression::ExtendedPatternSyntaxOption);
+    return QStringLiteral("\\A(?:") + pattern +
+           (extended ? QStringLiteral("\n)\\z") : QStringLiteral(")\\z"));
+}
+
+} // namespace
+
+Pattern::Pattern(const QString& pattern, QRegularExpression::PatternOptions extra)
+    : m_regex(pattern, extra | unicode), m_whole(anchoredWhole(pattern, extra), extra | unicode)
+{
+}
+
+QRegularExpressionMatch Pattern::firstMatch(const QString& text, qsizetype from) const
+{
+    return m_regex.match(text, from);
+}
+
+QList<QRegularExpressionMatch> Pattern::allMatches(const QString& text) const
+{
+    QList<QRegularExpressionMatch> out;
+    auto it = m_regex.globalMatch(text);
+    while (it.hasNext())
+        out.append(it.next());
+    return out;
+}
+
+QStringList Pattern::matchedTexts(const QString& text) const
+{
+    QStringList out;
+    auto it = m_regex.globalMatch(text);
+    while (it.hasNext())
+        out.append(it.next().captured(0));
+    return out;
+}
+
+bool Pattern::matchesWhole(const QString& text) const
+{
+    return m_whole.match(text).hasMatch();
+}
+
+QString Pattern::escaped(const QString& literal)
+{
+    return QRegularExpression::escape(literal);
+}
+
+} // namespace TextKit
