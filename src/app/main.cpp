@@ -1,4 +1,5 @@
 #include "platform/DesktopNotificationCenter.h"
+#include "platform/SystemLanguageModel.h"
 #include "shell/KestrivaneApp.h"
 #include "shell/LocalReminders.h"
 #include "shell/PortfolioFormat.h"
@@ -18,6 +19,9 @@ int main(int argc, char** argv)
     QApplication::setDesktopFileName(QStringLiteral("kestrivane"));
     // Every window, sheet and panel shows pt_BR texts, as the library windows do.
     QLocale::setDefault(PortfolioFormat::locale());
+
+    // The on-device model every feature asks first; this system offers none.
+    LanguageModel::install(std::make_shared<SystemLanguageModel>());
 
     DesktopNotificationCenter notifications(DesktopNotificationCenter::defaultPendingFile());
     LocalReminders reminders(notifications);
