@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <cerrno>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -40,14 +42,33 @@ int writeAll(int fd, const char* p, qsizetype left)
     return 0;
 }
 
+// The hidden name of a temporary file beside `fileName`, without its six-character suffix.
+QByteArray temporaryPrefix(const QString& fileName)
+{
+    return '.' + native(fileName) + '-';
+}
+
+constexpr int temporarySuffixLength = 6; // the XXXXXX of mkostemp
+
+// The characters mkostemp puts in place of XXXXXX.
+bool isTemporarySuffix(const char* suffix)
+{
+    for (int i = 0; i < temporarySuffixLength; ++i) {
+        const char c = suffix[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return suffix[temporarySuffixLength] == '\0';
+}
+
 // A file in the folder of `path` that disappears unless it is renamed into place.
 class TemporaryFile {
 public:
     explicit TemporaryFile(const QString& path)
     {
         const QFileInfo info(path);
-        m_path =
-            native(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral("-XXXXXX"));
+        m_path = native(info.absolutePath()) + '/' + temporaryPrefix(info.fileName()) +
+                 QByteArray(temporarySuffixLength, 'X');
         m_fd = ::mkostemp(m_path.data(), O_CLOEXEC);
         if (m_fd < 0)
             fail(errno, path, true);
@@ -117,6 +138,31 @@ Lock::~Lock()
 {
     if (m_fd >= 0)
         ::close(m_fd); // releases the lock
+}
+
+void removeLeftovers(const QString& path)
+{
+    const QFileInfo info(path);
+    const QByteArray prefix = temporaryPrefix(info.fileName());
+    const int dir = ::open(native(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return;
+    DIR* stream = ::fdopendir(dir);
+    if (!stream) {
+        ::close(dir);
+        return;
+    }
+    while (const dirent* entry = ::readdir(stream)) {
+        const char* name = entry->d_name;
+        if (std::strncmp(name, prefix.constData(), size_t(prefix.size())) != 0 ||
+            !isTemporarySuffix(name + prefix.size()))
+            continue;
+        // Unlinking removes a name, never what a link points to; still, only regular files are ours.
+        struct stat st {};
+        if (::fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            ::unlinkat(dir, name, 0);
+    }
+    ::closedir(stream); // closes dir too
 }
 
 void makeFolder(const QString& folder)

@@ -24,6 +24,12 @@ private:
     int m_fd = -1;
 };
 
+// Deletes the temporary files that interrupted writeAtomically() calls on `path` left in its folder:
+// regular files named exactly like its own (hidden, the file's name, a six-character suffix). Links,
+// folders and every other name stay. Call only under the file's Lock, so no cooperating writer is
+// between making its temporary file and renaming it. A file that cannot be deleted is left.
+void removeLeftovers(const QString& path);
+
 // Creates the folder and any missing parents.
 void makeFolder(const QString& folder);
 

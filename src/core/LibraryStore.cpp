@@ -263,6 +263,7 @@ void LibraryStore::persist(const LibraryData& data, bool preservingDamagedFile)
         // Held across examine, compare and replace, so that a cooperating writer in another process
         // waits and then sees the new revision.
         const LibraryFile::Lock lock(path);
+        LibraryFile::removeLeftovers(path);
         const DiskSnapshot found = snapshot(path, preservingDamagedFile);
         if (!m_expectedRevision || *m_expectedRevision != found.revision)
             throw LibraryIssue(changedFileSentence);

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -141,7 +142,14 @@ private slots:
                 batch.append(bulkyDomain(QStringLiteral("seed%1.com").arg(i)));
             seed.saveDomains(batch);
         }
+        const QDir folder(QFileInfo(m_path).absolutePath());
+        // The store's temporary files: mkostemp's six characters after the hidden name.
+        const QRegularExpression own(QStringLiteral("^\\.Biblioteca\\.json-[A-Za-z0-9]{6}$"));
+        const auto leftovers = [&] {
+            return folder.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks).filter(own);
+        };
         qsizetype count = 300;
+        qsizetype torn = 0;
         for (int round = 0; round < 40; ++round) {
             QProcess writer;
             startChild(writer, {QStringLiteral("--loop-writer"), m_path});
@@ -157,15 +165,43 @@ private slots:
             const LibraryData found = LibraryValidation::canonicalized(LibraryJson::decode(bytesOf(m_path)));
             QVERIFY(found.domains.size() >= count);
             count = found.domains.size();
+            // Each writer's first save removed what the writers before it left: at most this kill's file.
+            const qsizetype left = leftovers().size();
+            QVERIFY(left <= 1);
+            torn += left;
         }
-        const QStringList torn =
-            QDir(QFileInfo(m_path).absolutePath())
-                .entryList({QStringLiteral(".Biblioteca.json-*")}, QDir::Files | QDir::Hidden);
-        qInfo("%d writes, %d kills during a write", int(count - 300), int(torn.size()));
+        qInfo("%d writes, %d kills during a write", int(count - 300), int(torn));
         QVERIFY2(count >= 340, qPrintable(QStringLiteral("only %1 writes").arg(count - 300)));
+        const qsizetype remaining = leftovers().size();
+
+        // Beside the leftovers: one more of the store's own, and names that are not the store's to remove.
+        const auto plant = [&](const QString& name) {
+            writeFile(folder.filePath(name), name.toUtf8());
+        };
+        plant(QStringLiteral(".Biblioteca.json-Zz09aB"));
+        const QStringList foreign = {
+            QStringLiteral(".Outra.json-Zz09aB"),         QStringLiteral(".Biblioteca.json-Zz09a"),
+            QStringLiteral(".Biblioteca.json-Zz09aBc"),   QStringLiteral(".Biblioteca.json-Zz09a_"),
+            QStringLiteral("Biblioteca.json-Zz09aB"),     QStringLiteral(".Biblioteca.json.Zz09aB"),
+            QStringLiteral(".Biblioteca.jsonZz09aBc"),    QStringLiteral("Biblioteca-preservada-X.json"),
+            QStringLiteral("Kestrivane-2026-12-14.json"), QStringLiteral("alvo.json")};
+        for (const QString& name : foreign)
+            plant(name);
+        const QString link = folder.filePath(QStringLiteral(".Biblioteca.json-L1nk00"));
+        QVERIFY(QFile::link(folder.filePath(QStringLiteral("alvo.json")), link));
+        QVERIFY(folder.mkdir(QStringLiteral(".Biblioteca.json-Pasta0")));
+
+        // Opening writes nothing; the first save clears what the killed writers left.
         LibraryStore after(m_path, LibraryData{});
         QVERIFY(!after.loadIssue());
+        QCOMPARE(leftovers().size(), remaining + 1);
         after.saveDomain(domain(QStringLiteral("depois.com")));
+        QCOMPARE(leftovers(), QStringList());
+        for (const QString& name : foreign)
+            QCOMPARE(bytesOf(folder.filePath(name)), name.toUtf8());
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(bytesOf(link), QByteArray("alvo.json"));
+        QVERIFY(QFileInfo(folder.filePath(QStringLiteral(".Biblioteca.json-Pasta0"))).isDir());
     }
 
     void twoProcessesLoseNoUpdate()
