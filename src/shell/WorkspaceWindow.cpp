@@ -2,6 +2,7 @@
 
 #include "core/LibraryIssue.h"
 #include "core/LibraryStore.h"
+#include "entry/DomainEditor.h"
 #include "shell/AppArtwork.h"
 #include "shell/FileDialog.h"
 #include "shell/MessageDialog.h"
@@ -69,17 +70,19 @@ WorkspaceWindow::WorkspaceWindow(LibraryStore& store, QWidget* parent)
     toolbar->addWidget(spacer);
     QAction* find = toolbar->addAction(QStringLiteral("Busca rápida"), this, &WorkspaceWindow::showQuickFind);
     find->setObjectName(QStringLiteral("quick-find"));
-    find->setToolTip(withShortcut(QStringLiteral("Buscar na biblioteca"), QKeySequence(Qt::CTRL | Qt::Key_K)));
+    find->setToolTip(
+        withShortcut(QStringLiteral("Buscar na biblioteca"), QKeySequence(Qt::CTRL | Qt::Key_K)));
     QAction* add = toolbar->addAction(QStringLiteral("Adicionar domínio"), this,
                                       [this] { presentSheet(WorkspaceSheet::add); });
     add->setObjectName(QStringLiteral("add-domain"));
-    add->setToolTip(withShortcut(QStringLiteral("Adicionar domínio"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N)));
+    add->setToolTip(
+        withShortcut(QStringLiteral("Adicionar domínio"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N)));
     // Not shown on a fresh toolbar; the toolbar's context menu adds it (and removes the others).
     QAction* batch = toolbar->addAction(QStringLiteral("Adicionar em lote"), this,
                                         [this] { presentSheet(WorkspaceSheet::batch); });
     batch->setObjectName(QStringLiteral("add-batch"));
-    batch->setToolTip(
-        withShortcut(QStringLiteral("Adicionar domínios em lote"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_N)));
+    batch->setToolTip(withShortcut(QStringLiteral("Adicionar domínios em lote"),
+                                   QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_N)));
     batch->setVisible(false);
     find->setProperty("symbol", QStringLiteral("magnifyingglass"));
     add->setProperty("symbol", QStringLiteral("plus"));
@@ -170,15 +173,33 @@ QString WorkspaceWindow::windowTitleText() const
 WorkspaceActions WorkspaceWindow::actions()
 {
     WorkspaceActions a;
-    a.navigate = [this](Destination page) { showPage(page); };
-    a.add = [this] { presentSheet(WorkspaceSheet::add); };
-    a.bulk = [this] { presentSheet(WorkspaceSheet::batch); };
-    a.search = [this] { beginSearch(); };
-    a.quickFind = [this] { showQuickFind(); };
-    a.exportBackup = [this] { exportBackup(); };
-    a.restore = [this] { pickBackup(); };
-    a.undo = [this] { undo(); };
-    a.redo = [this] { redo(); };
+    a.navigate = [this](Destination page) {
+        showPage(page);
+    };
+    a.add = [this] {
+        presentSheet(WorkspaceSheet::add);
+    };
+    a.bulk = [this] {
+        presentSheet(WorkspaceSheet::batch);
+    };
+    a.search = [this] {
+        beginSearch();
+    };
+    a.quickFind = [this] {
+        showQuickFind();
+    };
+    a.exportBackup = [this] {
+        exportBackup();
+    };
+    a.restore = [this] {
+        pickBackup();
+    };
+    a.undo = [this] {
+        undo();
+    };
+    a.redo = [this] {
+        redo();
+    };
     a.undoLabel = m_store.undoLabel();
     a.redoLabel = m_store.redoLabel();
     return a;
@@ -195,10 +216,15 @@ void WorkspaceWindow::presentSheet(WorkspaceSheet sheet)
         return;
     QDialog* dialog = nullptr;
     switch (sheet) {
-    case WorkspaceSheet::add: dialog = new PendingSheet(QStringLiteral("Adicionar domínio"), this); break;
-    case WorkspaceSheet::batch: dialog = new PendingSheet(QStringLiteral("Adicionar em lote"), this); break;
+    case WorkspaceSheet::add:
+        dialog = new DomainEditor(m_store, std::nullopt, QString(), this);
+        break;
+    case WorkspaceSheet::batch:
+        dialog = new PendingSheet(QStringLiteral("Adicionar em lote"), this);
+        break;
     case WorkspaceSheet::find:
-        dialog = quickFindFactory() ? quickFindFactory()(*this) : new PendingSheet(QStringLiteral("Busca rápida"), this);
+        dialog = quickFindFactory() ? quickFindFactory()(*this)
+                                    : new PendingSheet(QStringLiteral("Busca rápida"), this);
         break;
     }
     m_sheet = sheet;
@@ -252,8 +278,8 @@ template <typename Operation> void WorkspaceWindow::attempt(Operation operation)
 
 void WorkspaceWindow::exportBackup()
 {
-    const std::optional<QString> path =
-        FileDialog::instance().saveJson(this, QStringLiteral("Exportar backup"), backupFileName(Clock::now()));
+    const std::optional<QString> path = FileDialog::instance().saveJson(
+        this, QStringLiteral("Exportar backup"), backupFileName(Clock::now()));
     if (!path || path->isEmpty())
         return;
     attempt([&] { m_store.exportBackup(*path); });
@@ -364,5 +390,6 @@ void WorkspaceWindow::scheduleDayChange()
 {
     const QDateTime now = QDateTime::currentDateTime();
     const QDateTime next = now.date().addDays(1).startOfDay();
-    m_dayTimer->start(static_cast<int>(std::clamp<qint64>(now.msecsTo(next) + 1000, 1000, 86'400'000 + 3'600'000)));
+    m_dayTimer->start(
+        static_cast<int>(std::clamp<qint64>(now.msecsTo(next) + 1000, 1000, 86'400'000 + 3'600'000)));
 }

@@ -1,0 +1,360 @@
+#include "entry/DomainEditor.h"
+
+#include "core/LibraryStore.h"
+#include "entry/BusyIndicatorWidget.h"
+#include "entry/DomainEditorModel.h"
+#include "entry/FormSectionWidget.h"
+#include "entry/GrowingTextWidget.h"
+#include "entry/MessageLineWidget.h"
+#include "entry/RegistrationLookupSeam.h"
+#include "shell/AppArtwork.h"
+#include "shell/PortfolioFormat.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QFontDatabase>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+QFrame* divider(QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setForegroundRole(QPalette::Mid);
+    return line;
+}
+
+bool isReturn(const QKeyEvent* key)
+{
+    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+           !(key->modifiers() &
+             (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier));
+}
+
+} // namespace
+
+DomainEditor::DomainEditor(LibraryStore& store, const std::optional<OwnedDomain>& domain,
+                           const QString& initialName, QWidget* parent, RegistrationLookupSeam* lookup)
+    : QDialog(parent),
+      m_model(new DomainEditorModel(store, lookup ? *lookup : RegistrationLookupSeam::instance(), domain,
+                                    initialName, this))
+{
+    setObjectName(QStringLiteral("domainEditor"));
+    setWindowTitle(m_model->title());
+    setWindowModality(Qt::WindowModal);
+    setFixedSize(sheetSize);
+    setLocale(PortfolioFormat::locale());
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    // Header.
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(22, 19, 22, 10);
+    header->setSpacing(11);
+    m_symbol = new QLabel(this);
+    m_symbol->setFixedSize(28, 28);
+    header->addWidget(m_symbol, 0, Qt::AlignVCenter);
+    auto* title = new QLabel(m_model->title(), this);
+    title->setObjectName(QStringLiteral("title"));
+    title->setTextFormat(Qt::PlainText);
+    QFont titleFont = title->font();
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.35);
+    titleFont.setWeight(QFont::DemiBold);
+    title->setFont(titleFont);
+    header->addWidget(title, 1, Qt::AlignVCenter);
+    column->addLayout(header);
+
+    // The grouped form scrolls when the name servers and messages outgrow the sheet.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("formScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget(scroll);
+    content->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* sections = new QVBoxLayout(content);
+    sections->setContentsMargins(22, 6, 22, 12);
+    sections->setSpacing(14);
+    scroll->setWidget(content);
+    column->addWidget(scroll, 1);
+
+    // Section 1: the name and the registry.
+    m_identity = new FormSectionWidget({}, content);
+    FormSectionWidget* identity = m_identity;
+    m_name = new QLineEdit(m_model->name(), identity);
+    m_name->setObjectName(QStringLiteral("name"));
+    m_name->setPlaceholderText(QStringLiteral("exemplo.com.br"));
+    m_name->setInputMethodHints(Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText | Qt::ImhPreferLowercase);
+    m_name->installEventFilter(this);
+    identity->form()->addRow(QStringLiteral("Domínio"), m_name);
+
+    auto* registry = new QWidget(identity);
+    auto* registryRow = new QHBoxLayout(registry);
+    registryRow->setContentsMargins(0, 0, 0, 0);
+    registryRow->setSpacing(8);
+    m_busy = new BusyIndicatorWidget(QStringLiteral("Consultando registro"), registry);
+    m_busy->setObjectName(QStringLiteral("lookupBusy"));
+    m_busy->hide();
+    registryRow->addWidget(m_busy);
+    m_lookupButton = new QPushButton(QStringLiteral("Consultar RDAP"), registry);
+    m_lookupButton->setObjectName(QStringLiteral("lookup"));
+    m_lookupButton->setAutoDefault(false);
+    m_lookupButton->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
+    m_lookupButton->setToolTip(QStringLiteral("Buscar o registrador, o vencimento e os servidores DNS"));
+    registryRow->addWidget(m_lookupButton);
+    registryRow->addStretch(1);
+    identity->form()->addRow(QStringLiteral("Dados do registro"), registry);
+
+    m_feedback = new MessageLineWidget(MessageLineWidget::Tone::secondary, identity);
+    m_feedback->setObjectName(QStringLiteral("feedback"));
+    identity->form()->addRow(m_feedback);
+
+    m_provider = new QLineEdit(m_model->provider(), identity);
+    m_provider->setObjectName(QStringLiteral("provider"));
+    m_provider->setPlaceholderText(QStringLiteral("Onde você paga pelo domínio"));
+    identity->form()->addRow(QStringLiteral("Provedor"), m_provider);
+    sections->addWidget(identity);
+
+    // Section 2: renewal.
+    m_renewal = new FormSectionWidget(QStringLiteral("Renovação"), content);
+    m_hasExpiry = new QCheckBox(QStringLiteral("Informar vencimento"), m_renewal);
+    m_hasExpiry->setObjectName(QStringLiteral("hasExpiry"));
+    m_renewal->form()->addRow(m_hasExpiry);
+    m_expiry = new QDateEdit(m_renewal);
+    m_expiry->setObjectName(QStringLiteral("expiry"));
+    m_expiry->setCalendarPopup(true);
+    m_expiry->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    m_expiry->setLocale(PortfolioFormat::locale());
+    m_renewal->form()->addRow(QStringLiteral("Vencimento"), m_expiry);
+
+    auto* costRow = new QWidget(m_renewal);
+    auto* costLayout = new QHBoxLayout(costRow);
+    costLayout->setContentsMargins(0, 0, 0, 0);
+    costLayout->setSpacing(12);
+    m_cost = new QLineEdit(m_model->cost(), costRow);
+    m_cost->setObjectName(QStringLiteral("cost"));
+    m_cost->setPlaceholderText(QStringLiteral("Opcional"));
+    m_cost->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_cost->setToolTip(QStringLiteral("Usada quando o domínio ainda não tem pagamentos registrados"));
+    costLayout->addWidget(m_cost, 1);
+    m_currency = new QComboBox(costRow);
+    m_currency->setObjectName(QStringLiteral("currency"));
+    m_currency->setAccessibleName(QStringLiteral("Moeda do custo anual"));
+    m_currency->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_currency->setMaxVisibleItems(16);
+    costLayout->addWidget(m_currency);
+    m_renewal->form()->addRow(QStringLiteral("Estimativa anual manual"), costRow);
+
+    m_autoRenew = new QCheckBox(QStringLiteral("Renovação automática no provedor"), m_renewal);
+    m_autoRenew->setObjectName(QStringLiteral("autoRenew"));
+    m_autoRenew->setToolTip(QStringLiteral("Anotar a configuração atual da sua conta no provedor"));
+    m_renewal->form()->addRow(m_autoRenew);
+    sections->addWidget(m_renewal);
+
+    // Section 3: notes.
+    auto* notesSection = new FormSectionWidget(QStringLiteral("Anotações"), content);
+    m_notes = new GrowingTextWidget(2, 4, notesSection);
+    m_notes->setObjectName(QStringLiteral("notes"));
+    m_notes->setPlaceholderText(QStringLiteral("Conta, projeto ou outras informações"));
+    m_notes->setAccessibleName(QStringLiteral("Anotações do domínio"));
+    m_notes->setPlainText(m_model->notes());
+    m_notes->installEventFilter(this);
+    notesSection->form()->addRow(m_notes);
+    sections->addWidget(notesSection);
+
+    // Section 4: name servers, read only.
+    m_nameserverSection = new FormSectionWidget(QStringLiteral("Servidores DNS"), content);
+    m_nameservers = new QLabel(m_nameserverSection);
+    m_nameservers->setObjectName(QStringLiteral("nameservers"));
+    m_nameservers->setTextFormat(Qt::PlainText);
+    m_nameservers->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setPointSizeF(font().pointSizeF() * 0.92);
+    m_nameservers->setFont(mono);
+    m_nameserverSection->form()->addRow(m_nameservers);
+    sections->addWidget(m_nameserverSection);
+    sections->addStretch(1);
+    FormSectionWidget::alignLabels({identity, m_renewal});
+
+    // The save error, under the form.
+    m_errorBox = new QWidget(this);
+    auto* errorLayout = new QVBoxLayout(m_errorBox);
+    errorLayout->setContentsMargins(22, 4, 22, 8);
+    m_error = new MessageLineWidget(MessageLineWidget::Tone::error, m_errorBox);
+    m_error->setObjectName(QStringLiteral("saveError"));
+    errorLayout->addWidget(m_error);
+    column->addWidget(m_errorBox);
+
+    column->addWidget(divider(this));
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(22, 14, 22, 14);
+    buttons->setSpacing(8);
+    buttons->addStretch(1);
+    auto* cancel = new QPushButton(QStringLiteral("Cancelar"), this);
+    cancel->setObjectName(QStringLiteral("cancel"));
+    cancel->setAutoDefault(false);
+    buttons->addWidget(cancel);
+    m_primary = new QPushButton(m_model->primaryButtonText(), this);
+    m_primary->setObjectName(QStringLiteral("save"));
+    m_primary->setDefault(true);
+    buttons->addWidget(m_primary);
+    column->addLayout(buttons);
+
+    connect(m_name, &QLineEdit::textEdited, m_model, &DomainEditorModel::setName);
+    connect(m_lookupButton, &QPushButton::clicked, m_model, &DomainEditorModel::beginLookup);
+    connect(m_provider, &QLineEdit::textEdited, m_model, &DomainEditorModel::setProvider);
+    connect(m_hasExpiry, &QCheckBox::toggled, m_model, &DomainEditorModel::setHasExpiry);
+    connect(m_expiry, &QDateEdit::dateChanged, m_model, &DomainEditorModel::setExpiryDay);
+    connect(m_cost, &QLineEdit::textEdited, m_model, &DomainEditorModel::setCost);
+    connect(m_currency, &QComboBox::currentTextChanged, m_model, &DomainEditorModel::setCurrency);
+    connect(m_autoRenew, &QCheckBox::toggled, m_model, &DomainEditorModel::setAutoRenew);
+    connect(m_notes, &QPlainTextEdit::textChanged, this,
+            [this] { m_model->setNotes(m_notes->toPlainText()); });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_primary, &QPushButton::clicked, this, &DomainEditor::save);
+    connect(m_model, &DomainEditorModel::changed, this, &DomainEditor::refresh);
+
+    applyPalette();
+    refresh();
+}
+
+DomainEditor::~DomainEditor()
+{
+    m_model->cancelLookup();
+}
+
+DomainEditor* DomainEditor::present(LibraryStore& store, const std::optional<OwnedDomain>& domain,
+                                    const QString& initialName, QWidget* parent)
+{
+    auto* editor = new DomainEditor(store, domain, initialName, parent);
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    editor->open();
+    return editor;
+}
+
+void DomainEditor::done(int result)
+{
+    m_model->cancelLookup();
+    QDialog::done(result);
+}
+
+void DomainEditor::save()
+{
+    if (m_model->save())
+        accept();
+}
+
+bool DomainEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        // Return in the name field looks the name up and never saves.
+        if (watched == m_name && isReturn(key)) {
+            m_model->beginLookup();
+            return true;
+        }
+        // Return saves from the notes too; Shift+Return breaks the line.
+        if (watched == m_notes && isReturn(key)) {
+            if (m_primary->isEnabled())
+                m_primary->click();
+            return true;
+        }
+        if (watched == m_notes && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            m_notes->insertPlainText(QStringLiteral("\n"));
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void DomainEditor::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    if (!m_model->isEditing())
+        m_name->setFocus(Qt::OtherFocusReason);
+    else
+        setFocus(Qt::OtherFocusReason);
+}
+
+void DomainEditor::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyPalette();
+}
+
+void DomainEditor::applyPalette()
+{
+    m_symbol->setPixmap(
+        AppArtwork::symbol(QStringLiteral("globe"), palette().color(QPalette::Highlight)).pixmap(28, 28));
+}
+
+void DomainEditor::refresh()
+{
+    const DomainEditorModel& m = *m_model;
+    if (m_name->text() != m.name())
+        m_name->setText(m.name());
+    if (m_provider->text() != m.provider())
+        m_provider->setText(m.provider());
+    if (m_cost->text() != m.cost())
+        m_cost->setText(m.cost());
+    {
+        const QSignalBlocker blockExpiry(m_expiry);
+        const QSignalBlocker blockSwitch(m_hasExpiry);
+        const QSignalBlocker blockRenew(m_autoRenew);
+        m_hasExpiry->setChecked(m.hasExpiry());
+        m_expiry->setDate(m.expiryDay());
+        m_autoRenew->setChecked(m.autoRenew());
+    }
+    const QStringList codes = m.currencyCodes();
+    {
+        const QSignalBlocker block(m_currency);
+        QStringList shown;
+        for (int i = 0; i < m_currency->count(); ++i)
+            shown.append(m_currency->itemText(i));
+        if (shown != codes) {
+            m_currency->clear();
+            m_currency->addItems(codes);
+        }
+        m_currency->setCurrentIndex(int(codes.indexOf(m.currency())));
+    }
+    if (m_notes->toPlainText() != m.notes()) {
+        const QSignalBlocker block(m_notes);
+        m_notes->setPlainText(m.notes());
+    }
+
+    m_renewal->setRowShown(m_expiry, m.hasExpiry());
+    m_busy->setVisible(m.isLookupRunning());
+    m_lookupButton->setEnabled(m.canLookUp());
+    m_primary->setEnabled(m.canSave());
+    if (const auto& feedback = m.feedback()) {
+        m_feedback->setMessage(feedback->message, feedback->success ? QStringLiteral("checkmark.circle")
+                                                                    : QStringLiteral("info.circle"));
+    }
+    m_identity->setRowShown(m_feedback, m.feedback().has_value());
+    m_nameservers->setText(m.nameservers().join(u'\n'));
+    m_nameserverSection->setVisible(!m.nameservers().isEmpty());
+    if (const auto& error = m.saveError()) {
+        m_error->setMessage(*error, QStringLiteral("exclamationmark.circle"));
+        m_errorBox->show();
+    } else {
+        m_errorBox->hide();
+    }
+}

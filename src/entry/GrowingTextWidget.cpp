@@ -1,0 +1,44 @@
+#include "entry/GrowingTextWidget.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QEvent>
+#include <QTextBlock>
+
+GrowingTextWidget::GrowingTextWidget(int minLines, int maxLines, QWidget* parent)
+    : QPlainTextEdit(parent), m_minLines(minLines), m_maxLines(maxLines)
+{
+    setTabChangesFocus(true);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(this, &QPlainTextEdit::textChanged, this, &GrowingTextWidget::fit);
+    fit();
+}
+
+void GrowingTextWidget::resizeEvent(QResizeEvent* event)
+{
+    QPlainTextEdit::resizeEvent(event);
+    fit();
+}
+
+void GrowingTextWidget::changeEvent(QEvent* event)
+{
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        fit();
+}
+
+void GrowingTextWidget::fit()
+{
+    // Wrapped lines count, so a long line grows the field as a break would.
+    int lines = 0;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+        lines += std::max(1, block.layout() ? block.layout()->lineCount() : 1);
+    lines = std::clamp(lines, m_minLines, m_maxLines);
+    setVerticalScrollBarPolicy(lines >= m_maxLines ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    if (lines == m_lines && height() > 0 && m_lines > 0)
+        return;
+    m_lines = lines;
+    const int height =
+        fontMetrics().lineSpacing() * lines + int(2 * document()->documentMargin()) + 2 * frameWidth();
+    setFixedHeight(height);
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QPlainTextEdit>
+
+// A multi-line text field that grows with its text from `minLines` to `maxLines`, then scrolls.
+class GrowingTextWidget : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit GrowingTextWidget(int minLines = 2, int maxLines = 4, QWidget* parent = nullptr);
+
+    // Lines the field shows now.
+    int shownLines() const { return m_lines; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void fit();
+
+    int m_minLines;
+    int m_maxLines;
+    int m_lines = 0;
+};

@@ -1,0 +1,233 @@
+#include "EntryTestSupport.h"
+#include "FinanceTestSupport.h"
+#include "LocalHttpServer.h"
+#include "ReroutingTransport.h"
+#include "core/LibraryStore.h"
+#include "entry/DomainEditor.h"
+#include "entry/DomainEditorModel.h"
+#include "entry/MessageLineWidget.h"
+#include "shell/WorkspaceMenuView.h"
+#include "shell/WorkspaceWindow.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+
+class DomainFormViewTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<EntryTestFixture> fixture;
+    LibraryStore* store = nullptr;
+    ScriptedLookupSeam* lookup = nullptr;
+
+    template <typename T> static T* child(QWidget* parent, const char* name)
+    {
+        T* found = parent->findChild<T*>(QString::fromLatin1(name));
+        if (!found)
+            qFatal("no widget %s", name);
+        return found;
+    }
+
+private slots:
+    void init()
+    {
+        fixture = std::make_unique<EntryTestFixture>(saoPaulo(2026, 12, 14, 10));
+        store = &fixture->store;
+        lookup = &fixture->lookup;
+    }
+    void cleanup() { fixture.reset(); }
+
+    // The toolbar's "+" and the menu command open the form over the window; the menu waits for it.
+    void windowOpensTheForm_data()
+    {
+        QTest::addColumn<bool>("fromToolbar");
+        QTest::newRow("toolbar") << true;
+        QTest::newRow("menu command") << false;
+    }
+    void windowOpensTheForm()
+    {
+        QFETCH(bool, fromToolbar);
+        WorkspaceWindow window(*store);
+        WorkspaceMenuView* menu = WorkspaceMenuView::install(
+            window, [] {}, [] {});
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        if (fromToolbar)
+            window.findChild<QAction*>("add-domain")->trigger();
+        else
+            menu->findChild<QAction*>("command.add")->trigger();
+        auto* editor = qobject_cast<DomainEditor*>(window.sheetDialog());
+        QVERIFY(editor);
+        QVERIFY(editor->isVisible());
+        QCOMPARE(editor->windowModality(), Qt::WindowModal);
+        QCOMPARE(editor->size(), QSize(510, 598));
+        QCOMPARE(child<QLabel>(editor, "title")->text(), QStringLiteral("Adicionar domínio"));
+        QCOMPARE(child<QPushButton>(editor, "save")->text(), QStringLiteral("Adicionar"));
+        QVERIFY(!child<QPushButton>(editor, "save")->isEnabled());
+        QVERIFY(!child<QPushButton>(editor, "lookup")->isEnabled());
+        QCOMPARE(child<QLineEdit>(editor, "name")->text(), QString());
+        QVERIFY(!menu->findChild<QAction*>("command.add")->isEnabled());
+        QVERIFY(!menu->findChild<QAction*>("command.section.payments")->isEnabled());
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QVERIFY(!window.sheet());
+        QVERIFY(menu->findChild<QAction*>("command.add")->isEnabled());
+    }
+
+    // Return in the name field looks up and never saves; Return elsewhere saves; Edit then offers the undo.
+    void returnKeys()
+    {
+        WorkspaceWindow window(*store);
+        WorkspaceMenuView* menu = WorkspaceMenuView::install(
+            window, [] {}, [] {});
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.presentSheet(WorkspaceSheet::add);
+        auto* editor = qobject_cast<DomainEditor*>(window.sheetDialog());
+        QVERIFY(editor);
+        QApplication::setActiveWindow(editor);
+        auto* name = child<QLineEdit>(editor, "name");
+        QTRY_VERIFY(name->hasFocus());
+        QTest::keyClicks(name, "Exemplo.com.br");
+        QTest::keyClick(name, Qt::Key_Return);
+        QCOMPARE(lookup->asked(), QStringList{"Exemplo.com.br"});
+        QVERIFY(editor->isVisible());
+        QVERIFY(store->data().domains.isEmpty());
+        auto* busy = child<QWidget>(editor, "lookupBusy");
+        QVERIFY(busy->isVisible());
+        QCOMPARE(busy->accessibleName(), QStringLiteral("Consultando registro"));
+        QVERIFY(!child<QPushButton>(editor, "lookup")->isEnabled());
+
+        QVERIFY(lookup->answer(ScriptedLookupSeam::registered(
+            "exemplo.com.br", "Registro Exemplo", at("UTC", 2027, 5, 1, 3), {"a.dns.br", "b.dns.br"})));
+        QVERIFY(!busy->isVisible());
+        auto* feedback = child<MessageLineWidget>(editor, "feedback");
+        QVERIFY(feedback->isVisible());
+        QCOMPARE(feedback->text(),
+                 QStringLiteral("Vencimento do registro aplicado ao formulário: 1 de mai. de 2027."));
+        QCOMPARE(feedback->symbol(), QStringLiteral("checkmark.circle"));
+        QCOMPARE(child<QLineEdit>(editor, "provider")->text(), QStringLiteral("Registro Exemplo"));
+        QVERIFY(child<QCheckBox>(editor, "hasExpiry")->isChecked());
+        QVERIFY(child<QDateEdit>(editor, "expiry")->isVisible());
+        QCOMPARE(child<QDateEdit>(editor, "expiry")->date(), QDate(2027, 5, 1));
+        auto* nameservers = child<QLabel>(editor, "nameservers");
+        QVERIFY(nameservers->isVisible());
+        QCOMPARE(nameservers->text(), QStringLiteral("a.dns.br\nb.dns.br"));
+
+        // Return in another field saves and closes.
+        QPointer<DomainEditor> guard(editor);
+        auto* cost = child<QLineEdit>(editor, "cost");
+        cost->setFocus();
+        QTest::keyClicks(cost, "49,90");
+        QTest::keyClick(cost, Qt::Key_Return);
+        QCOMPARE(store->data().domains.size(), 1);
+        QCOMPARE(store->data().domains.first().name, QStringLiteral("exemplo.com.br"));
+        QCOMPARE(store->data().domains.first().annualCost, std::optional(dec("49.9")));
+        QVERIFY(!window.sheet());
+        QTRY_VERIFY(!guard);
+        QCOMPARE(menu->findChild<QAction*>("command.undo")->text(),
+                 QStringLiteral("Desfazer cadastro de domínio"));
+    }
+
+    void editingAndErrors()
+    {
+        OwnedDomain d;
+        d.name = "exemplo.com.br";
+        d.expiry = saoPaulo(2027, 3, 10, 0);
+        store->saveDomain(d);
+        d = store->data().domains.first();
+        DomainEditor editor(*store, d, "ignorado.com");
+        editor.show();
+        QApplication::setActiveWindow(&editor);
+        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        QCOMPARE(editor.windowTitle(), QStringLiteral("Editar domínio"));
+        QCOMPARE(child<QLabel>(&editor, "title")->text(), QStringLiteral("Editar domínio"));
+        QCOMPARE(child<QPushButton>(&editor, "save")->text(), QStringLiteral("Salvar"));
+        QCOMPARE(child<QLineEdit>(&editor, "name")->text(), d.name);
+        QVERIFY(!qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+        QVERIFY(!child<QWidget>(&editor, "nameservers")->isVisible());
+        QVERIFY(!child<QWidget>(&editor, "saveError")->isVisible());
+        QVERIFY(!child<QWidget>(&editor, "feedback")->isVisible());
+
+        // Turning the expiry off hides the picker; a refused save shows its sentence and keeps the form.
+        child<QCheckBox>(&editor, "hasExpiry")->click();
+        QVERIFY(!child<QDateEdit>(&editor, "expiry")->isVisible());
+        auto* name = child<QLineEdit>(&editor, "name");
+        name->selectAll();
+        QTest::keyClicks(name, "exemplo");
+        child<QPushButton>(&editor, "save")->click();
+        auto* error = child<MessageLineWidget>(&editor, "saveError");
+        QVERIFY(error->isVisible());
+        QCOMPARE(error->text(), RegistrationError(RegistrationError::Kind::invalidName).message());
+        QCOMPARE(error->symbol(), QStringLiteral("exclamationmark.circle"));
+        QVERIFY(editor.isVisible());
+        QCOMPARE(store->data().domains.first(), d);
+        // Ctrl+Shift+R looks up and clears the line.
+        QTest::keyClick(&editor, Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_COMPARE(lookup->asked(), QStringList{"exemplo"}); // the button shows its press first
+        QVERIFY(!error->isVisible());
+        editor.reject();
+        QCOMPARE(lookup->cancelled(), QStringList{"exemplo"});
+    }
+
+    // The real lookup, against a registry on 127.0.0.1: closing while its answer is held writes nothing.
+    void closingDropsTheRealLookup_data()
+    {
+        QTest::addColumn<bool>("close");
+        QTest::newRow("left open") << false;
+        QTest::newRow("closed") << true;
+    }
+    void closingDropsTheRealLookup()
+    {
+        QFETCH(bool, close);
+        LocalHttpServer iana;
+        LocalHttpServer rdap;
+        iana.answer("/rdap/dns.json", 200, "{\"services\":[[[\"test\"],[\"https://rdap.example/\"]]]}");
+        const QByteArray answer =
+            "{\"objectClassName\":\"domain\",\"ldhName\":\"exemplo.test\",\"entities\":[{\"roles\":"
+            "[\"registrar\"],\"vcardArray\":[\"vcard\",[[\"fn\",{},\"text\",\"Registro Exemplo\"]]]}],"
+            "\"events\":[{\"eventAction\":\"expiration\",\"eventDate\":\"2027-05-01T03:00:00Z\"}]}";
+        rdap.setResponse("/domain/exemplo.test", {200,
+                                                  answer,
+                                                  {{"Content-Type", "application/rdap+json"}},
+                                                  LocalHttpServer::Response::Mode::hold});
+        ReroutingTransport transport;
+        transport.route("https://rdap.example", rdap.port());
+        RegistrationLookup::Service service(transport);
+        service.setBootstrapUrl(iana.url("/rdap/dns.json"));
+        RdapLookupSeam seam(service);
+
+        DomainEditor editor(*store, std::nullopt, "exemplo.test", nullptr, &seam);
+        editor.show();
+        editor.model().beginLookup();
+        QTRY_COMPARE(rdap.heldCount(), 1);
+        if (close) {
+            editor.reject();
+            QVERIFY(!editor.model().isLookupRunning());
+        }
+        rdap.release();
+        if (close) {
+            QTest::qWait(200);
+            QVERIFY(!editor.model().feedback());
+            QCOMPARE(editor.model().provider(), QString());
+            QVERIFY(!editor.model().hasExpiry());
+        } else {
+            QTRY_VERIFY(!editor.model().isLookupRunning());
+            QCOMPARE(editor.model().provider(), QStringLiteral("Registro Exemplo"));
+            QVERIFY(editor.model().hasExpiry());
+        }
+        QVERIFY(store->data().domains.isEmpty());
+        QVERIFY(!QFile::exists(fixture->libraryPath()));
+    }
+};
+
+QTEST_MAIN(DomainFormViewTest)
+#include "tst_domainformview.moc"

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "ScriptedLookupSeam.h"
+#include "core/Calendar.h"
+#include "core/LibraryStore.h"
+
+#include <QTemporaryDir>
+
+// What every entry form test starts from: a fixed clock in São Paulo's calendar, an empty library in a
+// temporary folder and a scripted lookup installed for the forms.
+struct EntryTestFixture {
+    explicit EntryTestFixture(Instant now)
+    {
+        Clock::setFixed(now);
+        Calendar::setFixed(Calendar(QByteArrayLiteral("America/Sao_Paulo")));
+    }
+    ~EntryTestFixture()
+    {
+        Clock::setFixed(std::nullopt);
+        Calendar::setFixed(std::nullopt);
+    }
+    EntryTestFixture(const EntryTestFixture&) = delete;
+    EntryTestFixture& operator=(const EntryTestFixture&) = delete;
+
+    QString libraryPath() const { return dir.filePath(QStringLiteral("Biblioteca.json")); }
+
+    QTemporaryDir dir;
+    LibraryStore store{dir.filePath(QStringLiteral("Biblioteca.json")), LibraryData()};
+    ScriptedLookupSeam lookup;
+};
