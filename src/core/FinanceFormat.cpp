@@ -23,17 +23,26 @@ QString fromIcu(const icu::UnicodeString& s)
     return QString(reinterpret_cast<const QChar*>(s.getBuffer()), s.length());
 }
 
+void adoptZone(icu::DateFormat& format, const QByteArray& zoneId)
+{
+    format.adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zoneId.toStdString())));
+}
+
+QString formatted(const icu::DateFormat& format, Instant date)
+{
+    icu::UnicodeString out;
+    format.format((date.seconds + static_cast<double>(Instant::referenceUnixSeconds)) * 1000.0, out);
+    return fromIcu(out);
+}
+
 // Formats with a fresh formatter in the current zone: formatters are not safe to share between
 // threads, and the zone follows the user's settings.
 QString formatDate(Instant date, std::unique_ptr<icu::DateFormat> format)
 {
     if (!format)
         return {};
-    const QByteArray zoneId = Calendar::current().zoneId();
-    format->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zoneId.toStdString())));
-    icu::UnicodeString out;
-    format->format((date.seconds + static_cast<double>(Instant::referenceUnixSeconds)) * 1000.0, out);
-    return fromIcu(out);
+    adoptZone(*format, Calendar::current().zoneId());
+    return formatted(*format, date);
 }
 
 bool isThreeLetters(const QString& code)
@@ -73,6 +82,20 @@ QString FinanceFormat::month(Instant date)
         return text;
     const qsizetype first = text.at(0).isHighSurrogate() && text.size() > 1 ? 2 : 1;
     return locale().toUpper(text.left(first)) + text.mid(first);
+}
+
+FinanceFormat::ShortDayFormat::ShortDayFormat(const Calendar& calendar)
+{
+    std::shared_ptr<icu::DateFormat> format(
+        icu::DateFormat::createDateInstance(icu::DateFormat::kShort, icuLocale()));
+    if (format)
+        adoptZone(*format, calendar.zoneId());
+    m_format = std::move(format);
+}
+
+QString FinanceFormat::ShortDayFormat::operator()(Instant date) const
+{
+    return m_format ? formatted(*m_format, date) : QString();
 }
 
 QString FinanceFormat::money(const Decimal& amount, const QString& currency)

@@ -6,7 +6,15 @@
 #include <QList>
 #include <QLocale>
 #include <QString>
+#include <memory>
 #include <optional>
+#include <unicode/uversion.h>
+
+U_NAMESPACE_BEGIN
+class DateFormat;
+U_NAMESPACE_END
+
+class Calendar;
 
 // Money, day and month texts in Brazilian Portuguese, and the reading of typed amounts. The texts
 // come from ICU, with the user's current calendar (Calendar::current()).
@@ -26,6 +34,17 @@ const QLocale& locale();
 QString day(Instant date);
 // "Novembro de 2026"
 QString month(Instant date);
+
+// "13/12/2026": the short date, without time, in the zone of the calendar it was made with (not the
+// user's current one). One formatter serves every date of a text built for that calendar, on one thread.
+class ShortDayFormat {
+public:
+    explicit ShortDayFormat(const Calendar& calendar);
+    QString operator()(Instant date) const;
+
+private:
+    std::shared_ptr<const icu::DateFormat> m_format;
+};
 // "R$ 59,90", "US$ 11,81" (U+00A0 after the symbol), rounded half-even to the currency's digits. A code
 // that is not three letters gives the code, a space and the plain amount ("ABCD 10.5").
 QString money(const Decimal& amount, const QString& currency);

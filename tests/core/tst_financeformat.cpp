@@ -78,6 +78,29 @@ private slots:
         QCOMPARE(FinanceFormat::month(Instant{instant}), month);
     }
 
+    void shortDayInTheGivenZone_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<double>("instant");
+        QTest::addColumn<QString>("text");
+        const double newYear = saoPaulo(2026, 12, 31, 22).seconds;
+        QTest::newRow("west") << QByteArray("America/Sao_Paulo") << newYear << "31/12/2026";
+        QTest::newRow("east") << QByteArray("Asia/Tokyo") << newYear << "01/01/2027";
+        QTest::newRow("first digits padded")
+            << QByteArray("America/Sao_Paulo") << saoPaulo(2027, 3, 1).seconds << "01/03/2027";
+    }
+    void shortDayInTheGivenZone()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(double, instant);
+        QFETCH(QString, text);
+        // The user's zone is elsewhere: only the calendar given counts.
+        Calendar::setFixed(Calendar(QByteArray("Pacific/Kiritimati")));
+        const FinanceFormat::ShortDayFormat dates{Calendar(zone)};
+        QCOMPARE(dates(Instant{instant}), text);
+        QCOMPARE(dates(Instant{instant}), text);
+    }
+
     void parseAmount_data()
     {
         QTest::addColumn<QString>("text");
