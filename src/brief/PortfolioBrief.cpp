@@ -1,0 +1,739 @@
+#include "brief/PortfolioBrief.h"
+
+#include "core/AnnualDomainCosts.h"
+#include "core/FinanceFormat.h"
+#include "core/MarketOffers.h"
+#include "core/MarketReference.h"
+#include "core/TextKit.h"
+
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+
+namespace {
+
+using Dates = FinanceFormat::ShortDayFormat;
+using FinanceFormat::CurrencyAmount;
+
+bool plainLess(const QString& a, const QString& b)
+{
+    return TextKit::compareScalars(a, b) < 0;
+}
+
+// The number in digits followed by the singular or the plural ending, as "3 domínios".
+QString counted(qsizetype n, QStringView one, QStringView many)
+{
+    return QString::number(n).append(n == 1 ? one : many);
+}
+
+// A domain of the dated list with the start of its expiry day, the key of every order and window.
+struct DatedDomain {
+    OwnedDomain domain;
+    Instant day;
+};
+
+struct ProviderGroup {
+    QString key;
+    QList<OwnedDomain> domains;
+
+    // The smallest of its provider texts in plain character order, trimmed.
+    QString label() const
+    {
+        QString smallest = domains.first().provider;
+        for (const OwnedDomain& d : domains) {
+            if (plainLess(d.provider, smallest))
+                smallest = d.provider;
+        }
+        return trimmedText(smallest);
+    }
+};
+
+struct WishGroup {
+    QString key;
+    qsizetype size = 0;
+};
+
+QList<OwnedDomain> domainsOf(const QList<DatedDomain>& dated)
+{
+    QList<OwnedDomain> out;
+    out.reserve(dated.size());
+    for (const DatedDomain& d : dated)
+        out.append(d.domain);
+    return out;
+}
+
+QString sample(const QStringList& names)
+{
+    QString text = names.mid(0, 3).join(QStringLiteral(", "));
+    if (names.size() >= 4)
+        text += QStringLiteral(" e mais ") + QString::number(names.size() - 3);
+    return text;
+}
+
+QString money(const QList<CurrencyAmount>& pairs)
+{
+    QStringList parts;
+    for (const CurrencyAmount& total : FinanceFormat::totals(pairs))
+        parts.append(FinanceFormat::money(total.amount, total.currency));
+    return parts.join(QStringLiteral(" e "));
+}
+
+QString budget(const QList<OwnedDomain>& domains)
+{
+    if (domains.isEmpty())
+        return {};
+    QList<CurrencyAmount> pairs;
+    qsizetype withoutCost = 0;
+    for (const OwnedDomain& d : domains) {
+        if (d.annualCost)
+            pairs.append({d.currency, *d.annualCost});
+        else
+            ++withoutCost;
+    }
+    QString text = money(pairs);
+    if (withoutCost > 0) {
+        const QString missing = QString::number(withoutCost) + QStringLiteral(" sem valor informado");
+        text = pairs.isEmpty() ? missing : text + QStringLiteral(" · ") + missing;
+    }
+    return text;
+}
+
+QString renewalGroups(const QList<OwnedDomain>& domains)
+{
+    QList<OwnedDomain> manual;
+    QList<OwnedDomain> automatic;
+    for (const OwnedDomain& d : domains)
+        (d.autoRenew ? automatic : manual).append(d);
+    QStringList groups;
+    if (!manual.isEmpty())
+        groups.append(counted(manual.size(), u" manual", u" manuais") + QStringLiteral(" (") +
+                      budget(manual) + u')');
+    if (!automatic.isEmpty())
+        groups.append(counted(automatic.size(), u" automática", u" automáticas") + QStringLiteral(" (") +
+                      budget(automatic) + u')');
+    return QStringLiteral("Previsão · ") + groups.join(QStringLiteral(" e ")) + u'.';
+}
+
+enum class PriceKey { registration, renewal };
+
+Decimal priceOf(const PriceQuote& q, PriceKey key)
+{
+    return key == PriceKey::registration ? q.registration : q.renewal;
+}
+
+QString minimumOffer(const QList<PriceQuote>& quotes, PriceKey key)
+{
+    if (quotes.isEmpty())
+        return {};
+    qsizetype best = 0;
+    for (qsizetype i = 1; i < quotes.size(); ++i) {
+        if (priceOf(quotes[i], key) < priceOf(quotes[best], key))
+            best = i;
+    }
+    const Decimal lowest = priceOf(quotes[best], key);
+    const auto atLowest = std::count_if(quotes.cbegin(), quotes.cend(),
+                                        [&](const PriceQuote& q) { return priceOf(q, key) == lowest; });
+    const QString who =
+        atLowest == 1 ? quotes[best].provider : QString::number(atLowest) + QStringLiteral(" provedores");
+    return FinanceFormat::money(lowest, quotes.first().currency) + QStringLiteral(" (") + who + u')';
+}
+
+std::optional<BriefInsight> annualComparison(const QList<OwnedDomain>& domains,
+                                             const QList<Payment>& payments, const Calendar& calendar,
+                                             const Dates& dates)
+{
+    QHash<QUuid, QList<Payment>> byDomain;
+    for (const Payment& p : payments)
+        byDomain[p.domainID].append(p);
+    for (const OwnedDomain& d : domains) {
+        const auto found = byDomain.constFind(d.id);
+        if (!d.annualCost || !d.expiry || found == byDomain.cend())
+            continue;
+        const QList<Payment>& own = *found;
+        const Instant expiryDay = calendar.startOfDay(*d.expiry);
+        const Payment* ending = nullptr;
+        qsizetype endingCount = 0;
+        for (const Payment& p : own) {
+            if (calendar.startOfDay(p.newExpiry) == expiryDay) {
+                ending = &p;
+                ++endingCount;
+            }
+        }
+        if (endingCount != 1)
+            continue;
+        const Payment& p = *ending;
+        // The cheap comparisons first: most domains fail on them before any date arithmetic.
+        if (p.amount == *d.annualCost || p.currency != d.currency || !p.previousExpiry ||
+            !TextKit::equalIgnoringCase(p.domainName, d.name) ||
+            providerKey(p.provider) != providerKey(d.provider))
+            continue;
+        const auto yearAfter = calendar.addingYears(*p.previousExpiry, 1);
+        if (!yearAfter || calendar.startOfDay(*yearAfter) != expiryDay)
+            continue;
+        if (coveredYears(p, calendar, own) != 1)
+            continue;
+        return BriefInsight{
+            QStringLiteral("annual-payment"),
+            QStringLiteral("Pagamento e previsão de ") + d.name,
+            QStringLiteral("O pagamento anual registrado foi ") + FinanceFormat::money(p.amount, p.currency) +
+                QStringLiteral(" em ") + dates(p.paidAt) +
+                QStringLiteral(". A estimativa manual no cadastro é ") +
+                FinanceFormat::money(*d.annualCost, d.currency) + u'.',
+            QStringLiteral("creditcard"),
+            BriefTarget::of(BriefTarget::Kind::payments),
+        };
+    }
+    return std::nullopt;
+}
+
+// The offers of one extension split by currency: the largest group (ties to the smaller code).
+QList<PriceQuote> largestCurrencyGroup(const QList<PriceQuote>& offers)
+{
+    QList<QString> currencies;
+    QHash<QString, QList<PriceQuote>> groups;
+    for (const PriceQuote& q : offers) {
+        if (!groups.contains(q.currency))
+            currencies.append(q.currency);
+        groups[q.currency].append(q);
+    }
+    QString best;
+    for (const QString& c : currencies) {
+        if (best.isNull() || groups[c].size() > groups[best].size() ||
+            (groups[c].size() == groups[best].size() && plainLess(c, best)))
+            best = c;
+    }
+    return best.isNull() ? QList<PriceQuote>() : groups.value(best);
+}
+
+std::optional<BriefInsight> priceOpportunity(const QList<WishGroup>& wishes, const QList<PriceQuote>& tracked,
+                                             const PriceCatalogChecks& checks, Instant today,
+                                             const Dates& dates)
+{
+    if (wishes.isEmpty() && tracked.isEmpty())
+        return std::nullopt;
+
+    QHash<QString, QList<PriceQuote>> pool;
+    for (const PriceQuote& q : MarketData::references()) {
+        if (q.observedAt <= today)
+            pool[q.tld].append(q);
+    }
+    for (const PriceQuote& q : tracked)
+        pool[q.tld].append(q);
+
+    QHash<QString, MarketData::LatestOffers> latest;
+    const auto latestOf = [&](const QString& tld) -> const MarketData::LatestOffers& {
+        auto it = latest.find(tld);
+        if (it == latest.end())
+            it = latest.insert(tld, MarketData::latestOffers(pool.value(tld), checks));
+        return *it;
+    };
+
+    QStringList candidates;
+    QHash<QString, qsizetype> wishCount;
+    if (!wishes.isEmpty()) {
+        struct Candidate {
+            QString key;
+            qsizetype wishes;
+            qsizetype offers;
+        };
+        QList<Candidate> ordered;
+        for (const WishGroup& g : wishes) {
+            wishCount.insert(g.key, g.size);
+            const qsizetype offers =
+                pool.contains(g.key) ? largestCurrencyGroup(latestOf(g.key).offers).size() : 0;
+            ordered.append({g.key, g.size, offers});
+        }
+        std::stable_sort(ordered.begin(), ordered.end(), [](const Candidate& a, const Candidate& b) {
+            if (a.wishes != b.wishes)
+                return a.wishes > b.wishes;
+            if (a.offers != b.offers)
+                return a.offers > b.offers;
+            return plainLess(a.key, b.key);
+        });
+        for (const Candidate& c : ordered)
+            candidates.append(c.key);
+    } else {
+        QHash<QString, Instant> newest;
+        for (const PriceQuote& q : tracked) {
+            const auto it = newest.find(q.tld);
+            if (it == newest.end())
+                newest.insert(q.tld, q.observedAt);
+            else if (q.observedAt > *it)
+                *it = q.observedAt;
+        }
+        candidates = newest.keys();
+        std::stable_sort(candidates.begin(), candidates.end(), [&](const QString& a, const QString& b) {
+            if (newest[a] != newest[b])
+                return newest[a] > newest[b];
+            return plainLess(a, b);
+        });
+    }
+
+    for (const QString& extension : candidates) {
+        if (!pool.contains(extension))
+            continue;
+        const MarketData::LatestOffers& offers = latestOf(extension);
+        if (!offers.conflicts.isEmpty()) {
+            const PriceQuote& q = offers.conflicts.first();
+            return BriefInsight{
+                QStringLiteral("quote-conflict"),
+                QStringLiteral("Cotações divergentes para .") + extension,
+                q.provider + QStringLiteral(" tem tarifas anuais diferentes em ") + q.currency +
+                    QStringLiteral(" com a mesma data e hora de observação em ") + dates(q.observedAt) + u'.',
+                QStringLiteral("clock.arrow.circlepath"),
+                BriefTarget::prices(extension),
+            };
+        }
+        const QList<PriceQuote> group = largestCurrencyGroup(offers.offers);
+        if (group.isEmpty())
+            continue;
+        QList<Instant> observed;
+        for (const PriceQuote& q : group)
+            observed.append(q.observedAt);
+        std::sort(observed.begin(), observed.end());
+        const QString first = dates(observed.first());
+        const QString last = dates(observed.last());
+        const QString span = first == last ? first : first + QStringLiteral(" a ") + last;
+
+        QString detail;
+        if (group.size() == 1) {
+            const PriceQuote& q = group.first();
+            detail = QStringLiteral("Na tarifa anual de ") + q.provider + QStringLiteral(" em ") + span +
+                     QStringLiteral(", registrar .") + extension + QStringLiteral(" custa ") +
+                     FinanceFormat::money(q.registration, q.currency) + QStringLiteral(" e renovar custa ") +
+                     FinanceFormat::money(q.renewal, q.currency) + u'.';
+        } else {
+            detail = QStringLiteral("Nas tarifas anuais de ") + QString::number(group.size()) +
+                     QStringLiteral(" provedores em ") + group.first().currency + QStringLiteral(" em ") +
+                     span + QStringLiteral(", o registro de .") + extension + QStringLiteral(" parte de ") +
+                     minimumOffer(group, PriceKey::registration) + QStringLiteral(" e a renovação de ") +
+                     minimumOffer(group, PriceKey::renewal) + u'.';
+        }
+        const auto k = wishCount.constFind(extension);
+        const QString title = k != wishCount.cend()
+                                  ? QStringLiteral("Tarifas para ") + counted(*k, u" nome", u" nomes") +
+                                        QStringLiteral(" .") + extension
+                                  : QStringLiteral("Tarifas de .") + extension;
+        return BriefInsight{QStringLiteral("wish-prices"), title, detail, QStringLiteral("tag"),
+                            BriefTarget::prices(extension)};
+    }
+    return std::nullopt;
+}
+
+std::optional<BriefInsight> concentration(const QList<ProviderGroup>& groups, qint64 total)
+{
+    if (total < 3 || groups.isEmpty())
+        return std::nullopt;
+    const ProviderGroup* largest = &groups.first();
+    qsizetype ofThatSize = 0;
+    for (const ProviderGroup& g : groups) {
+        if (g.domains.size() > largest->domains.size())
+            largest = &g;
+    }
+    for (const ProviderGroup& g : groups) {
+        if (g.domains.size() == largest->domains.size())
+            ++ofThatSize;
+    }
+    const qsizetype size = largest->domains.size();
+    if (size < 2 || 2 * size < total || ofThatSize != 1)
+        return std::nullopt;
+    return BriefInsight{
+        QStringLiteral("provider-share"),
+        QString::number(size) + QStringLiteral(" de ") + QString::number(total) +
+            QStringLiteral(" domínios em ") + largest->label(),
+        QStringLiteral("Custo anual estimado nesse provedor · ") + budget(largest->domains) + u'.',
+        QStringLiteral("server.rack"),
+        BriefTarget::of(BriefTarget::Kind::providers),
+    };
+}
+
+QString costNarrative(const QList<OwnedDomain>& domains, int year, const QString& paid)
+{
+    const QString paymentSentence =
+        paid.isEmpty()
+            ? QStringLiteral("O histórico ainda não tem pagamentos em ") + QString::number(year) + u'.'
+            : QStringLiteral("Os pagamentos registrados em ") + QString::number(year) +
+                  QStringLiteral(" somam ") + paid + u'.';
+    if (domains.isEmpty())
+        return paymentSentence;
+    QList<CurrencyAmount> pairs;
+    for (const OwnedDomain& d : domains) {
+        if (d.annualCost)
+            pairs.append({d.currency, *d.annualCost});
+    }
+    if (pairs.isEmpty())
+        return QStringLiteral("Falta o custo anual de ") +
+               counted(domains.size(), u" domínio", u" domínios") + QStringLiteral(". ") + paymentSentence;
+    const QString which = pairs.size() == domains.size()
+                              ? counted(domains.size(), u" domínio", u" domínios")
+                              : QString::number(pairs.size()) + QStringLiteral(" de ") +
+                                    QString::number(domains.size()) + QStringLiteral(" domínios");
+    return QStringLiteral("As estimativas de ") + which + QStringLiteral(" somam ") + money(pairs) +
+           QStringLiteral(" por ano. ") + paymentSentence;
+}
+
+QString interestNarrative(const QList<WishItem>& wishes, const std::optional<BriefInsight>& prices)
+{
+    if (wishes.isEmpty())
+        return prices ? prices->detail : QStringLiteral("A lista de interesse está vazia.");
+    QString text;
+    if (wishes.size() == 1)
+        text = wishes[0].name + QStringLiteral(" está na lista de interesse.");
+    else if (wishes.size() == 2)
+        text = wishes[0].name + QStringLiteral(" e ") + wishes[1].name +
+               QStringLiteral(" estão na lista de interesse.");
+    else
+        text = QStringLiteral("A lista tem ") + QString::number(wishes.size()) +
+               QStringLiteral(" nomes de interesse, incluindo ") + wishes[0].name + u'.';
+    if (prices)
+        text += u' ' + prices->detail;
+    return text;
+}
+
+QString renewalKind(const OwnedDomain& d)
+{
+    return d.autoRenew ? QStringLiteral("automática.") : QStringLiteral("manual.");
+}
+
+std::optional<QString> priorityNarrative(const QList<OwnedDomain>& late, const QList<OwnedDomain>& soon,
+                                         const QList<OwnedDomain>& missing,
+                                         const QList<OwnedDomain>& upcoming, const Dates& dates)
+{
+    if (!late.isEmpty()) {
+        const OwnedDomain& d = late.first();
+        if (late.size() == 1)
+            return QStringLiteral("O vencimento cadastrado de ") + d.name + QStringLiteral(" passou em ") +
+                   dates(*d.expiry) + QStringLiteral(". A renovação consta como ") + renewalKind(d);
+        return QStringLiteral("Há ") + QString::number(late.size()) +
+               QStringLiteral(" domínios com vencimento em atraso. O mais antigo é ") + d.name +
+               QStringLiteral(", com data de ") + dates(*d.expiry) + u'.';
+    }
+    if (!soon.isEmpty()) {
+        const OwnedDomain& d = soon.first();
+        if (soon.size() == 1)
+            return d.name + QStringLiteral(" vence em ") + dates(*d.expiry) +
+                   QStringLiteral(" e tem renovação ") + renewalKind(d);
+        const auto manual =
+            std::count_if(soon.cbegin(), soon.cend(), [](const OwnedDomain& x) { return !x.autoRenew; });
+        const auto automatic = soon.size() - manual;
+        const QString mix = manual == 0 ? QStringLiteral("todas automáticas")
+                            : automatic == 0
+                                ? QStringLiteral("todas manuais")
+                                : counted(manual, u" manual", u" manuais") + QStringLiteral(" e ") +
+                                      counted(automatic, u" automática", u" automáticas");
+        return QStringLiteral("Há ") + QString::number(soon.size()) +
+               QStringLiteral(" renovações nos próximos 30 dias, ") + mix +
+               QStringLiteral(". A primeira é a de ") + d.name + QStringLiteral(", em ") + dates(*d.expiry) +
+               u'.';
+    }
+    if (!missing.isEmpty()) {
+        const OwnedDomain& d = missing.first();
+        if (missing.size() == 1)
+            return QStringLiteral("Falta a data de vencimento de ") + d.name + QStringLiteral(" na agenda.");
+        return QStringLiteral("Há ") + QString::number(missing.size()) +
+               QStringLiteral(" domínios sem data de vencimento, incluindo ") + d.name + u'.';
+    }
+    if (!upcoming.isEmpty()) {
+        const OwnedDomain& d = upcoming.first();
+        return QStringLiteral("O próximo vencimento cadastrado é o de ") + d.name + QStringLiteral(", em ") +
+               dates(*d.expiry) + u'.';
+    }
+    return std::nullopt;
+}
+
+// The extension part of a saved name: every label after the first ("com.br" for "loja.com.br").
+QString wishKey(const QString& name)
+{
+    QStringList labels = name.split(u'.', Qt::SkipEmptyParts);
+    if (!labels.isEmpty())
+        labels.removeFirst();
+    return labels.join(u'.');
+}
+
+} // namespace
+
+PortfolioBrief::PortfolioBrief(const LibraryData& data, Instant today, const Calendar& calendar)
+{
+    const Instant referenceDay = calendar.startOfDay(today);
+    const Instant windowEnd = calendar.addingDays(referenceDay, 30).value_or(referenceDay);
+    const Dates dates(calendar);
+
+    // Working sets.
+    const AnnualDomainCosts costs(data.payments, today, calendar);
+    QList<OwnedDomain> estimated;
+    estimated.reserve(data.domains.size());
+    for (const OwnedDomain& domain : data.domains) {
+        OwnedDomain copy = domain;
+        if (const auto estimate = costs.estimate(domain)) {
+            copy.annualCost = estimate->amount;
+            copy.currency = estimate->currency;
+        }
+        estimated.append(std::move(copy));
+    }
+
+    QList<DatedDomain> dated;
+    for (const OwnedDomain& d : estimated) {
+        if (d.expiry)
+            dated.append({d, calendar.startOfDay(*d.expiry)});
+    }
+    std::stable_sort(dated.begin(), dated.end(), [](const DatedDomain& a, const DatedDomain& b) {
+        if (a.day != b.day)
+            return a.day < b.day;
+        return plainLess(a.domain.name, b.domain.name);
+    });
+    QList<OwnedDomain> late;
+    QList<DatedDomain> ahead;
+    QList<OwnedDomain> soon;
+    for (const DatedDomain& d : dated) {
+        if (*d.domain.expiry < referenceDay) {
+            late.append(d.domain);
+        } else {
+            ahead.append(d);
+            if (d.day <= windowEnd)
+                soon.append(d.domain);
+        }
+    }
+    upcoming = domainsOf(ahead);
+
+    QList<OwnedDomain> missing;
+    for (const OwnedDomain& d : data.domains) {
+        if (!d.expiry)
+            missing.append(d);
+    }
+    std::stable_sort(missing.begin(), missing.end(),
+                     [](const OwnedDomain& a, const OwnedDomain& b) { return plainLess(a.name, b.name); });
+    QStringList missingNames;
+    for (const OwnedDomain& d : missing)
+        missingNames.append(d.name);
+
+    QList<ProviderGroup> providerGroups;
+    {
+        QHash<QString, qsizetype> index;
+        for (const OwnedDomain& d : estimated) {
+            const QString key = providerKey(d.provider);
+            if (key.isEmpty())
+                continue;
+            const auto found = index.constFind(key);
+            if (found == index.cend()) {
+                index.insert(key, providerGroups.size());
+                providerGroups.append({key, {d}});
+            } else {
+                providerGroups[*found].domains.append(d);
+            }
+        }
+    }
+    domainCount = data.domains.size();
+    providerCount = providerGroups.size();
+
+    QList<WishItem> sortedWishes = data.wishes;
+    std::stable_sort(sortedWishes.begin(), sortedWishes.end(),
+                     [](const WishItem& a, const WishItem& b) { return plainLess(a.name, b.name); });
+    QStringList wishNames;
+    for (const WishItem& w : sortedWishes)
+        wishNames.append(w.name);
+    QList<WishGroup> wishGroups;
+    {
+        QHash<QString, qsizetype> index;
+        for (const WishItem& w : data.wishes) {
+            const QString key = wishKey(w.name);
+            const auto found = index.constFind(key);
+            if (found == index.cend()) {
+                index.insert(key, wishGroups.size());
+                wishGroups.append({key, 1});
+            } else {
+                ++wishGroups[*found].size;
+            }
+        }
+    }
+
+    QList<PriceQuote> tracked;
+    for (const PriceQuote& q : data.quotes) {
+        if (q.observedAt <= today)
+            tracked.append(q);
+    }
+    QList<Payment> paid;
+    for (const Payment& p : data.payments) {
+        if (p.paidAt <= today)
+            paid.append(p);
+    }
+    PriceCatalogChecks checks;
+    if (data.priceCatalogChecks) {
+        for (auto source = data.priceCatalogChecks->cbegin(); source != data.priceCatalogChecks->cend();
+             ++source) {
+            QMap<QString, Instant>& kept = checks[source.key()];
+            for (auto check = source->cbegin(); check != source->cend(); ++check) {
+                if (check.value() <= today)
+                    kept.insert(check.key(), check.value());
+            }
+        }
+    }
+    QSet<QString> trackedSeries;
+    for (const PriceQuote& q : tracked)
+        trackedSeries.insert(MarketData::seriesKey(q));
+
+    // Facts.
+    facts.append(QStringLiteral("Referência em ") + dates(referenceDay));
+    facts.append(counted(domainCount, u" domínio", u" domínios") + QStringLiteral(" · ") +
+                 counted(providerCount, u" provedor", u" provedores"));
+    if (!data.domains.isEmpty())
+        facts.append(QStringLiteral("Custo anual estimado · ") + budget(estimated));
+    else if (!data.wishes.isEmpty() || !tracked.isEmpty())
+        facts.append(counted(data.wishes.size(), u" nome salvo", u" nomes salvos") + QStringLiteral(" · ") +
+                     counted(trackedSeries.size(), u" tarifa acompanhada", u" tarifas acompanhadas"));
+
+    // Insights, every candidate in the fixed order; the first four are shown.
+    QList<BriefInsight> made;
+    if (!late.isEmpty())
+        made.append({QStringLiteral("overdue"),
+                     counted(late.size(), u" vencimento em atraso", u" vencimentos em atraso"),
+                     QStringLiteral("Desde ") + dates(*late.first().expiry) + QStringLiteral(". ") +
+                         renewalGroups(late),
+                     QStringLiteral("exclamationmark.circle"), BriefTarget::of(BriefTarget::Kind::overdue)});
+    if (!soon.isEmpty()) {
+        const auto manual =
+            std::count_if(soon.cbegin(), soon.cend(), [](const OwnedDomain& d) { return !d.autoRenew; });
+        QString title;
+        QString second = QStringLiteral("Estimativa · ") + budget(soon) + u'.';
+        if (manual == soon.size()) {
+            title = counted(soon.size(), u" renovação manual", u" renovações manuais");
+        } else if (manual == 0) {
+            title = counted(soon.size(), u" renovação automática", u" renovações automáticas");
+        } else {
+            title = counted(soon.size(), u" renovação", u" renovações");
+            second = renewalGroups(soon);
+        }
+        made.append({QStringLiteral("due-soon"), title + QStringLiteral(" em até 30 dias"),
+                     QStringLiteral("Até ") + dates(windowEnd) + QStringLiteral(". ") + second,
+                     QStringLiteral("calendar"), BriefTarget::of(BriefTarget::Kind::upcoming)});
+    }
+    if (!missing.isEmpty())
+        made.append({QStringLiteral("missing-dates"),
+                     counted(missing.size(), u" domínio sem vencimento", u" domínios sem vencimento"),
+                     QStringLiteral("Cadastros sem data · ") + sample(missingNames) + u'.',
+                     QStringLiteral("calendar.badge.exclamationmark"),
+                     missing.size() == 1 ? BriefTarget::domain(missing.first().id)
+                                         : BriefTarget::of(BriefTarget::Kind::domains)});
+    {
+        QHash<QUuid, const OwnedDomain*> stored;
+        stored.reserve(data.domains.size());
+        for (const OwnedDomain& d : data.domains)
+            stored.insert(d.id, &d);
+        QList<OwnedDomain> upcomingStored;
+        upcomingStored.reserve(upcoming.size());
+        for (const OwnedDomain& d : upcoming)
+            upcomingStored.append(*stored.value(d.id));
+        if (auto insight = annualComparison(upcomingStored, paid, calendar, dates))
+            made.append(*insight);
+    }
+    const std::optional<BriefInsight> prices = priceOpportunity(wishGroups, tracked, checks, today, dates);
+    if (prices)
+        made.append(*prices);
+    else if (!data.wishes.isEmpty())
+        made.append({QStringLiteral("saved-names"),
+                     counted(data.wishes.size(), u" nome de interesse", u" nomes de interesse"),
+                     QStringLiteral("Lista de interesse · ") + sample(wishNames) + u'.',
+                     QStringLiteral("bookmark"), BriefTarget::of(BriefTarget::Kind::wishlist)});
+    if (auto share = concentration(providerGroups, domainCount))
+        made.append(*share);
+    if (late.isEmpty() && soon.isEmpty() && !upcoming.isEmpty()) {
+        const OwnedDomain& d = upcoming.first();
+        made.append({QStringLiteral("next-due"), QStringLiteral("Próximo vencimento em ") + dates(*d.expiry),
+                     d.name + QStringLiteral(" · ") +
+                         (d.autoRenew ? QStringLiteral("automática") : QStringLiteral("manual")) +
+                         QStringLiteral(" · ") + budget({d}),
+                     QStringLiteral("calendar"), BriefTarget::domain(d.id)});
+    }
+    insights = made.mid(0, 4);
+
+    // Readings.
+    const int year = calendar.components(referenceDay).year;
+    const auto yearStart = calendar.instant({year, 1, 1, 0, 0, 0});
+    const auto nextYearStart = calendar.instant({year + 1, 1, 1, 0, 0, 0});
+    QList<CurrencyAmount> paidThisYear;
+    for (const Payment& p : paid) {
+        if (yearStart && nextYearStart && p.paidAt >= *yearStart && p.paidAt < *nextYearStart)
+            paidThisYear.append({p.currency, p.amount});
+    }
+    const QString paidText = money(paidThisYear);
+
+    costReading = costNarrative(estimated, year, paidText);
+    interestReading = interestNarrative(sortedWishes, prices);
+    if (auto priority = priorityNarrative(late, soon, missing, upcoming, dates))
+        priorityReading = *priority;
+    else if (!data.wishes.isEmpty() || !tracked.isEmpty())
+        priorityReading = interestReading;
+    else if (!paid.isEmpty())
+        priorityReading = costReading;
+    else
+        priorityReading = QStringLiteral("A biblioteca ainda está vazia.");
+
+    // Evidence.
+    evidence = {priorityReading, costReading, interestReading};
+    evidence.append(QStringLiteral("Vencidos ") + QString::number(late.size()) +
+                    QStringLiteral(". Vencem em até 30 dias ") + QString::number(soon.size()) +
+                    QStringLiteral(". Sem vencimento informado ") + QString::number(missing.size()) + u'.');
+    evidence.append(QStringLiteral("Pagamentos registrados em ") + QString::number(year) +
+                    QStringLiteral(" · ") + counted(paidThisYear.size(), u" lançamento", u" lançamentos") +
+                    (paidText.isEmpty() ? QString() : QStringLiteral(" · ") + paidText) + u'.');
+    {
+        QString line = counted(data.wishes.size(), u" nome de interesse", u" nomes de interesse");
+        if (wishGroups.isEmpty()) {
+            line += u'.';
+        } else {
+            QStringList keys;
+            for (const WishGroup& g : wishGroups)
+                keys.append(g.key);
+            std::stable_sort(keys.begin(), keys.end(), plainLess);
+            for (QString& key : keys)
+                key.prepend(u'.');
+            line += QStringLiteral(" · ") + sample(keys) + u'.';
+        }
+        evidence.append(line);
+    }
+    if (!data.wishes.isEmpty())
+        evidence.append(QStringLiteral("Nomes salvos na lista de interesse · ") + sample(wishNames) + u'.');
+    if (!upcoming.isEmpty()) {
+        QStringList items;
+        for (const OwnedDomain& d : upcoming.mid(0, 3))
+            items.append(d.name + QStringLiteral(" em ") + dates(*d.expiry));
+        evidence.append(QStringLiteral("Próximos vencimentos · ") + items.join(QStringLiteral(", ")) + u'.');
+    }
+    if (const auto yearAhead = calendar.addingYears(referenceDay, 1)) {
+        QList<OwnedDomain> withinYear;
+        for (const DatedDomain& d : ahead) {
+            if (d.day <= *yearAhead)
+                withinYear.append(d.domain);
+        }
+        QString line = QStringLiteral("Previsão para os próximos 12 meses · ") +
+                       counted(withinYear.size(), u" vencimento", u" vencimentos");
+        line += withinYear.isEmpty() ? QStringLiteral(".") : QStringLiteral(". ") + renewalGroups(withinYear);
+        evidence.append(line);
+    }
+    if (!providerGroups.isEmpty()) {
+        QList<const ProviderGroup*> bySize;
+        for (const ProviderGroup& g : providerGroups)
+            bySize.append(&g);
+        std::stable_sort(bySize.begin(), bySize.end(), [](const ProviderGroup* a, const ProviderGroup* b) {
+            if (a->domains.size() != b->domains.size())
+                return a->domains.size() > b->domains.size();
+            return plainLess(a->key, b->key);
+        });
+        QStringList items;
+        for (const ProviderGroup* g : bySize.mid(0, 3))
+            items.append(g->label() + QStringLiteral(" (") + QString::number(g->domains.size()) + u')');
+        evidence.append((providerGroups.size() < 4
+                             ? QStringLiteral("Domínios por provedor")
+                             : QStringLiteral("Três maiores grupos por número de domínios")) +
+                        QStringLiteral(" · ") + items.join(QStringLiteral(", ")) + u'.');
+    }
+    if (!tracked.isEmpty()) {
+        Instant newest = tracked.first().observedAt;
+        for (const PriceQuote& q : tracked)
+            newest = std::max(newest, q.observedAt);
+        evidence.append(QStringLiteral("Cotações salvas · ") +
+                        counted(trackedSeries.size(), u" tarifa", u" tarifas") +
+                        QStringLiteral(". Última observação em ") + dates(newest) + u'.');
+    }
+    for (const BriefInsight& insight : made)
+        evidence.append(insight.title + QStringLiteral(". ") + insight.detail);
+}
