@@ -1,5 +1,6 @@
 // Opening the library and one change, against the floor of reading and hashing the same file.
 // Each size runs in a child process of its own so that its peak memory is its own.
+#include "LibraryGenerator.h"
 #include "core/LibraryJson.h"
 #include "core/LibraryStore.h"
 #include "core/LibraryValidation.h"
@@ -16,49 +17,10 @@
 
 namespace {
 
-const QStringList tlds = {"com", "com.br", "net", "org", "dev", "io", "app", "ai"};
-const QStringList providers = {"Porkbun", "Amazon Route 53", "OVHcloud", "Google Cloud Domains",
-                               "Registro.br"};
-
-// A valid library with `domains` domains, one payment each and one quote per ten domains.
+// One payment a domain and one quote per ten domains.
 LibraryData generate(int domains)
 {
-    LibraryData data;
-    data.domains.reserve(domains);
-    data.payments.reserve(domains);
-    const Instant base = Instant::fromSecondsSinceReference(800'000'000);
-    for (int i = 0; i < domains; ++i) {
-        OwnedDomain d;
-        d.name = QStringLiteral("dominio%1.%2").arg(i).arg(tlds.at(i % tlds.size()));
-        d.provider = providers.at(i % providers.size());
-        d.expiry = base.addingSeconds(86'400.0 * (i % 1000));
-        d.annualCost = Decimal::fromParts(4990 + i % 100, -2);
-        d.autoRenew = i % 2 == 0;
-        d.notes = QStringLiteral("Cliente %1, renovação anual.").arg(i);
-        d.nameservers = {QStringLiteral("a.dns.br"), QStringLiteral("b.dns.br")};
-        Payment p;
-        p.domainID = d.id;
-        p.domainName = d.name;
-        p.provider = d.provider;
-        p.amount = *d.annualCost;
-        p.paidAt = base.addingSeconds(86'400.0 * (i % 900));
-        p.previousExpiry = d.expiry;
-        p.newExpiry = d.expiry->addingSeconds(365 * 86'400.0);
-        data.domains.append(d);
-        data.payments.append(p);
-        if (i % 10 == 0) {
-            PriceQuote q;
-            q.provider = providers.at(i % providers.size());
-            q.tld = tlds.at(i % tlds.size());
-            q.currency = QStringLiteral("USD");
-            q.registration = Decimal::fromParts(1181 + i % 500, -2);
-            q.renewal = q.registration;
-            q.observedAt = p.paidAt;
-            q.origin = QuoteOrigin::catalog;
-            data.quotes.append(q);
-        }
-    }
-    return data;
+    return BenchLibrary::generate(domains, domains, (domains + 9) / 10, 0);
 }
 
 qint64 statusKiB(const char* field)
