@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -154,6 +155,9 @@ std::optional<BriefInsight> annualComparison(const QList<OwnedDomain>& domains,
         const Payment* ending = nullptr;
         qsizetype endingCount = 0;
         for (const Payment& p : own) {
+            // No day is two days long: farther apart, the two cannot share a calendar day.
+            if (std::fabs(p.newExpiry.secondsSince(*d.expiry)) >= 2 * 86'400.0)
+                continue;
             if (calendar.startOfDay(p.newExpiry) == expiryDay) {
                 ending = &p;
                 ++endingCount;
