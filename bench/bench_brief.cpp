@@ -1,5 +1,6 @@
 // The overview builds the portfolio brief at every change of the library: building it on a large library
 // (goal: within one 16 ms frame), against the floor of copying the domains and sorting them by expiry.
+#include "BenchTiming.h"
 #include "LibraryGenerator.h"
 #include "brief/PortfolioBrief.h"
 
@@ -8,23 +9,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <vector>
-
-namespace {
-
-template <typename F> double medianMilliseconds(int runs, F&& f)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        times.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {

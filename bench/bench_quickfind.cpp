@@ -1,5 +1,6 @@
 // Quick find over a large library: how long the background build takes and how long one keystroke's
 // ranking takes on the main thread (goal: well within one 16 ms frame).
+#include "BenchTiming.h"
 #include "shell/QuickFindIndex.h"
 
 #include <QCoreApplication>
@@ -33,19 +34,6 @@ LibraryData largeLibrary()
         data.wishes.append(w);
     }
     return data;
-}
-
-template <typename F> double medianMilliseconds(int runs, F&& f)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        times.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
 }
 
 } // namespace
