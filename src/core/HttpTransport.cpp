@@ -13,6 +13,11 @@ public:
 
 } // namespace
 
+QNetworkReply* HttpTransport::getWith(QNetworkAccessManager& manager, const QNetworkRequest& request)
+{
+    return manager.get(request);
+}
+
 HttpTransport& HttpTransport::network()
 {
     static NetworkTransport transport;
@@ -34,8 +39,9 @@ HttpFetch::HttpFetch(HttpTransport& transport, QNetworkRequest request, Options 
 {
     request.setTransferTimeout(m_options.timeoutMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::UserVerifiedRedirectPolicy);
-    m_reply = m_transport.get(request);
+                         m_options.followRedirects ? QNetworkRequest::UserVerifiedRedirectPolicy
+                                                   : QNetworkRequest::ManualRedirectPolicy);
+    m_reply = m_options.manager ? m_transport.getWith(*m_options.manager, request) : m_transport.get(request);
     m_wireUrl = m_reply->request().url();
     QNetworkReply* reply = m_reply;
     QObject::connect(reply, &QNetworkReply::finished, reply, [this] { onFinished(); });
@@ -84,11 +90,14 @@ void HttpFetch::onFinished()
         answer.kind = HttpAnswer::Kind::answered;
         answer.status = status.toInt();
         answer.finalUrl = m_transport.publicUrl(reply->url());
+        answer.wireUrl = reply->url();
         answer.body = reply->readAll();
         if (answer.body.size() > m_options.maxBodyBytes) {
             answer.body.clear();
             answer.bodyTooLarge = true;
         }
+    } else {
+        answer.error = QNetworkReply::NetworkError(error);
     }
     finish(answer);
 }
@@ -122,6 +131,7 @@ void HttpFetch::onProgress(qint64 received, qint64 total)
     answer.kind = HttpAnswer::Kind::answered;
     answer.status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     answer.finalUrl = m_transport.publicUrl(m_reply->url());
+    answer.wireUrl = m_reply->url();
     answer.bodyTooLarge = true;
     finish(answer);
 }

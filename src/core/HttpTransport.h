@@ -1,13 +1,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QUrl>
 #include <functional>
 
 class QNetworkAccessManager;
-class QNetworkReply;
 
 // Where GET requests go. The product sends them through the one shared QNetworkAccessManager; tests
 // replace it to reach a server on 127.0.0.1 while the program still reasons about the public addresses.
@@ -17,6 +17,8 @@ public:
 
     // Starts the request; the caller owns the reply.
     virtual QNetworkReply* get(const QNetworkRequest& request) = 0;
+    // Starts the request on a manager of the caller's own (a session with its own cookies and limits).
+    virtual QNetworkReply* getWith(QNetworkAccessManager& manager, const QNetworkRequest& request);
     // The public address behind an address seen on the wire (the same address in the product).
     virtual QUrl publicUrl(const QUrl& wireUrl) const { return wireUrl; }
 
@@ -34,8 +36,10 @@ struct HttpAnswer {
     Kind kind = Kind::transportFailed;
     int status = 0;
     QUrl finalUrl;
+    QUrl wireUrl; // where the answer really came from (finalUrl in the product)
     QByteArray body;
     bool bodyTooLarge = false;
+    QNetworkReply::NetworkError error = QNetworkReply::NoError; // why no HTTP answer came
 };
 
 // One GET with a per-request timeout, a body limit and redirects followed only when they keep HTTPS.
@@ -45,6 +49,9 @@ public:
     struct Options {
         int timeoutMs = 15000;
         qint64 maxBodyBytes = 8 * 1024 * 1024;
+        bool followRedirects = true; // false: a redirect answer is the answer
+        // A session of the caller's own; the shared one when null. It must outlive the fetch.
+        QNetworkAccessManager* manager = nullptr;
     };
 
     HttpFetch(HttpTransport& transport, QNetworkRequest request, Options options,

@@ -11,15 +11,6 @@ namespace MarketData {
 
 namespace {
 
-// Catalog amounts are read this way: trimmed, decimal comma accepted, at most 12 + 4 digits.
-Decimal catalogAmount(const QString& text)
-{
-    static const QRegularExpression pattern(QStringLiteral("^[0-9]{1,12}(\\.[0-9]{1,4})?$"));
-    const QString plain = text.trimmed().replace(u',', u'.');
-    Q_ASSERT(pattern.match(plain).hasMatch());
-    return Decimal::parse(plain).value_or(Decimal::nan());
-}
-
 const QSet<QString>& purchaseExtensions()
 {
     static const QSet<QString> extensions = [] {
@@ -43,6 +34,37 @@ QUrl withQuery(const QString& address, const QString& key, const QString& value)
 }
 
 } // namespace
+
+std::optional<Decimal> catalogAmount(const QString& text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[0-9]{1,12}(\\.[0-9]{1,4})?$"));
+    static const QRegularExpression grouped(QStringLiteral("^[0-9]{1,3}(,[0-9]{3})+\\.[0-9]+$"));
+    QString plain = text.trimmed();
+    if (grouped.match(plain).hasMatch())
+        plain.remove(u',');
+    else
+        plain.replace(u',', u'.');
+    if (!pattern.match(plain).hasMatch())
+        return std::nullopt;
+    return Decimal::parse(plain);
+}
+
+PriceQuote sourcedQuote(QuoteOrigin origin, const QString& provider, const QString& tld,
+                        const QString& currency, const Decimal& registration, const Decimal& renewal,
+                        Instant observedAt, const QUrl& source)
+{
+    PriceQuote quote;
+    quote.id = Uuids::create();
+    quote.provider = provider;
+    quote.tld = tld;
+    quote.currency = currency;
+    quote.registration = registration;
+    quote.renewal = renewal;
+    quote.observedAt = observedAt;
+    quote.sourceURL = WebAddress::fromUrl(source);
+    quote.origin = origin;
+    return quote;
+}
 
 const QUrl& porkbunURL()
 {
@@ -81,24 +103,15 @@ const QList<PriceQuote>& references()
         const Instant observed = Instant::fromUnixMilliseconds(1'795'348'800'000);
         auto make = [&](const QString& provider, const QString& tld, const QString& currency,
                         Decimal registration, Decimal renewal, const QUrl& source) {
-            PriceQuote quote;
-            quote.id = Uuids::create();
-            quote.provider = provider;
-            quote.tld = tld;
-            quote.currency = currency;
-            quote.registration = registration;
-            quote.renewal = renewal;
-            quote.observedAt = observed;
-            quote.sourceURL = WebAddress::fromUrl(source);
-            quote.origin = QuoteOrigin::reference;
-            return quote;
+            return sourcedQuote(QuoteOrigin::reference, provider, tld, currency, registration, renewal,
+                                observed, source);
         };
         QList<PriceQuote> list;
         for (const Row& row : rows) {
             const QString tld = QString::fromLatin1(row.tld);
             list.append(make(QStringLiteral("Porkbun"), tld, QStringLiteral("USD"),
-                             catalogAmount(QString::fromLatin1(row.registration)),
-                             catalogAmount(QString::fromLatin1(row.renewal)), porkbunURL()));
+                             *catalogAmount(QString::fromLatin1(row.registration)),
+                             *catalogAmount(QString::fromLatin1(row.renewal)), porkbunURL()));
             list.append(make(QStringLiteral("Amazon Route 53"), tld, QStringLiteral("USD"),
                              Decimal(row.route53), Decimal(row.route53), route53URL()));
         }

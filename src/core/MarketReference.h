@@ -7,10 +7,21 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <optional>
 
 // Fixed market facts: source addresses, built-in reference prices, featured extensions, purchase links
 // and the reduction of typed text to the domain that would be bought.
 namespace MarketData {
+
+// A catalog price text: trimmed, a decimal comma read as a point, 1 to 12 digits and up to 4 decimals
+// ("12,5" and "12.50" give 12.5). A "," followed by three digits and then the point is a thousands
+// separator ("2,060.23" gives 2060.23), as a real price list writes it. Nothing for anything else.
+std::optional<Decimal> catalogAmount(const QString& text);
+
+// A quote read from a price source, with a fresh id.
+PriceQuote sourcedQuote(QuoteOrigin origin, const QString& provider, const QString& tld,
+                        const QString& currency, const Decimal& registration, const Decimal& renewal,
+                        Instant observedAt, const QUrl& source);
 
 const QUrl& porkbunURL();
 const QUrl& route53URL();

@@ -15,12 +15,16 @@
 #include "core/RegistrationDirectory.h"
 #include "core/RegistrationLookup.h"
 #include "core/RegistrationLookupRdap.h"
+#include "market/sources/GoogleDomainsPrices.h"
+#include "market/sources/MarketCatalogError.h"
+#include "market/sources/MarketCatalogReaders.h"
+#include "market/sources/MarketOVHcloud.h"
+#include "market/sources/MarketRegistroBR.h"
 #include "shell/ExampleLibrary.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QFile>
-
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -50,8 +54,8 @@ void dumpCurrent()
         std::fwrite(current.constData(), 1, size_t(current.size()), f);
         std::fclose(f);
     }
-    std::fprintf(stderr, "\nfuzz: failing input for %s (%lld bytes) written to fuzz-failure.bin\n", currentTarget,
-                 static_cast<long long>(current.size()));
+    std::fprintf(stderr, "\nfuzz: failing input for %s (%lld bytes) written to fuzz-failure.bin\n",
+                 currentTarget, static_cast<long long>(current.size()));
 }
 
 [[noreturn]] void fail(const char* what)
@@ -71,17 +75,76 @@ void onAlarm(int)
 
 std::mt19937_64 rng;
 
-size_t below(size_t n) { return n == 0 ? 0 : size_t(rng() % n); }
+size_t below(size_t n)
+{
+    return n == 0 ? 0 : size_t(rng() % n);
+}
 
 // Tokens that tend to reach the corners of JSON, number and name readers.
 const QList<QByteArray> tokens = {
-    "{", "}", "[", "]", "\"", ":", ",", "\\", "\\u", "\\ud800", "\\udc00", "\\ud83d\\ude00", "\\u0000", "\\/",
-    "\\n", "null", "true", "false", "-0", "0", "1e308", "1e309", "-1e400", "1E-400", "4.9e-324",
-    "99999999999999999999999999999999999999999", "123456789012345678901234567890123456789.5",
-    "9223372036854775807", "9223372036854775808", "-9223372036854775809", "0.0000000000000000000000000000000000000001",
-    "1.5", "NaN", "Infinity", "\xff", "\xc3", "\xc3\xa9", "\xed\xa0\x80", "\xf4\x90\x80\x80", "\xe2\x80\x8b", ".",
-    "..", "-", "xn--", "xn--zz", "https://", "http://user:pw@", "%00", "%2e", "\x00", " ", "\t", "\xc2\xa0",
-    "R$", "US$", "T", "Z", "+99:99", "-03:00", ".123456789", "2024-02-30", "9999-12-31", "0000-00-00",
+    "{",
+    "}",
+    "[",
+    "]",
+    "\"",
+    ":",
+    ",",
+    "\\",
+    "\\u",
+    "\\ud800",
+    "\\udc00",
+    "\\ud83d\\ude00",
+    "\\u0000",
+    "\\/",
+    "\\n",
+    "null",
+    "true",
+    "false",
+    "-0",
+    "0",
+    "1e308",
+    "1e309",
+    "-1e400",
+    "1E-400",
+    "4.9e-324",
+    "99999999999999999999999999999999999999999",
+    "123456789012345678901234567890123456789.5",
+    "9223372036854775807",
+    "9223372036854775808",
+    "-9223372036854775809",
+    "0.0000000000000000000000000000000000000001",
+    "1.5",
+    "NaN",
+    "Infinity",
+    "\xff",
+    "\xc3",
+    "\xc3\xa9",
+    "\xed\xa0\x80",
+    "\xf4\x90\x80\x80",
+    "\xe2\x80\x8b",
+    ".",
+    "..",
+    "-",
+    "xn--",
+    "xn--zz",
+    "https://",
+    "http://user:pw@",
+    "%00",
+    "%2e",
+    "\x00",
+    " ",
+    "\t",
+    "\xc2\xa0",
+    "R$",
+    "US$",
+    "T",
+    "Z",
+    "+99:99",
+    "-03:00",
+    ".123456789",
+    "2024-02-30",
+    "9999-12-31",
+    "0000-00-00",
 };
 
 QByteArray hugeNumber()
@@ -131,9 +194,10 @@ QByteArray mutate(QByteArray data, const QList<QByteArray>& seeds)
             const bool array = rng() & 1;
             const QByteArray open = array ? QByteArray("[") : QByteArray("{\"a\":");
             const QByteArray close = array ? QByteArray("]") : QByteArray("}");
-            const qsizetype len = qsizetype(below(size - size_t(std::min<qsizetype>(at, qsizetype(size))) + 1));
-            data = data.left(at) + open.repeated(depth) + data.mid(at, len) + close.repeated(depth)
-                   + data.mid(at + len);
+            const qsizetype len =
+                qsizetype(below(size - size_t(std::min<qsizetype>(at, qsizetype(size))) + 1));
+            data = data.left(at) + open.repeated(depth) + data.mid(at, len) + close.repeated(depth) +
+                   data.mid(at + len);
             break;
         }
         case 6: // huge or odd number in place of a number
@@ -154,7 +218,9 @@ QByteArray mutate(QByteArray data, const QList<QByteArray>& seeds)
             break;
         case 9: // a range duplicated
             if (size) {
-                const qsizetype len = qsizetype(1 + below(std::min<size_t>(size - size_t(std::min<qsizetype>(at, qsizetype(size - 1))), 256)));
+                const qsizetype len =
+                    qsizetype(1 + below(std::min<size_t>(
+                                      size - size_t(std::min<qsizetype>(at, qsizetype(size - 1))), 256)));
                 data.insert(at, data.mid(std::min<qsizetype>(at, qsizetype(size - 1)), len));
             }
             break;
@@ -166,7 +232,8 @@ QByteArray mutate(QByteArray data, const QList<QByteArray>& seeds)
                     const int parts = 1 + int(below(6));
                     for (int p = 0; p < parts; ++p) {
                         static const char* escapes[] = {"\\ud800", "\\udfff", "\\ud800\\u0041", "\\u00e9",
-                                                        "\\\"", "\\\\", "\\u002e", "\\u0000", "\\x", "\\u12"};
+                                                        "\\\"",    "\\\\",    "\\u002e",        "\\u0000",
+                                                        "\\x",     "\\u12"};
                         text += escapes[below(std::size(escapes))];
                     }
                     data.replace(quote + 1, end - quote - 1, text);
@@ -259,7 +326,7 @@ void libraryTarget(const QByteArray& bytes)
     }
 }
 
-template<typename F> void expecting(F&& f)
+template <typename F> void expecting(F&& f)
 {
     try {
         f();
@@ -267,6 +334,20 @@ template<typename F> void expecting(F&& f)
     } catch (const RegistrationError&) {
     }
 }
+
+// A catalog reader may only refuse with the catalog's own errors.
+template <typename F> void catalog(F&& f)
+{
+    try {
+        f();
+    } catch (const MarketCatalogError&) {
+    } catch (const CatalogReadError&) {
+    }
+}
+
+const QSet<QString> catalogTLDs = {"com",    "net",    "org",  "io",        "txt",
+                                   "com.br", "net.br", "shop", "accountant"};
+const Instant catalogTime{800000000};
 
 QList<QByteArray> words(std::initializer_list<const char*> list)
 {
@@ -286,6 +367,7 @@ int main(int argc, char** argv)
     QStringList only;
     QStringList libraryRoots;
     QStringList registrationRoots;
+    QStringList catalogRoots;
     QStringList args = app.arguments().mid(1);
     for (qsizetype i = 0; i < args.size(); ++i) {
         if (args[i] == "--seconds" && i + 1 < args.size())
@@ -298,9 +380,11 @@ int main(int argc, char** argv)
             libraryRoots << args[++i];
         else if (args[i] == "--registration" && i + 1 < args.size())
             registrationRoots << args[++i];
+        else if (args[i] == "--catalogs" && i + 1 < args.size())
+            catalogRoots << args[++i];
         else {
             std::fprintf(stderr, "usage: fuzz_parsers [--seconds N] [--seed S] [--target NAME]... "
-                                 "[--library DIR]... [--registration DIR]...\n");
+                                 "[--library DIR]... [--registration DIR]... [--catalogs DIR]...\n");
             return 64;
         }
     }
@@ -325,13 +409,29 @@ int main(int argc, char** argv)
     rdapSeeds << QByteArray() << "{}";
     bootstrapSeeds << R"({"services":[[["com","net"],["https://rdap.example/"]]],"version":"1.0"})";
 
+    QList<QByteArray> jsonCatalogSeeds = filesUnder(catalogRoots, {"*.json"});
+    jsonCatalogSeeds
+        << R"({"status":"SUCCESS","pricing":{"com":{"registration":"2,060.23","renewal":"11,81"}}})"
+        << R"({"newPeriodValue":4000,"newFeeValue":0})"
+        << R"({"messages":[{"code":"message:invalid-header","field":"X-XSRF-TOKEN"}]})";
+    QList<QByteArray> pageSeeds = filesUnder(catalogRoots, {"*.html"});
+    pageSeeds << "<p>bills you the yearly amount for the domain in the first month following a domain "
+                 "registration, "
+                 "renewal</p><table><tr><th>Domain ending or TLD</th><th>Price (USD)</th></tr>"
+                 "<tr><td>.com</td><td>$12.00 / 1 year</td></tr></table>";
+    QList<QByteArray> listTextSeeds = filesUnder(catalogRoots, {"*.txt"});
+    listTextSeeds << "Amazon Route 53\nRegistration and\nRenewal Price\n(per year)\ncom $1,012.00 $0.00\n";
+    QList<QByteArray> pdfSeeds = filesUnder(catalogRoots, {"*.pdf"});
+    pdfSeeds << "%PDF-1.4\n";
+
     const QList<Target> targets = {
         {"library", librarySeeds, libraryTarget},
         {"rdap", rdapSeeds,
          [](const QByteArray& b) {
              const int statuses[] = {200, 404, 429, 500, 301, 0, -1, 999};
              expecting([&] {
-                 RegistrationLookup::decode("example.com", statuses[below(std::size(statuses))], b, rng() & 1);
+                 RegistrationLookup::decode("example.com", statuses[below(std::size(statuses))], b,
+                                            rng() & 1);
              });
          }},
         {"bootstrap", bootstrapSeeds,
@@ -342,13 +442,20 @@ int main(int argc, char** argv)
              });
          }},
         {"normalize",
-         words({"example.com", "EXAMPLE.com.", "xn--bcher-kva.de", "b\xc3\xbc" "cher.de", " https://www.Example.com/p?q ",
-                "a..b", "ex\xc3\xa4mple.com.br", "\xd1\x80\xd1\x84.\xd1\x80\xd1\x84", "user@host.com:8080"}),
-         [](const QByteArray& b) { expecting([&] { (void)RegistrationLookup::normalize(asText(b)); }); }},
+         words({"example.com", "EXAMPLE.com.", "xn--bcher-kva.de",
+                "b\xc3\xbc"
+                "cher.de",
+                " https://www.Example.com/p?q ", "a..b", "ex\xc3\xa4mple.com.br",
+                "\xd1\x80\xd1\x84.\xd1\x80\xd1\x84", "user@host.com:8080"}),
+         [](const QByteArray& b) {
+             expecting([&] { (void)RegistrationLookup::normalize(asText(b)); });
+         }},
         {"parseDate",
-         words({"2024-07-29T12:34:56Z", "2024-07-29T12:34:56.123456+03:00", "2024-07-29", "1985-04-12T23:20:50.52Z",
-                "9999-12-31T23:59:59-23:59", "0001-01-01T00:00:00Z"}),
-         [](const QByteArray& b) { (void)RegistrationLookup::parseDate(asText(b)); }},
+         words({"2024-07-29T12:34:56Z", "2024-07-29T12:34:56.123456+03:00", "2024-07-29",
+                "1985-04-12T23:20:50.52Z", "9999-12-31T23:59:59-23:59", "0001-01-01T00:00:00Z"}),
+         [](const QByteArray& b) {
+             (void)RegistrationLookup::parseDate(asText(b));
+         }},
         {"decimal",
          words({"0", "-1.5", "12345678901234567890123456789012345678", "1e10", "0.000001", "+3", ".5", "1,5",
                 "-0.0", "1E-130"}),
@@ -358,18 +465,56 @@ int main(int argc, char** argv)
          }},
         {"parseAmount",
          words({"R$ 1.234,50", "1.234,50", "US$ 11,81", "12,5", "-3", "1 234,56", "1.234.567,891", "0,00"}),
-         [](const QByteArray& b) { (void)FinanceFormat::parseAmount(asText(b)); }},
+         [](const QByteArray& b) {
+             (void)FinanceFormat::parseAmount(asText(b));
+         }},
         {"tld", words({".COM.br", "com", "xn--p1ai", ".\xd1\x80\xd1\x84", "co.uk.", " .org "}),
-         [](const QByteArray& b) { (void)MarketData::tld(asText(b)); }},
+         [](const QByteArray& b) {
+             (void)MarketData::tld(asText(b));
+         }},
         {"purchaseDomain",
-         words({"www.example.com.br", "https://shop.example.co.uk/x", "a.b.c.d.com", "EXAMPLE.com.", "blog.xn--p1ai"}),
+         words({"www.example.com.br", "https://shop.example.co.uk/x", "a.b.c.d.com", "EXAMPLE.com.",
+                "blog.xn--p1ai"}),
          [](const QByteArray& b) {
              expecting([&] { (void)MarketData::purchaseDomain(asText(b), {"co.uk", "blog"}); });
          }},
+        {"porkbun", jsonCatalogSeeds,
+         [](const QByteArray& b) {
+             catalog([&] { (void)MarketCatalogs::decodePorkbun(b, catalogTLDs, catalogTime); });
+         }},
+        {"ovhcloud", jsonCatalogSeeds,
+         [](const QByteArray& b) {
+             catalog([&] { (void)MarketOVHcloud::decode(b, catalogTLDs, catalogTime); });
+         }},
+        {"registroBR", jsonCatalogSeeds,
+         [](const QByteArray& b) {
+             catalog([&] { (void)MarketRegistroBR::decode(b, catalogTLDs, catalogTime); });
+             (void)MarketRegistroBR::needsSessionHeader(b);
+         }},
+        {"googlePage", pageSeeds,
+         [](const QByteArray& b) {
+             catalog([&] {
+                 (void)GoogleDomainsPrices::decode(b, catalogTLDs, catalogTime,
+                                                   [](const QString&, const QString&) { return true; });
+             });
+         }},
+        {"route53Text", listTextSeeds,
+         [](const QByteArray& b) {
+             catalog([&] {
+                 (void)MarketCatalogs::decodeRoute53(QString::fromUtf8(b), catalogTLDs, catalogTime);
+             });
+         }},
+        {"route53Pdf", pdfSeeds,
+         [](const QByteArray& b) {
+             catalog(
+                 [&] { (void)MarketCatalogs::decode(MarketCatalog::route53, b, catalogTLDs, catalogTime); });
+         }},
         {"parseURL",
-         words({"https://example.com/painel", "example.com", "http://x", "https://user:pw@h/", "ftp://x", "  ",
-                "https://[::1]:8443/a?b#c", "https://ex\xc3\xa4mple.com"}),
-         [](const QByteArray& b) { expecting([&] { (void)ProviderAccess::parseURL(asText(b)); }); }},
+         words({"https://example.com/painel", "example.com", "http://x", "https://user:pw@h/", "ftp://x",
+                "  ", "https://[::1]:8443/a?b#c", "https://ex\xc3\xa4mple.com"}),
+         [](const QByteArray& b) {
+             expecting([&] { (void)ProviderAccess::parseURL(asText(b)); });
+         }},
     };
 
     std::printf("fuzz: seed %llu, %.0f s per target\n", static_cast<unsigned long long>(seed), seconds);
@@ -381,7 +526,8 @@ int main(int argc, char** argv)
         quint64 runs = 0;
         while (std::chrono::steady_clock::now() < end) {
             const QByteArray& base = target.seeds[qsizetype(below(size_t(target.seeds.size())))];
-            current = runs < quint64(target.seeds.size()) ? target.seeds[qsizetype(runs)] : mutate(base, target.seeds);
+            current = runs < quint64(target.seeds.size()) ? target.seeds[qsizetype(runs)]
+                                                          : mutate(base, target.seeds);
             alarm(hangSeconds);
             try {
                 target.run(current);
@@ -391,10 +537,11 @@ int main(int argc, char** argv)
             alarm(0);
             ++runs;
         }
-        std::printf("fuzz: %-15s %10llu inputs, %lld seeds\n", target.name, static_cast<unsigned long long>(runs),
-                    static_cast<long long>(target.seeds.size()));
+        std::printf("fuzz: %-15s %10llu inputs, %lld seeds\n", target.name,
+                    static_cast<unsigned long long>(runs), static_cast<long long>(target.seeds.size()));
         if (target.run.target<void (*)(const QByteArray&)>())
-            std::printf("fuzz: %-15s %10llu read, %llu checked\n", "", static_cast<unsigned long long>(decodedCount),
+            std::printf("fuzz: %-15s %10llu read, %llu checked\n", "",
+                        static_cast<unsigned long long>(decodedCount),
                         static_cast<unsigned long long>(checkedCount));
         std::fflush(stdout);
     }

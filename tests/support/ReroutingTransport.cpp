@@ -11,6 +11,11 @@ void ReroutingTransport::route(const QString& origin, quint16 localPort)
 
 QNetworkReply* ReroutingTransport::get(const QNetworkRequest& request)
 {
+    return getWith(sharedManager(), request);
+}
+
+QNetworkReply* ReroutingTransport::getWith(QNetworkAccessManager& manager, const QNetworkRequest& request)
+{
     QNetworkRequest wire = request;
     const QUrl url = request.url();
     const auto port = m_ports.constFind(url.scheme() + QStringLiteral("://") + url.host());
@@ -21,7 +26,7 @@ QNetworkReply* ReroutingTransport::get(const QNetworkRequest& request)
         local.setPort(*port);
         wire.setUrl(local);
     }
-    return sharedManager().get(wire);
+    return manager.get(wire);
 }
 
 QUrl ReroutingTransport::publicUrl(const QUrl& wireUrl) const

@@ -11,6 +11,7 @@ public:
     void route(const QString& origin, quint16 localPort);
 
     QNetworkReply* get(const QNetworkRequest& request) override;
+    QNetworkReply* getWith(QNetworkAccessManager& manager, const QNetworkRequest& request) override;
     QUrl publicUrl(const QUrl& wireUrl) const override;
 
 private:
