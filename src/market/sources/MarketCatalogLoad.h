@@ -5,6 +5,7 @@
 #include "core/LibraryData.h"
 #include "core/MarketCatalog.h"
 #include "market/sources/MarketCatalogError.h"
+#include "platform/LanguageModel.h"
 
 #include <QObject>
 #include <QPointer>
@@ -34,6 +35,8 @@ using HeadingCheck =
 
 // The product's check: the on-device model's "ColumnCheck"; without the model the answer is no.
 HeadingCheck modelHeadingCheck();
+// The request that check sends.
+ModelRequest columnCheckRequest(const QString& extensionHeading, const QString& priceHeading);
 
 // What a read needs from outside: where requests go and who confirms Google headings.
 struct ReadSeams {

@@ -1,6 +1,7 @@
 #include "market/sources/MarketCatalogUpdate.h"
 
 #include "core/MarketCatalog.h"
+#include "core/TextKit.h"
 
 #include <algorithm>
 
@@ -16,14 +17,17 @@ QString MarketCatalogUpdate::summary(const QSet<QString>& tlds) const
         if (asked.contains(name) && !failed.contains(name))
             failed.append(name);
     }
-    std::sort(failed.begin(), failed.end());
+    const auto ascending = [](const QString& a, const QString& b) {
+        return TextKit::compareScalars(a, b) < 0;
+    };
+    std::sort(failed.begin(), failed.end(), ascending);
 
     QStringList missing;
     for (const QString& tld : tlds) {
         if (!quotedExtensions.contains(tld))
             missing.append(tld);
     }
-    std::sort(missing.begin(), missing.end());
+    std::sort(missing.begin(), missing.end(), ascending);
 
     QStringList parts;
     if (!failed.isEmpty())

@@ -1,5 +1,6 @@
 #include "market/sources/MarketRegistroBR.h"
 
+#include "core/TextKit.h"
 #include "market/sources/CatalogJson.h"
 #include "market/sources/MarketCatalogError.h"
 #include "market/sources/MarketCatalogReaders.h"
@@ -38,7 +39,8 @@ QList<PriceQuote> decode(const QByteArray& body, const QSet<QString>& tlds, Inst
         if (standardCategories().contains(tld))
             categories.append(tld);
     }
-    std::sort(categories.begin(), categories.end());
+    std::sort(categories.begin(), categories.end(),
+              [](const QString& a, const QString& b) { return TextKit::compareScalars(a, b) < 0; });
     QList<PriceQuote> quotes;
     for (const QString& tld : categories)
         quotes.append(MarketCatalogs::catalogQuote(QString::fromUtf16(displayName), tld,
