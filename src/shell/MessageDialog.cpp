@@ -1,10 +1,47 @@
 #include "shell/MessageDialog.h"
 
+#include <QCoreApplication>
+#include <QFont>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <algorithm>
 
 namespace {
 MessageDialog* installed = nullptr;
+
+std::optional<qsizetype> firstWithRole(const QList<AlertMessage::Button>& buttons, AlertMessage::Role role)
+{
+    const auto found = std::find_if(buttons.cbegin(), buttons.cend(),
+                                    [role](const AlertMessage::Button& b) { return b.role == role; });
+    if (found == buttons.cend())
+        return std::nullopt;
+    return found - buttons.cbegin();
+}
+
+QString applicationName()
+{
+    return QCoreApplication::applicationName().isEmpty() ? QStringLiteral("Kestrivane")
+                                                         : QCoreApplication::applicationName();
+}
+} // namespace
+
+std::optional<qsizetype> AlertMessage::defaultButton() const
+{
+    if (firstWithRole(buttons, Role::destructive))
+        return firstWithRole(buttons, Role::cancel);
+    if (const std::optional<qsizetype> accept = firstWithRole(buttons, Role::accept))
+        return accept;
+    return firstWithRole(buttons, Role::cancel);
+}
+
+std::optional<qsizetype> AlertMessage::escapeButton() const
+{
+    if (const std::optional<qsizetype> cancel = firstWithRole(buttons, Role::cancel))
+        return cancel;
+    if (buttons.size() == 1 && buttons.constFirst().role != Role::destructive)
+        return 0;
+    return std::nullopt;
 }
 
 MessageDialog& MessageDialog::instance()
@@ -21,29 +58,57 @@ void MessageDialog::install(MessageDialog* dialog)
 std::optional<QString> DesktopMessageDialog::ask(QWidget* parent, const AlertMessage& message)
 {
     QMessageBox box(parent);
-    box.setWindowTitle(message.title);
+    // The title bar names the application; the alert's own title is said once, as its first line. An
+    // alert titled with the application's name (the window's error alert) shows only its sentence.
+    const QString application = applicationName();
+    box.setWindowTitle(application);
     box.setTextFormat(Qt::PlainText);
-    // Without a separate heading line the title is also the alert's first line, as a desktop alert reads.
-    box.setText(message.title);
-    box.setInformativeText(message.text);
     box.setIcon(QMessageBox::NoIcon);
+    if (message.title.isEmpty() || message.title == application) {
+        box.setText(message.text);
+    } else {
+        box.setText(message.title);
+        if (!message.text.isEmpty())
+            box.setInformativeText(message.text);
+    }
+    for (QLabel* label : box.findChildren<QLabel*>()) {
+        if (label->objectName() != QLatin1String("qt_msgbox_label") &&
+            label->objectName() != QLatin1String("qt_msgbox_informativelabel"))
+            continue;
+        label->setTextFormat(Qt::PlainText);
+        label->setMinimumWidth(textWidth);
+        // The question of a confirmation stands above its explanation.
+        if (label->objectName() == QLatin1String("qt_msgbox_label") && !box.informativeText().isEmpty()) {
+            QFont heading = label->font();
+            heading.setBold(true);
+            label->setFont(heading);
+        }
+    }
     box.setWindowModality(Qt::WindowModal);
-    QList<QPair<QAbstractButton*, QString>> buttons;
+
+    QList<QPushButton*> buttons;
     for (const AlertMessage::Button& b : message.buttons) {
         QMessageBox::ButtonRole role = QMessageBox::AcceptRole;
         if (b.role == AlertMessage::Role::cancel)
             role = QMessageBox::RejectRole;
         else if (b.role == AlertMessage::Role::destructive)
             role = QMessageBox::DestructiveRole;
-        QPushButton* button = box.addButton(b.text, role);
-        if (b.role == AlertMessage::Role::cancel)
-            box.setEscapeButton(button);
-        buttons.append({button, b.text});
+        buttons.append(box.addButton(b.text, role));
     }
+    if (const std::optional<qsizetype> index = message.defaultButton()) {
+        box.setDefaultButton(buttons[*index]);
+    } else {
+        // Without a default the dialog would promote the first button it finds, destructive or not.
+        for (qsizetype i = 0; i < buttons.size(); ++i)
+            if (message.buttons[i].role == AlertMessage::Role::destructive)
+                buttons[i]->setAutoDefault(false);
+    }
+    if (const std::optional<qsizetype> index = message.escapeButton())
+        box.setEscapeButton(buttons[*index]);
     box.exec();
-    for (const auto& [button, text] : buttons)
-        if (box.clickedButton() == button)
-            return text;
+    for (qsizetype i = 0; i < buttons.size(); ++i)
+        if (box.clickedButton() == buttons[i])
+            return message.buttons[i].text;
     return std::nullopt;
 }
 
@@ -52,5 +117,12 @@ std::optional<QString> ScriptedMessageDialog::ask(QWidget*, const AlertMessage& 
     shown.append(message);
     if (m_next.isEmpty())
         return std::nullopt;
-    return m_next.takeFirst();
+    const std::variant<QString, Key> next = m_next.takeFirst();
+    if (const QString* text = std::get_if<QString>(&next))
+        return *text;
+    const std::optional<qsizetype> index =
+        std::get<Key>(next) == Key::returnKey ? message.defaultButton() : message.escapeButton();
+    if (!index)
+        return std::nullopt;
+    return message.buttons[*index].text;
 }
