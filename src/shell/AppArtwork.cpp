@@ -1,8 +1,11 @@
 #include "shell/AppArtwork.h"
 
+#include <QEvent>
 #include <QFile>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <QWidget>
+#include <cmath>
 
 static void initArtworkResources()
 {
@@ -28,7 +31,117 @@ QPixmap render(const QString& path, QSize size, qreal ratio)
     return pixmap;
 }
 
+double luminance(const QColor& colour)
+{
+    const auto linear = [](float channel) {
+        return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    const QColor rgb = colour.toRgb();
+    return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF()) + 0.0722 * linear(rgb.blueF());
+}
+
+QColor mix(const QColor& from, const QColor& to, double amount)
+{
+    const QColor a = from.toRgb(), b = to.toRgb();
+    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * amount),
+                            float(a.greenF() + (b.greenF() - a.greenF()) * amount),
+                            float(a.blueF() + (b.blueF() - a.blueF()) * amount));
+}
+
+bool readsOn(const QColor& text, const QPalette& palette, QPalette::ColorGroup group)
+{
+    // A little above the threshold, so that rounding to whole channel values never falls below it.
+    const double least = readableContrast + 0.05;
+    return contrast(text, palette.color(group, QPalette::Window)) >= least &&
+           contrast(text, palette.color(group, QPalette::Base)) >= least;
+}
+
+// Walks `start` toward `strongest` until it reads on the palette's backgrounds.
+QColor readable(const QColor& start, const QColor& strongest, const QPalette& palette,
+                QPalette::ColorGroup group)
+{
+    for (int step = 0; step <= 20; ++step) {
+        const QColor candidate = mix(start, strongest, step / 20.0);
+        if (readsOn(candidate, palette, group))
+            return candidate;
+    }
+    return strongest;
+}
+
+bool darkPalette(const QPalette& palette, QPalette::ColorGroup group)
+{
+    return palette.color(group, QPalette::Window).lightness() < 128;
+}
+
+// Keeps a widget's tone in step with its palette. The tone lives in the placeholder role, which a label
+// does not otherwise use, so that the text and window colours it is computed from stay inherited.
+class ToneKeeper : public QObject {
+public:
+    ToneKeeper(QWidget* widget, Tone tone) : QObject(widget), m_tone(tone)
+    {
+        widget->setForegroundRole(QPalette::PlaceholderText);
+        widget->installEventFilter(this);
+        apply(widget);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::PaletteChange)
+            apply(static_cast<QWidget*>(watched));
+        return false;
+    }
+
+private:
+    void apply(QWidget* widget)
+    {
+        QPalette palette = widget->palette();
+        bool changed = false;
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            const QColor colour =
+                m_tone == Tone::error ? errorText(palette, group) : secondaryText(palette, group);
+            if (palette.color(group, QPalette::PlaceholderText) != colour) {
+                palette.setColor(group, QPalette::PlaceholderText, colour);
+                changed = true;
+            }
+        }
+        if (changed)
+            widget->setPalette(palette); // the change comes back once, and then finds nothing to do
+    }
+
+    Tone m_tone;
+};
+
 } // namespace
+
+double contrast(const QColor& a, const QColor& b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor secondaryText(const QPalette& palette, QPalette::ColorGroup group)
+{
+    // About the weight of a desktop's secondary labels, made stronger where the palette needs it.
+    const QColor text = palette.color(group, QPalette::WindowText);
+    return readable(mix(text, palette.color(group, QPalette::Window), 0.45), text, palette, group);
+}
+
+QColor errorText(const QPalette& palette, QPalette::ColorGroup group)
+{
+    const bool dark = darkPalette(palette, group);
+    const QColor red = dark ? QColor(0xff, 0x6b, 0x63) : QColor(0xd7, 0x00, 0x15);
+    return readable(red, dark ? QColor(0xff, 0xe0, 0xde) : QColor(0x6e, 0x00, 0x0b), palette, group);
+}
+
+void setTone(QWidget* widget, Tone tone)
+{
+    for (QObject* child : widget->children())
+        if (auto* old = dynamic_cast<ToneKeeper*>(child)) {
+            delete old;
+            break;
+        }
+    new ToneKeeper(widget, tone);
+}
 
 void initialize()
 {

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QIcon>
+#include <QPalette>
 #include <QPixmap>
 #include <QString>
 
@@ -17,4 +18,17 @@ QPixmap image(const QString& name, int side);
 // with `selectedTint`, for rows drawn on the selection colour); null icon when missing.
 QIcon symbol(const QString& name, std::optional<QColor> tint = std::nullopt,
              std::optional<QColor> selectedTint = std::nullopt);
+
+// The contrast ratio of two colours as accessibility guidelines measure it, from 1 to 21.
+double contrast(const QColor& a, const QColor& b);
+// The least contrast that text drawn in the tones below keeps against the window and the base colours.
+constexpr double readableContrast = 4.5;
+// Secondary text: the text colour faded toward the window colour only as far as it still reads.
+QColor secondaryText(const QPalette& palette, QPalette::ColorGroup group = QPalette::Active);
+// Error and warning text: a red, darker on a light palette and lighter on a dark one, that still reads.
+QColor errorText(const QPalette& palette, QPalette::ColorGroup group = QPalette::Active);
+
+enum class Tone { secondary, error };
+// Paints a label's text (or another widget's foreground) in a tone, following every palette change.
+void setTone(QWidget* widget, Tone tone);
 } // namespace AppArtwork

@@ -1,5 +1,7 @@
 #include "shell/PageTitle.h"
 
+#include "shell/AppArtwork.h"
+
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -24,7 +26,7 @@ PageTitle::PageTitle(const QString& title, std::optional<QString> subtitle, QWid
         m_subtitle = new QLabel(*subtitle, this);
         m_subtitle->setObjectName(QStringLiteral("pageSubtitle"));
         m_subtitle->setTextFormat(Qt::PlainText);
-        m_subtitle->setForegroundRole(QPalette::PlaceholderText);
+        AppArtwork::setTone(m_subtitle, AppArtwork::Tone::secondary);
         layout->addWidget(m_subtitle);
     }
 }

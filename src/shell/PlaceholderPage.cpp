@@ -1,5 +1,6 @@
 #include "shell/PlaceholderPage.h"
 
+#include "shell/AppArtwork.h"
 #include "shell/PageTitle.h"
 
 #include <QLabel>
@@ -15,7 +16,7 @@ PlaceholderPage::PlaceholderPage(Destination page, QWidget* parent) : QWidget(pa
     auto* note = new QLabel(QStringLiteral("Esta página ainda não está disponível nesta versão."), this);
     note->setObjectName(QStringLiteral("placeholderNote"));
     note->setTextFormat(Qt::PlainText);
-    note->setForegroundRole(QPalette::PlaceholderText);
+    AppArtwork::setTone(note, AppArtwork::Tone::secondary);
     layout->addWidget(note);
     layout->addStretch(1);
 }

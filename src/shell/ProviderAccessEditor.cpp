@@ -3,6 +3,7 @@
 #include "core/LibraryIssue.h"
 #include "core/LibraryStore.h"
 #include "core/ProviderPortal.h"
+#include "shell/AppArtwork.h"
 
 #include <QFormLayout>
 #include <QFrame>
@@ -52,7 +53,7 @@ ProviderAccessEditor::ProviderAccessEditor(LibraryStore& store, const QString& p
     m_feedback->setObjectName(QStringLiteral("feedback"));
     m_feedback->setTextFormat(Qt::PlainText);
     m_feedback->setWordWrap(true);
-    m_feedback->setStyleSheet(QStringLiteral("color: #d70015;"));
+    AppArtwork::setTone(m_feedback, AppArtwork::Tone::error);
     m_feedback->hide();
     auto* feedbackBox = new QVBoxLayout;
     feedbackBox->setContentsMargins(20, 0, 20, 10);

@@ -92,7 +92,7 @@ public:
     ResultRow(const QuickFindResult& result, QWidget* parent) : QWidget(parent)
     {
         const bool dark = darkScheme(parent);
-        const QColor secondary = palette().color(QPalette::PlaceholderText);
+        const QColor secondary = AppArtwork::secondaryText(palette());
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(12, 6, 12, 6);
         row->setSpacing(12);
@@ -173,7 +173,7 @@ QuickFindPanel::QuickFindPanel(const LibraryStore& store, QWidget* parent)
     setObjectName(QStringLiteral("quickFindPanel"));
     setWindowTitle(QStringLiteral("Busca rápida"));
     setFixedSize(panelWidth, panelHeight);
-    const QColor secondary = palette().color(QPalette::PlaceholderText);
+    const QColor secondary = AppArtwork::secondaryText(palette());
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -201,7 +201,7 @@ QuickFindPanel::QuickFindPanel(const LibraryStore& store, QWidget* parent)
     auto* close = new QToolButton(this);
     close->setObjectName(QStringLiteral("quickFindClose"));
     close->setAutoRaise(true);
-    close->setIcon(AppArtwork::symbol(QStringLiteral("xmark.circle.fill"), palette().color(QPalette::Mid)));
+    close->setIcon(AppArtwork::symbol(QStringLiteral("xmark.circle.fill"), secondary));
     close->setIconSize(QSize(17, 17));
     close->setAccessibleName(QStringLiteral("Fechar busca"));
     close->setToolTip(QStringLiteral("Fechar (Esc)"));

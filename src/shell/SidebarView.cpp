@@ -6,6 +6,7 @@
 #include "shell/BrandMark.h"
 #include "shell/WorkspaceNavigation.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -60,7 +61,7 @@ public:
 
         QColor textColour = opt.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
         if (header) {
-            textColour = opt.palette.color(group, QPalette::PlaceholderText);
+            textColour = AppArtwork::secondaryText(opt.palette, group);
             content.setTop(content.top() + 6); // headers sit close to their rows, apart from the rows above
         } else {
             const QRect iconRect(content.left(), content.center().y() - iconSide / 2 + 1, iconSide, iconSide);
@@ -187,7 +188,7 @@ SidebarView::SidebarView(LibraryStore& store, WorkspaceNavigation& navigation, Q
     m_footerIcon->setAccessibleName(QString());
     m_footerText->setObjectName(QStringLiteral("footerText"));
     m_footerText->setTextFormat(Qt::PlainText);
-    m_footerText->setForegroundRole(QPalette::PlaceholderText);
+    AppArtwork::setTone(m_footerText, AppArtwork::Tone::secondary);
     m_settings->setObjectName(QStringLiteral("settingsButton"));
     m_settings->setAutoRaise(true);
     m_settings->setFixedSize(28, 28);
@@ -231,6 +232,16 @@ void SidebarView::changeEvent(QEvent* event)
         applyIcons();
 }
 
+bool SidebarView::event(QEvent* event)
+{
+    // A modal dialog takes the pointer without a leave event: the row under it would stay lit after it.
+    if (event->type() == QEvent::WindowBlocked) {
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(m_list->viewport(), &leave);
+    }
+    return QWidget::event(event);
+}
+
 void SidebarView::paintEvent(QPaintEvent* event)
 {
     // A column set apart from the page: a faint tint of the text colour and a hairline at its trailing edge.
@@ -251,7 +262,9 @@ void SidebarView::applyIcons()
     const QColor onSelection = palette().color(QPalette::HighlightedText);
     for (Destination page : Destinations::allCases())
         row(page)->setIcon(0, AppArtwork::symbol(Destinations::symbol(page), tint, onSelection));
-    m_settings->setIcon(AppArtwork::symbol(QStringLiteral("gearshape"), tint));
+    // The gear belongs to the footer row and takes its colour.
+    m_settings->setIcon(
+        AppArtwork::symbol(QStringLiteral("gearshape"), AppArtwork::secondaryText(palette())));
     m_settings->setIconSize(QSize(18, 18));
     refresh();
 }
@@ -264,7 +277,7 @@ void SidebarView::refresh()
     const bool example = m_store.isExample();
     const QString symbol = example ? QStringLiteral("rectangle.on.rectangle") : QStringLiteral("internaldrive");
     m_footerIcon->setProperty("symbol", symbol);
-    m_footerIcon->setPixmap(AppArtwork::symbol(symbol, palette().color(QPalette::PlaceholderText)).pixmap(16, 16));
+    m_footerIcon->setPixmap(AppArtwork::symbol(symbol, AppArtwork::secondaryText(palette())).pixmap(16, 16));
     m_footerText->setText(example ? QStringLiteral("Dados de exemplo") : QStringLiteral("Biblioteca local"));
 }
 

@@ -36,6 +36,25 @@ WorkspaceWindow::SheetFactory& quickFindFactory()
     return factory;
 }
 
+// A splitter whose handle can be grabbed over a few pixels but draws nothing: the sidebar draws its own edge.
+class QuietSplitter : public QSplitter {
+public:
+    using QSplitter::QSplitter;
+
+protected:
+    QSplitterHandle* createHandle() override
+    {
+        class Handle : public QSplitterHandle {
+        public:
+            using QSplitterHandle::QSplitterHandle;
+
+        protected:
+            void paintEvent(QPaintEvent*) override {}
+        };
+        return new Handle(orientation(), this);
+    }
+};
+
 QString withShortcut(const QString& text, const QKeySequence& keys)
 {
     return QStringLiteral("%1 (%2)").arg(text, keys.toString(QKeySequence::NativeText));
@@ -125,10 +144,10 @@ WorkspaceWindow::WorkspaceWindow(LibraryStore& store, QWidget* parent)
     m_pages->setObjectName(QStringLiteral("pages"));
     detailLayout->addWidget(m_pages, 1);
 
-    auto* split = new QSplitter(Qt::Horizontal, this);
+    auto* split = new QuietSplitter(Qt::Horizontal, this);
     split->setObjectName(QStringLiteral("split"));
     split->setChildrenCollapsible(false);
-    split->setHandleWidth(1); // the sidebar draws its own edge
+    split->setHandleWidth(5);
     split->addWidget(m_sidebar);
     split->addWidget(detail);
     split->setStretchFactor(1, 1);
