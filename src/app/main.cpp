@@ -2,23 +2,17 @@
 #include "platform/SystemLanguageModel.h"
 #include "shell/KestrivaneApp.h"
 #include "shell/LocalReminders.h"
-#include "shell/PortfolioFormat.h"
 #include "shell/QuickFindPanel.h"
 #include "shell/SettingsWindow.h"
 #include "shell/WorkspaceMenuView.h"
 
 #include <QApplication>
-#include <QLocale>
 #include <memory>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Kestrivane"));
-    QApplication::setOrganizationName(QStringLiteral("Kestrivane"));
-    QApplication::setDesktopFileName(QStringLiteral("kestrivane"));
-    // Every window, sheet and panel shows pt_BR texts, as the library windows do.
-    QLocale::setDefault(PortfolioFormat::locale());
+    KestrivaneApp::setUpApplication();
 
     // The on-device model every feature asks first; this system offers none.
     LanguageModel::install(std::make_shared<SystemLanguageModel>());
@@ -30,12 +24,10 @@ int main(int argc, char** argv)
 
     // One settings window, kept while the application runs and closed before the store goes.
     std::unique_ptr<SettingsWindow> settings;
-    QObject::connect(&kestrivane, &KestrivaneApp::settingsRequested, &kestrivane, [&] {
+    QObject::connect(&kestrivane, &KestrivaneApp::settingsRequested, &kestrivane, [&](QWidget* from) {
         if (!settings)
             settings = std::make_unique<SettingsWindow>(kestrivane.store(), reminders);
-        settings->show();
-        settings->raise();
-        settings->activateWindow();
+        settings->present(from);
     });
 
     WorkspaceWindow::setQuickFindFactory(&QuickFindPanel::sheetFor);

@@ -2,16 +2,61 @@
 
 #include "core/LibraryStore.h"
 #include "shell/ExampleLibrary.h"
+#include "shell/PortfolioFormat.h"
 #include "shell/WorkspaceWindow.h"
 
-#include <QGuiApplication>
-
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QProxyStyle>
+#include <QStyle>
+#include <QTranslator>
 #include <memory>
 
 KestrivaneApp::KestrivaneApp(std::optional<QString> libraryPath, QObject* parent)
     : QObject(parent), m_store(new LibraryStore(libraryPath.value_or(LibraryStore::defaultURL()), LibraryData{},
                                                 false, LibraryStore::applicationByteLimit, this))
 {
+}
+
+namespace {
+
+// The desktop's style, with the side padding a desktop gives a push button also when its label is long
+// (the style pads only up to its least width).
+class ApplicationStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    static constexpr int sidePadding = 10;
+
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& contents,
+                           const QWidget* widget) const override
+    {
+        QSize size = QProxyStyle::sizeFromContents(type, option, contents, widget);
+        if (type == CT_PushButton)
+            size.rwidth() += 2 * sidePadding;
+        return size;
+    }
+};
+
+} // namespace
+
+bool KestrivaneApp::setUpApplication()
+{
+    QApplication::setApplicationName(QStringLiteral("Kestrivane"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Kestrivane"));
+    QApplication::setOrganizationName(QStringLiteral("Kestrivane"));
+    QApplication::setDesktopFileName(QStringLiteral("kestrivane"));
+    QLocale::setDefault(PortfolioFormat::locale());
+    if (!dynamic_cast<ApplicationStyle*>(QApplication::style()))
+        QApplication::setStyle(new ApplicationStyle(QApplication::style()->name()));
+
+    static QTranslator* qtTexts = nullptr;
+    if (qtTexts)
+        return !qtTexts->isEmpty();
+    qtTexts = new QTranslator(qApp);
+    if (!qtTexts->load(QStringLiteral("qtbase_pt_BR"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    QApplication::installTranslator(qtTexts);
+    return true;
 }
 
 KestrivaneApp::~KestrivaneApp()
@@ -38,7 +83,8 @@ WorkspaceWindow* KestrivaneApp::newLibraryWindow()
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->resize(mainWidth, mainHeight);
     m_windows.append(window);
-    connect(window, &WorkspaceWindow::settingsRequested, this, &KestrivaneApp::settingsRequested);
+    connect(window, &WorkspaceWindow::settingsRequested, this,
+            [this, window] { emit settingsRequested(window); });
     emit windowCreated(window);
     window->show();
     feedReminders(window);
@@ -56,7 +102,8 @@ WorkspaceWindow* KestrivaneApp::showExample()
         m_example->setAttribute(Qt::WA_DeleteOnClose);
         m_example->setObjectName(QStringLiteral("example"));
         m_example->resize(exampleWidth, exampleHeight);
-        connect(m_example, &WorkspaceWindow::settingsRequested, this, &KestrivaneApp::settingsRequested);
+        connect(m_example, &WorkspaceWindow::settingsRequested, this,
+                [this, window = m_example.data()] { emit settingsRequested(window); });
         emit windowCreated(m_example);
     }
     // Brought forward also from the task bar, when the person had minimised it.

@@ -23,6 +23,11 @@ public:
     explicit KestrivaneApp(std::optional<QString> libraryPath = std::nullopt, QObject* parent = nullptr);
     ~KestrivaneApp() override;
 
+    // Names the application for the desktop (window titles then end in " — Kestrivane"), makes every text
+    // pt_BR whatever the desktop's language, and loads Qt's own texts (file dialogs, context menus) in
+    // Portuguese. Gives whether those translations were found.
+    static bool setUpApplication();
+
     LibraryStore& store() const { return *m_store; }
     QList<WorkspaceWindow*> libraryWindows() const;
     WorkspaceWindow* exampleWindow() const { return m_example; }
@@ -38,7 +43,8 @@ signals:
     // The library's domains for the reminders: at each library window's start, whenever its list of
     // domains changes, and when the application becomes active again. Never for the example.
     void remindersUpdate(const QList<OwnedDomain>& domains);
-    void settingsRequested();
+    // `from` is the window the settings were asked from.
+    void settingsRequested(QWidget* from);
 
 private:
     void feedReminders(WorkspaceWindow* window);

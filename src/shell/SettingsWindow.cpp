@@ -2,6 +2,7 @@
 
 #include "core/LibraryStore.h"
 #include "platform/FileManager.h"
+#include "shell/AppArtwork.h"
 #include "shell/LocalReminders.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -25,7 +27,7 @@ QLabel* noteLabel(const QString& text, const QString& name)
     auto* label = new QLabel(text);
     label->setObjectName(name);
     label->setWordWrap(true);
-    label->setForegroundRole(QPalette::PlaceholderText);
+    AppArtwork::setTone(label, AppArtwork::Tone::secondary);
     QFont font = label->font();
     font.setPointSizeF(font.pointSizeF() * 0.92);
     label->setFont(font);
@@ -85,7 +87,7 @@ SettingsWindow::SettingsWindow(LibraryStore& store, LocalReminders& reminders, Q
     auto* storageLayout = new QVBoxLayout(storageBox);
     auto* where = new QLabel(QStringLiteral("Local, neste computador"));
     where->setObjectName(QStringLiteral("libraryPlace"));
-    where->setForegroundRole(QPalette::PlaceholderText);
+    AppArtwork::setTone(where, AppArtwork::Tone::secondary);
     storageLayout->addLayout(row(QStringLiteral("Biblioteca"), where));
     if (m_store.fileURL()) {
         m_showLibrary = new QPushButton(QStringLiteral("Mostrar biblioteca no gerenciador de arquivos"));
@@ -122,6 +124,25 @@ SettingsWindow::SettingsWindow(LibraryStore& store, LocalReminders& reminders, Q
     connect(&m_reminders, &LocalReminders::changed, this, &SettingsWindow::refresh);
     connect(&m_store, &LibraryStore::dataChanged, this, &SettingsWindow::refresh);
     refresh();
+}
+
+void SettingsWindow::present(QWidget* from)
+{
+    if (!isVisible() && from) {
+        QRect place(QPoint(), frameGeometry().size());
+        place.moveCenter(from->window()->frameGeometry().center());
+        if (const QScreen* screen = from->window()->screen()) {
+            const QRect area = screen->availableGeometry();
+            place.moveLeft(
+                std::clamp(place.left(), area.left(), std::max(area.left(), area.right() - place.width())));
+            place.moveTop(
+                std::clamp(place.top(), area.top(), std::max(area.top(), area.bottom() - place.height())));
+        }
+        move(place.topLeft());
+    }
+    show();
+    raise();
+    activateWindow();
 }
 
 void SettingsWindow::showEvent(QShowEvent* event)

@@ -17,6 +17,10 @@ class SettingsWindow : public QWidget {
 public:
     SettingsWindow(LibraryStore& store, LocalReminders& reminders, QWidget* parent = nullptr);
 
+    // Shows the window, brought forward; when it opens, it is centred on `from`, the window it was asked
+    // from.
+    void present(QWidget* from);
+
     // "1 dia", "7 dias" …
     static QString leadLabel(qint64 days);
     // How the library file is shown; the desktop's file manager unless replaced (tests).

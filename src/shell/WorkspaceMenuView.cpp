@@ -26,7 +26,8 @@ WorkspaceMenuView::WorkspaceMenuView(WorkspaceWindow& window, std::function<void
     setObjectName(QStringLiteral("workspaceMenu"));
     namespace C = LibraryMenuCommands;
 
-    QMenu* file = addMenu(QStringLiteral("Arquivo"));
+    // Alt and the underlined letter open each menu.
+    QMenu* file = addMenu(QStringLiteral("&Arquivo"));
     file->setObjectName(QStringLiteral("menu.file"));
     // The desktop's own new-window item, which other desktops put in this menu themselves.
     if (newWindow) {
@@ -47,17 +48,22 @@ WorkspaceMenuView::WorkspaceMenuView(WorkspaceWindow& window, std::function<void
     settings->setObjectName(QStringLiteral("app.settings"));
     settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
     connect(settings, &QAction::triggered, &window, &WorkspaceWindow::settingsRequested);
+    // The same as the window manager's close button.
+    QAction* close = file->addAction(QStringLiteral("Fechar janela"));
+    close->setObjectName(QStringLiteral("app.closeWindow"));
+    close->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    connect(close, &QAction::triggered, &window, &QWidget::close, Qt::QueuedConnection);
     QAction* quit = file->addAction(QStringLiteral("Sair do Kestrivane"));
     quit->setObjectName(QStringLiteral("app.quit"));
     quit->setShortcut(QKeySequence::Quit);
     connect(quit, &QAction::triggered, qApp, &QApplication::closeAllWindows, Qt::QueuedConnection);
 
-    QMenu* edit = addMenu(QStringLiteral("Editar"));
+    QMenu* edit = addMenu(QStringLiteral("&Editar"));
     edit->setObjectName(QStringLiteral("menu.edit"));
     addCommand(edit, C::undo(), QStringLiteral("undo"));
     addCommand(edit, C::redo(), QStringLiteral("redo"));
 
-    QMenu* navigate = addMenu(QStringLiteral("Navegar"));
+    QMenu* navigate = addMenu(QStringLiteral("&Navegar"));
     navigate->setObjectName(QStringLiteral("menu.navigate"));
     addCommand(navigate, C::quickFind(), QStringLiteral("quickFind"));
     navigate->addSeparator();
@@ -67,7 +73,7 @@ WorkspaceMenuView::WorkspaceMenuView(WorkspaceWindow& window, std::function<void
     navigate->addSeparator();
     addCommand(navigate, C::search(), QStringLiteral("search"));
 
-    QMenu* help = addMenu(QStringLiteral("Ajuda"));
+    QMenu* help = addMenu(QStringLiteral("Aj&uda"));
     help->setObjectName(QStringLiteral("menu.help"));
     QAction* example = help->addAction(QStringLiteral("Explorar portfólio de exemplo"));
     example->setObjectName(QStringLiteral("command.example"));
