@@ -202,6 +202,65 @@ private slots:
         f.window.sheetDialog()->reject();
     }
 
+    void altAndTheUnderlinedLetterOpenEachMenu_data()
+    {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("Arquivo") << Qt::Key_A << "menu.file"
+                                 << "Arquivo";
+        QTest::newRow("Editar") << Qt::Key_E << "menu.edit"
+                                << "Editar";
+        QTest::newRow("Navegar") << Qt::Key_N << "menu.navigate"
+                                 << "Navegar";
+        QTest::newRow("Ajuda") << Qt::Key_U << "menu.help"
+                               << "Ajuda";
+    }
+
+    void altAndTheUnderlinedLetterOpenEachMenu()
+    {
+        QFETCH(Qt::Key, key);
+        QFETCH(QString, menu);
+        QFETCH(QString, shown);
+        Fixture f;
+        f.window.show();
+        QApplication::setActiveWindow(&f.window);
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        auto* opened = f.menu->findChild<QMenu*>(menu);
+        // The mark only underlines a letter: the menu still reads as before.
+        QCOMPARE(opened->title().remove(u'&'), shown);
+
+        QTest::keyClick(&f.window, key, Qt::AltModifier);
+        QTRY_VERIFY(opened->isVisible());
+        QCOMPARE(QApplication::activePopupWidget(), opened);
+        opened->close();
+    }
+
+    void ctrlWClosesTheWindowAsItsCloseButtonDoes()
+    {
+        Fixture f;
+        f.window.show();
+        QApplication::setActiveWindow(&f.window);
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        auto* close = f.menu->findChild<QAction*>(QStringLiteral("app.closeWindow"));
+        QCOMPARE(close->text(), QStringLiteral("Fechar janela"));
+        QCOMPARE(close->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_W));
+
+        // The window manager's button asks the window to close with a close event; so does the key.
+        struct CloseCounter : QObject {
+            int closes = 0;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                closes += event->type() == QEvent::Close;
+                return false;
+            }
+        } counter;
+        f.window.installEventFilter(&counter);
+        QTest::keyClick(&f.window, Qt::Key_W, Qt::ControlModifier);
+        QTRY_VERIFY(!f.window.isVisible());
+        QCOMPARE(counter.closes, 1);
+    }
+
     void helpOpensTheExample()
     {
         Fixture f;

@@ -1,0 +1,333 @@
+#include "core/LibraryStore.h"
+#include "platform/MemoryNotificationCenter.h"
+#include "shell/AppArtwork.h"
+#include "shell/FileDialog.h"
+#include "shell/KestrivaneApp.h"
+#include "shell/LocalReminders.h"
+#include "shell/MessageDialog.h"
+#include "shell/SettingsWindow.h"
+#include "shell/WorkspaceWindow.h"
+
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+
+using Role = AlertMessage::Role;
+
+namespace {
+
+AlertMessage importConfirmation()
+{
+    AlertMessage confirm;
+    confirm.title = QStringLiteral("Substituir a biblioteca por este backup?");
+    confirm.text =
+        QStringLiteral("O conteúdo de “exemplo.json” será carregado nesta biblioteca. Você pode desfazer a "
+                       "importação pelo menu Editar.");
+    confirm.buttons = {{QStringLiteral("Cancelar"), Role::cancel},
+                       {QStringLiteral("Importar"), Role::destructive}};
+    return confirm;
+}
+
+// Runs `step` on the modal dialog once it is shown.
+void whenModal(std::function<void(QWidget*)> step)
+{
+    QTimer::singleShot(0, [step = std::move(step)] {
+        QTRY_VERIFY(QApplication::activeModalWidget() && QApplication::activeModalWidget()->isVisible());
+        step(QApplication::activeModalWidget());
+    });
+}
+
+QPalette darkPalette()
+{
+    QPalette p(QColor(0x35, 0x35, 0x35));
+    p.setColor(QPalette::WindowText, QColor(0xf0, 0xf0, 0xf0));
+    p.setColor(QPalette::Text, QColor(0xf0, 0xf0, 0xf0));
+    p.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+    // A desktop's usual half-transparent placeholder, too faint on dark.
+    p.setColor(QPalette::PlaceholderText, QColor(255, 255, 255, 100));
+    return p;
+}
+
+} // namespace
+
+class DesktopShellTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_translated = KestrivaneApp::setUpApplication();
+    }
+
+    void destructiveButtonIsNeverTheDefault_data()
+    {
+        QTest::addColumn<QList<AlertMessage::Button>>("buttons");
+        QTest::addColumn<int>("returnKey"); // -1: no button
+        QTest::addColumn<int>("escape");
+        const AlertMessage::Button cancel{QStringLiteral("Cancelar"), Role::cancel};
+        const AlertMessage::Button remove{QStringLiteral("Remover"), Role::destructive};
+        const AlertMessage::Button ok{QStringLiteral("OK"), Role::accept};
+        const AlertMessage::Button save{QStringLiteral("Salvar"), Role::accept};
+        QTest::newRow("cancel and destructive") << QList{cancel, remove} << 0 << 0;
+        QTest::newRow("destructive first") << QList{remove, cancel} << 1 << 1;
+        QTest::newRow("accept, destructive and cancel") << QList{save, remove, cancel} << 2 << 2;
+        QTest::newRow("accept and cancel") << QList{cancel, save} << 1 << 0;
+        QTest::newRow("single OK") << QList{ok} << 0 << 0;
+        QTest::newRow("destructive alone") << QList{remove} << -1 << -1;
+    }
+
+    void destructiveButtonIsNeverTheDefault()
+    {
+        QFETCH(QList<AlertMessage::Button>, buttons);
+        QFETCH(int, returnKey);
+        QFETCH(int, escape);
+        AlertMessage alert;
+        alert.buttons = buttons;
+        QCOMPARE(alert.defaultButton().value_or(-1), returnKey);
+        QCOMPARE(alert.escapeButton().value_or(-1), escape);
+    }
+
+    void returnOrEscapeOnTheImportConfirmationKeepsTheLibrary_data()
+    {
+        QTest::addColumn<ScriptedMessageDialog::Key>("key");
+        QTest::newRow("Return") << ScriptedMessageDialog::Key::returnKey;
+        QTest::newRow("Escape") << ScriptedMessageDialog::Key::escape;
+    }
+
+    void returnOrEscapeOnTheImportConfirmationKeepsTheLibrary()
+    {
+        QFETCH(ScriptedMessageDialog::Key, key);
+        const QString backup = m_dir.filePath(QStringLiteral("backup.json"));
+        {
+            LibraryStore example(std::nullopt, LibraryData{}, true);
+            WishItem wish{Uuids::create(), QStringLiteral("ideia.dev"), {}, Clock::now()};
+            example.saveWish(wish);
+            example.exportBackup(backup);
+        }
+        ScriptedFileDialog files;
+        ScriptedMessageDialog alerts;
+        FileDialog::install(&files);
+        MessageDialog::install(&alerts);
+        LibraryStore store(std::nullopt, LibraryData{}, true);
+        WorkspaceWindow window(store);
+        files.setNextFileName(backup);
+        alerts.setNextKey(key);
+        window.pickBackup();
+        FileDialog::install(nullptr);
+        MessageDialog::install(nullptr);
+        QCOMPARE(alerts.shown.size(), 1);
+        QVERIFY(store.data().wishes.isEmpty());
+        QVERIFY(!store.undoLabel());
+    }
+
+    void realKeysOnTheDesktopAlert_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("Return cancels") << int(Qt::Key_Return) << "Cancelar";
+        QTest::newRow("Enter cancels") << int(Qt::Key_Enter) << "Cancelar";
+        QTest::newRow("Escape cancels") << int(Qt::Key_Escape) << "Cancelar";
+    }
+
+    void realKeysOnTheDesktopAlert()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, answer);
+        QWidget parent;
+        parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+        whenModal([key](QWidget* box) { QTest::keyClick(box, Qt::Key(key)); });
+        DesktopMessageDialog desktop;
+        QCOMPARE(desktop.ask(&parent, importConfirmation()), std::optional(answer));
+    }
+
+    void tabToTheDestructiveButtonThenSpaceConfirms()
+    {
+        QWidget parent;
+        parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+        whenModal([](QWidget* box) {
+            QVERIFY(qobject_cast<QPushButton*>(box->focusWidget()));
+            QCOMPARE(qobject_cast<QPushButton*>(box->focusWidget())->text(), QStringLiteral("Cancelar"));
+            QTest::keyClick(box->focusWidget(), Qt::Key_Tab);
+            QTest::keyClick(box->focusWidget(), Qt::Key_Space);
+        });
+        DesktopMessageDialog desktop;
+        QCOMPARE(desktop.ask(&parent, importConfirmation()), std::optional(QStringLiteral("Importar")));
+    }
+
+    void alertsShowTheirTitleOnceInReadableLines_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("lines");
+        const AlertMessage confirm = importConfirmation();
+        const QString sentence = QStringLiteral(
+            "Não foi possível abrir a biblioteca. O arquivo foi preservado e nada foi alterado. Importe um "
+            "backup para continuar. <b>Detalhe</b>: o arquivo não contém um JSON válido.");
+        QTest::newRow("confirmation")
+            << confirm.title << confirm.text << QStringList{confirm.title, confirm.text};
+        QTest::newRow("error alert") << "Kestrivane" << sentence << QStringList{sentence};
+    }
+
+    void alertsShowTheirTitleOnceInReadableLines()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        QFETCH(QStringList, lines);
+        QWidget parent;
+        parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+        whenModal([lines](QWidget* box) {
+            QCOMPARE(box->windowTitle(), QStringLiteral("Kestrivane"));
+            QStringList shown;
+            for (QLabel* label : box->findChildren<QLabel*>()) {
+                if (!label->isVisible() || label->text().isEmpty())
+                    continue;
+                shown << label->text();
+                QCOMPARE(label->textFormat(), Qt::PlainText);
+                QVERIFY2(label->width() >= DesktopMessageDialog::textWidth,
+                         qPrintable(QString::number(label->width())));
+            }
+            QCOMPARE(shown, lines);
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        AlertMessage alert;
+        alert.title = title;
+        alert.text = text;
+        alert.buttons = {{QStringLiteral("OK"), Role::accept}};
+        DesktopMessageDialog().ask(&parent, alert);
+    }
+
+    void qtOwnTextsArePortuguese()
+    {
+        if (!m_translated)
+            QSKIP("Qt's Portuguese translations are not installed");
+        QLineEdit field(QStringLiteral("exemplo.com.br"));
+        std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
+        QStringList texts;
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator())
+                texts << action->text().remove(u'&').section(u'\t', 0, 0);
+        QCOMPARE(texts, (QStringList{"Desfazer", "Refazer", "Recortar", "Copiar", "Colar", "Excluir",
+                                     "Selecionar tudo"}));
+        QDialogButtonBox box(QDialogButtonBox::Cancel);
+        QCOMPARE(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Cancelar"));
+    }
+
+    void windowTitleNamesTheApplication()
+    {
+        // The desktop then shows "Visão geral — Kestrivane" in the title bar and the task switcher.
+        QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Kestrivane"));
+        QCOMPARE(QLocale().name(), QStringLiteral("pt_BR"));
+        LibraryStore store(std::nullopt, LibraryData{}, true);
+        WorkspaceWindow window(store);
+        QCOMPARE(window.windowTitle(), QStringLiteral("Visão geral · Exemplo"));
+        window.showPage(Destination::payments);
+        QCOMPARE(window.windowTitle(), QStringLiteral("Pagamentos · Exemplo"));
+    }
+
+    void settingsOpenCentredOnTheAskingWindow()
+    {
+        LibraryStore store(std::nullopt, LibraryData{}, true);
+        WorkspaceWindow window(store);
+        window.setGeometry(60, 40, 900, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        MemoryNotificationCenter center;
+        QSettings settings(m_dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+        LocalReminders reminders(center, &settings);
+        SettingsWindow panel(store, reminders);
+        panel.present(&window);
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        const QPoint offset = panel.frameGeometry().center() - window.frameGeometry().center();
+        QVERIFY2(qAbs(offset.x()) <= 2 && qAbs(offset.y()) <= 2,
+                 qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
+    }
+
+    void backupPanelsStartInTheDocumentsFolder()
+    {
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        const QString expected = QDir(documents).exists() ? documents : QDir::homePath();
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(m_dir.path());
+        QWidget parent;
+        parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+        QStringList folders;
+        const auto look = [&folders](QWidget* panel) {
+            folders << QDir(qobject_cast<QFileDialog*>(panel)->directory()).canonicalPath();
+            qobject_cast<QDialog*>(panel)->reject();
+        };
+        whenModal(look);
+        QCOMPARE(
+            DesktopFileDialog().saveJson(&parent, QStringLiteral("Exportar backup"), QStringLiteral("x")),
+            std::nullopt);
+        whenModal(look);
+        QCOMPARE(DesktopFileDialog().openJson(&parent, QStringLiteral("Importar backup do Kestrivane")),
+                 std::nullopt);
+        QDir::setCurrent(before);
+        const QString canonical = QDir(expected).canonicalPath();
+        QCOMPARE(folders, (QStringList{canonical, canonical}));
+    }
+
+    void tonesReadOnLightAndDark_data()
+    {
+        QTest::addColumn<QPalette>("palette");
+        QTest::newRow("light") << QApplication::style()->standardPalette();
+        QTest::newRow("dark") << darkPalette();
+    }
+
+    void tonesReadOnLightAndDark()
+    {
+        QFETCH(QPalette, palette);
+        for (const QColor& tone : {AppArtwork::secondaryText(palette), AppArtwork::errorText(palette)}) {
+            for (QPalette::ColorRole background : {QPalette::Window, QPalette::Base}) {
+                const double ratio = AppArtwork::contrast(tone, palette.color(background));
+                QVERIFY2(ratio >= AppArtwork::readableContrast, qPrintable(QString::number(ratio)));
+            }
+        }
+        // Secondary text stays quieter than the text itself, and an error reads as red.
+        const QColor secondary = AppArtwork::secondaryText(palette);
+        QVERIFY(AppArtwork::contrast(secondary, palette.color(QPalette::Window)) <
+                AppArtwork::contrast(palette.color(QPalette::WindowText), palette.color(QPalette::Window)));
+        const QColor error = AppArtwork::errorText(palette).toHsv();
+        QVERIFY(error.hue() <= 10 || error.hue() >= 350);
+    }
+
+    void aToneFollowsThePalette()
+    {
+        QWidget holder;
+        holder.setPalette(QApplication::style()->standardPalette());
+        auto* label = new QLabel(QStringLiteral("Informe o nome do provedor."), &holder);
+        AppArtwork::setTone(label, AppArtwork::Tone::error);
+        const QColor light = label->palette().color(label->foregroundRole());
+        QCOMPARE(light, AppArtwork::errorText(holder.palette()));
+
+        holder.setPalette(darkPalette());
+        const QColor dark = label->palette().color(label->foregroundRole());
+        QCOMPARE(dark, AppArtwork::errorText(darkPalette()));
+        QVERIFY(dark != light);
+        QVERIFY(AppArtwork::contrast(dark, darkPalette().color(QPalette::Window)) >=
+                AppArtwork::readableContrast);
+    }
+
+private:
+    bool m_translated = false;
+};
+
+QTEST_MAIN(DesktopShellTest)
+#include "tst_desktopshell.moc"
