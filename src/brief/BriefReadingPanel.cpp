@@ -1,0 +1,588 @@
+#include "brief/BriefReadingPanel.h"
+
+#include "entry/BusyIndicatorWidget.h"
+#include "shell/AppArtwork.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+// The sizes of the layout are given in points of the original platform, whose body text is 13 points:
+// fonts keep those proportions to the desktop's own body font.
+QFont scaled(const QFont& base, qreal points, QFont::Weight weight = QFont::Normal)
+{
+    QFont font = base;
+    font.setPointSizeF(base.pointSizeF() * points / 13.0);
+    font.setWeight(weight);
+    return font;
+}
+
+QLabel* symbolLabel(QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setAccessibleName(QString());
+    return label;
+}
+
+void setSymbol(QLabel* label, const QString& name, const QColor& colour, int side)
+{
+    label->setPixmap(AppArtwork::symbol(name, colour).pixmap(side, side));
+    label->setFixedSize(side, side);
+}
+
+QPushButton* linkButton(const QString& text, const QString& objectName, QWidget* parent)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(objectName);
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setProperty("briefLink", true);
+    return button;
+}
+
+// A popover: a frame of its own that closes on a click elsewhere, with its content in one column.
+QFrame* popoverFrame(QWidget* owner, const QString& name, int padding, int spacing)
+{
+    auto* popover = new QFrame(owner, Qt::Popup);
+    popover->setObjectName(name);
+    popover->setAttribute(Qt::WA_DeleteOnClose);
+    popover->setFrameShape(QFrame::StyledPanel);
+    auto* layout = new QVBoxLayout(popover);
+    layout->setContentsMargins(padding, padding, padding, padding);
+    layout->setSpacing(spacing);
+    return popover;
+}
+
+QString rgba(QColor c)
+{
+    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF());
+}
+
+} // namespace
+
+QColor BriefReadingPanel::accent(bool dark)
+{
+    return dark ? QColor::fromRgbF(0.57f, 0.85f, 0.69f) : QColor::fromRgbF(0.13f, 0.39f, 0.28f);
+}
+
+BriefReadingPanel::BriefReadingPanel(BriefReading::Inputs inputs, std::function<void()> openExample,
+                                     QWidget* parent)
+    : QWidget(parent), m_reading(std::move(inputs)), m_openExample(std::move(openExample))
+{
+    setObjectName(QStringLiteral("briefReadingPanel"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 21);
+    layout->setSpacing(14);
+
+    // Heading and subject picker.
+    m_headingRow = new QWidget(this);
+    m_headingLayout = new QHBoxLayout(m_headingRow);
+    m_headingLayout->setContentsMargins(0, 0, 0, 0);
+    m_headingIcon = symbolLabel(m_headingRow);
+    m_heading = new QLabel(m_headingRow);
+    m_heading->setObjectName(QStringLiteral("briefHeading"));
+    m_heading->setTextFormat(Qt::PlainText);
+    m_headingLayout->addWidget(m_headingIcon);
+    m_headingLayout->addSpacing(2);
+    m_headingLayout->addWidget(m_heading);
+    m_headingLayout->addStretch(1);
+
+    m_segments = new QWidget(m_headingRow);
+    m_segments->setObjectName(QStringLiteral("briefSubjects"));
+    m_segments->setAccessibleName(QStringLiteral("Assunto do resumo"));
+    m_segments->setToolTip(QStringLiteral("Escolher o assunto do resumo"));
+    auto* segmentsLayout = new QHBoxLayout(m_segments);
+    segmentsLayout->setContentsMargins(2, 2, 2, 2);
+    segmentsLayout->setSpacing(2);
+    m_segmentGroup = new QButtonGroup(m_segments);
+    m_segmentGroup->setExclusive(true);
+    connect(m_segmentGroup, &QButtonGroup::idClicked, this, [this](int id) {
+        if (id >= 0 && id < m_shownChoices.size())
+            m_reading.choose(m_shownChoices[id]);
+    });
+    m_headingLayout->addWidget(m_segments);
+
+    m_menu = new QComboBox(m_headingRow);
+    m_menu->setObjectName(QStringLiteral("briefSubjectMenu"));
+    m_menu->setAccessibleName(QStringLiteral("Assunto do resumo"));
+    m_menu->setToolTip(QStringLiteral("Escolher o assunto do resumo"));
+    connect(m_menu, &QComboBox::activated, this, [this](int index) {
+        if (index >= 0 && index < m_shownChoices.size())
+            m_reading.choose(m_shownChoices[index]);
+    });
+    m_headingLayout->addWidget(m_menu);
+    // The rows choose their arrangement from the width they get: their wide form must not hold the panel
+    // wider than the narrow one needs.
+    m_headingRow->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    layout->addWidget(m_headingRow);
+
+    // The reading.
+    m_text = new QLabel(this);
+    m_text->setObjectName(QStringLiteral("briefReadingText"));
+    m_text->setTextFormat(Qt::RichText);
+    m_text->setWordWrap(true);
+    m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_text->setMaximumWidth(880);
+    m_text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    layout->addWidget(m_text);
+
+    // Footer: where the text comes from, the facts and, in the preview, the example.
+    m_footer = new QWidget(this);
+    m_footer->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_footerLayout = new QVBoxLayout(m_footer);
+    m_footerLayout->setContentsMargins(0, 0, 0, 0);
+    m_footerLayout->setSpacing(10);
+    m_footerRow = new QHBoxLayout;
+    m_footerRow->setSpacing(14);
+    m_footerLayout->addLayout(m_footerRow);
+
+    m_busy = new QWidget(m_footer);
+    m_busy->setObjectName(QStringLiteral("briefSourceBusy"));
+    m_busy->setAccessibleName(QStringLiteral("Resumindo neste computador…"));
+    auto* busyLayout = new QHBoxLayout(m_busy);
+    busyLayout->setContentsMargins(0, 0, 0, 0);
+    busyLayout->setSpacing(6);
+    m_spinner = new BusyIndicatorWidget(QString(), m_busy);
+    m_busyText = new QLabel(QStringLiteral("Resumindo neste computador…"), m_busy);
+    busyLayout->addWidget(m_spinner);
+    busyLayout->addWidget(m_busyText);
+
+    m_model = new QWidget(m_footer);
+    m_model->setObjectName(QStringLiteral("briefSourceModel"));
+    auto* modelLayout = new QHBoxLayout(m_model);
+    modelLayout->setContentsMargins(0, 0, 0, 0);
+    modelLayout->setSpacing(5);
+    m_modelIcon = symbolLabel(m_model);
+    m_modelText = new QLabel(m_model);
+    m_modelText->setObjectName(QStringLiteral("briefSourceModelText"));
+    modelLayout->addWidget(m_modelIcon);
+    modelLayout->addWidget(m_modelText);
+
+    m_unavailable = new QPushButton(QStringLiteral("Apple Intelligence indisponível"), m_footer);
+    m_unavailable->setObjectName(QStringLiteral("briefSourceUnavailable"));
+    m_unavailable->setFlat(true);
+    m_unavailable->setCursor(Qt::PointingHandCursor);
+    connect(m_unavailable, &QPushButton::clicked, this, &BriefReadingPanel::showAvailability);
+
+    m_library = new QWidget(m_footer);
+    m_library->setObjectName(QStringLiteral("briefSourceLibrary"));
+    auto* libraryLayout = new QHBoxLayout(m_library);
+    libraryLayout->setContentsMargins(0, 0, 0, 0);
+    libraryLayout->setSpacing(5);
+    m_libraryIcon = symbolLabel(m_library);
+    m_libraryText = new QLabel(QStringLiteral("Dados da biblioteca"), m_library);
+    libraryLayout->addWidget(m_libraryIcon);
+    libraryLayout->addWidget(m_libraryText);
+
+    m_previewTest =
+        linkButton(QStringLiteral("Testar Apple Intelligence"), QStringLiteral("briefPreviewTest"), m_footer);
+    connect(m_previewTest, &QPushButton::clicked, this, [this] { m_reading.requestPreview(); });
+
+    m_factsButton = linkButton(QStringLiteral("Ver dados"), QStringLiteral("briefFactsButton"), m_footer);
+    connect(m_factsButton, &QPushButton::clicked, this, &BriefReadingPanel::showFacts);
+
+    m_example =
+        linkButton(QStringLiteral("Explorar exemplo"), QStringLiteral("briefExampleButton"), m_footer);
+    m_example->setLayoutDirection(Qt::RightToLeft); // the arrow after the words
+    connect(m_example, &QPushButton::clicked, this, [this] {
+        if (m_openExample)
+            m_openExample();
+    });
+
+    for (QWidget* w : {static_cast<QWidget*>(m_busy), m_model, static_cast<QWidget*>(m_unavailable),
+                       m_library, static_cast<QWidget*>(m_previewTest), static_cast<QWidget*>(m_factsButton)})
+        m_footerRow->addWidget(w);
+    m_footerRow->addStretch(1);
+    m_footerRow->addWidget(m_example);
+    layout->addWidget(m_footer);
+
+    // A failed summary: its sentence and a retry.
+    m_issueRow = new QWidget(this);
+    auto* issueLayout = new QHBoxLayout(m_issueRow);
+    issueLayout->setContentsMargins(0, 0, 0, 0);
+    issueLayout->setSpacing(8);
+    m_issue = new QLabel(m_issueRow);
+    m_issue->setObjectName(QStringLiteral("briefIssue"));
+    m_issue->setTextFormat(Qt::PlainText);
+    m_issue->setWordWrap(true);
+    m_retry = linkButton(QStringLiteral("Tentar novamente"), QStringLiteral("briefRetry"), m_issueRow);
+    connect(m_retry, &QPushButton::clicked, this, [this] { m_reading.retry(); });
+    issueLayout->addWidget(m_issue, 0, Qt::AlignTop);
+    issueLayout->addWidget(m_retry, 0, Qt::AlignTop);
+    issueLayout->addStretch(1);
+    m_issueRow->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    layout->addWidget(m_issueRow);
+
+    connect(&m_reading, &BriefReading::changed, this, &BriefReadingPanel::refresh);
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            m_reading.applicationBecameActive();
+    });
+
+    applyStyle();
+    refresh();
+}
+
+void BriefReadingPanel::setInputs(BriefReading::Inputs inputs)
+{
+    m_reading.setInputs(std::move(inputs));
+}
+
+bool BriefReadingPanel::isDark() const
+{
+    // Qt 6.4 has no colour-scheme setting: the window colour tells.
+    return palette().color(QPalette::Window).lightness() < 128;
+}
+
+void BriefReadingPanel::applyStyle()
+{
+    const bool dark = isDark();
+    const QColor tint = accent(dark);
+    const QColor secondary = palette().color(QPalette::PlaceholderText);
+    const QFont body = QWidget::font();
+
+    m_heading->setFont([&] {
+        QFont f = scaled(body, 19, QFont::DemiBold);
+        f.setLetterSpacing(QFont::AbsoluteSpacing, -0.5);
+        return f;
+    }());
+    const int headingSide = QFontMetrics(m_heading->font()).height();
+    setSymbol(m_headingIcon, QStringLiteral("text.alignleft"), palette().color(QPalette::WindowText),
+              headingSide);
+
+    QFont serif = scaled(body, 21);
+    serif.setFamilies({QStringLiteral("DejaVu Serif"), QStringLiteral("serif")});
+    serif.setStyleHint(QFont::Serif);
+    serif.setLetterSpacing(QFont::AbsoluteSpacing, -0.2);
+    m_text->setFont(serif);
+
+    const QFont callout = scaled(body, 12);
+    const QFont caption = scaled(body, 10);
+    for (QWidget* w : {static_cast<QWidget*>(m_busyText), static_cast<QWidget*>(m_libraryText),
+                       static_cast<QWidget*>(m_unavailable), static_cast<QWidget*>(m_previewTest),
+                       static_cast<QWidget*>(m_factsButton), static_cast<QWidget*>(m_menu)})
+        w->setFont(callout);
+    m_modelText->setFont(scaled(body, 12, QFont::Medium));
+    m_example->setFont(caption);
+    m_issue->setFont(caption);
+    m_retry->setFont(caption);
+
+    const int iconSide = QFontMetrics(callout).height() - 2;
+    setSymbol(m_modelIcon, QStringLiteral("sparkles"), tint, iconSide);
+    setSymbol(m_libraryIcon, QStringLiteral("internaldrive"), secondary, iconSide);
+    m_unavailable->setIcon(AppArtwork::symbol(QStringLiteral("info.circle"), secondary));
+    m_unavailable->setIconSize(QSize(iconSide, iconSide));
+    m_previewTest->setIcon(AppArtwork::symbol(QStringLiteral("sparkles"), tint));
+    m_previewTest->setIconSize(QSize(iconSide, iconSide));
+    const int captionSide = QFontMetrics(caption).height() - 3;
+    m_example->setIcon(AppArtwork::symbol(QStringLiteral("arrow.up.right"), tint));
+    m_example->setIconSize(QSize(captionSide, captionSide));
+
+    QPalette secondaryText = palette();
+    secondaryText.setColor(QPalette::WindowText, secondary);
+    secondaryText.setColor(QPalette::ButtonText, secondary);
+    for (QWidget* w : {static_cast<QWidget*>(m_busy), static_cast<QWidget*>(m_library),
+                       static_cast<QWidget*>(m_unavailable), static_cast<QWidget*>(m_issue)})
+        w->setPalette(secondaryText);
+    QPalette tinted = palette();
+    tinted.setColor(QPalette::WindowText, tint);
+    m_modelText->setPalette(tinted);
+
+    // Link buttons, the plain button and the segmented picker in the accent of the appearance.
+    QColor track = palette().color(QPalette::WindowText);
+    track.setAlphaF(0.07f);
+    QColor hover = palette().color(QPalette::WindowText);
+    hover.setAlphaF(0.12f);
+    const QColor onAccent = dark ? QColor(0x14, 0x1f, 0x19) : QColor(Qt::white);
+    setStyleSheet(
+        QStringLiteral(
+            "QPushButton[briefLink=\"true\"], QPushButton#briefSourceUnavailable {"
+            " border: none; background: transparent; padding: 0px; text-align: left; }"
+            "QPushButton[briefLink=\"true\"] { color: %1; }"
+            "QPushButton[briefLink=\"true\"]:hover { text-decoration: underline; }"
+            "QPushButton#briefSourceUnavailable { color: %2; }"
+            "QPushButton#briefSourceUnavailable:hover { color: %6; }"
+            "QWidget#briefSubjects { background: %3; border-radius: 7px; }"
+            "QWidget#briefSubjects QToolButton { border: none; border-radius: 5px; padding: 3px 11px;"
+            " background: transparent; color: %6; }"
+            "QWidget#briefSubjects QToolButton:hover:!checked { background: %4; }"
+            "QWidget#briefSubjects QToolButton:checked { background: %1; color: %5; }")
+            .arg(tint.name(), secondary.name(), rgba(track), rgba(hover), onAccent.name(),
+                 palette().color(QPalette::WindowText).name()));
+    for (QAbstractButton* b : m_segmentGroup->buttons())
+        b->setFont(callout);
+    update();
+}
+
+void BriefReadingPanel::rebuildSubjects()
+{
+    const QList<ReadingFocus> choices = m_reading.choices();
+    if (choices == m_shownChoices)
+        return;
+    m_shownChoices = choices;
+    for (QAbstractButton* b : m_segmentGroup->buttons()) {
+        m_segmentGroup->removeButton(b);
+        delete b;
+    }
+    m_menu->clear();
+    const QFont callout = scaled(QWidget::font(), 12);
+    for (int i = 0; i < choices.size(); ++i) {
+        auto* button = new QToolButton(m_segments);
+        button->setObjectName(QStringLiteral("briefSubjectButton"));
+        button->setText(readingFocusTitle(choices[i]));
+        button->setCheckable(true);
+        button->setFont(callout);
+        button->setCursor(Qt::PointingHandCursor);
+        m_segmentGroup->addButton(button, i);
+        m_segments->layout()->addWidget(button);
+        m_menu->addItem(readingFocusTitle(choices[i]));
+    }
+}
+
+void BriefReadingPanel::refresh()
+{
+    const BriefReading& r = m_reading;
+    m_heading->setText(r.heading());
+    m_heading->setAccessibleName(r.heading());
+
+    rebuildSubjects();
+    const int current = int(m_shownChoices.indexOf(r.source().focus));
+    if (QAbstractButton* b = m_segmentGroup->button(current))
+        b->setChecked(true);
+    m_menu->setCurrentIndex(current);
+
+    const QString text = r.text();
+    m_text->setText(QStringLiteral("<div style=\"-qt-line-height-type: line-distance; line-height: 3px;\">") +
+                    text.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")) + QStringLiteral("</div>"));
+    m_text->setAccessibleName(QStringLiteral("Resumo. ") + text);
+
+    using Control = BriefReading::SourceControl;
+    const Control control = r.sourceControl();
+    m_busy->setVisible(control == Control::busy);
+    m_model->setVisible(control == Control::generated);
+    m_unavailable->setVisible(control == Control::unavailable);
+    m_library->setVisible(control == Control::libraryData);
+    m_previewTest->setVisible(control == Control::previewTest);
+    if (const auto reading = r.generated()) {
+        m_modelText->setText(reading->isExtract ? QStringLiteral("Seleção da Apple Intelligence")
+                                                : QStringLiteral("Apple Intelligence"));
+        m_model->setToolTip(
+            reading->isExtract ? QStringLiteral("Indicadores selecionados pelo modelo local deste computador")
+                               : QStringLiteral("Resumo redigido pelo modelo local deste computador"));
+    }
+    m_example->setVisible(r.inputs().isPreview);
+
+    m_issueRow->setVisible(r.issue().has_value());
+    m_issue->setText(r.issue().value_or(QString()));
+
+    if (m_availabilityPopover && m_availabilityReason)
+        m_availabilityReason->setText(r.access() ? r.access()->reason() : QString());
+    if (m_factsPopover)
+        fillFacts();
+    arrange();
+}
+
+// The first arrangement that fits the width: the segmented picker beside the heading, else a menu; the
+// footer in one row, else in a column.
+void BriefReadingPanel::arrange()
+{
+    const int available = width();
+    const bool picker = m_shownChoices.size() >= 2;
+    const int headingWidth = m_headingIcon->sizeHint().width() + 2 + m_heading->sizeHint().width();
+    const bool segmented = picker && headingWidth + 12 + m_segments->sizeHint().width() <= available;
+    m_segments->setVisible(picker && segmented);
+    m_menu->setVisible(picker && !segmented);
+    m_headingLayout->setSpacing(segmented ? 12 : 8);
+
+    int row = 0;
+    int shown = 0;
+    for (QWidget* w :
+         {static_cast<QWidget*>(m_busy), m_model, static_cast<QWidget*>(m_unavailable), m_library,
+          static_cast<QWidget*>(m_previewTest), static_cast<QWidget*>(m_factsButton)}) {
+        if (!w->isHidden()) {
+            row += w->sizeHint().width();
+            ++shown;
+        }
+    }
+    row += 14 * std::max(0, shown - 1);
+    if (!m_example->isHidden())
+        row += 8 + m_example->sizeHint().width();
+    // The sentence of a failure keeps to one line while it fits beside its button, and wraps beyond.
+    const int sentence = QFontMetrics(m_issue->font()).horizontalAdvance(m_issue->text()) + 2;
+    m_issue->setMinimumWidth(std::clamp(available - 8 - m_retry->sizeHint().width(), 0, sentence));
+
+    const bool inRow = row <= available;
+    if (inRow != m_footerInRow) {
+        m_footerInRow = inRow;
+        if (inRow) {
+            m_footerLayout->removeWidget(m_example);
+            m_footerRow->addWidget(m_example);
+        } else {
+            m_footerRow->removeWidget(m_example);
+            m_footerLayout->addWidget(m_example, 0, Qt::AlignLeft | Qt::AlignAbsolute);
+        }
+    }
+}
+
+void BriefReadingPanel::place(QFrame* popover, QWidget* anchor)
+{
+    popover->adjustSize();
+    QPoint at = anchor->mapToGlobal(QPoint(0, anchor->height() + 6));
+    if (const QScreen* screen = anchor->screen()) {
+        const QRect room = screen->availableGeometry();
+        if (at.x() + popover->width() > room.right())
+            at.setX(std::max(room.left(), room.right() - popover->width()));
+        if (at.y() + popover->height() > room.bottom())
+            at.setY(std::max(room.top(), anchor->mapToGlobal(QPoint(0, 0)).y() - popover->height() - 6));
+    }
+    popover->move(at);
+    popover->show();
+}
+
+void BriefReadingPanel::showAvailability()
+{
+    if (m_availabilityPopover)
+        m_availabilityPopover->close();
+    auto* popover = popoverFrame(this, QStringLiteral("briefAvailabilityPopover"), 16, 9);
+    auto* layout = static_cast<QVBoxLayout*>(popover->layout());
+    popover->setFixedWidth(290);
+    auto* title = new QLabel(QStringLiteral("Apple Intelligence"), popover);
+    title->setFont(scaled(QWidget::font(), 13, QFont::Bold));
+    m_availabilityReason = new QLabel(popover);
+    m_availabilityReason->setObjectName(QStringLiteral("briefAvailabilityReason"));
+    m_availabilityReason->setWordWrap(true);
+    m_availabilityReason->setTextFormat(Qt::PlainText);
+    m_availabilityReason->setText(m_reading.access() ? m_reading.access()->reason() : QString());
+    auto* note =
+        new QLabel(QStringLiteral("O resumo exibido usa os dados calculados pelo Kestrivane."), popover);
+    note->setWordWrap(true);
+    note->setForegroundRole(QPalette::PlaceholderText);
+    auto* again = new QPushButton(QStringLiteral("Verificar novamente"), popover);
+    again->setObjectName(QStringLiteral("briefCheckAgain"));
+    connect(again, &QPushButton::clicked, this, [this, popover] {
+        popover->close();
+        m_reading.retry();
+    });
+    layout->addWidget(title);
+    layout->addWidget(m_availabilityReason);
+    layout->addWidget(note);
+    layout->addWidget(again, 0, Qt::AlignLeft);
+    m_availabilityPopover = popover;
+    place(popover, m_unavailable);
+}
+
+void BriefReadingPanel::showFacts()
+{
+    if (m_factsPopover)
+        m_factsPopover->close();
+    auto* popover = popoverFrame(this, QStringLiteral("briefFactsPopover"), 18, 12);
+    auto* layout = static_cast<QVBoxLayout*>(popover->layout());
+    popover->setFixedSize(370, 350);
+    m_factsTitle = new QLabel(popover);
+    m_factsTitle->setObjectName(QStringLiteral("briefFactsTitle"));
+    m_factsTitle->setFont(scaled(QWidget::font(), 13, QFont::Bold));
+    auto* divider = new QFrame(popover);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Plain);
+    divider->setForegroundRole(QPalette::Mid);
+    auto* scroll = new QScrollArea(popover);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* list = new QWidget(scroll);
+    list->setAutoFillBackground(false);
+    m_factsList = new QVBoxLayout(list);
+    m_factsList->setContentsMargins(0, 0, 4, 0);
+    m_factsList->setSpacing(10);
+    scroll->setWidget(list);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* done = new QPushButton(QStringLiteral("Concluído"), popover);
+    done->setObjectName(QStringLiteral("briefFactsDone"));
+    connect(done, &QPushButton::clicked, popover, &QWidget::close);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), popover);
+    connect(escape, &QShortcut::activated, popover, &QWidget::close);
+    layout->addWidget(m_factsTitle);
+    layout->addWidget(divider);
+    layout->addWidget(scroll, 1);
+    layout->addWidget(done, 0, Qt::AlignRight);
+    m_factsPopover = popover;
+    fillFacts();
+    place(popover, m_factsButton);
+}
+
+void BriefReadingPanel::fillFacts()
+{
+    m_factsTitle->setText(m_reading.factsTitle());
+    while (QLayoutItem* item = m_factsList->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const QFont callout = scaled(QWidget::font(), 12);
+    for (const QString& fact : m_reading.supportingFacts()) {
+        auto* label = new QLabel(fact, m_factsList->parentWidget());
+        label->setObjectName(QStringLiteral("briefFact"));
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
+        label->setFont(callout);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        m_factsList->addWidget(label);
+    }
+    m_factsList->addStretch(1);
+}
+
+void BriefReadingPanel::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    m_reading.setShown(true);
+}
+
+void BriefReadingPanel::hideEvent(QHideEvent* event)
+{
+    m_reading.setShown(false);
+    QWidget::hideEvent(event);
+}
+
+void BriefReadingPanel::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    arrange();
+}
+
+void BriefReadingPanel::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange) {
+        // Restyling sets child palettes, which would come back here through the children: only our own.
+        static thread_local bool styling = false;
+        if (!styling) {
+            styling = true;
+            applyStyle();
+            styling = false;
+            arrange();
+        }
+    }
+}
+
+void BriefReadingPanel::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    QPainter painter(this);
+    QColor line = palette().color(QPalette::WindowText);
+    line.setAlphaF(0.12f);
+    painter.fillRect(QRect(0, height() - 1, width(), 1), line);
+}

@@ -1,0 +1,225 @@
+#include "FinanceTestSupport.h"
+#include "brief/BriefReadingPanel.h"
+#include "platform/ScriptedLanguageModel.h"
+#include "shell/KestrivaneApp.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+BriefReading::Inputs inputs(bool isPreview = false)
+{
+    LibraryData data;
+    for (int i = 0; i < 3; ++i) {
+        OwnedDomain d;
+        d.name = QStringLiteral("estudio%1.com.br").arg(i);
+        d.provider = QStringLiteral("Registro.br");
+        d.expiry = saoPaulo(2026, 12, 20 + i);
+        d.annualCost = dec("40");
+        data.domains.append(d);
+    }
+    WishItem w;
+    w.name = QStringLiteral("oficina.store");
+    data.wishes.append(w);
+    PortfolioBrief brief(data, saoPaulo(2026, 12, 13, 10), Calendar(QByteArrayLiteral("America/Sao_Paulo")));
+    return {std::move(brief), isPreview, false, true, true};
+}
+
+template <typename T> T* find(QWidget* root, const QString& name)
+{
+    T* found = root->findChild<T*>(name);
+    if (!found)
+        qWarning("no %s", qPrintable(name));
+    return found;
+}
+
+QList<QToolButton*> subjectButtons(QWidget* panel)
+{
+    return panel->findChildren<QToolButton*>(QStringLiteral("briefSubjectButton"));
+}
+
+QToolButton* subject(QWidget* panel, const QString& title)
+{
+    for (QToolButton* b : subjectButtons(panel)) {
+        if (b->text() == title)
+            return b;
+    }
+    return nullptr;
+}
+
+QFrame* popover(const QString& name)
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == name && w->isVisible())
+            return qobject_cast<QFrame*>(w);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class BriefReadingPanelTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { ReadingCache::clear(); }
+    void cleanup()
+    {
+        LanguageModel::install(nullptr);
+        ReadingCache::clear();
+    }
+
+    void switchingSubjectChangesTheText()
+    {
+        BriefReadingPanel panel(inputs(), {});
+        panel.resize(900, 300);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        auto* text = find<QLabel>(&panel, "briefReadingText");
+        QCOMPARE(text->accessibleName(), "Resumo. " + panel.reading().inputs().brief.priorityReading);
+        QVERIFY(find<QWidget>(&panel, "briefSubjects")->isVisible());
+        QVERIFY(!find<QComboBox>(&panel, "briefSubjectMenu")->isVisible());
+        QCOMPARE(subjectButtons(&panel).size(), 3);
+
+        QTest::mouseClick(subject(&panel, "Custos"), Qt::LeftButton);
+        QCOMPARE(text->accessibleName(), "Resumo. " + panel.reading().inputs().brief.costReading);
+        QVERIFY(text->text().contains(panel.reading().inputs().brief.costReading.toHtmlEscaped()));
+        QVERIFY(subject(&panel, "Custos")->isChecked());
+
+        // Too narrow for the segments: a menu instead, showing the same subject.
+        panel.resize(300, 400);
+        auto* menu = find<QComboBox>(&panel, "briefSubjectMenu");
+        QTRY_VERIFY(menu->isVisible());
+        QVERIFY(!find<QWidget>(&panel, "briefSubjects")->isVisible());
+        QCOMPARE(menu->currentText(), "Custos");
+        menu->setCurrentIndex(2);
+        emit menu->activated(2);
+        QCOMPARE(text->accessibleName(), "Resumo. " + panel.reading().inputs().brief.interestReading);
+    }
+
+    void factsAreListed()
+    {
+        BriefReadingPanel panel(inputs(), {});
+        panel.resize(900, 300);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QTest::mouseClick(find<QPushButton>(&panel, "briefFactsButton"), Qt::LeftButton);
+        QFrame* facts = popover("briefFactsPopover");
+        QVERIFY(facts);
+        QCOMPARE(facts->size(), QSize(370, 350));
+        QCOMPARE(facts->findChild<QLabel*>("briefFactsTitle")->text(), "Indicadores da biblioteca");
+        QStringList shown;
+        for (QLabel* l : facts->findChildren<QLabel*>("briefFact"))
+            shown.append(l->text());
+        QCOMPARE(shown, panel.reading().source().facts);
+        QVERIFY(shown.contains("3 domínios · 1 provedor"));
+        QTest::keyClick(facts, Qt::Key_Escape);
+        QTRY_VERIFY(!popover("briefFactsPopover"));
+    }
+
+    void withoutTheModelTheControlExplains()
+    {
+        BriefReadingPanel panel(inputs(), {});
+        panel.resize(900, 300);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        auto* control = find<QPushButton>(&panel, "briefSourceUnavailable");
+        QVERIFY(control->isVisible());
+        QCOMPARE(control->text(), "Apple Intelligence indisponível");
+        QTest::mouseClick(control, Qt::LeftButton);
+        QFrame* status = popover("briefAvailabilityPopover");
+        QVERIFY(status);
+        QCOMPARE(status->width(), 290);
+        QCOMPARE(status->findChild<QLabel*>("briefAvailabilityReason")->text(),
+                 "A análise com Apple Intelligence requer macOS 26 ou posterior em um Mac compatível.");
+        QTest::mouseClick(status->findChild<QPushButton*>("briefCheckAgain"), Qt::LeftButton);
+        QTRY_VERIFY(!popover("briefAvailabilityPopover"));
+        QCOMPARE(panel.reading().revision(), 1);
+    }
+
+    void aCheckedSummaryIsLabelled()
+    {
+        auto model = std::make_shared<ScriptedLanguageModel>();
+        LanguageModel::install(model);
+        model->answer(QByteArray(R"({"observacoes":[{"id":"F1","frase":"Nada disso consta."}]})"));
+        BriefReadingPanel panel(inputs(true), {});
+        panel.resize(900, 300);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QCOMPARE(find<QLabel>(&panel, "briefHeading")->text(), "Resumo de exemplo");
+        auto* test = find<QPushButton>(&panel, "briefPreviewTest");
+        QVERIFY(test->isVisible());
+        QTest::mouseClick(test, Qt::LeftButton);
+        QVERIFY(find<QWidget>(&panel, "briefSourceBusy")->isVisible());
+        panel.reading().pauseTimer()->start(0);
+        auto* label = find<QLabel>(&panel, "briefSourceModelText");
+        QTRY_VERIFY(label->isVisible());
+        QCOMPARE(label->text(), "Seleção da Apple Intelligence");
+        QCOMPARE(find<QWidget>(&panel, "briefSourceModel")->toolTip(),
+                 "Indicadores selecionados pelo modelo local deste computador");
+        QCOMPARE(find<QLabel>(&panel, "briefReadingText")->accessibleName(),
+                 "Resumo. " + panel.reading().generated()->text);
+    }
+
+    void aFailureOffersARetry()
+    {
+        auto model = std::make_shared<ScriptedLanguageModel>();
+        LanguageModel::install(model);
+        model->fail(ModelFailure::concurrentRequests);
+        BriefReadingPanel panel(inputs(), {});
+        panel.resize(900, 300);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        panel.reading().pauseTimer()->start(0);
+        auto* issue = find<QLabel>(&panel, "briefIssue");
+        QTRY_VERIFY(issue->isVisible());
+        QCOMPARE(issue->text(), "A Apple Intelligence está ocupada. Aguarde um momento e tente novamente.");
+        QTest::mouseClick(find<QPushButton>(&panel, "briefRetry"), Qt::LeftButton);
+        QVERIFY(!issue->isVisible());
+        QVERIFY(find<QWidget>(&panel, "briefSourceBusy")->isVisible());
+    }
+
+    void theExampleOpensOnce()
+    {
+        QTemporaryDir dir;
+        KestrivaneApp app(dir.path() + QStringLiteral("/Biblioteca.json"));
+        BriefReadingPanel panel(inputs(true), [&app] { app.showExample(); });
+        panel.resize(900, 300);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        auto* example = find<QPushButton>(&panel, "briefExampleButton");
+        QVERIFY(example->isVisible());
+        QCOMPARE(example->text(), "Explorar exemplo");
+        QTest::mouseClick(example, Qt::LeftButton);
+        QTest::mouseClick(example, Qt::LeftButton);
+        QVERIFY(app.exampleWindow());
+        int examples = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            examples += w->objectName() == u"example" ? 1 : 0;
+        QCOMPARE(examples, 1);
+    }
+
+    void narrowFooterStacks()
+    {
+        BriefReadingPanel panel(inputs(true), {});
+        panel.resize(900, 300);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        auto* facts = find<QPushButton>(&panel, "briefFactsButton");
+        auto* example = find<QPushButton>(&panel, "briefExampleButton");
+        const auto middle = [](QWidget* w) { return w->geometry().center().y(); };
+        QTRY_VERIFY(qAbs(middle(example) - middle(facts)) <= 2);
+        QVERIFY(example->x() > facts->x() + facts->width());
+        panel.resize(260, 500);
+        QTRY_VERIFY(example->y() >= facts->y() + facts->height());
+        QCOMPARE(example->x(), facts->parentWidget()->contentsRect().x());
+    }
+};
+
+QTEST_MAIN(BriefReadingPanelTest)
+#include "tst_briefreadingpanel.moc"
