@@ -95,6 +95,7 @@ private slots:
     void summary();
     void emptySetAsksNothing();
     void asksCatalogsAndRecordsChecks();
+    void emptyBatchStillRecordsChecks();
     void everyCatalogFails();
     void cancelledRefreshSavesNothing();
     void storeErrorEndsTheRefresh();
@@ -222,6 +223,22 @@ void CatalogRefreshTest::asksCatalogsAndRecordsChecks()
         QCOMPARE(perExtension.value(QStringLiteral("io")), at);
     }
     QCOMPARE(m_store->undoLabel(), QStringLiteral("atualização de preços"));
+}
+
+void CatalogRefreshTest::emptyBatchStillRecordsChecks()
+{
+    ScriptedReader reader; // every catalog answers, none with a price
+    const Instant at = StoreTest::noon(2026, 12, 14);
+    const auto result = run(set(QStringLiteral("com.br")), at, reader);
+    const auto update = std::get<MarketCatalogUpdate>(*result);
+    QVERIFY(update.failedCatalogs.isEmpty());
+    QVERIFY(update.quotedExtensions.isEmpty());
+    QCOMPARE(update.summary(set(QStringLiteral("com.br"))), QStringLiteral("Sem tarifa confirmada para .com.br."));
+    QVERIFY(m_store->data().quotes.isEmpty());
+    const PriceCatalogChecks checks = m_store->data().priceCatalogChecks.value();
+    QCOMPARE(checks.size(), 5);
+    for (const auto& perExtension : checks)
+        QCOMPARE(perExtension.value(QStringLiteral("com.br")), at);
 }
 
 void CatalogRefreshTest::everyCatalogFails()

@@ -9,6 +9,7 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <libxml/HTMLparser.h>
+#include <libxml/xmlerror.h>
 #include <libxml/xpath.h>
 #include <memory>
 #include <mutex>
@@ -32,6 +33,8 @@ struct ObjectFree {
     void operator()(xmlXPathObject* object) const { xmlXPathFreeObject(object); }
 };
 using XPathResult = std::unique_ptr<xmlXPathObject, ObjectFree>;
+
+void ignoreParserMessage(void*, const char*, ...) {}
 
 // The nodes an XPath expression selects from `node`, in document order.
 QList<xmlNode*> select(xmlXPathContext* context, xmlNode* node, const char* expression)
@@ -69,6 +72,10 @@ Table readTable(const QByteArray& body)
 {
     static std::once_flag ready;
     std::call_once(ready, [] { xmlInitParser(); });
+    // The parser's complaints about a page are no news: what matters is whether the table is there.
+    // Error handlers are per thread.
+    xmlSetGenericErrorFunc(nullptr, ignoreParserMessage);
+    xmlSetStructuredErrorFunc(nullptr, [](void*, xmlErrorPtr) {});
 
     // Forgiving HTML, never the network, entities left as they are.
     const std::unique_ptr<xmlDoc, DocFree> doc(

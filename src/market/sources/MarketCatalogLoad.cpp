@@ -13,6 +13,7 @@
 #include <QStringDecoder>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
+#include <libxml/parser.h>
 
 namespace MarketCatalogs {
 
@@ -160,6 +161,7 @@ private:
                 [this](const ReadResult& result) { report(result); });
             return;
         }
+        xmlInitParser(); // once, here on the main thread, before any worker parses
         offMainThread<GoogleRead>(
             this,
             [body]() -> GoogleRead {

@@ -8,6 +8,7 @@
 #include "market/sources/MarketRegistroBR.h"
 
 #include <memory>
+#include <mutex>
 #include <poppler-qt6.h>
 
 namespace MarketCatalogs {
@@ -173,6 +174,10 @@ QList<PriceQuote> decodeRoute53(const QString& text, const QSet<QString>& tlds, 
 
 QString pdfText(const QByteArray& body)
 {
+    // A damaged list is our `format`, not a line in the log.
+    static std::once_flag quiet;
+    std::call_once(
+        quiet, [] { Poppler::setDebugErrorFunction([](const QString&, const QVariant&) {}, QVariant()); });
     // Physical layout keeps each table row on one line; the default reading order sets columns apart.
     const std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(body);
     if (!document || document->isLocked())
