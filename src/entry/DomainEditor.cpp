@@ -7,7 +7,7 @@
 #include "entry/GrowingTextWidget.h"
 #include "entry/MessageLineWidget.h"
 #include "entry/RegistrationLookupSeam.h"
-#include "shell/AppArtwork.h"
+#include "entry/SheetHeaderWidget.h"
 #include "shell/PortfolioFormat.h"
 
 #include <QCheckBox>
@@ -21,19 +21,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
-
-QFrame* divider(QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setForegroundRole(QPalette::Mid);
-    return line;
-}
 
 bool isReturn(const QKeyEvent* key)
 {
@@ -63,34 +53,12 @@ DomainEditor::DomainEditor(LibraryStore& store, const std::optional<OwnedDomain>
     // Header.
     auto* header = new QHBoxLayout;
     header->setContentsMargins(22, 19, 22, 10);
-    header->setSpacing(11);
-    m_symbol = new QLabel(this);
-    m_symbol->setFixedSize(28, 28);
-    header->addWidget(m_symbol, 0, Qt::AlignVCenter);
-    auto* title = new QLabel(m_model->title(), this);
-    title->setObjectName(QStringLiteral("title"));
-    title->setTextFormat(Qt::PlainText);
-    QFont titleFont = title->font();
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.35);
-    titleFont.setWeight(QFont::DemiBold);
-    title->setFont(titleFont);
-    header->addWidget(title, 1, Qt::AlignVCenter);
+    header->addWidget(new SheetHeaderWidget(QStringLiteral("globe"), 28, m_model->title(), this));
     column->addLayout(header);
 
     // The grouped form scrolls when the name servers and messages outgrow the sheet.
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("formScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget(scroll);
-    content->setAutoFillBackground(false);
-    scroll->viewport()->setAutoFillBackground(false);
-    auto* sections = new QVBoxLayout(content);
-    sections->setContentsMargins(22, 6, 22, 12);
-    sections->setSpacing(14);
-    scroll->setWidget(content);
-    column->addWidget(scroll, 1);
+    QVBoxLayout* sections = FormSectionWidget::addSectionColumn(column, this, QMargins(22, 6, 22, 12));
+    QWidget* content = sections->parentWidget();
 
     // Section 1: the name and the registry.
     m_identity = new FormSectionWidget({}, content);
@@ -172,7 +140,6 @@ DomainEditor::DomainEditor(LibraryStore& store, const std::optional<OwnedDomain>
     m_notes->setPlaceholderText(QStringLiteral("Conta, projeto ou outras informações"));
     m_notes->setAccessibleName(QStringLiteral("Anotações do domínio"));
     m_notes->setPlainText(m_model->notes());
-    m_notes->installEventFilter(this);
     notesSection->form()->addRow(m_notes);
     sections->addWidget(notesSection);
 
@@ -191,28 +158,11 @@ DomainEditor::DomainEditor(LibraryStore& store, const std::optional<OwnedDomain>
     FormSectionWidget::alignLabels({identity, m_renewal});
 
     // The save error, under the form.
-    m_errorBox = new QWidget(this);
-    auto* errorLayout = new QVBoxLayout(m_errorBox);
-    errorLayout->setContentsMargins(22, 4, 22, 8);
-    m_error = new MessageLineWidget(MessageLineWidget::Tone::error, m_errorBox);
+    m_error = FormSectionWidget::addErrorLine(column, this, QMargins(22, 4, 22, 8));
     m_error->setObjectName(QStringLiteral("saveError"));
-    errorLayout->addWidget(m_error);
-    column->addWidget(m_errorBox);
-
-    column->addWidget(divider(this));
-    auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(22, 14, 22, 14);
-    buttons->setSpacing(8);
-    buttons->addStretch(1);
-    auto* cancel = new QPushButton(QStringLiteral("Cancelar"), this);
-    cancel->setObjectName(QStringLiteral("cancel"));
-    cancel->setAutoDefault(false);
-    buttons->addWidget(cancel);
-    m_primary = new QPushButton(m_model->primaryButtonText(), this);
-    m_primary->setObjectName(QStringLiteral("save"));
-    m_primary->setDefault(true);
-    buttons->addWidget(m_primary);
-    column->addLayout(buttons);
+    const FormSectionWidget::ButtonRow buttons =
+        FormSectionWidget::addButtonRow(column, this, QMargins(22, 14, 22, 14), m_model->primaryButtonText());
+    m_primary = buttons.primary;
 
     connect(m_name, &QLineEdit::textEdited, m_model, &DomainEditorModel::setName);
     connect(m_lookupButton, &QPushButton::clicked, m_model, &DomainEditorModel::beginLookup);
@@ -224,11 +174,14 @@ DomainEditor::DomainEditor(LibraryStore& store, const std::optional<OwnedDomain>
     connect(m_autoRenew, &QCheckBox::toggled, m_model, &DomainEditorModel::setAutoRenew);
     connect(m_notes, &QPlainTextEdit::textChanged, this,
             [this] { m_model->setNotes(m_notes->toPlainText()); });
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(buttons.cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_primary, &QPushButton::clicked, this, &DomainEditor::save);
+    connect(m_notes, &GrowingTextWidget::submitted, m_primary, [this] {
+        if (m_primary->isEnabled())
+            m_primary->click();
+    });
     connect(m_model, &DomainEditorModel::changed, this, &DomainEditor::refresh);
 
-    applyPalette();
     refresh();
 }
 
@@ -267,16 +220,6 @@ bool DomainEditor::eventFilter(QObject* watched, QEvent* event)
             m_model->beginLookup();
             return true;
         }
-        // Return saves from the notes too; Shift+Return breaks the line.
-        if (watched == m_notes && isReturn(key)) {
-            if (m_primary->isEnabled())
-                m_primary->click();
-            return true;
-        }
-        if (watched == m_notes && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
-            m_notes->insertPlainText(QStringLiteral("\n"));
-            return true;
-        }
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -291,19 +234,6 @@ void DomainEditor::showEvent(QShowEvent* event)
         m_name->setFocus(Qt::OtherFocusReason);
     else
         setFocus(Qt::OtherFocusReason);
-}
-
-void DomainEditor::changeEvent(QEvent* event)
-{
-    QDialog::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        applyPalette();
-}
-
-void DomainEditor::applyPalette()
-{
-    m_symbol->setPixmap(
-        AppArtwork::symbol(QStringLiteral("globe"), palette().color(QPalette::Highlight)).pixmap(28, 28));
 }
 
 void DomainEditor::refresh()
@@ -351,10 +281,7 @@ void DomainEditor::refresh()
     m_identity->setRowShown(m_feedback, m.feedback().has_value());
     m_nameservers->setText(m.nameservers().join(u'\n'));
     m_nameserverSection->setVisible(!m.nameservers().isEmpty());
-    if (const auto& error = m.saveError()) {
+    if (const auto& error = m.saveError())
         m_error->setMessage(*error, QStringLiteral("exclamationmark.circle"));
-        m_errorBox->show();
-    } else {
-        m_errorBox->hide();
-    }
+    m_error->parentWidget()->setVisible(m.saveError().has_value());
 }

@@ -44,15 +44,12 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     void refresh();
     void save();
-    void applyPalette();
 
     DomainEditorModel* m_model;
-    QLabel* m_symbol;
     FormSectionWidget* m_identity;
     QLineEdit* m_name;
     BusyIndicatorWidget* m_busy;
@@ -69,7 +66,6 @@ private:
     FormSectionWidget* m_nameserverSection;
     QLabel* m_nameservers;
     MessageLineWidget* m_error;
-    QWidget* m_errorBox;
     QPushButton* m_primary;
     bool m_shownOnce = false;
 };

@@ -1,9 +1,14 @@
 #include "entry/FormSectionWidget.h"
 
+#include "entry/MessageLineWidget.h"
+
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -97,6 +102,68 @@ void FormSectionWidget::alignLabels(const QList<FormSectionWidget*>& sections)
     }
     for (QWidget* label : std::as_const(labels))
         label->setMinimumWidth(width);
+}
+
+QFrame* FormSectionWidget::divider(QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setForegroundRole(QPalette::Mid);
+    return line;
+}
+
+QVBoxLayout* FormSectionWidget::addSectionColumn(QVBoxLayout* sheetColumn, QWidget* sheet,
+                                                 const QMargins& margins)
+{
+    auto* scroll = new QScrollArea(sheet);
+    scroll->setObjectName(QStringLiteral("formScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* content = new QWidget(scroll);
+    auto* sections = new QVBoxLayout(content);
+    sections->setContentsMargins(margins);
+    sections->setSpacing(14);
+    scroll->setWidget(content);
+    sheetColumn->addWidget(scroll, 1);
+    return sections;
+}
+
+MessageLineWidget* FormSectionWidget::addErrorLine(QVBoxLayout* sheetColumn, QWidget* sheet,
+                                                   const QMargins& margins)
+{
+    auto* box = new QWidget(sheet);
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(margins);
+    auto* line = new MessageLineWidget(MessageLineWidget::Tone::error, box);
+    layout->addWidget(line);
+    box->hide();
+    sheetColumn->addWidget(box);
+    return line;
+}
+
+FormSectionWidget::ButtonRow FormSectionWidget::addButtonRow(QVBoxLayout* sheetColumn, QWidget* sheet,
+                                                             const QMargins& margins,
+                                                             const QString& primaryText)
+{
+    sheetColumn->addWidget(divider(sheet));
+    ButtonRow parts;
+    parts.row = new QHBoxLayout;
+    parts.row->setContentsMargins(margins);
+    parts.row->setSpacing(8);
+    parts.row->addStretch(1);
+    parts.cancel = new QPushButton(QStringLiteral("Cancelar"), sheet);
+    parts.cancel->setObjectName(QStringLiteral("cancel"));
+    parts.cancel->setAutoDefault(false);
+    parts.row->addWidget(parts.cancel);
+    parts.primary = new QPushButton(primaryText, sheet);
+    parts.primary->setObjectName(QStringLiteral("save"));
+    parts.primary->setDefault(true);
+    parts.row->addWidget(parts.primary);
+    sheetColumn->addLayout(parts.row);
+    return parts;
 }
 
 bool FormSectionWidget::darkScheme(const QWidget* widget)

@@ -2,7 +2,12 @@
 
 #include <QWidget>
 
+class MessageLineWidget;
 class QFormLayout;
+class QHBoxLayout;
+class QPushButton;
+class QVBoxLayout;
+class QFrame;
 class QLabel;
 
 // One section of an entry form: an optional heading over a rounded group of labelled rows.
@@ -20,6 +25,22 @@ public:
 
     // Gives the label columns of these sections one width, so their fields line up.
     static void alignLabels(const QList<FormSectionWidget*>& sections);
+
+    // The thin line between a sheet's head, form and buttons.
+    static QFrame* divider(QWidget* parent);
+
+    // The parts an entry sheet stacks under its head, in its column: the scrolling column the sections
+    // go into; the red line under the form in its padded box (hidden until used); the divider and the
+    // button row with flexible space, "Cancelar" and the default primary button.
+    static QVBoxLayout* addSectionColumn(QVBoxLayout* sheetColumn, QWidget* sheet, const QMargins& margins);
+    static MessageLineWidget* addErrorLine(QVBoxLayout* sheetColumn, QWidget* sheet, const QMargins& margins);
+    struct ButtonRow {
+        QHBoxLayout* row;
+        QPushButton* cancel;
+        QPushButton* primary;
+    };
+    static ButtonRow addButtonRow(QVBoxLayout* sheetColumn, QWidget* sheet, const QMargins& margins,
+                                  const QString& primaryText);
 
     // A form's secondary and error colours for this palette.
     static QColor secondaryColour(const QWidget* widget);

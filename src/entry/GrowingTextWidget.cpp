@@ -2,6 +2,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QTextBlock>
 
 GrowingTextWidget::GrowingTextWidget(int minLines, int maxLines, QWidget* parent)
@@ -12,6 +13,19 @@ GrowingTextWidget::GrowingTextWidget(int minLines, int maxLines, QWidget* parent
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(this, &QPlainTextEdit::textChanged, this, &GrowingTextWidget::fit);
     fit();
+}
+
+void GrowingTextWidget::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (event->modifiers() & Qt::ShiftModifier)
+            insertPlainText(QStringLiteral("\n"));
+        else
+            emit submitted();
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
 }
 
 void GrowingTextWidget::resizeEvent(QResizeEvent* event)

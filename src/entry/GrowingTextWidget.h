@@ -2,7 +2,8 @@
 
 #include <QPlainTextEdit>
 
-// A multi-line text field that grows with its text from `minLines` to `maxLines`, then scrolls.
+// A multi-line text field that grows with its text from `minLines` to `maxLines`, then scrolls. Return
+// submits the form it is in, as in a one-line field; Shift+Return breaks the line.
 class GrowingTextWidget : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -11,7 +12,11 @@ public:
     // Lines the field shows now.
     int shownLines() const { return m_lines; }
 
+signals:
+    void submitted();
+
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 

@@ -50,5 +50,7 @@ void MessageLineWidget::applyColours()
     QPalette p = m_text->palette();
     p.setColor(QPalette::WindowText, colour);
     m_text->setPalette(p);
-    m_icon->setPixmap(m_symbol.isEmpty() ? QPixmap() : AppArtwork::symbol(m_symbol, colour).pixmap(16, 16));
+    m_icon->setVisible(!m_symbol.isEmpty());
+    if (!m_symbol.isEmpty())
+        m_icon->setPixmap(AppArtwork::symbol(m_symbol, colour).pixmap(16, 16));
 }

@@ -33,7 +33,8 @@ PaymentEditorModel::PaymentEditorModel(LibraryStore& store, RegistrationLookupSe
     m_domainName = domain.name;
     m_provider = domain.provider;
     m_expectedExpiry = domain.expiry;
-    m_initialPreviousExpiry = domain.expiryBeforeRegistryUpdate ? domain.expiryBeforeRegistryUpdate : domain.expiry;
+    m_initialPreviousExpiry =
+        domain.expiryBeforeRegistryUpdate ? domain.expiryBeforeRegistryUpdate : domain.expiry;
     if (domain.annualCost)
         m_amount = FinanceFormat::amountText(*domain.annualCost);
     m_currency = domain.currency;
@@ -48,8 +49,8 @@ PaymentEditorModel::PaymentEditorModel(LibraryStore& store, RegistrationLookupSe
     m_newExpiry = domain.expiryBeforeRegistryUpdate ? domain.expiry.value_or(yearOn) : yearOn;
 }
 
-PaymentEditorModel::PaymentEditorModel(LibraryStore& store, RegistrationLookupSeam& lookup, const Payment& payment,
-                                       QObject* parent)
+PaymentEditorModel::PaymentEditorModel(LibraryStore& store, RegistrationLookupSeam& lookup,
+                                       const Payment& payment, QObject* parent)
     : PaymentEditorModel(store, lookup, parent)
 {
     m_original = payment;
@@ -144,8 +145,9 @@ QString PaymentEditorModel::removalMessage() const
 {
     if (!m_original)
         return {};
-    return QStringLiteral("O lançamento de ") + FinanceFormat::money(m_original->amount, m_original->currency) +
-           QStringLiteral(" em ") + m_original->domainName + QStringLiteral(" será excluído do histórico.");
+    return QStringLiteral("O lançamento de ") +
+           FinanceFormat::money(m_original->amount, m_original->currency) + QStringLiteral(" em ") +
+           m_original->domainName + QStringLiteral(" será excluído do histórico.");
 }
 
 void PaymentEditorModel::setAmount(const QString& amount)
@@ -309,7 +311,8 @@ void PaymentEditorModel::checkFinished(const Outcome& outcome)
         return;
     }
     const Calendar calendar = Calendar::current();
-    const Instant registryDay = calendar.startOfDay(RegistrationInput::billingDay(*result.expiration, calendar));
+    const Instant registryDay =
+        calendar.startOfDay(RegistrationInput::billingDay(*result.expiration, calendar));
     // The form as it stands now: the person may have changed it while the registry answered.
     const Instant baseline =
         m_hasPreviousExpiry ? m_previousExpiryDate : m_initialPreviousExpiry.value_or(m_paidAt);
@@ -319,8 +322,9 @@ void PaymentEditorModel::checkFinished(const Outcome& outcome)
         m_newExpiry = registryDay;
         m_registryFeedback = QStringLiteral("Novo vencimento preenchido com a data do registro.");
     } else {
-        m_registryFeedback = QStringLiteral("O registro ainda informa ") + FinanceFormat::day(registryDay) +
-                             QStringLiteral(". Informe a nova data confirmada pelo provedor ou consulte novamente.");
+        m_registryFeedback =
+            QStringLiteral("O registro ainda informa ") + FinanceFormat::day(registryDay) +
+            QStringLiteral(". Informe a nova data confirmada pelo provedor ou consulte novamente.");
     }
     emit changed();
 }

@@ -6,7 +6,6 @@
 #include <QDate>
 #include <QObject>
 #include <QStringList>
-
 #include <memory>
 #include <optional>
 

@@ -77,12 +77,14 @@ private slots:
         QTest::addColumn<Instant>("newExpiry");
         QTest::addColumn<QString>("amount");
         const std::optional<Instant> none;
-        QTest::newRow("no expiry, no cost") << none << none << "" << none << saoPaulo(2027, 12, 14, 10, 15) << "";
+        QTest::newRow("no expiry, no cost")
+            << none << none << "" << none << saoPaulo(2027, 12, 14, 10, 15) << "";
         QTest::newRow("past expiry") << std::optional(saoPaulo(2026, 6, 1, 0)) << none << "49.9"
-                                     << std::optional(saoPaulo(2026, 6, 1, 0)) << saoPaulo(2027, 12, 14, 10, 15)
-                                     << "49,9";
-        QTest::newRow("future expiry") << std::optional(saoPaulo(2027, 3, 10, 0)) << none << "40"
-                                       << std::optional(saoPaulo(2027, 3, 10, 0)) << saoPaulo(2028, 3, 10, 0) << "40";
+                                     << std::optional(saoPaulo(2026, 6, 1, 0))
+                                     << saoPaulo(2027, 12, 14, 10, 15) << "49,9";
+        QTest::newRow("future expiry")
+            << std::optional(saoPaulo(2027, 3, 10, 0)) << none << "40"
+            << std::optional(saoPaulo(2027, 3, 10, 0)) << saoPaulo(2028, 3, 10, 0) << "40";
         QTest::newRow("pending registry update")
             << std::optional(saoPaulo(2028, 3, 10, 0)) << std::optional(saoPaulo(2027, 3, 10, 0)) << "1234.5"
             << std::optional(saoPaulo(2027, 3, 10, 0)) << saoPaulo(2028, 3, 10, 0) << "1234,5";
@@ -209,7 +211,8 @@ private slots:
         QCOMPARE(f->error(), std::optional<QString>("Informe um número inteiro de anos cobertos, como 2."));
         f->setCoverageInput("+2");
         QVERIFY(!f->save());
-        QCOMPARE(f->error(), std::optional<QString>("O novo vencimento deve ser posterior ao vencimento anterior."));
+        QCOMPARE(f->error(),
+                 std::optional<QString>("O novo vencimento deve ser posterior ao vencimento anterior."));
         QVERIFY(store->data().payments.isEmpty());
         // The next day is accepted.
         f->setNewExpiry(PaymentEditorModel::onDay(f->newExpiry(), QDate(2027, 3, 11)));
@@ -287,8 +290,8 @@ private slots:
         moved.expiry = saoPaulo(2027, 4, 1, 0);
         store->saveDomain(moved);
         QVERIFY(!f->save());
-        QCOMPARE(f->error(),
-                 std::optional<QString>("O vencimento foi alterado. Reabra o domínio para conferir os dados."));
+        QCOMPARE(f->error(), std::optional<QString>(
+                                 "O vencimento foi alterado. Reabra o domínio para conferir os dados."));
         QCOMPARE(f->amount(), QStringLiteral("59,90"));
         QCOMPARE(f->notes(), QStringLiteral("NF 7"));
         QCOMPARE(f->expectedExpiry(), d.expiry);
@@ -358,14 +361,16 @@ private slots:
         const std::optional<Instant> none;
         const auto march10 = std::optional(saoPaulo(2027, 3, 10, 0));
         QTest::newRow("a later day") << march10 << none << std::optional(at("UTC", 2028, 3, 10, 2)) << true;
-        QTest::newRow("the baseline's day") << march10 << none << std::optional(at("UTC", 2027, 3, 10, 23)) << false;
-        QTest::newRow("baseline moved while it ran")
-            << march10 << std::optional(saoPaulo(2028, 6, 1)) << std::optional(at("UTC", 2028, 3, 10)) << false;
-        QTest::newRow("baseline moved back while it ran")
-            << march10 << std::optional(saoPaulo(2026, 1, 1)) << std::optional(at("UTC", 2027, 3, 9)) << false;
+        QTest::newRow("the baseline's day")
+            << march10 << none << std::optional(at("UTC", 2027, 3, 10, 23)) << false;
+        QTest::newRow("baseline moved while it ran") << march10 << std::optional(saoPaulo(2028, 6, 1))
+                                                     << std::optional(at("UTC", 2028, 3, 10)) << false;
+        QTest::newRow("baseline moved back while it ran") << march10 << std::optional(saoPaulo(2026, 1, 1))
+                                                          << std::optional(at("UTC", 2027, 3, 9)) << false;
         QTest::newRow("no expiry: paid day is the baseline")
             << none << none << std::optional(at("UTC", 2026, 12, 15)) << true;
-        QTest::newRow("no expiry: same day as paid") << none << none << std::optional(at("UTC", 2026, 12, 14)) << false;
+        QTest::newRow("no expiry: same day as paid")
+            << none << none << std::optional(at("UTC", 2026, 12, 14)) << false;
         QTest::newRow("no expiration") << march10 << none << none << false;
     }
     void registryCheck()
@@ -396,7 +401,8 @@ private slots:
         const Instant day = calendar.startOfDay(RegistrationInput::billingDay(*registry, calendar));
         if (accepted) {
             QCOMPARE(f->newExpiry(), day);
-            QCOMPARE(f->registryFeedback(), std::optional<QString>("Novo vencimento preenchido com a data do registro."));
+            QCOMPARE(f->registryFeedback(),
+                     std::optional<QString>("Novo vencimento preenchido com a data do registro."));
         } else {
             QCOMPARE(f->newExpiry(), before);
             QCOMPARE(f->registryFeedback(),
@@ -418,7 +424,8 @@ private slots:
         QVERIFY(!f->registryFeedback()); // cleared when a check starts
         f->cancelCheck();
         QCOMPARE(lookup->cancelled(), QStringList{"exemplo.com.br"});
-        QVERIFY(!lookup->answer(ScriptedLookupSeam::registered("exemplo.com.br", {}, at("UTC", 2028, 3, 10))));
+        QVERIFY(
+            !lookup->answer(ScriptedLookupSeam::registered("exemplo.com.br", {}, at("UTC", 2028, 3, 10))));
         QVERIFY(!f->registryFeedback());
         QCOMPARE(f->newExpiry(), before);
         QVERIFY(!f->isCheckingExpiry());
@@ -429,7 +436,8 @@ private slots:
     {
         QTest::addColumn<QString>("query");
         QTest::addColumn<QStringList>("listed");
-        QTest::newRow("everything") << "" << QStringList{"a-b.com", "a.com", "a.com.br", "a0.com", "ab.com", "b.com"};
+        QTest::newRow("everything") << "" << QStringList{"a-b.com", "a.com",  "a.com.br",
+                                                         "a0.com",  "ab.com", "b.com"};
         QTest::newRow("capitals") << "A.COM" << QStringList{"a.com", "a.com.br"};
         QTest::newRow("a space") << "a " << QStringList{};
         QTest::newRow("a space at the end of a match") << "com " << QStringList{};
@@ -476,7 +484,7 @@ private slots:
         store->removeDomain(a.id);
         QVERIFY(!chooser.chosen());
         QVERIFY(chooser.canContinue()); // the selection stays
-        chooser.setQuery("x"); // a selection whose domain is gone is not cleared by a query
+        chooser.setQuery("x");          // a selection whose domain is gone is not cleared by a query
         QCOMPARE(chooser.selectedID(), std::optional(a.id));
     }
 };

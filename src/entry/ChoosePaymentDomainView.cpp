@@ -1,0 +1,99 @@
+#include "entry/ChoosePaymentDomainView.h"
+
+#include "core/LibraryStore.h"
+#include "entry/SheetHeaderWidget.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int idRole = Qt::UserRole;
+}
+
+ChoosePaymentDomainView::ChoosePaymentDomainView(LibraryStore& store, QWidget* parent)
+    : QWidget(parent), m_store(store), m_model(store), m_search(new QLineEdit(this)),
+      m_list(new QListWidget(this)), m_continue(new QPushButton(QStringLiteral("Continuar"), this))
+{
+    setObjectName(QStringLiteral("choosePaymentDomain"));
+    setWindowTitle(QStringLiteral("Selecionar domínio"));
+    setFixedSize(viewSize);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(12);
+    auto* title = new QLabel(QStringLiteral("Selecionar domínio"), this);
+    title->setObjectName(QStringLiteral("title"));
+    title->setTextFormat(Qt::PlainText);
+    title->setFont(SheetHeaderWidget::titleFont(title->font()));
+    column->addWidget(title);
+
+    m_search->setObjectName(QStringLiteral("search"));
+    m_search->setPlaceholderText(QStringLiteral("Buscar domínio"));
+    m_search->setClearButtonEnabled(true);
+    column->addWidget(m_search);
+
+    m_list->setObjectName(QStringLiteral("domains"));
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setAlternatingRowColors(false);
+    m_list->setUniformItemSizes(true);
+    column->addWidget(m_list, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    buttons->addStretch(1);
+    auto* cancel = new QPushButton(QStringLiteral("Cancelar"), this);
+    cancel->setObjectName(QStringLiteral("cancel"));
+    cancel->setAutoDefault(false);
+    buttons->addWidget(cancel);
+    m_continue->setObjectName(QStringLiteral("continue"));
+    m_continue->setDefault(true);
+    buttons->addWidget(m_continue);
+    column->addLayout(buttons);
+
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
+        m_model.setQuery(text);
+        rebuild();
+    });
+    connect(m_list, &QListWidget::itemSelectionChanged, this, [this] {
+        const QList<QListWidgetItem*> items = m_list->selectedItems();
+        m_model.select(items.isEmpty() ? std::nullopt : std::optional(items.first()->data(idRole).toUuid()));
+        m_continue->setEnabled(m_model.canContinue());
+    });
+    connect(cancel, &QPushButton::clicked, this, &ChoosePaymentDomainView::cancelRequested);
+    connect(m_continue, &QPushButton::clicked, this, &ChoosePaymentDomainView::continueWithSelection);
+    connect(&m_store, &LibraryStore::dataChanged, this, &ChoosePaymentDomainView::rebuild);
+    rebuild();
+}
+
+void ChoosePaymentDomainView::rebuild()
+{
+    const QSignalBlocker block(m_list);
+    m_list->clear();
+    for (const OwnedDomain& domain : m_model.listed()) {
+        auto* item = new QListWidgetItem(domain.name, m_list);
+        item->setData(idRole, domain.id);
+        item->setSizeHint(QSize(0, m_list->fontMetrics().height() + 8));
+        if (m_model.selectedID() == domain.id) {
+            item->setSelected(true);
+            m_list->setCurrentItem(item);
+        }
+    }
+    m_continue->setEnabled(m_model.canContinue());
+}
+
+void ChoosePaymentDomainView::continueWithSelection()
+{
+    if (const std::optional<OwnedDomain> domain = m_model.chosen())
+        emit chosen(*domain);
+}
+
+void ChoosePaymentDomainView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    m_continue->setDefault(true);
+    m_search->setFocus(Qt::OtherFocusReason);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/LibraryData.h"
+#include "entry/ChoosePaymentDomainModel.h"
+
+#include <QWidget>
+
+class LibraryStore;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+// Asks which domain a new payment belongs to: a search field over the library's domains, one selected,
+// "Continuar" to go on to the payment form. Its rules live in ChoosePaymentDomainModel.
+class ChoosePaymentDomainView : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr QSize viewSize{440, 350};
+
+    explicit ChoosePaymentDomainView(LibraryStore& store, QWidget* parent = nullptr);
+
+    const ChoosePaymentDomainModel& model() const { return m_model; }
+
+signals:
+    // "Continuar" found the selected domain: the host shows its payment form.
+    void chosen(const OwnedDomain& domain);
+    void cancelRequested();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void rebuild();
+    void continueWithSelection();
+
+    LibraryStore& m_store;
+    ChoosePaymentDomainModel m_model;
+    QLineEdit* m_search;
+    QListWidget* m_list;
+    QPushButton* m_continue;
+};

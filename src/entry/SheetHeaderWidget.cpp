@@ -1,0 +1,67 @@
+#include "entry/SheetHeaderWidget.h"
+
+#include "entry/FormSectionWidget.h"
+#include "shell/AppArtwork.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+SheetHeaderWidget::SheetHeaderWidget(const QString& symbol, int symbolSide, const QString& title,
+                                     QWidget* parent)
+    : QWidget(parent), m_symbolName(symbol), m_side(symbolSide), m_symbol(new QLabel(this)),
+      m_title(new QLabel(title, this))
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(11);
+    m_symbol->setFixedSize(symbolSide, symbolSide);
+    row->addWidget(m_symbol, 0, Qt::AlignVCenter);
+    auto* column = new QVBoxLayout;
+    column->setSpacing(3);
+    m_title->setObjectName(QStringLiteral("title"));
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setFont(titleFont(m_title->font()));
+    column->addWidget(m_title);
+    row->addLayout(column, 1);
+    applyPalette();
+}
+
+QFont SheetHeaderWidget::titleFont(QFont base)
+{
+    base.setPointSizeF(base.pointSizeF() * 1.35);
+    base.setWeight(QFont::DemiBold);
+    return base;
+}
+
+void SheetHeaderWidget::setSubtitle(const QString& text)
+{
+    if (!m_subtitle) {
+        m_subtitle = new QLabel(this);
+        m_subtitle->setObjectName(QStringLiteral("subtitle"));
+        m_subtitle->setTextFormat(Qt::PlainText);
+        m_subtitle->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        static_cast<QVBoxLayout*>(layout()->itemAt(1)->layout())->addWidget(m_subtitle);
+        applyPalette();
+    }
+    m_subtitle->setText(text);
+}
+
+void SheetHeaderWidget::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyPalette();
+}
+
+void SheetHeaderWidget::applyPalette()
+{
+    m_symbol->setPixmap(
+        AppArtwork::symbol(m_symbolName, palette().color(QPalette::Highlight)).pixmap(m_side, m_side));
+    if (m_subtitle) {
+        QPalette p = m_subtitle->palette();
+        p.setColor(QPalette::WindowText, FormSectionWidget::secondaryColour(this));
+        m_subtitle->setPalette(p);
+    }
+}

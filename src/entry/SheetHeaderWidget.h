@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+
+// The head of an entry sheet: a symbol in the accent colour beside the title, and an optional selectable
+// line under the title.
+class SheetHeaderWidget : public QWidget {
+    Q_OBJECT
+public:
+    SheetHeaderWidget(const QString& symbol, int symbolSide, const QString& title, QWidget* parent = nullptr);
+
+    void setSubtitle(const QString& text);
+    // The title font of a sheet, from the widget's own font.
+    static QFont titleFont(QFont base);
+    QLabel* titleLabel() const { return m_title; }
+    QLabel* subtitleLabel() const { return m_subtitle; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void applyPalette();
+
+    QString m_symbolName;
+    int m_side;
+    QLabel* m_symbol;
+    QLabel* m_title;
+    QLabel* m_subtitle = nullptr;
+};

@@ -1,0 +1,260 @@
+#include "EntryTestSupport.h"
+#include "FinanceTestSupport.h"
+#include "entry/ChoosePaymentDomainView.h"
+#include "entry/PaymentEditor.h"
+#include "entry/PaymentEditorModel.h"
+#include "entry/PaymentSheetDialog.h"
+#include "shell/MessageDialog.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+class PaymentFormViewTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<EntryTestFixture> fixture;
+    LibraryStore* store = nullptr;
+    ScriptedLookupSeam* lookup = nullptr;
+    ScriptedMessageDialog* alerts = nullptr;
+
+    template <typename T> static T* child(QWidget* parent, const char* name)
+    {
+        T* found = parent->findChild<T*>(QString::fromLatin1(name));
+        if (!found)
+            qFatal("no widget %s", name);
+        return found;
+    }
+    static void showActive(QWidget* window)
+    {
+        window->show();
+        QApplication::setActiveWindow(window);
+        if (!QTest::qWaitForWindowActive(window))
+            qFatal("window not active");
+    }
+    OwnedDomain add(const QString& name, std::optional<Instant> expiry = std::nullopt)
+    {
+        OwnedDomain d;
+        d.name = name;
+        d.provider = "Registro.br";
+        d.expiry = expiry;
+        store->saveDomain(d);
+        return store->data().domains.last();
+    }
+
+private slots:
+    void init()
+    {
+        fixture = std::make_unique<EntryTestFixture>(saoPaulo(2026, 12, 14, 10));
+        store = &fixture->store;
+        lookup = &fixture->lookup;
+        alerts = new ScriptedMessageDialog;
+        MessageDialog::install(alerts);
+    }
+    void cleanup()
+    {
+        MessageDialog::install(nullptr);
+        delete alerts;
+        fixture.reset();
+    }
+
+    void recording()
+    {
+        const OwnedDomain d = add("exemplo.com.br", saoPaulo(2027, 3, 10, 0));
+        PaymentSheetDialog sheet(*store, d);
+        showActive(&sheet);
+        QCOMPARE(sheet.windowModality(), Qt::WindowModal);
+        QCOMPARE(sheet.size(), QSize(510, 620));
+        QCOMPARE(sheet.windowTitle(), QStringLiteral("Registrar pagamento"));
+        QCOMPARE(child<QLabel>(&sheet, "title")->text(), QStringLiteral("Registrar pagamento"));
+        QCOMPARE(child<QLabel>(&sheet, "subtitle")->text(), QStringLiteral("exemplo.com.br"));
+        QCOMPARE(child<QPushButton>(&sheet, "save")->text(), QStringLiteral("Registrar pagamento"));
+        QVERIFY(!sheet.findChild<QPushButton*>("remove"));
+        QCOMPARE(child<QDateEdit>(&sheet, "paidAt")->maximumDate(), QDate(2026, 12, 14));
+        auto* amount = child<QLineEdit>(&sheet, "amount");
+        QTRY_VERIFY(amount->hasFocus());
+
+        // Return with no amount keeps the sheet and shows the sentence; then Return records.
+        QTest::keyClick(amount, Qt::Key_Return);
+        QVERIFY(sheet.isVisible());
+        QCOMPARE(child<QWidget>(&sheet, "error")->isVisible(), true);
+        QTest::keyClicks(amount, "59,90");
+        QTest::keyClick(amount, Qt::Key_Return);
+        QVERIFY(!sheet.isVisible());
+        QCOMPARE(sheet.result(), int(QDialog::Accepted));
+        QCOMPARE(store->data().payments.size(), 1);
+        QCOMPARE(store->data().payments.first().amount, dec("59.9"));
+        QCOMPARE(store->data().domains.first().expiry, std::optional(saoPaulo(2028, 3, 10, 0)));
+    }
+
+    void escapeCancels()
+    {
+        PaymentSheetDialog sheet(*store, add("exemplo.com.br"));
+        showActive(&sheet);
+        QTest::keyClicks(child<QLineEdit>(&sheet, "amount"), "10");
+        QTest::keyClick(&sheet, Qt::Key_Escape);
+        QVERIFY(!sheet.isVisible());
+        QVERIFY(store->data().payments.isEmpty());
+    }
+
+    // While the registry is asked, the new date and both buttons wait; closing drops the answer.
+    void registryCheck()
+    {
+        PaymentSheetDialog sheet(*store, add("exemplo.com.br", saoPaulo(2027, 3, 10, 0)));
+        showActive(&sheet);
+        auto* fetch = child<QPushButton>(&sheet, "fetchExpiry");
+        auto* busy = child<QWidget>(&sheet, "checkBusy");
+        QVERIFY(!busy->isVisible());
+        fetch->click();
+        QVERIFY(busy->isVisible());
+        QCOMPARE(busy->accessibleName(), QStringLiteral("Consultando vencimento"));
+        QVERIFY(!fetch->isEnabled());
+        QVERIFY(!child<QDateEdit>(&sheet, "newExpiry")->isEnabled());
+        QVERIFY(!child<QPushButton>(&sheet, "save")->isEnabled());
+        QVERIFY(child<QLineEdit>(&sheet, "amount")->isEnabled());
+        QVERIFY(
+            lookup->answer(ScriptedLookupSeam::registered("exemplo.com.br", {}, at("UTC", 2028, 3, 12, 3))));
+        QVERIFY(fetch->isEnabled());
+        QVERIFY(child<QPushButton>(&sheet, "save")->isEnabled());
+        QCOMPARE(child<QDateEdit>(&sheet, "newExpiry")->date(), QDate(2028, 3, 12));
+        QCOMPARE(child<QWidget>(&sheet, "registryFeedback")->isVisible(), true);
+
+        fetch->click();
+        sheet.reject();
+        QCOMPARE(lookup->cancelled(), QStringList{"exemplo.com.br"});
+        QCOMPARE(sheet.editor()->model().registryFeedback(), std::nullopt);
+    }
+
+    void correction()
+    {
+        add("exemplo.com.br", saoPaulo(2027, 3, 10, 0));
+        PaymentEditorModel first(*store, *lookup, store->data().domains.first());
+        first.setAmount("1234,5");
+        QVERIFY(first.save());
+        const Payment p = store->data().payments.first();
+
+        PaymentSheetDialog sheet(*store, p);
+        showActive(&sheet);
+        QCOMPARE(sheet.windowTitle(), QStringLiteral("Editar pagamento"));
+        QCOMPARE(child<QLabel>(&sheet, "title")->text(), QStringLiteral("Editar pagamento"));
+        QCOMPARE(child<QPushButton>(&sheet, "save")->text(), QStringLiteral("Salvar"));
+        QCOMPARE(child<QPushButton>(&sheet, "remove")->text(), QStringLiteral("Remover pagamento…"));
+        QVERIFY(!sheet.findChild<QPushButton*>("fetchExpiry"));
+        QCOMPARE(child<QLabel>(&sheet, "previousExpiryValue")->text(), QStringLiteral("10 de mar. de 2027"));
+        QCOMPARE(child<QLabel>(&sheet, "newExpiryValue")->text(), QStringLiteral("10 de mar. de 2028"));
+
+        // The alert names the stored payment; "Cancelar" in it keeps everything.
+        auto* amount = child<QLineEdit>(&sheet, "amount");
+        amount->selectAll();
+        QTest::keyClicks(amount, "1");
+        alerts->setNextButton("Cancelar");
+        child<QPushButton>(&sheet, "remove")->click();
+        QCOMPARE(alerts->shown.size(), 1);
+        const AlertMessage& alert = alerts->shown.first();
+        QCOMPARE(alert.title, QStringLiteral("Remover pagamento?"));
+        QCOMPARE(alert.text, sheet.editor()->model().removalMessage());
+        QVERIFY(alert.text.startsWith("O lançamento de R$"));
+        QVERIFY(alert.text.contains("1.234,50"));
+        QCOMPARE(alert.buttons.size(), 2);
+        QCOMPARE(alert.buttons[0].text, QStringLiteral("Cancelar"));
+        QCOMPARE(alert.buttons[0].role, AlertMessage::Role::cancel);
+        QCOMPARE(alert.buttons[1].text, QStringLiteral("Remover pagamento"));
+        QCOMPARE(alert.buttons[1].role, AlertMessage::Role::destructive);
+        QVERIFY(sheet.isVisible());
+        QCOMPARE(store->data().payments.size(), 1);
+
+        alerts->setNextButton("Remover pagamento");
+        child<QPushButton>(&sheet, "remove")->click();
+        QVERIFY(!sheet.isVisible());
+        QVERIFY(store->data().payments.isEmpty());
+    }
+
+    void correctionSavesWithReturn()
+    {
+        add("exemplo.com.br");
+        PaymentEditorModel first(*store, *lookup, store->data().domains.first());
+        first.setAmount("40");
+        QVERIFY(first.save());
+        PaymentSheetDialog sheet(*store, store->data().payments.first());
+        showActive(&sheet);
+        auto* amount = child<QLineEdit>(&sheet, "amount");
+        QTRY_VERIFY(amount->hasFocus());
+        amount->selectAll();
+        QTest::keyClicks(amount, "45");
+        QTest::keyClick(amount, Qt::Key_Return);
+        QVERIFY(!sheet.isVisible());
+        QCOMPARE(store->data().payments.first().amount, dec("45"));
+    }
+
+    // The chooser swaps itself for the form in the same sheet; leaving the form closes the sheet.
+    void chooserSwapsToTheForm()
+    {
+        add("b.com.br");
+        const OwnedDomain a = add("a.com.br");
+        PaymentSheetDialog sheet(*store);
+        showActive(&sheet);
+        QCOMPARE(sheet.size(), QSize(440, 350));
+        QCOMPARE(sheet.windowModality(), Qt::WindowModal);
+        QCOMPARE(child<QLabel>(&sheet, "title")->text(), QStringLiteral("Selecionar domínio"));
+        auto* list = child<QListWidget>(&sheet, "domains");
+        auto* go = child<QPushButton>(&sheet, "continue");
+        QCOMPARE(list->count(), 2);
+        QCOMPARE(list->item(0)->text(), QStringLiteral("a.com.br"));
+        QVERIFY(!go->isEnabled());
+        QTest::keyClick(child<QLineEdit>(&sheet, "search"), Qt::Key_Return); // nothing selected: nothing
+        QVERIFY(sheet.chooser());
+
+        QTest::keyClicks(child<QLineEdit>(&sheet, "search"), "A.COM");
+        QCOMPARE(list->count(), 1);
+        list->setCurrentRow(0);
+        QVERIFY(go->isEnabled());
+        QTest::keyClick(child<QLineEdit>(&sheet, "search"), Qt::Key_Return);
+        QTRY_VERIFY(sheet.editor());
+        QVERIFY(sheet.isVisible());
+        QCOMPARE(sheet.size(), QSize(510, 620));
+        QCOMPARE(sheet.windowTitle(), QStringLiteral("Registrar pagamento"));
+        QCOMPARE(sheet.editor()->model().domainID(), a.id);
+        QTRY_VERIFY(!sheet.chooser());
+        QTRY_VERIFY(child<QLineEdit>(&sheet, "amount")->hasFocus());
+        child<QPushButton>(&sheet, "cancel")->click();
+        QVERIFY(!sheet.isVisible());
+        QVERIFY(!sheet.chooser());
+    }
+
+    void chooserClosesAndStartsAfresh()
+    {
+        add("a.com.br");
+        add("b.com.br");
+        {
+            PaymentSheetDialog sheet(*store);
+            showActive(&sheet);
+            QTest::keyClicks(child<QLineEdit>(&sheet, "search"), "b");
+            child<QListWidget>(&sheet, "domains")->setCurrentRow(0);
+            QVERIFY(child<QPushButton>(&sheet, "continue")->isEnabled());
+            QTest::keyClick(&sheet, Qt::Key_Escape);
+            QVERIFY(!sheet.isVisible());
+        }
+        PaymentSheetDialog again(*store);
+        showActive(&again);
+        QCOMPARE(child<QLineEdit>(&again, "search")->text(), QString());
+        QCOMPARE(child<QListWidget>(&again, "domains")->count(), 2);
+        QVERIFY(child<QListWidget>(&again, "domains")->selectedItems().isEmpty());
+        QVERIFY(!child<QPushButton>(&again, "continue")->isEnabled());
+
+        // A domain removed elsewhere while selected: "Continuar" does nothing.
+        child<QListWidget>(&again, "domains")->setCurrentRow(0);
+        store->removeDomain(store->data().domains.first().id);
+        child<QPushButton>(&again, "continue")->click();
+        QVERIFY(again.chooser());
+        QVERIFY(!again.editor());
+        QCOMPARE(child<QListWidget>(&again, "domains")->count(), 1);
+    }
+};
+
+QTEST_MAIN(PaymentFormViewTest)
+#include "tst_paymentformview.moc"
