@@ -1,5 +1,7 @@
 #include "core/LibraryData.h"
 
+#include "core/TextKit.h"
+
 namespace {
 
 bool isHex(QChar c)
@@ -200,5 +202,5 @@ QString trimmedText(const QString& text)
 QString providerKey(const QString& name)
 {
     // Composed form: keys of canonically equivalent names must match, as their texts do.
-    return trimmedText(name).toLower().normalized(QString::NormalizationForm_C);
+    return TextKit::composed(trimmedText(name).toLower());
 }

@@ -4,11 +4,20 @@
 #include "core/TextKit.h"
 
 #include <QCollator>
+#include <QLocale>
 #include <QMap>
+#include <QStringBuilder>
 #include <algorithm>
 #include <numeric>
+#include <unordered_map>
 
 namespace {
+
+// The series key around a provider key already made; built in one allocation.
+QString seriesKeyWith(const QString& provider, const PriceQuote& quote)
+{
+    return provider % u'|' % quote.tld.toLower() % u'|' % quote.currency.toUpper();
+}
 
 bool isStale(const PriceQuote& quote, const PriceCatalogChecks& checks)
 {
@@ -35,7 +44,7 @@ bool precedes(const PriceQuote& c, const PriceQuote& chosen)
 
 QString MarketData::seriesKey(const PriceQuote& quote)
 {
-    return providerKey(quote.provider) + u'|' + quote.tld.toLower() + u'|' + quote.currency.toUpper();
+    return seriesKeyWith(providerKey(quote.provider), quote);
 }
 
 QString MarketData::sourceLabel(const PriceQuote& quote)
@@ -54,80 +63,138 @@ QString MarketData::sourceLabel(const PriceQuote& quote)
     return label;
 }
 
+QList<int> MarketData::providerRanks(const QStringList& providers, const QLocale& locale)
+{
+    // The collator runs once per distinct name rather than once per comparison.
+    QStringList distinct;
+    QList<qsizetype> slot(providers.size());
+    std::unordered_map<QString, qsizetype> seen;
+    for (qsizetype i = 0; i < providers.size(); ++i) {
+        const auto [found, added] = seen.try_emplace(providers[i], distinct.size());
+        if (added)
+            distinct.append(providers[i]);
+        slot[i] = found->second;
+    }
+    QCollator collator(locale);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    // Folded first: a collator backend that ignores the case setting still compares without case.
+    QStringList folded;
+    folded.reserve(distinct.size());
+    for (const QString& p : std::as_const(distinct))
+        folded.append(p.toCaseFolded());
+    QList<qsizetype> order(distinct.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](qsizetype a, qsizetype b) { return collator.compare(folded[a], folded[b]) < 0; });
+    QList<int> rankOf(distinct.size());
+    int rank = 0;
+    for (qsizetype k = 0; k < order.size(); ++k) {
+        if (k > 0 && collator.compare(folded[order[k - 1]], folded[order[k]]) < 0)
+            ++rank;
+        rankOf[order[k]] = rank;
+    }
+    QList<int> ranks(providers.size());
+    for (qsizetype i = 0; i < providers.size(); ++i)
+        ranks[i] = rankOf[slot[i]];
+    return ranks;
+}
+
 MarketData::LatestOffers MarketData::latestOffers(const QList<PriceQuote>& quotes,
                                                   const PriceCatalogChecks& checks)
 {
+    // The price tables recompute this on every change of a library that may hold tens of thousands of
+    // quotes: quotes are referred to by position and copied once, into the result.
     struct Series {
-        QString key;
-        QList<PriceQuote> quotes;
+        QString key; // composed: canonically equivalent keys are one series, as they are equal texts
+        QList<qsizetype> members;
     };
     QList<Series> groups;
-    QHash<QString, qsizetype> index;
-    for (const PriceQuote& quote : quotes) {
+    // Qt 6.4 hashes texts with a seeded SipHash that costs ~0.3 µs a lookup here; the standard hash
+    // of QString is unseeded and an order of magnitude faster. Nothing is ever iterated from it.
+    std::unordered_map<QString, qsizetype> index;
+    std::unordered_map<QString, QString> providerKeys; // a few providers across many quotes
+    for (qsizetype i = 0; i < quotes.size(); ++i) {
+        const PriceQuote& quote = quotes[i];
         if (isStale(quote, checks))
             continue;
-        const QString key = seriesKey(quote);
-        // Canonically equivalent keys are one series, as they are equal texts for the library.
-        const QString composed = key.normalized(QString::NormalizationForm_C);
-        const auto found = index.constFind(composed);
-        if (found == index.cend()) {
-            index.insert(composed, groups.size());
-            groups.append({key, {quote}});
-        } else {
-            groups[*found].quotes.append(quote);
-        }
+        auto provider = providerKeys.find(quote.provider);
+        if (provider == providerKeys.end())
+            provider = providerKeys.emplace(quote.provider, providerKey(quote.provider)).first;
+        QString key = TextKit::composed(seriesKeyWith(provider->second, quote));
+        const auto [found, added] = index.try_emplace(key, groups.size());
+        if (added)
+            groups.append({std::move(key), {i}});
+        else
+            groups[found->second].members.append(i);
     }
     std::sort(groups.begin(), groups.end(),
               [](const Series& a, const Series& b) { return TextKit::compareScalars(a.key, b.key) < 0; });
 
+    struct Current {
+        const PriceQuote* quote;
+        const QString* key;
+        int currency = 0; // rank of the composed code
+        int provider = 0; // rank of the provider
+    };
+    QList<Current> current;
+    current.reserve(groups.size());
     LatestOffers result;
-    QList<QString> offerKeys;
-    for (const Series& series : groups) {
-        Instant newest = series.quotes.first().observedAt;
-        for (const PriceQuote& q : series.quotes)
-            newest = std::max(newest, q.observedAt);
-        QList<PriceQuote> candidates;
-        for (const PriceQuote& q : series.quotes) {
-            if (q.observedAt == newest)
-                candidates.append(q);
+    for (const Series& series : std::as_const(groups)) {
+        Instant newest = quotes[series.members.first()].observedAt;
+        for (const qsizetype i : series.members)
+            newest = std::max(newest, quotes[i].observedAt);
+        const PriceQuote* chosen = nullptr;
+        for (const qsizetype i : series.members) {
+            const PriceQuote& c = quotes[i];
+            if (c.observedAt == newest && (!chosen || precedes(c, *chosen)))
+                chosen = &c;
         }
-        PriceQuote chosen = candidates.first();
-        for (const PriceQuote& c : candidates) {
-            if (precedes(c, chosen))
-                chosen = c;
-        }
-        const bool agree = std::all_of(candidates.cbegin(), candidates.cend(), [&](const PriceQuote& c) {
-            return c.registration == chosen.registration && c.renewal == chosen.renewal;
+        const bool agree = std::all_of(series.members.cbegin(), series.members.cend(), [&](qsizetype i) {
+            const PriceQuote& c = quotes[i];
+            return c.observedAt != newest ||
+                   (c.registration == chosen->registration && c.renewal == chosen->renewal);
         });
-        if (agree) {
-            result.offers.append(chosen);
-            offerKeys.append(series.key);
-        } else {
-            result.conflicts.append(chosen);
-        }
+        if (agree)
+            current.append({chosen, &series.key});
+        else
+            result.conflicts.append(*chosen);
     }
 
-    QCollator collator{QLocale(QLocale::Portuguese, QLocale::Brazil)};
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    QList<qsizetype> order(result.offers.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](qsizetype i, qsizetype j) {
-        const PriceQuote& a = result.offers[i];
-        const PriceQuote& b = result.offers[j];
-        if (const int c = TextKit::compareScalars(a.currency, b.currency))
-            return c < 0;
-        if (a.registration != b.registration)
-            return a.registration < b.registration;
-        // Folded first: a collator backend that ignores the case setting still compares without case.
-        if (const int c = collator.compare(a.provider.toCaseFolded(), b.provider.toCaseFolded()))
-            return c < 0;
-        return TextKit::compareScalars(offerKeys[i], offerKeys[j]) < 0;
+    QStringList providers;
+    QStringList currencies; // distinct, composed
+    providers.reserve(current.size());
+    for (Current& c : current) {
+        providers.append(c.quote->provider);
+        const QString code = TextKit::composed(c.quote->currency);
+        c.currency = int(currencies.indexOf(code));
+        if (c.currency < 0) {
+            c.currency = int(currencies.size());
+            currencies.append(code);
+        }
+    }
+    QList<int> currencyRank(currencies.size());
+    for (qsizetype i = 0; i < currencies.size(); ++i)
+        currencyRank[i] =
+            int(std::count_if(currencies.cbegin(), currencies.cend(), [&](const QString& other) {
+                return TextKit::compareScalars(other, currencies[i]) < 0;
+            }));
+    const QList<int> ranks = providerRanks(providers, QLocale(QLocale::Portuguese, QLocale::Brazil));
+    for (qsizetype i = 0; i < current.size(); ++i) {
+        current[i].currency = currencyRank[current[i].currency];
+        current[i].provider = ranks[i];
+    }
+    std::stable_sort(current.begin(), current.end(), [](const Current& a, const Current& b) {
+        if (a.currency != b.currency)
+            return a.currency < b.currency;
+        if (a.quote->registration != b.quote->registration)
+            return a.quote->registration < b.quote->registration;
+        if (a.provider != b.provider)
+            return a.provider < b.provider;
+        return TextKit::compareScalars(*a.key, *b.key) < 0;
     });
-    QList<PriceQuote> sorted;
-    sorted.reserve(order.size());
-    for (qsizetype i : order)
-        sorted.append(result.offers[i]);
-    result.offers = std::move(sorted);
+    result.offers.reserve(current.size());
+    for (const Current& c : std::as_const(current))
+        result.offers.append(*c.quote);
     return result;
 }
 

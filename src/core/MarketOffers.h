@@ -3,6 +3,7 @@
 #include "core/LibraryData.h"
 
 #include <QList>
+#include <QLocale>
 #include <QString>
 
 // Price series and the current offer of each: the stored quotes reduced to the newest observation per
@@ -18,6 +19,10 @@ struct LatestOffers {
 QString seriesKey(const PriceQuote& quote);
 // Where a quote came from, as shown beside it: "Anotação", "Consulta" or "Referência".
 QString sourceLabel(const PriceQuote& quote);
+
+// The rank of each provider name in the locale's order that ignores case: names that compare equal
+// share a rank, so sorting by rank orders two names only when one comes strictly before the other.
+QList<int> providerRanks(const QStringList& providers, const QLocale& locale);
 
 // Catalog and reference quotes observed before their source's last check for the extension are stale.
 LatestOffers latestOffers(const QList<PriceQuote>& quotes, const PriceCatalogChecks& checks);

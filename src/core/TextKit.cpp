@@ -105,16 +105,32 @@ bool containsIgnoringCase(const QString& text, const QString& part)
     return text.contains(part, Qt::CaseInsensitive);
 }
 
+QString composed(const QString& text)
+{
+    // Below U+0300 there are no combining marks and nothing that composition changes.
+    const bool simple = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x300; });
+    return simple ? text : text.normalized(QString::NormalizationForm_C);
+}
+
 int compareScalars(const QString& a, const QString& b)
 {
-    const QList<uint> x = a.normalized(QString::NormalizationForm_C).toUcs4();
-    const QList<uint> y = b.normalized(QString::NormalizationForm_C).toUcs4();
+    // Sorts of thousands of keys run through here: UTF-16 units compared in place, with surrogates
+    // (scalars past U+FFFF) moved above U+E000–U+FFFF at the first difference.
+    const QString x = composed(a);
+    const QString y = composed(b);
     const auto [ix, iy] = std::mismatch(x.cbegin(), x.cend(), y.cbegin(), y.cend());
     if (ix == x.cend())
         return iy == y.cend() ? 0 : -1;
     if (iy == y.cend())
         return 1;
-    return *ix < *iy ? -1 : 1;
+    const auto scalarOrder = [](char16_t c) -> int {
+        if (c >= 0xE000)
+            return c - 0x800;
+        if (c >= 0xD800)
+            return c + 0x2000;
+        return c;
+    };
+    return scalarOrder(ix->unicode()) < scalarOrder(iy->unicode()) ? -1 : 1;
 }
 
 int compareLocalized(const QString& a, const QString& b)

@@ -22,6 +22,9 @@ QString whitespaceCollapsed(const QString& text);
 bool equalIgnoringCase(const QString& a, const QString& b);
 bool containsIgnoringCase(const QString& text, const QString& part);
 
+// The canonically composed form (NFC); a text that composition cannot change is returned as it is.
+QString composed(const QString& text);
+
 // Plain order of Unicode scalar values of the canonically composed texts (<0, 0, >0), so texts that
 // are canonically equal compare equal.
 int compareScalars(const QString& a, const QString& b);
