@@ -1,0 +1,120 @@
+// The price comparison, recomputed on every library, name or horizon change (goal: at most 16 ms), and
+// the local name generator for a long brief in each style (goal: well inside one frame).
+#include "core/MarketCatalog.h"
+#include "market/MarketComparison.h"
+#include "market/MarketNaming.h"
+
+#include "BenchTiming.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+struct Library {
+    QList<PriceQuote> quotes;
+    PriceCatalogChecks checks;
+    QStringList extensions;
+};
+
+// 20,000 quotes over 2,000 extensions: catalog quotes of two sources in dollars, each read twice
+// (the older read made stale by the source's check), manual notes in reais and euros, and every
+// seventh extension with a series whose newest notes disagree.
+Library largeLibrary()
+{
+    Library l;
+    const Instant start = Instant::fromUnixMilliseconds(1'795'348'800'000);
+    const QString porkbun = MarketCatalogs::displayName(MarketCatalog::porkbun);
+    const QString ovh = MarketCatalogs::displayName(MarketCatalog::ovhcloud);
+    auto add = [&](const QString& provider, const QString& tld, const QString& currency, int cents,
+                   int renewal, double seconds, QuoteOrigin origin) {
+        PriceQuote q;
+        q.provider = provider;
+        q.tld = tld;
+        q.currency = currency;
+        q.registration = Decimal::fromParts(DecimalMantissa(cents), -2);
+        q.renewal = Decimal::fromParts(DecimalMantissa(renewal), -2);
+        q.observedAt = start.addingSeconds(seconds);
+        q.origin = origin;
+        l.quotes.append(q);
+    };
+    for (int i = 0; i < 2000; ++i) {
+        const QString tld = QStringLiteral("ext%1").arg(i);
+        l.extensions.append(tld);
+        for (const QString& source : {porkbun, ovh}) {
+            add(source, tld, "USD", 900 + i % 700, 1200 + i % 500, 0, QuoteOrigin::catalog);
+            add(source, tld, "USD", 950 + i % 650, 1250 + i % 450, 86400, QuoteOrigin::catalog);
+            l.checks[source][tld] = start.addingSeconds(86400);
+        }
+        add(QStringLiteral("Loja %1").arg(i % 40), tld, "BRL", 3990 + i % 300, 5990, 100,
+            QuoteOrigin::manual);
+        add(QStringLiteral("loja %1").arg(i % 40), tld, "BRL", 3990 + i % 300, 5990, 50, QuoteOrigin::manual);
+        add(QStringLiteral("Euro %1").arg(i % 25), tld, "EUR", 1000, 1100, 0, QuoteOrigin::manual);
+        add(QStringLiteral("Revenda %1").arg(i % 60), tld, "BRL", 4590, 6090, 200, QuoteOrigin::manual);
+        add(QStringLiteral("Nota"), tld, "EUR", 1200, 1200, 300, QuoteOrigin::manual);
+        add(QStringLiteral("Nota"), tld, "EUR", i % 7 == 0 ? 1300 : 1200, 1200, 300, QuoteOrigin::manual);
+    }
+    return l;
+}
+
+QString longBrief()
+{
+    // Distinct words of varied shape up to 1,000 characters, themes mixed in.
+    static const QStringList themes =
+        QStringLiteral("café mar design música livro viagem padaria cosmos").split(u' ');
+    QString text;
+    for (int i = 0; text.size() < 1000; ++i) {
+        QString word;
+        for (int n = i; word.size() < 4 || n > 0; n /= 26)
+            word += QChar(u'a' + n % 26);
+        text += (i % 9 == 0 ? themes[(i / 9) % themes.size()] : word) + u' ';
+    }
+    return text.left(1000);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const Library library = largeLibrary();
+    std::printf("library: %lld quotes over %lld extensions\n", qlonglong(library.quotes.size()),
+                qlonglong(library.extensions.size()));
+
+    for (const int count : {20, 2000}) {
+        QStringList names;
+        for (int i = 0; i < count; ++i)
+            names.append(QStringLiteral("nome%1.").arg(i) + library.extensions[(i * 2000 / count) % 2000]);
+        // The first comparison may build the reference quotes and the collator.
+        const MarketComparison first(names, library.quotes, MarketCostHorizon::three, library.checks);
+        qsizetype rows = 0;
+        const double ms = medianMilliseconds(11, [&] {
+            const MarketComparison c(names, library.quotes, MarketCostHorizon::three, library.checks);
+            rows = 0;
+            for (const auto& g : c.groups)
+                rows += g.offers.size();
+        });
+        std::printf("comparison of %d names: %.2f ms, %lld rows, %lld conflicts%s\n", count, ms,
+                    qlonglong(rows), qlonglong(first.conflicts.size()),
+                    ms > 16 ? "  (over the 16 ms goal)" : "");
+    }
+
+    const QString brief = longBrief();
+    std::printf("brief: %lld characters, %lld keywords\n", qlonglong(brief.size()),
+                qlonglong(MarketNaming::keywords(brief).size()));
+    // Six ideas as the session asks, and every candidate the style offers as the worst case.
+    const std::pair<int, int> runs[] = {{12, 6}, {63, 6}, {63, 1'000'000}};
+    for (const NamingStyle style : NamingStyles::allCases()) {
+        for (const auto& [maxLength, limit] : runs) {
+            qsizetype ideas = 0;
+            const double ms = medianMilliseconds(21, [&, maxLength = maxLength, limit = limit] {
+                ideas = MarketNaming::suggestions({brief, style, maxLength}, limit).size();
+            });
+            std::printf("suggestions, %s, letter limit %d, limit %d: %.3f ms, %lld ideas\n",
+                        qPrintable(NamingStyles::rawValue(style)), maxLength, limit, ms, qlonglong(ideas));
+        }
+    }
+    return 0;
+}
