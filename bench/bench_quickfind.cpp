@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -44,16 +45,25 @@ int main(int argc, char** argv)
     const LibraryData data = largeLibrary();
 
     std::optional<QuickFindIndex> index;
-    const double build = medianMilliseconds(5, [&] { index.emplace(data); });
+    const double build = timeRuns(5, [&] { index.emplace(data); }).median;
     std::printf("index build (20000 domains, 5000 wishes, 300 providers): %.1f ms, %d entries\n", build,
                 index->entryCount());
 
+    // The first keys a person types (one letter, two, a word repeated), then longer queries.
+    std::printf(
+        "query                 median      max   rows   (goal: every query within one 16 ms frame)\n");
     int rows = 0;
-    for (const QString& query : {QStringLiteral("loja"), QStringLiteral("cafe 12"), QStringLiteral("renovar"),
-                                 QStringLiteral("provedor 42"), QStringLiteral("zzz")}) {
-        const double ms = medianMilliseconds(21, [&] { rows = int(index->results(query).size()); });
-        std::printf("query \"%s\": %.2f ms, %d rows%s\n", qPrintable(query), ms, rows,
-                    ms > 16 ? "  (over one frame)" : "");
+    double worst = 0;
+    for (const QString& query :
+         {QStringLiteral("a"), QStringLiteral("o"), QStringLiteral("e"), QStringLiteral("lo"),
+          QStringLiteral("ca"), QStringLiteral("e e e e"), QStringLiteral("a a"), QStringLiteral("loja"),
+          QStringLiteral("cafe 12"), QStringLiteral("renovar"), QStringLiteral("provedor 42"),
+          QStringLiteral("zzz")}) {
+        const Timing t = timeRuns(21, [&] { rows = int(index->results(query).size()); });
+        worst = std::max(worst, t.maximum);
+        std::printf("%-16s %8.2f ms %8.2f ms %5d%s\n", qPrintable(u'"' + query + u'"'), t.median, t.maximum,
+                    rows, t.maximum > 16 ? "  (over one frame)" : "");
     }
+    std::printf("slowest query: %.2f ms\n", worst);
     return 0;
 }

@@ -1,19 +1,24 @@
-// Opening the library and one change, against the floor of reading and hashing the same file.
-// Each size runs in a child process of its own so that its peak memory is its own.
+// Opening the library and one change, against the honest floors measured in the same run: reading and
+// hashing the same file, and that plus writing and flushing it. Each size runs in a child process of
+// its own so that its peak memory is its own.
 #include "LibraryGenerator.h"
 #include "core/LibraryJson.h"
 #include "core/LibraryStore.h"
 #include "core/LibraryValidation.h"
+#include "core/Sha256.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -62,11 +67,62 @@ template <typename F> double bestMs(int runs, F&& f)
     return best;
 }
 
+// The honest floor of an open: the file read in slices through one small buffer and hashed with
+// OpenSSL's SHA-256, nothing allocated per byte.
+void readAndHash(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        std::abort();
+    static char buffer[256 * 1024];
+    Sha256 hash;
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+        hash.add(buffer, size_t(n));
+    ::close(fd);
+    (void)hash.finish();
+}
+
+// The honest floor of a change adds writing the same bytes to a new file in the same folder and
+// flushing the file and the folder.
+void writeAndFlush(const QString& path, const QByteArray& bytes)
+{
+    const QString copy = path + QStringLiteral(".floor");
+    const int fd =
+        ::open(QFile::encodeName(copy).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0 || ::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size() || ::fsync(fd) != 0)
+        std::abort();
+    ::close(fd);
+    const int dir = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                           O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0 || ::fsync(dir) != 0)
+        std::abort();
+    ::close(dir);
+}
+
 int measure(const QString& path)
 {
     const qint64 size = QFile(path).size();
-    const int runs = 3;
-    const double floorMs = bestMs(runs, [&] {
+
+    // Whole-process peak memory, first of all so that nothing before it counts: the open, then one
+    // change of the open store (the peak restarting from what the open store holds).
+    const double baseline = double(peakKiB()) * 1024 / double(size);
+    double openMemory = 0;
+    double saveMemory = 0;
+    {
+        LibraryStore store(path, LibraryData{});
+        if (store.loadIssue())
+            std::abort();
+        openMemory = double(peakKiB()) * 1024 / double(size);
+        resetPeak();
+        OwnedDomain d = store.data().domains.at(0);
+        d.notes = QStringLiteral("alterado");
+        store.saveDomain(d);
+        saveMemory = double(peakKiB()) * 1024 / double(size);
+    }
+
+    const int runs = 5;
+    // The floor the first version of this benchmark used: Qt's portable SHA-256 over a fresh buffer.
+    const double oldFloorMs = bestMs(runs, [&] {
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly))
             std::abort();
@@ -74,36 +130,21 @@ int measure(const QString& path)
         if (digest.isEmpty())
             std::abort();
     });
-
-    // One open and one change of a small library first, so that loading code and one-time tables is
-    // not counted as the memory of the large one.
+    const double openFloorMs = bestMs(runs, [&] { readAndHash(path); });
+    QByteArray fileBytes;
     {
-        QTemporaryDir warm;
-        const QString small = warm.path() + QStringLiteral("/Biblioteca.json");
-        OwnedDomain extra = generate(1).domains.at(0);
-        extra.name = QStringLiteral("aquecimento.com");
-        LibraryStore(small, generate(10)).saveDomain(extra);
-        LibraryStore store(small, LibraryData{});
-        extra.notes = QStringLiteral("alterado");
-        store.saveDomain(extra);
-    }
-
-    // Peak memory above what the process held before the store existed, for the open and then for one
-    // change of the open store (its document included).
-    const qint64 before = resetPeak();
-    double openMemory = 0;
-    double saveMemory = 0;
-    {
-        LibraryStore store(path, LibraryData{});
-        if (store.loadIssue())
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
             std::abort();
-        openMemory = double(peakKiB() - before) * 1024 / double(size);
-        resetPeak();
-        OwnedDomain d = store.data().domains.at(0);
-        d.notes = QStringLiteral("alterado");
-        store.saveDomain(d);
-        saveMemory = double(peakKiB() - before) * 1024 / double(size);
+        fileBytes = f.readAll();
     }
+    const double changeFloorMs = bestMs(runs, [&] {
+        readAndHash(path);
+        writeAndFlush(path, fileBytes);
+    });
+    QFile::remove(path + QStringLiteral(".floor"));
+    fileBytes.clear();
+    fileBytes.squeeze();
 
     const double openMs = bestMs(runs, [&] {
         LibraryStore store(path, LibraryData{});
@@ -128,15 +169,16 @@ int measure(const QString& path)
         const double decodeMs = bestMs(1, [&] { decoded = LibraryJson::decode(bytes); });
         const double checkMs =
             bestMs(1, [&] { decoded = LibraryValidation::canonicalized(std::move(decoded)); });
-        const double encodeMs = bestMs(1, [&] { bytes = LibraryJson::encode(decoded); });
+        const double encodeMs = bestMs(1, [&] { bytes = LibraryJson::encode(decoded, bytes.size()); });
         LibraryData copy = decoded;
         copy.domains[0].notes = QStringLiteral("x");
         const double equalMs = bestMs(1, [&] { (void)(copy == decoded); });
         std::printf("[decode %.1f ms, check %.1f ms, encode %.1f ms, compare %.1f ms] ", decodeMs, checkMs,
                     encodeMs, equalMs);
     }
-    std::printf("%10.1f MiB %9.1f ms %9.1f ms (%4.2fx) %9.1f ms (%4.2fx) %7.2fx %7.2fx\n", size / 1048576.0,
-                floorMs, openMs, openMs / floorMs, saveMs, saveMs / floorMs, openMemory, saveMemory);
+    std::printf("%8.2f MiB %8.1f %8.1f %8.1f %9.1f ms (%5.2fx) %9.1f ms (%5.2fx) %7.2fx %7.2fx %7.2fx\n",
+                size / 1048576.0, oldFloorMs, openFloorMs, changeFloorMs, openMs, openMs / openFloorMs,
+                saveMs, saveMs / changeFloorMs, baseline, openMemory, saveMemory);
     return 0;
 }
 
@@ -151,8 +193,14 @@ int main(int argc, char** argv)
 
     QTemporaryDir dir;
     const QString path = dir.path() + QStringLiteral("/Biblioteca.json");
-    std::printf("                 file size  read+SHA-256     open (ratio)      one saveDomain (ratio)  "
-                "peak memory / file size: open, open + one saveDomain\n");
+    std::printf(
+        "Times in ms, best of 5. Floors: old = Qt's SHA-256 over a fresh buffer (the first version of "
+        "this benchmark);\nopen = a streamed read with OpenSSL's SHA-256; change = that plus writing "
+        "and flushing the same bytes (file and folder).\nRatios of the open to the open floor and of "
+        "one saveDomain to the change floor. Memory: whole-process peak / file size,\nat start, "
+        "after the open, during one saveDomain of the open store.\n\n");
+    std::printf("                    file   floor:  old     open   change      open (ratio)     "
+                "one save (ratio)  memory: start    open    save\n");
     std::fflush(stdout);
     for (int domains : {1'000, 10'000, 50'000, 100'000, 125'000}) {
         {

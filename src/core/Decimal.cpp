@@ -1,11 +1,11 @@
 #include "core/Decimal.h"
 
 #include <QHashFunctions>
-
 #include <algorithm>
-#include <charconv>
 #include <array>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -389,38 +389,47 @@ std::optional<Decimal> Decimal::parse(const QString& text)
     return parse(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
 }
 
-std::string Decimal::toStdString() const
+char* Decimal::toChars(char* out) const
 {
-    if (m_nan)
-        return "NaN";
-    std::string digits;
+    if (m_nan) {
+        std::memcpy(out, "NaN", 3);
+        return out + 3;
+    }
+    char digits[40];
+    char* const digitsEnd = digits + sizeof digits;
+    char* first = digitsEnd;
     u128 v = m_mantissa;
     do {
-        digits.push_back(static_cast<char>('0' + static_cast<int>(v % 10)));
+        *--first = static_cast<char>('0' + static_cast<int>(v % 10));
         v /= 10;
     } while (v != 0);
-    std::reverse(digits.begin(), digits.end());
-    std::string out;
+    const int len = static_cast<int>(digitsEnd - first);
     if (isNegative())
-        out.push_back('-');
+        *out++ = '-';
     if (m_exponent >= 0) {
-        out += digits;
+        out = std::copy(first, digitsEnd, out);
         if (m_mantissa != 0)
-            out.append(static_cast<size_t>(m_exponent), '0');
+            out = std::fill_n(out, m_exponent, '0');
     } else {
         const int fraction = -m_exponent;
-        const int len = static_cast<int>(digits.size());
         if (len > fraction) {
-            out += digits.substr(0, static_cast<size_t>(len - fraction));
-            out.push_back('.');
-            out += digits.substr(static_cast<size_t>(len - fraction));
+            out = std::copy(first, digitsEnd - fraction, out);
+            *out++ = '.';
+            out = std::copy(digitsEnd - fraction, digitsEnd, out);
         } else {
-            out += "0.";
-            out.append(static_cast<size_t>(fraction - len), '0');
-            out += digits;
+            *out++ = '0';
+            *out++ = '.';
+            out = std::fill_n(out, fraction - len, '0');
+            out = std::copy(first, digitsEnd, out);
         }
     }
     return out;
+}
+
+std::string Decimal::toStdString() const
+{
+    char text[maxTextLength];
+    return std::string(text, toChars(text));
 }
 
 double Decimal::toDouble() const

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <compare>
 #include <cstdint>
 #include <optional>
@@ -51,6 +50,10 @@ public:
 
     // Plain notation, no exponent, no trailing zeros after the point: "59.9", "12", "-0.5", "NaN".
     std::string toStdString() const;
+    // The same text written at `out`, which has room for maxTextLength bytes; returns its end.
+    char* toChars(char* out) const;
+    // Sign, 39 digits and 127 zeros, or "-0." and 128 digits.
+    static constexpr int maxTextLength = 1 + 39 + maxExponent + 1;
     QString toString() const { return QString::fromStdString(toStdString()); }
     double toDouble() const;
     // The whole part, truncated toward zero; nothing when it does not fit or for not-a-number.

@@ -2,7 +2,6 @@
 
 #include <QHashFunctions>
 #include <QTimeZone>
-
 #include <charconv>
 #include <cmath>
 
@@ -35,15 +34,20 @@ QDateTime Instant::toDateTime() const
     return QDateTime::fromMSecsSinceEpoch(toUnixMilliseconds(), Qt::UTC);
 }
 
+char* Instant::toJsonChars(char* out) const
+{
+    // Zero is written without its sign; not-a-number and infinities have no JSON form.
+    if (!std::isfinite(seconds) || seconds == 0) {
+        *out = '0';
+        return out + 1;
+    }
+    return std::to_chars(out, out + maxJsonTextLength, seconds, std::chars_format::fixed).ptr;
+}
+
 std::string Instant::toJsonText() const
 {
-    if (!std::isfinite(seconds))
-        return "0";
-    if (seconds == 0)
-        return "0";
-    char buf[512];
-    auto res = std::to_chars(buf, buf + sizeof buf, seconds, std::chars_format::fixed);
-    return std::string(buf, res.ptr);
+    char text[maxJsonTextLength];
+    return std::string(text, toJsonChars(text));
 }
 
 size_t qHash(Instant i, size_t seed)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDateTime>
-
 #include <compare>
 #include <optional>
 #include <string>
@@ -24,6 +23,10 @@ struct Instant {
 
     // Shortest text that reads back as the same double, in plain notation ("817041600", "0.5").
     std::string toJsonText() const;
+    // The same text written at `out`, which has room for maxJsonTextLength bytes; returns its end.
+    char* toJsonChars(char* out) const;
+    // The largest double written in plain notation: a sign and 309 digits.
+    static constexpr int maxJsonTextLength = 512;
 
     friend bool operator==(Instant a, Instant b) { return a.seconds == b.seconds; }
     friend std::partial_ordering operator<=>(Instant a, Instant b) { return a.seconds <=> b.seconds; }

@@ -1,5 +1,23 @@
 #include "core/JsonWriter.h"
 
+#include <charconv>
+#include <cstring>
+
+char* JsonWriter::reserveMore(qsizetype most)
+{
+    const qsizetype used = m_out.size();
+    if (m_out.capacity() - used < most)
+        m_out.reserve(std::max(used + most, m_out.capacity() + m_out.capacity() / 2));
+    // Within the capacity this only moves the end; nothing is copied or filled.
+    m_out.resize(used + most);
+    return m_out.data() + used;
+}
+
+void JsonWriter::end(char* at)
+{
+    m_out.resize(at - m_out.constData());
+}
+
 void JsonWriter::separate()
 {
     if (m_needComma)
@@ -29,64 +47,83 @@ void JsonWriter::key(QStringView name)
 void JsonWriter::key(const char* latin1Name)
 {
     separate();
-    m_out.append('"');
-    m_out.append(latin1Name);
-    m_out.append("\":");
+    const size_t length = std::strlen(latin1Name);
+    char* p = reserveMore(qsizetype(length) + 3);
+    *p++ = '"';
+    std::memcpy(p, latin1Name, length);
+    p += length;
+    *p++ = '"';
+    *p++ = ':';
+    end(p);
     m_needComma = false;
 }
 
 void JsonWriter::string(QStringView text)
 {
-    separate();
-    const QByteArray utf8 = text.toUtf8();
-    m_out.append('"');
-    appendEscaped(utf8.constData(), utf8.size());
-    m_out.append('"');
-    m_needComma = true;
-}
-
-void JsonWriter::appendEscaped(const char* data, qsizetype size)
-{
     static const char hex[] = "0123456789abcdef";
-    qsizetype runStart = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        const auto c = static_cast<unsigned char>(data[i]);
-        if (c >= 0x20 && c != '"' && c != '\\' && c != '/')
-            continue;
-        m_out.append(data + runStart, i - runStart);
-        runStart = i + 1;
-        switch (c) {
-        case '"':
-            m_out.append("\\\"");
-            break;
-        case '\\':
-            m_out.append("\\\\");
-            break;
-        case '/':
-            m_out.append("\\/");
-            break;
-        case '\b':
-            m_out.append("\\b");
-            break;
-        case '\f':
-            m_out.append("\\f");
-            break;
-        case '\n':
-            m_out.append("\\n");
-            break;
-        case '\r':
-            m_out.append("\\r");
-            break;
-        case '\t':
-            m_out.append("\\t");
-            break;
-        default: {
-            const char esc[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF]};
-            m_out.append(esc, sizeof esc);
-        }
+    separate();
+    // A UTF-16 unit takes at most three bytes of UTF-8, or six as a \u escape.
+    char* p = reserveMore(text.size() * 6 + 2);
+    *p++ = '"';
+    const char16_t* u = text.utf16();
+    const char16_t* const stop = u + text.size();
+    while (u < stop) {
+        const char16_t c = *u++;
+        if (c < 0x80) {
+            if (c >= 0x20 && c != '"' && c != '\\' && c != '/') {
+                *p++ = char(c);
+                continue;
+            }
+            *p++ = '\\';
+            switch (c) {
+            case '"':
+            case '\\':
+            case '/':
+                *p++ = char(c);
+                break;
+            case '\b':
+                *p++ = 'b';
+                break;
+            case '\f':
+                *p++ = 'f';
+                break;
+            case '\n':
+                *p++ = 'n';
+                break;
+            case '\r':
+                *p++ = 'r';
+                break;
+            case '\t':
+                *p++ = 't';
+                break;
+            default:
+                *p++ = 'u';
+                *p++ = '0';
+                *p++ = '0';
+                *p++ = hex[c >> 4];
+                *p++ = hex[c & 0xF];
+            }
+        } else if (c < 0x800) {
+            *p++ = char(0xC0 | (c >> 6));
+            *p++ = char(0x80 | (c & 0x3F));
+        } else if (c >= 0xD800 && c < 0xDC00 && u < stop && *u >= 0xDC00 && *u < 0xE000) {
+            const char32_t scalar = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(*u++) - 0xDC00);
+            *p++ = char(0xF0 | (scalar >> 18));
+            *p++ = char(0x80 | ((scalar >> 12) & 0x3F));
+            *p++ = char(0x80 | ((scalar >> 6) & 0x3F));
+            *p++ = char(0x80 | (scalar & 0x3F));
+        } else if (c >= 0xD800 && c < 0xE000) {
+            // A lone surrogate has no UTF-8 form: a question mark, as Qt's own encoder writes.
+            *p++ = '?';
+        } else {
+            *p++ = char(0xE0 | (c >> 12));
+            *p++ = char(0x80 | ((c >> 6) & 0x3F));
+            *p++ = char(0x80 | (c & 0x3F));
         }
     }
-    m_out.append(data + runStart, size - runStart);
+    *p++ = '"';
+    end(p);
+    m_needComma = true;
 }
 
 void JsonWriter::boolean(bool value)
@@ -99,22 +136,29 @@ void JsonWriter::boolean(bool value)
 void JsonWriter::integer(qint64 value)
 {
     separate();
-    m_out.append(QByteArray::number(value));
+    char* p = reserveMore(20);
+    end(std::to_chars(p, p + 20, value).ptr);
     m_needComma = true;
 }
 
 void JsonWriter::decimal(const Decimal& value)
 {
     separate();
+    char* p = reserveMore(Decimal::maxTextLength);
     // Not-a-number has no JSON form; validated documents never hold it.
-    m_out.append(value.isNaN() ? std::string("0") : value.toStdString());
+    if (value.isNaN())
+        *p++ = '0';
+    else
+        p = value.toChars(p);
+    end(p);
     m_needComma = true;
 }
 
 void JsonWriter::instant(Instant value)
 {
     separate();
-    m_out.append(value.toJsonText());
+    char* p = reserveMore(Instant::maxJsonTextLength);
+    end(value.toJsonChars(p));
     m_needComma = true;
 }
 

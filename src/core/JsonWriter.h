@@ -8,6 +8,7 @@
 
 // Compact JSON in the library's canonical form: the caller writes keys in ascending order; strings keep
 // non-ASCII characters raw and escape quotation marks, backslashes, control characters and every "/".
+// Everything is written straight into one output buffer, without a text per value.
 class JsonWriter {
 public:
     explicit JsonWriter(qsizetype reserve = 0) { m_out.reserve(reserve); }
@@ -36,5 +37,7 @@ private:
     void open(char c);
     void close(char c);
     void separate();
-    void appendEscaped(const char* data, qsizetype size);
+    // Room for `most` more bytes: returns where they go; end() gives back what was not used.
+    char* reserveMore(qsizetype most);
+    void end(char* at);
 };

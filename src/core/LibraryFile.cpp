@@ -1,9 +1,11 @@
 #include "core/LibraryFile.h"
 
 #include "core/LibraryIssue.h"
+#include "core/Sha256.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -174,7 +176,7 @@ void makeFolder(const QString& folder)
             QStringLiteral("Não foi possível criar a pasta “%1”.").arg(QFileInfo(folder).fileName()));
 }
 
-void writeAtomically(const QString& path, const QByteArray& bytes)
+void writeAtomically(const QString& path, const QByteArray& bytes, Sha256* hash)
 {
     TemporaryFile temp(path);
     struct stat old {};
@@ -184,8 +186,15 @@ void writeAtomically(const QString& path, const QByteArray& bytes)
         return mode_t(0666 & ~mask);
     }();
     ::fchmod(temp.fd(), mode);
-    if (const int error = writeAll(temp.fd(), bytes.constData(), bytes.size()))
-        fail(error, path, true);
+    // Slices small enough to stay in the processor's cache between the write and the hash.
+    constexpr qsizetype slice = 256 * 1024;
+    for (qsizetype at = 0; at < bytes.size(); at += slice) {
+        const qsizetype size = std::min(slice, bytes.size() - at);
+        if (const int error = writeAll(temp.fd(), bytes.constData() + at, size))
+            fail(error, path, true);
+        if (hash)
+            hash->add(bytes.constData() + at, size_t(size));
+    }
     if (::fsync(temp.fd()) != 0)
         fail(errno, path, true);
     temp.closeAndRename(path);

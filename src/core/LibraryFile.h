@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+class Sha256;
+
 // File-system steps of the library store: cooperative locking, atomic replacement and the Portuguese
 // sentences for the system's file errors. Every failure throws LibraryIssue.
 namespace LibraryFile {
@@ -35,7 +37,8 @@ void makeFolder(const QString& folder);
 
 // Writes `bytes` to a new file in the same folder, flushes it to disk and renames it over `path`, so
 // that `path` is either the old or the new file. Keeps the permissions of the file it replaces.
-void writeAtomically(const QString& path, const QByteArray& bytes);
+// `hash`, when given, takes in the bytes as they are written, while they are still in the cache.
+void writeAtomically(const QString& path, const QByteArray& bytes, Sha256* hash = nullptr);
 
 // Copies a file byte for byte to a new file that must not exist yet.
 void copyToNewFile(const QString& from, const QString& to);

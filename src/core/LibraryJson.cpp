@@ -905,11 +905,13 @@ LibraryData decodePadded(padded_string_view input)
 
 } // namespace
 
-QByteArray LibraryJson::encode(const LibraryData& data)
+QByteArray LibraryJson::encode(const LibraryData& data, qsizetype expectedSize)
 {
-    // A domain takes about 300 bytes; reserving avoids most regrowth.
-    JsonWriter w(256 + 320 * (data.domains.size() + data.payments.size() + data.quotes.size())
-                 + 160 * data.wishes.size());
+    // A record takes about 300 bytes. A change rarely grows the file by more than a few records, so the
+    // previous size with some room spares a regrowth, which would copy the whole output.
+    const qsizetype estimate = 256 + 320 * (data.domains.size() + data.payments.size() + data.quotes.size()) +
+                               160 * data.wishes.size();
+    JsonWriter w(expectedSize > 0 ? expectedSize + expectedSize / 64 + 4096 : estimate);
     w.beginObject();
     w.key("domains");
     w.beginArray();

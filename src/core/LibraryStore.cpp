@@ -6,8 +6,8 @@
 #include "core/LibraryValidation.h"
 #include "core/MarketCatalog.h"
 #include "core/RegistrationLookup.h"
+#include "core/Sha256.h"
 
-#include <QCryptographicHash>
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
@@ -16,7 +16,6 @@
 #include <QUuid>
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -118,6 +117,8 @@ LibraryStore::LibraryStore(std::optional<QString> path, LibraryData initial, boo
         }
         DiskSnapshot found = snapshot(*m_fileURL);
         m_expectedRevision = found.revision;
+        if (found.bytes)
+            m_fileSize = found.bytes->size();
         if (std::holds_alternative<Missing>(found.revision))
             m_data = LibraryValidation::canonicalized(m_data);
         else
@@ -182,22 +183,22 @@ LibraryStore::DiskSnapshot LibraryStore::snapshot(const QString& path, bool keep
     if (!S_ISREG(opened.st_mode))
         throw notAFile;
 
-    // One byte past the limit is enough to tell that the file grew while it was read. The spare
-    // capacity lets the JSON reader parse the buffer in place instead of copying it.
+    // One pass: each slice is hashed right after it is read, while it is still in the processor's cache.
+    // Kept bytes go straight into one buffer sized from the file's size, with one byte more to tell that
+    // the file grew while it was read, and spare capacity for the JSON reader to parse in place.
     constexpr qint64 readerPadding = 64;
-    constexpr qint64 chunk = 1 << 20;
+    constexpr qint64 slice = 256 * 1024;
     const qint64 cap = m_byteLimit + 1;
-    qint64 wanted = keepBytes ? std::min<qint64>(std::max<qint64>(opened.st_size, 0) + 1, cap) : chunk;
+    qint64 wanted = keepBytes ? std::min<qint64>(std::max<qint64>(opened.st_size, 0) + 1, cap) : slice;
     QByteArray bytes;
     bytes.reserve(qsizetype(wanted + readerPadding));
     bytes.resize(qsizetype(wanted));
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    Sha256 hash;
     qint64 used = 0;
     qint64 total = 0;
     for (;;) {
         if (used == bytes.size()) {
             if (!keepBytes) {
-                hash.addData(QByteArrayView(bytes.constData(), qsizetype(used)));
                 used = 0;
             } else {
                 if (used >= cap)
@@ -207,25 +208,24 @@ LibraryStore::DiskSnapshot LibraryStore::snapshot(const QString& path, bool keep
                 bytes.resize(qsizetype(wanted));
             }
         }
-        const ssize_t n = ::read(fd, bytes.data() + used, size_t(bytes.size() - used));
+        const ssize_t n =
+            ::read(fd, bytes.data() + used, size_t(std::min<qint64>(bytes.size() - used, slice)));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
             throw LibraryIssue(LibraryFile::errorSentence(errno, path, false));
         if (n == 0)
             break;
+        hash.add(bytes.constData() + used, size_t(n));
         used += n;
         total += n;
         if (total > m_byteLimit)
             throwSizeIssue();
     }
-    bytes.truncate(qsizetype(used));
-    hash.addData(bytes);
-
-    Digest digest{};
-    std::memcpy(digest.data(), hash.resultView().constData(), digest.size());
+    const Digest digest = hash.finish();
     if (!keepBytes)
         return {digest, std::nullopt};
+    bytes.truncate(qsizetype(used));
     return {digest, std::move(bytes)};
 }
 
@@ -243,7 +243,7 @@ LibraryData LibraryStore::decode(DiskSnapshot found, const QString& path) const
 
 QByteArray LibraryStore::encode(const LibraryData& data) const
 {
-    QByteArray bytes = LibraryJson::encode(data);
+    QByteArray bytes = LibraryJson::encode(data, m_fileSize);
     if (bytes.size() > m_byteLimit)
         throwSizeIssue();
     return bytes;
@@ -259,6 +259,7 @@ void LibraryStore::persist(const LibraryData& data, bool preservingDamagedFile)
     const QString& path = *m_fileURL;
     const QString folder = QFileInfo(path).absolutePath();
     LibraryFile::makeFolder(folder);
+    Sha256 written;
     {
         // Held across examine, compare and replace, so that a cooperating writer in another process
         // waits and then sees the new revision.
@@ -276,12 +277,11 @@ void LibraryStore::persist(const LibraryData& data, bool preservingDamagedFile)
             else
                 LibraryFile::copyToNewFile(path, copy);
         }
-        LibraryFile::writeAtomically(path, bytes);
+        LibraryFile::writeAtomically(path, bytes, &written);
     }
-    Digest digest{};
-    const QByteArray hash = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
-    std::memcpy(digest.data(), hash.constData(), digest.size());
-    m_expectedRevision = digest;
+    // The digest of what was written, from memory, not read back.
+    m_expectedRevision = written.finish();
+    m_fileSize = bytes.size();
     m_data = data;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/LibraryData.h"
+#include "core/Sha256.h"
 
 #include <QByteArray>
 #include <QList>
@@ -93,7 +94,7 @@ private:
     struct Missing {
         friend bool operator==(const Missing&, const Missing&) = default;
     };
-    using Digest = std::array<unsigned char, 32>;
+    using Digest = Sha256::Digest;
     using DiskRevision = std::variant<Digest, Oversized, Missing>;
     struct DiskSnapshot {
         DiskRevision revision;
@@ -116,5 +117,7 @@ private:
     QList<UndoStep> m_redoSteps;
     std::optional<DiskRevision> m_expectedRevision;
     qint64 m_byteLimit;
+    // The size of the file as last read or written: the encoder's first guess at the next one.
+    qsizetype m_fileSize = 0;
     bool m_isExample;
 };

@@ -182,10 +182,25 @@ void QuickFindIndex::pack()
         p.wordCount = quint32(m_titleWords.size()) - p.firstWord;
         m_packed.append(p);
     }
+
+    // Domains come first, sorted by folded title, so equal titles stand together.
+    const auto domainsEnd = std::find_if(m_entries.cbegin(), m_entries.cend(), [](const Entry& e) {
+        return e.result.kind != QuickFindKind::domain;
+    });
+    for (qsizetype i = 0; i < m_entries.size(); ++i) {
+        const Entry& e = m_entries[i];
+        if (e.result.kind != QuickFindKind::domain && e.result.kind != QuickFindKind::wish)
+            continue;
+        const auto first =
+            std::lower_bound(m_entries.cbegin(), domainsEnd, e.titleText,
+                             [](const Entry& d, const QByteArray& t) { return d.titleText < t; });
+        if (first != domainsEnd && first->titleText == e.titleText)
+            m_packed[i].titleTwin = qint32(first - m_entries.cbegin());
+    }
 }
 
 std::optional<int> QuickFindIndex::scoreAt(qsizetype i, std::string_view phrase,
-                                           const std::vector<std::string_view>& queryWords) const
+                                           const std::vector<QueryWord>& queryWords) const
 {
     const Packed& p = m_packed[i];
     const std::string_view title = view(p.title);
@@ -195,8 +210,9 @@ std::optional<int> QuickFindIndex::scoreAt(qsizetype i, std::string_view phrase,
         return 10;
     const auto titleWordsBegin = m_titleWords.begin() + p.firstWord;
     const auto titleWordsEnd = titleWordsBegin + p.wordCount;
-    const bool allWordStarts = std::all_of(queryWords.begin(), queryWords.end(), [&](std::string_view w) {
-        return std::any_of(titleWordsBegin, titleWordsEnd, [&](Span t) { return view(t).starts_with(w); });
+    const bool allWordStarts = std::all_of(queryWords.begin(), queryWords.end(), [&](const QueryWord& w) {
+        return std::any_of(titleWordsBegin, titleWordsEnd,
+                           [&](Span t) { return view(t).starts_with(w.text); });
     });
     if (allWordStarts)
         return 20;
@@ -204,12 +220,12 @@ std::optional<int> QuickFindIndex::scoreAt(qsizetype i, std::string_view phrase,
         return 30;
     const std::string_view context = view(p.context);
     int inTitle = 0;
-    for (std::string_view w : queryWords) {
-        if (w.empty())
+    for (const QueryWord& w : queryWords) {
+        if (w.text.empty())
             return std::nullopt;
-        if (title.find(w) != std::string_view::npos)
-            ++inTitle;
-        else if (context.find(w) == std::string_view::npos)
+        if (title.find(w.text) != std::string_view::npos)
+            inTitle += w.count;
+        else if (context.find(w.text) == std::string_view::npos)
             return std::nullopt;
     }
     return 60 - std::min(inTitle, 20);
@@ -296,15 +312,19 @@ std::vector<QByteArray> QuickFindIndex::wordsOf(const QString& foldedQuery)
     return out;
 }
 
-namespace {
-std::vector<std::string_view> views(const std::vector<QByteArray>& bytes)
+std::vector<QuickFindIndex::QueryWord> QuickFindIndex::tally(const std::vector<QByteArray>& bytes)
 {
-    std::vector<std::string_view> out;
-    for (const QByteArray& b : bytes)
-        out.emplace_back(b.constData(), b.size());
+    std::vector<QueryWord> out;
+    for (const QByteArray& b : bytes) {
+        const std::string_view text(b.constData(), size_t(b.size()));
+        const auto same = std::find_if(out.begin(), out.end(), [&](const auto& w) { return w.text == text; });
+        if (same != out.end())
+            ++same->count;
+        else
+            out.push_back({text, 1});
+    }
     return out;
 }
-} // namespace
 
 std::optional<int> QuickFindIndex::score(const QString& query, const QuickFindTarget& target) const
 {
@@ -312,7 +332,7 @@ std::optional<int> QuickFindIndex::score(const QString& query, const QuickFindTa
     const std::vector<QByteArray> queryWords = wordsOf(QString::fromUtf8(phrase));
     for (qsizetype i = 0; i < m_packed.size(); ++i) {
         if (m_entries[i].result.target == target)
-            return scoreAt(i, std::string_view(phrase.constData(), phrase.size()), views(queryWords));
+            return scoreAt(i, std::string_view(phrase.constData(), phrase.size()), tally(queryWords));
     }
     return std::nullopt;
 }
@@ -333,24 +353,26 @@ QList<QuickFindResult> QuickFindIndex::results(const QString& query) const
     if (wordBytes.empty())
         return out;
     const std::string_view phrase(phraseBytes.constData(), phraseBytes.size());
-    const std::vector<std::string_view> queryWords = views(wordBytes);
+    const std::vector<QueryWord> queryWords = tally(wordBytes);
 
     struct Scored {
         int score;
         const Entry* entry;
     };
     std::array<QList<Scored>, 4> buckets;
-    QSet<QByteArray> domainTitles;
+    // Domains are ranked before wishes: by a wish's turn, its twin's match is known.
+    std::vector<bool> domainMatched(size_t(m_packed.size()), false);
     for (qsizetype i = 0; i < m_packed.size(); ++i) {
         const auto score = scoreAt(i, phrase, queryWords);
         if (!score)
             continue;
         const Entry& entry = m_entries[i];
         const QuickFindKind kind = entry.result.kind;
-        if (kind == QuickFindKind::wish && domainTitles.contains(entry.titleText))
+        const qint32 twin = m_packed[i].titleTwin;
+        if (kind == QuickFindKind::wish && twin >= 0 && domainMatched[size_t(twin)])
             continue;
         if (kind == QuickFindKind::domain)
-            domainTitles.insert(entry.titleText);
+            domainMatched[size_t(twin)] = true;
         QList<Scored>& bucket = buckets[size_t(kind)];
         if (bucket.size() == maxPerKind) {
             if (*score >= bucket.last().score)

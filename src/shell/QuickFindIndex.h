@@ -93,13 +93,23 @@ private:
         Span context;
         quint32 firstWord = 0;
         quint32 wordCount = 0;
+        // For a domain or a wish: the first domain entry with the same folded title, or -1. A wish is
+        // not shown when that domain matched, and this spares a set of matched titles per keystroke.
+        qint32 titleTwin = -1;
+    };
+
+    // A word of the query and how often it was typed: "e e e e" is scored as one word counted four times.
+    struct QueryWord {
+        std::string_view text;
+        int count = 1;
     };
 
     void pack();
     std::optional<int> scoreAt(qsizetype i, std::string_view phrase,
-                               const std::vector<std::string_view>& queryWords) const;
+                               const std::vector<QueryWord>& queryWords) const;
     std::string_view view(Span span) const { return {m_bytes.constData() + span.start, span.size}; }
     static std::vector<QByteArray> wordsOf(const QString& foldedQuery);
+    static std::vector<QueryWord> tally(const std::vector<QByteArray>& words);
 
     QList<Entry> m_entries;
     QList<Packed> m_packed;

@@ -3,6 +3,7 @@
 #include "core/LibraryJson.h"
 #include "LibraryJsonSamples.h"
 
+#include <QHash>
 #include <QTest>
 
 using namespace Samples;
@@ -81,6 +82,52 @@ private slots:
         const QByteArray written = LibraryJson::encode(data);
         QVERIFY(written.contains("\"notes\":\"ação \\\"x\\\" \\\\ \\/ \\n\\t\\u0001\""));
         QCOMPARE(LibraryJson::decode(written), data);
+    }
+
+    void textsAreWrittenAsUtf8WithEscapes_data()
+    {
+        QTest::addColumn<QString>("text");
+        const auto units = [](std::initializer_list<char16_t> list) {
+            return QString(reinterpret_cast<const QChar*>(std::data(list)), qsizetype(list.size()));
+        };
+        QTest::newRow("ascii") << QStringLiteral("Cliente antigo, renovar em março");
+        QTest::newRow("escapes") << QStringLiteral("a\"b\\c/d\b\f\n\r\t\x01\x1f\x7f");
+        QTest::newRow("two and three bytes") << QStringLiteral("ação · “東京” \u2028 \uffff");
+        QTest::newRow("pair") << QStringLiteral("👍🏽 𝄞");
+        QTest::newRow("lone high") << units({u'x', 0xD800, u'y'});
+        QTest::newRow("lone low") << units({u'x', 0xDC00});
+        QTest::newRow("high at end") << units({0xD83D});
+        QTest::newRow("two highs") << units({0xD83D, 0xD83D, 0xDC4D});
+        QTest::newRow("empty") << QString();
+    }
+
+    void textsAreWrittenAsUtf8WithEscapes()
+    {
+        // What the file holds: the text's UTF-8 (as Qt encodes it), with quotation marks, backslashes,
+        // every "/" and control characters escaped.
+        QFETCH(QString, text);
+        QByteArray expected = "\"";
+        for (const char byte : text.toUtf8()) {
+            const auto c = static_cast<unsigned char>(byte);
+            static const QHash<unsigned char, QByteArray> named = {
+                {'"', "\\\""}, {'\\', "\\\\"}, {'/', "\\/"}, {'\b', "\\b"},
+                {'\f', "\\f"}, {'\n', "\\n"},   {'\r', "\\r"}, {'\t', "\\t"}};
+            if (named.contains(c))
+                expected += named.value(c);
+            else if (c < 0x20)
+                expected += QByteArray("\\u00") + QByteArray::number(c, 16).rightJustified(2, '0');
+            else
+                expected += char(c);
+        }
+        expected += '"';
+        WishItem w;
+        w.id = *Uuids::parse(u"9B2F0C1E-3D4A-4B5C-8D6E-7F8091A2B3C4");
+        w.name = QStringLiteral("a.com");
+        w.notes = text;
+        LibraryData data;
+        data.wishes.append(w);
+        const QByteArray written = LibraryJson::encode(data);
+        QVERIFY2(written.contains("\"notes\":" + expected + "}"), written.constData());
     }
 
     void escapedKeysAndSharedTexts()

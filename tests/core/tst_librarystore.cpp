@@ -4,6 +4,7 @@
 #include "core/LibraryStore.h"
 #include "core/MarketCatalog.h"
 #include "core/RegistrationLookup.h"
+#include "core/Sha256.h"
 
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -72,6 +73,37 @@ private slots:
         QVERIFY(LibraryStore::defaultURL().endsWith(QStringLiteral("/Kestrivane/Biblioteca.json")));
         QVERIFY(LibraryStore::defaultURL().startsWith(
             QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)));
+    }
+
+    void revisionDigestIsSha256_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("digest");
+        QTest::newRow("empty") << QByteArray()
+                               << QByteArray(
+                                      "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+        QTest::newRow("abc") << QByteArray("abc")
+                             << QByteArray(
+                                    "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+        QTest::newRow("a million a")
+            << QByteArray(1'000'000, 'a')
+            << QByteArray("cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+    }
+
+    void revisionDigestIsSha256()
+    {
+        // Revisions are compared across versions of the program: they must stay the SHA-256 of the file,
+        // however the bytes arrive.
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, digest);
+        const auto hex = [](const Sha256::Digest& d) {
+            return QByteArray(reinterpret_cast<const char*>(d.data()), qsizetype(d.size())).toHex();
+        };
+        QCOMPARE(hex(Sha256::of(bytes)), digest);
+        Sha256 streamed;
+        for (qsizetype at = 0, step = 1; at < bytes.size(); at += step, step = step * 3 + 1)
+            streamed.add(bytes.mid(at, step));
+        QCOMPARE(hex(streamed.finish()), digest);
     }
 
     void firstStartWritesNothingUntilTheFirstChange()

@@ -125,6 +125,8 @@ private slots:
         QTest::newRow("provider only") << "registro" << loja << std::optional(60);
         QTest::newRow("kind label") << "dominio" << loja << std::optional(60);
         QTest::newRow("one in title, one in notes") << "azu cliente" << loja << std::optional(59);
+        QTest::newRow("a word typed three times counts three times")
+            << "oja oja zul oja" << loja << std::optional(56);
         QTest::newRow("word in neither") << "azul nada" << loja << std::optional<int>();
         QTest::newRow("page keyword")
             << "carteira" << QuickFindTarget::section(Destination::domains) << std::optional(60);
@@ -182,6 +184,9 @@ private slots:
         QCOMPARE(titles(results), (QStringList{"loja-azul.com.br", "lojinha.com"}));
         QCOMPARE(results[1].kind, QuickFindKind::wish);
         QCOMPARE(results[1].detail, QStringLiteral("Salvo para comprar depois"));
+        // Only a domain that matches hides its wish.
+        QVERIFY(titles(QuickFindIndex(sampleLibrary()).results(QStringLiteral("desejos")))
+                    .contains(QStringLiteral("Loja-Azul.com.br")));
     }
 
     void providerTally()
