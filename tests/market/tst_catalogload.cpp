@@ -4,14 +4,17 @@
 #include "LocalHttpServer.h"
 #include "ReroutingTransport.h"
 #include "TestSupport.h"
+#include "core/LibraryStore.h"
 #include "core/MarketReference.h"
 #include "market/sources/GoogleDomainsPrices.h"
 #include "market/sources/MarketCatalogLoad.h"
 #include "market/sources/MarketCatalogReaders.h"
+#include "market/sources/MarketCatalogRefresh.h"
 #include "market/sources/MarketOVHcloud.h"
 #include "market/sources/MarketRegistroBR.h"
 #include "platform/ScriptedLanguageModel.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace MarketCatalogs;
@@ -88,6 +91,8 @@ private slots:
     void registroRedirect();
     void registroBodyLimit_data();
     void registroBodyLimit();
+    void refreshOverTheNetwork();
+    void cancelledRefreshStopsEveryRequest();
 
 private:
     Outcome read(MarketCatalog source, const QSet<QString>& tlds, const ReadSeams& extra = {});
@@ -526,6 +531,72 @@ void CatalogLoadTest::registroBodyLimit()
     body.append(QByteArray(size - body.size(), ' '));
     registro->answer(pathOf(MarketRegistroBR::policyURL()), 200, body);
     QCOMPARE(read(MarketCatalog::registroBR, {QStringLiteral("com.br")}).text(), expected);
+}
+
+void CatalogLoadTest::refreshOverTheNetwork()
+{
+    server(MarketCatalog::porkbun)->answer(pathOf(MarketData::porkbunURL()), 200, porkbunBody);
+    server(MarketCatalog::route53)->answer(pathOf(MarketData::route53URL()), 200, "not a PDF");
+    server(MarketCatalog::ovhcloud)
+        ->answer(
+            pathOf(MarketOVHcloud::source()), 200,
+            TestSupport::readAll(TestSupport::ownFixture(QStringLiteral("market/ovhcloud-catalog.json"))));
+    server(MarketCatalog::googleCloud)
+        ->answer(pathOf(GoogleDomainsPrices::source()), 200,
+                 TestSupport::readAll(
+                     TestSupport::ownFixture(QStringLiteral("market/google-pricing-tbody.html"))));
+    server(MarketCatalog::registroBR)->answer(pathOf(MarketRegistroBR::policyURL()), 200, policyBody);
+
+    QTemporaryDir dir;
+    LibraryStore store(dir.filePath(QStringLiteral("Biblioteca.json")), LibraryData{});
+    ReadSeams seams;
+    seams.transport = m_transport;
+    const QSet<QString> tlds{QStringLiteral("com"), QStringLiteral("com.br"), QStringLiteral("io")};
+    std::optional<RefreshResult> result;
+    const auto handle = refresh(
+        tlds, store, at, [&](const RefreshResult& r) { result = r; }, networkReader(seams));
+    QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 20000);
+
+    const auto update = std::get<MarketCatalogUpdate>(*result);
+    QCOMPARE(update.failedCatalogs, QStringList{QStringLiteral("Amazon Route 53")});
+    QCOMPARE(update.summary(tlds), QStringLiteral("Falha na consulta a Amazon Route 53."));
+    QStringList saved;
+    for (const PriceQuote& q : store.data().quotes)
+        saved.append(q.provider + u' ' + q.tld + u' ' + q.registration.toString());
+    saved.sort();
+    QCOMPARE(saved, QStringList({"Google Cloud Domains com 12", "Google Cloud Domains io 60",
+                                 "OVHcloud com 11.99", "Porkbun com 11.81", "Registro.br com.br 40"}));
+    QCOMPARE(store.data().priceCatalogChecks->keys(),
+             QStringList({"Google Cloud Domains", "OVHcloud", "Porkbun", "Registro.br"}));
+    QCOMPARE(store.data().priceCatalogChecks->value(QStringLiteral("Registro.br")).keys(),
+             QStringList{"com.br"});
+}
+
+void CatalogLoadTest::cancelledRefreshStopsEveryRequest()
+{
+    LocalHttpServer::Response held;
+    held.mode = LocalHttpServer::Response::Mode::hold;
+    held.body = porkbunBody;
+    m_server->setResponse(pathOf(MarketData::porkbunURL()), held);
+    server(MarketCatalog::googleCloud)
+        ->answer(pathOf(GoogleDomainsPrices::source()), 200,
+                 TestSupport::readAll(TestSupport::ownFixture(QStringLiteral("market/google-pricing.html"))));
+    QTemporaryDir dir;
+    LibraryStore store(dir.filePath(QStringLiteral("Biblioteca.json")), LibraryData{});
+    ReadSeams seams;
+    seams.transport = m_transport;
+    bool reported = false;
+    auto handle = refresh(
+        {QStringLiteral("com")}, store, at, [&](const RefreshResult&) { reported = true; },
+        networkReader(seams));
+    QTRY_COMPARE(m_server->heldCount(), 1);
+    QTRY_COMPARE(server(MarketCatalog::googleCloud)->requests().size(), 1);
+    QTest::qWait(100); // Google has answered with a price by now, the others with 404
+    handle->cancel();
+    m_server->release();
+    QTest::qWait(100);
+    QVERIFY(!reported);
+    QVERIFY(!store.canUndo());
 }
 
 QTEST_GUILESS_MAIN(CatalogLoadTest)
