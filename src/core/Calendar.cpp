@@ -1,5 +1,6 @@
 #include "core/Calendar.h"
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <unicode/gregocal.h>
@@ -24,6 +25,43 @@ Instant fromUDate(UDate d)
 bool inRange(Instant t)
 {
     return std::isfinite(t.seconds) && std::fabs(t.seconds) < 1e13;
+}
+
+constexpr int firstGregorianYear = 1600;
+
+// Days from 1970-01-01 to a date of the proleptic Gregorian calendar.
+qint64 dayNumber(qint64 y, qint64 m, qint64 d)
+{
+    y -= m <= 2 ? 1 : 0;
+    const qint64 era = (y >= 0 ? y : y - 399) / 400;
+    const qint64 yearOfEra = y - era * 400;
+    const qint64 dayOfYear = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    return era * 146097 + yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear - 719468;
+}
+
+int daysInMonth(qint64 y, int m)
+{
+    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    return m == 2 && leap ? 29 : days[m - 1];
+}
+
+// Whole years from one date to another as the calendar counts them: the most years that, added to the
+// first date (a 29 February becoming the 28th), do not pass the second; negative backwards.
+qint64 wholeYears(const Calendar::Components& a, const Calendar::Components& b)
+{
+    const qint64 start = dayNumber(a.year, a.month, a.day);
+    const qint64 target = dayNumber(b.year, b.month, b.day);
+    const auto shifted = [&](qint64 years) {
+        const qint64 y = a.year + years;
+        return dayNumber(y, a.month, std::min(a.day, daysInMonth(y, a.month)));
+    };
+    qint64 n = qint64(b.year) - a.year;
+    if (target >= start && shifted(n) > target)
+        --n;
+    else if (target < start && shifted(n) < target)
+        ++n;
+    return n;
 }
 
 QByteArray hostZoneId()
@@ -152,6 +190,12 @@ std::optional<qint64> Calendar::difference(Instant from, Instant to, int field) 
         static const Calendar utc(QByteArrayLiteral("UTC"));
         const Components a = components(from);
         const Components b = components(to);
+        // Counted on the dates themselves, far cheaper than the calendar's own search; before the
+        // Gregorian reform the calendar counts Julian dates, so only later dates take this way.
+        if (a.year >= firstGregorianYear && b.year >= firstGregorianYear &&
+            (field == UCAL_DATE || field == UCAL_YEAR))
+            return field == UCAL_DATE ? dayNumber(b.year, b.month, b.day) - dayNumber(a.year, a.month, a.day)
+                                      : wholeYears(a, b);
         const auto f = utc.instant({a.year, a.month, a.day, 0, 0, 0});
         const auto t = utc.instant({b.year, b.month, b.day, 0, 0, 0});
         if (f && t && (*f != from || *t != to))

@@ -52,6 +52,15 @@ private slots:
         QCOMPARE(sp.addingMonths(saoPaulo(2026, 1, 31), 1)->seconds, saoPaulo(2026, 2, 28).seconds);
         QCOMPARE(sp.yearsBetween(saoPaulo(2026, 1, 10, 0), saoPaulo(2028, 3, 1, 0)), 2);
         QCOMPARE(sp.yearsBetween(saoPaulo(2026, 1, 10, 0), saoPaulo(2027, 1, 9, 0)), 0);
+        // Whole years between days count as the calendar adds them: 29 February plus a year is the 28th.
+        QCOMPARE(sp.yearsBetween(saoPaulo(2024, 2, 29, 0), saoPaulo(2025, 2, 28, 0)), 1);
+        QCOMPARE(sp.yearsBetween(saoPaulo(2024, 2, 29, 0), saoPaulo(2028, 2, 28, 0)), 3);
+        QCOMPARE(sp.yearsBetween(saoPaulo(2025, 2, 28, 0), saoPaulo(2024, 2, 29, 0)), 0);
+        QCOMPARE(sp.yearsBetween(saoPaulo(2027, 3, 1, 0), saoPaulo(2024, 3, 1, 0)), -3);
+        QCOMPARE(sp.daysBetween(saoPaulo(2000, 1, 1, 0), saoPaulo(2100, 1, 1, 0)), 36525);
+        // Before the Gregorian reform the calendar counts Julian days: 1500 was a leap year there.
+        const Calendar utc("UTC");
+        QCOMPARE(utc.daysBetween(at("UTC", 1500, 2, 28, 0), at("UTC", 1500, 3, 1, 0)), 2);
         // Fractions of a second survive month arithmetic.
         QCOMPARE(sp.addingMonths(Instant{100.25}, 1)->seconds - 100.25, 31 * 86400.0);
         QCOMPARE(sp.addingDays(Instant{1e300}, 1), std::nullopt);
