@@ -72,8 +72,9 @@ std::optional<FinanceFormat::CurrencyAmount> AnnualDomainCosts::estimate(const O
     const auto it = latest.constFind(domain.id);
     if (it != latest.cend()) {
         const qint64 years = coveredYears(*it, calendar, paymentsByDomain.value(domain.id));
-        return FinanceFormat::CurrencyAmount{it->currency,
-                                             it->amount / Decimal(static_cast<long long>(years))};
+        // Most payments cover one year: no division, which is the costly part of a large library's brief.
+        return FinanceFormat::CurrencyAmount{
+            it->currency, years == 1 ? it->amount : it->amount / Decimal(static_cast<long long>(years))};
     }
     if (domain.annualCost)
         return FinanceFormat::CurrencyAmount{domain.currency, *domain.annualCost};
