@@ -133,7 +133,9 @@ int compareScalars(const QString& a, const QString& b)
     return scalarOrder(ix->unicode()) < scalarOrder(iy->unicode()) ? -1 : 1;
 }
 
-int compareLocalized(const QString& a, const QString& b)
+namespace {
+
+const QCollator& localizedCollator()
 {
     // A collator prepares itself lazily and is not safe to share between threads.
     thread_local const QCollator collator = [] {
@@ -142,8 +144,20 @@ int compareLocalized(const QString& a, const QString& b)
         c.setNumericMode(true);
         return c;
     }();
-    const int c = collator.compare(a, b);
+    return collator;
+}
+
+} // namespace
+
+int compareLocalized(const QString& a, const QString& b)
+{
+    const int c = localizedCollator().compare(a, b);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+QCollatorSortKey localizedSortKey(const QString& text)
+{
+    return localizedCollator().sortKey(text);
 }
 
 qsizetype characterCount(const QString& text)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCollatorSortKey>
 #include <QList>
 #include <QRegularExpression>
 #include <QString>
@@ -32,6 +33,8 @@ int compareScalars(const QString& a, const QString& b);
 // The localized standard comparison: pt_BR, ignoring case, digit runs by value
 // ("a2.com" before "a10.com", "b.com" before "C.com").
 int compareLocalized(const QString& a, const QString& b);
+// A key that orders as compareLocalized does, for sorting many texts: each text is prepared once.
+QCollatorSortKey localizedSortKey(const QString& text);
 
 // User-perceived characters (graphemes), never UTF-16 units.
 qsizetype characterCount(const QString& text);

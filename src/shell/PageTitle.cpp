@@ -22,11 +22,23 @@ PageTitle::PageTitle(const QString& title, std::optional<QString> subtitle, QWid
     m_title->setAccessibleName(title);
     layout->addWidget(m_title);
 
-    if (subtitle) {
-        m_subtitle = new QLabel(*subtitle, this);
+    setSubtitle(subtitle);
+}
+
+void PageTitle::setSubtitle(const std::optional<QString>& subtitle)
+{
+    if (!subtitle) {
+        if (m_subtitle)
+            m_subtitle->hide();
+        return;
+    }
+    if (!m_subtitle) {
+        m_subtitle = new QLabel(this);
         m_subtitle->setObjectName(QStringLiteral("pageSubtitle"));
         m_subtitle->setTextFormat(Qt::PlainText);
         AppArtwork::setTone(m_subtitle, AppArtwork::Tone::secondary);
-        layout->addWidget(m_subtitle);
+        layout()->addWidget(m_subtitle);
     }
+    m_subtitle->setText(*subtitle);
+    m_subtitle->show();
 }

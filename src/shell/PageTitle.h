@@ -13,6 +13,9 @@ public:
     explicit PageTitle(const QString& title, std::optional<QString> subtitle = std::nullopt,
                        QWidget* parent = nullptr);
 
+    // Shows, changes or (with nothing) hides the secondary line.
+    void setSubtitle(const std::optional<QString>& subtitle);
+
     QLabel* titleLabel() const { return m_title; }
     QLabel* subtitleLabel() const { return m_subtitle; }
 

@@ -13,6 +13,12 @@ QString PortfolioFormat::date(Instant date)
     return FinanceFormat::day(date);
 }
 
+QString PortfolioFormat::numericDate(Instant date)
+{
+    // The pt_BR short date is exactly two-digit day and month and the full year.
+    return FinanceFormat::ShortDayFormat(Calendar::current())(date);
+}
+
 QString PortfolioFormat::due(std::optional<qint64> days)
 {
     if (!days)

@@ -127,6 +127,9 @@ void TextKitTest::comparesLocalized()
     QFETCH(int, order);
     QCOMPARE(TextKit::compareLocalized(a, b), order);
     QCOMPARE(TextKit::compareLocalized(b, a), -order);
+    // Sort keys must order exactly as the comparison does.
+    const int byKey = TextKit::localizedSortKey(a).compare(TextKit::localizedSortKey(b));
+    QCOMPARE(byKey < 0 ? -1 : (byKey > 0 ? 1 : 0), order);
 }
 
 void TextKitTest::comparesScalars_data()

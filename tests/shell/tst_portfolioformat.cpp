@@ -47,6 +47,11 @@ private slots:
         QCOMPARE(PortfolioFormat::date(t), QStringLiteral("22 de nov. de 2026"));
         Calendar::setFixed(Calendar(QByteArrayLiteral("Asia/Tokyo")));
         QCOMPARE(PortfolioFormat::date(t), QStringLiteral("23 de nov. de 2026"));
+        QCOMPARE(PortfolioFormat::numericDate(t), QStringLiteral("23/11/2026"));
+        Calendar::setFixed(Calendar(QByteArrayLiteral("America/Sao_Paulo")));
+        QCOMPARE(PortfolioFormat::numericDate(t), QStringLiteral("22/11/2026"));
+        QCOMPARE(PortfolioFormat::numericDate(at("America/Sao_Paulo", 2027, 3, 5, 12, 0)),
+                 QStringLiteral("05/03/2027"));
     }
 
     void totals()
