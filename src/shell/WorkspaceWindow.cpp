@@ -3,6 +3,7 @@
 #include "core/LibraryIssue.h"
 #include "core/LibraryStore.h"
 #include "entry/DomainEditor.h"
+#include "portfolio/PortfolioView.h"
 #include "shell/AppArtwork.h"
 #include "shell/FileDialog.h"
 #include "shell/MessageDialog.h"
@@ -388,6 +389,8 @@ void WorkspaceWindow::rebuildPage()
 
 QWidget* WorkspaceWindow::buildPage(Destination page)
 {
+    if (page == Destination::domains)
+        return new PortfolioView(m_store, *m_navigation, [this] { presentSheet(WorkspaceSheet::add); }, m_pages);
     return new PlaceholderPage(page, m_pages);
 }
 

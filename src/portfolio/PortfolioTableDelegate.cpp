@@ -1,0 +1,95 @@
+#include "portfolio/PortfolioTableDelegate.h"
+
+#include "portfolio/DomainMark.h"
+#include "portfolio/PortfolioTableModel.h"
+
+#include <QApplication>
+#include <QPainter>
+
+namespace {
+
+constexpr int cellPadding = 6;
+
+QColor textColor(const QStyleOptionViewItem& option, bool selected)
+{
+    const QPalette::ColorGroup group =
+        option.state & QStyle::State_Active ? QPalette::Active : QPalette::Inactive;
+    return option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
+}
+
+} // namespace
+
+QColor PortfolioTableDelegate::dueColor(const QPalette& palette, bool overdue, bool selected)
+{
+    if (selected)
+        return palette.color(QPalette::HighlightedText);
+    if (overdue) {
+        const bool dark = palette.color(QPalette::Base).lightness() < 128;
+        return dark ? QColor(0xff, 0x6b, 0x61) : QColor(0xc4, 0x22, 0x1a);
+    }
+    return palette.color(QPalette::PlaceholderText);
+}
+
+void PortfolioTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                   const QModelIndex& index) const
+{
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QString text = opt.text;
+    opt.text.clear();
+    const QWidget* widget = opt.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+
+    const bool selected = opt.state & QStyle::State_Selected;
+    const QRect cell = opt.rect.adjusted(cellPadding, 0, -cellPadding, 0);
+    painter->save();
+    painter->setPen(textColor(opt, selected));
+    switch (index.column()) {
+    case PortfolioTableModel::nameColumn: {
+        const QRectF badge(cell.left(), cell.top() + (cell.height() - DomainMark::side) / 2.0,
+                           DomainMark::side, DomainMark::side);
+        DomainMark::paint(*painter, badge, text, opt.palette);
+        QFont font = opt.font;
+        font.setWeight(QFont::Medium);
+        painter->setFont(font);
+        const QRect textRect = cell.adjusted(DomainMark::side + badgeGap, 0, 0, 0);
+        painter->drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
+                          QFontMetrics(font).elidedText(text, Qt::ElideMiddle, textRect.width()));
+        break;
+    }
+    case PortfolioTableModel::expiryColumn: {
+        const QVariant due = index.data(PortfolioTableModel::DueRole);
+        const QFontMetrics metrics(opt.font);
+        if (!due.isValid()) {
+            painter->drawText(cell, Qt::AlignVCenter | Qt::AlignLeft, text);
+            break;
+        }
+        QFont small = opt.font;
+        small.setPointSizeF(opt.font.pointSizeF() * 0.8);
+        const QFontMetrics smallMetrics(small);
+        const int height = metrics.height() + 2 + smallMetrics.height();
+        const int top = cell.top() + (cell.height() - height) / 2;
+        painter->drawText(QRect(cell.left(), top, cell.width(), metrics.height()), Qt::AlignLeft, text);
+        painter->setFont(small);
+        painter->setPen(
+            dueColor(opt.palette, index.data(PortfolioTableModel::OverdueRole).toBool(), selected));
+        painter->drawText(QRect(cell.left(), top + metrics.height() + 2, cell.width(), smallMetrics.height()),
+                          Qt::AlignLeft,
+                          smallMetrics.elidedText(due.toString(), Qt::ElideRight, cell.width()));
+        break;
+    }
+    default:
+        painter->drawText(cell, Qt::AlignVCenter | Qt::AlignLeft,
+                          QFontMetrics(opt.font).elidedText(text, Qt::ElideRight, cell.width()));
+        break;
+    }
+    painter->restore();
+}
+
+QSize PortfolioTableDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    size.setHeight(rowHeight);
+    return size;
+}

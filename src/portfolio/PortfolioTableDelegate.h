@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+// Draws the domain table's cells: the badge and name, the provider, the date with its due line, the cost.
+class PortfolioTableDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    static constexpr int rowHeight = 42;
+    static constexpr int badgeGap = 9;
+
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    // The due line's colour: red while overdue, unless the row is selected.
+    static QColor dueColor(const QPalette& palette, bool overdue, bool selected);
+};

@@ -1,0 +1,444 @@
+#include "FinanceTestSupport.h"
+#include "core/LibraryStore.h"
+#include "portfolio/ContentCardWidget.h"
+#include "portfolio/DomainMark.h"
+#include "portfolio/EmptyStateWidget.h"
+#include "portfolio/PortfolioModel.h"
+#include "portfolio/PortfolioRowReveal.h"
+#include "portfolio/PortfolioTableDelegate.h"
+#include "portfolio/PortfolioTableModel.h"
+#include "portfolio/PortfolioView.h"
+#include "shell/MessageDialog.h"
+#include "shell/PageTitle.h"
+#include "shell/WorkspaceNavigation.h"
+#include "shell/WorkspaceWindow.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+// A table that does what it is told and can be made slow to take rows or to show one.
+class FakeTable : public PortfolioRevealTable {
+public:
+    int rows = 10;
+    int selected = -1;
+    int selections = 0;
+    int scrolls = 0;
+    // Rows shown without scrolling; a scroll shows the row it was given.
+    QSet<int> visible{0, 1, 2};
+
+    int rowCount() const override { return rows; }
+    void selectRow(int row) override
+    {
+        selected = row;
+        ++selections;
+    }
+    int selectedRow() const override { return selected; }
+    bool isRowShown(int row) override { return visible.contains(row); }
+    void scrollToRow(int row) override
+    {
+        ++scrolls;
+        visible.insert(row);
+    }
+};
+
+struct RevealHarness {
+    FakeTable table;
+    bool tableGone = false;
+    std::optional<PortfolioOpenRequest> pending;
+    QList<QUuid> details;
+    PortfolioRowReveal reveal{[this]() -> PortfolioRevealTable* {
+        return tableGone ? nullptr : &table;
+    }};
+
+    PortfolioRowReveal::Inputs inputs(std::optional<int> row, int rowCount = 10)
+    {
+        PortfolioRowReveal::Inputs in;
+        in.request = [this] {
+            return pending;
+        };
+        in.clearRequest = [this] {
+            pending.reset();
+        };
+        in.row = row;
+        in.rowCount = rowCount;
+        in.revealDetails = [this](const QUuid& id) {
+            details.append(id);
+        };
+        return in;
+    }
+};
+
+OwnedDomain domain(const QString& name, const QString& provider = {}, std::optional<Instant> expiry = {})
+{
+    OwnedDomain d;
+    d.name = name;
+    d.provider = provider;
+    d.expiry = expiry;
+    return d;
+}
+
+LibraryData libraryOf(const QList<OwnedDomain>& domains)
+{
+    LibraryData data;
+    data.domains = domains;
+    return data;
+}
+
+} // namespace
+
+class PortfolioViewTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { MessageDialog::install(&m_alerts); }
+    void cleanupTestCase() { MessageDialog::install(nullptr); }
+    void init() { m_alerts = {}; }
+
+    void badge_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("color");
+        QTest::addColumn<QString>("initial");
+        QTest::newRow("empty: teal, no initial") << "" << 0 << "";
+        QTest::newRow("abc: blue") << "abc" << 4 << "A";
+        QTest::newRow("a: green") << "a" << 2 << "A";
+        QTest::newRow("b: brown") << "b" << 3 << "B";
+        QTest::newRow("c: blue") << "c" << 4 << "C";
+        QTest::newRow("leading digit") << "9x" << 2 << "9";
+        QTest::newRow("bytes summing to 320") << "xn--" << 0 << "X";
+        QTest::newRow("colour from unchanged bytes") << "Abc" << 2 << "A";
+        QTest::newRow("a whole grapheme")
+            << QStringLiteral("e\u0301xemplo.com") << -1 << QStringLiteral("E\u0301");
+        QTest::newRow("upper case longer than the letter")
+            << QStringLiteral("ßa") << (0xC3 + 0x9F + 97) % 5 << QStringLiteral("SS");
+    }
+    void badge()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, color);
+        QFETCH(QString, initial);
+        // -1: the sum of the name's bytes, counted here.
+        int expected = color;
+        if (expected < 0) {
+            expected = 0;
+            for (char byte : name.toUtf8())
+                expected = (expected + static_cast<unsigned char>(byte)) % 5;
+        }
+        QCOMPARE(DomainMark::colorIndex(name), expected);
+        QCOMPARE(DomainMark::initial(name), initial);
+        DomainMark mark(name);
+        QCOMPARE(mark.size(), QSize(33, 33));
+        QVERIFY(mark.accessibleName().isEmpty());
+    }
+
+    void badgeOfALongNameStaysSmall()
+    {
+        const QString name(100000, QChar(u'z'));
+        const int index = DomainMark::colorIndex(name);
+        QVERIFY(index >= 0 && index < 5);
+        QCOMPARE(index, int((100000LL * 'z') % 5));
+        DomainMark mark(name);
+        mark.setFont(QFont(mark.font().family(), 40));
+        QCOMPARE(mark.sizeHint(), QSize(33, 33));
+        QCOMPARE(mark.size(), QSize(33, 33));
+        // Each of the five colours differs in light and in dark.
+        for (bool dark : {false, true}) {
+            QSet<QRgb> colours;
+            for (int i = 0; i < 5; ++i)
+                colours.insert(DomainMark::color(i, dark).rgb());
+            QCOMPARE(colours.size(), 5);
+        }
+    }
+
+    void cardAddsNothingAndBordersItsContent()
+    {
+        ContentCardWidget card;
+        auto* layout = new QVBoxLayout(&card);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* content = new QLabel(QStringLiteral("conteúdo"));
+        content->setAutoFillBackground(true);
+        QPalette red = content->palette();
+        red.setColor(QPalette::Window, Qt::red);
+        content->setPalette(red);
+        layout->addWidget(content);
+        card.resize(200, 80);
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        QCOMPARE(content->geometry(), card.rect());
+        // The border line lies over the content that reaches the edge.
+        const QImage picture = card.grab().toImage();
+        const QColor edge = picture.pixelColor(100, 0);
+        QVERIFY2(edge != QColor(Qt::red), qPrintable(edge.name()));
+        QCOMPARE(picture.pixelColor(100, 40), QColor(Qt::red));
+    }
+
+    void emptyStateShowsWhatItIsGiven()
+    {
+        EmptyStateWidget empty(QStringLiteral("globe"), QStringLiteral("Nenhum domínio encontrado"),
+                               QStringLiteral("Experimente outro nome ou provedor."));
+        QPushButton* button = empty.addButton(QStringLiteral("Limpar filtros"));
+        QCOMPARE(empty.titleLabel()->text(), QStringLiteral("Nenhum domínio encontrado"));
+        QVERIFY(!empty.descriptionLabel()->isHidden());
+        empty.setDescription(std::nullopt);
+        QVERIFY(empty.descriptionLabel()->isHidden());
+        QCOMPARE(button->text(), QStringLiteral("Limpar filtros"));
+    }
+
+    void revealOfAVisibleRow()
+    {
+        RevealHarness h;
+        const PortfolioOpenRequest request{Uuids::create(), Uuids::create()};
+        h.pending = request;
+        h.reveal.update(h.inputs(std::nullopt));
+        QVERIFY(!h.reveal.isRunning());
+        h.reveal.update(h.inputs(1));
+        QCOMPARE(h.reveal.active(), std::optional(request.id));
+        // The same request again starts nothing new.
+        h.reveal.update(h.inputs(5));
+        QTRY_VERIFY(!h.pending);
+        QCOMPARE(h.table.selected, 1);
+        QCOMPARE(h.table.scrolls, 0);
+        QCOMPARE(h.details, QList<QUuid>{request.domainID});
+        QVERIFY(!h.reveal.active());
+    }
+
+    void revealOfAFarRowScrollsThenFinishes()
+    {
+        RevealHarness h;
+        const PortfolioOpenRequest request{Uuids::create(), Uuids::create()};
+        h.pending = request;
+        h.reveal.update(h.inputs(8));
+        QTRY_VERIFY(!h.pending);
+        QCOMPARE(h.table.selections, 1);
+        QCOMPARE(h.table.scrolls, 1);
+        QCOMPARE(h.details, QList<QUuid>{request.domainID});
+    }
+
+    void revealWaitsForTheTableThenGivesUp()
+    {
+        RevealHarness h;
+        h.table.rows = 9; // not yet reloaded
+        const PortfolioOpenRequest request{Uuids::create(), Uuids::create()};
+        h.pending = request;
+        QElapsedTimer clock;
+        clock.start();
+        h.reveal.update(h.inputs(1));
+        QTest::qWait(100);
+        QVERIFY(h.pending);
+        QTRY_VERIFY(!h.pending);
+        QVERIFY(clock.elapsed() >= 8 * PortfolioRowReveal::pauseMilliseconds - 5);
+        // Never selected, so the details come at the end.
+        QCOMPARE(h.table.selections, 0);
+        QCOMPARE(h.details, QList<QUuid>{request.domainID});
+    }
+
+    void revealLeavesTheUsersChoice()
+    {
+        RevealHarness h;
+        h.table.visible = {};
+        const PortfolioOpenRequest request{Uuids::create(), Uuids::create()};
+        h.pending = request;
+        // The scroll does not show the row at once: keep it hidden until the user picks another row.
+        h.reveal.update(h.inputs(4));
+        QTRY_COMPARE(h.table.selections, 1);
+        h.table.visible.clear();
+        h.table.selected = 2;
+        QTRY_VERIFY(!h.pending);
+        QCOMPARE(h.table.selected, 2);
+        QCOMPARE(h.table.selections, 1);
+        QCOMPARE(h.details.size(), 1);
+    }
+
+    void newerRequestReplacesTheRunningOne()
+    {
+        RevealHarness h;
+        const PortfolioOpenRequest first{Uuids::create(), Uuids::create()};
+        const PortfolioOpenRequest second{Uuids::create(), Uuids::create()};
+        h.pending = first;
+        h.reveal.update(h.inputs(1));
+        h.pending = second;
+        h.reveal.update(h.inputs(2));
+        QCOMPARE(h.reveal.active(), std::optional(second.id));
+        QTRY_VERIFY(!h.pending);
+        QCOMPARE(h.details, QList<QUuid>{second.domainID});
+        QCOMPARE(h.table.selected, 2);
+    }
+
+    void requestClearedByThePage()
+    {
+        RevealHarness h;
+        const PortfolioOpenRequest request{Uuids::create(), Uuids::create()};
+        h.pending = request;
+        h.reveal.update(h.inputs(1));
+        h.pending.reset();
+        QTRY_VERIFY(!h.reveal.active());
+        QVERIFY(h.details.isEmpty());
+        QCOMPARE(h.table.selections, 0);
+
+        // The table going away ends the reveal and leaves the request.
+        h.pending = request;
+        h.reveal.update(h.inputs(1));
+        h.tableGone = true;
+        QTRY_VERIFY(!h.reveal.active());
+        QCOMPARE(h.pending, std::optional(request));
+        h.tableGone = false;
+        h.reveal.update(h.inputs(1));
+        QTRY_VERIFY(!h.pending);
+        QCOMPARE(h.details.size(), 1);
+    }
+
+    void layoutAtTheDockingWidth()
+    {
+        LibraryStore store(std::nullopt, libraryOf({domain("alpha.com"), domain("beta.com")}), true);
+        WorkspaceNavigation navigation;
+        PortfolioView page(store, navigation, {});
+        page.resize(864, 600);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        auto* button = page.findChild<QToolButton*>(QStringLiteral("inspectorButton"));
+        QCOMPARE(button->accessibleName(), QStringLiteral("Ver detalhes"));
+        QCOMPARE(button->toolTip(),
+                 QStringLiteral("Ver detalhes (%1)")
+                     .arg(QKeySequence(Qt::CTRL | Qt::Key_I).toString(QKeySequence::NativeText)));
+        QVERIFY(!button->isEnabled());
+        const auto margins = [&] {
+            return page.findChild<QWidget*>("portfolioColumn")->layout()->contentsMargins();
+        };
+        QCOMPARE(margins(), QMargins(28, 20, 28, 16));
+
+        page.resize(865, 600);
+        QCOMPARE(button->accessibleName(), QStringLiteral("Mostrar inspetor"));
+        page.table()->selectRow(0);
+        QVERIFY(button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(page.model().inspectorVisible());
+        QTRY_VERIFY(page.inspectorColumn()->isVisible());
+        QVERIFY(page.inspectorColumn()->width() >= PortfolioView::inspectorMinimum);
+        QVERIFY(page.inspectorColumn()->width() <= PortfolioView::inspectorMaximum);
+        QCOMPARE(margins(), QMargins(20, 20, 20, 16));
+        // With the inspector, the bar shows the name and "Remover" only.
+        QVERIFY(page.findChild<QPushButton*>("removeButton")->isVisible());
+        QVERIFY(!page.findChild<QPushButton*>("editButton")->isVisible());
+
+        page.resize(739, 600);
+        QVERIFY(!page.inspectorColumn()->isVisible());
+        QCOMPARE(margins(), QMargins(20, 20, 20, 16));
+        QVERIFY(page.findChild<QPushButton*>("editButton")->isVisible());
+        QVERIFY(page.findChild<QPushButton*>("payButton")->isVisible());
+        page.resize(800, 600);
+        QCOMPARE(margins(), QMargins(28, 20, 28, 16));
+        QCOMPARE(page.findChild<PageTitle*>()->subtitleLabel()->text(), QStringLiteral("2 domínios"));
+    }
+
+    void dueLineColours()
+    {
+        QPalette palette;
+        const QColor secondary = PortfolioTableDelegate::dueColor(palette, false, false);
+        const QColor overdue = PortfolioTableDelegate::dueColor(palette, true, false);
+        QVERIFY(overdue != secondary);
+        QVERIFY(overdue.red() > overdue.green() && overdue.red() > overdue.blue());
+        QCOMPARE(PortfolioTableDelegate::dueColor(palette, true, true),
+                 palette.color(QPalette::HighlightedText));
+    }
+
+    void noMenuUnderTheRowsAndDeleteAsks()
+    {
+        LibraryStore store(std::nullopt, libraryOf({domain("alpha.com"), domain("beta.com")}), true);
+        WorkspaceNavigation navigation;
+        PortfolioView page(store, navigation, {});
+        page.resize(800, 600);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+
+        bool popped = false;
+        QTimer::singleShot(150, [&] {
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                popped = true;
+                popup->close();
+            }
+        });
+        const QPoint below(20, page.table()->viewport()->height() - 5);
+        QVERIFY(!page.table()->indexAt(below).isValid());
+        emit page.table()->customContextMenuRequested(below);
+        QTest::qWait(200);
+        QVERIFY(!popped);
+
+        QTest::keyClick(page.table(), Qt::Key_Delete);
+        QTest::qWait(20);
+        QVERIFY(m_alerts.shown.isEmpty());
+
+        page.table()->setFocus();
+        page.table()->selectRow(1);
+        m_alerts.setNextButton(QStringLiteral("Remover"));
+        QTest::keyClick(page.table(), Qt::Key_Delete);
+        QTRY_COMPARE(m_alerts.shown.size(), 1);
+        const AlertMessage& alert = m_alerts.shown.first();
+        QCOMPARE(alert.title, QStringLiteral("Remover domínio?"));
+        QCOMPARE(alert.text,
+                 QStringLiteral("“beta.com” será removido do portfólio local. O histórico de pagamentos "
+                                "será preservado."));
+        QCOMPARE(alert.buttons.size(), 2);
+        QCOMPARE(alert.buttons[0].text, QStringLiteral("Cancelar"));
+        QCOMPARE(alert.buttons[1].role, AlertMessage::Role::destructive);
+        QTRY_COMPARE(store.data().domains.size(), 1);
+        QCOMPARE(store.data().domains.first().name, QStringLiteral("alpha.com"));
+    }
+
+    void providerChangeStartsAtTheTop()
+    {
+        QList<OwnedDomain> many;
+        for (int i = 0; i < 80; ++i)
+            many.append(domain(QStringLiteral("site%1.com").arg(i), i % 2 ? "Porkbun" : "Cloudflare"));
+        LibraryStore store(std::nullopt, libraryOf(many), true);
+        WorkspaceNavigation navigation;
+        PortfolioView page(store, navigation, {});
+        page.resize(800, 600);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        page.table()->verticalScrollBar()->setValue(page.table()->verticalScrollBar()->maximum());
+        page.model().setSearch(QStringLiteral("site"));
+        QVERIFY(page.table()->verticalScrollBar()->value() > 0);
+        navigation.setProviderFilter(QStringLiteral("Porkbun"));
+        QCOMPARE(page.table()->model()->rowCount(), 40);
+        QCOMPARE(page.table()->verticalScrollBar()->value(), 0);
+    }
+
+    void quickFindSelectsItsRow()
+    {
+        QList<OwnedDomain> many;
+        for (int i = 0; i < 60; ++i)
+            many.append(domain(QStringLiteral("site%1.com").arg(i, 2, 10, QChar(u'0')), "Porkbun"));
+        LibraryStore store(std::nullopt, libraryOf(many), true);
+        WorkspaceWindow window(store);
+        window.resize(1190, 792);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QUuid wanted = store.data().domains[47].id;
+        QVERIFY(!window.navigation().revealDomain(store.data(), wanted));
+        auto* page = qobject_cast<PortfolioView*>(window.page());
+        QVERIFY(page);
+        QTRY_VERIFY(!page->model().pendingReveal());
+        QCOMPARE(page->model().selected(), std::optional(wanted));
+        const QModelIndexList rows = page->table()->selectionModel()->selectedRows();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().row(), 47);
+        const QRect shown = page->table()->visualRect(rows.first());
+        QVERIFY(page->table()->viewport()->rect().contains(shown));
+        // Wide: the details open in the inspector column.
+        QVERIFY(page->model().inspectorVisible());
+    }
+
+private:
+    ScriptedMessageDialog m_alerts;
+};
+
+QTEST_MAIN(PortfolioViewTest)
+#include "tst_portfolioview.moc"
