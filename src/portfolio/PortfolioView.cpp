@@ -1,6 +1,7 @@
 #include "portfolio/PortfolioView.h"
 
 #include "core/LibraryStore.h"
+#include "core/TextKit.h"
 #include "entry/DomainEditor.h"
 #include "portfolio/ContentCardWidget.h"
 #include "portfolio/DomainMark.h"
@@ -225,7 +226,6 @@ PortfolioView::PortfolioView(LibraryStore& store, WorkspaceNavigation& navigatio
     m_tableIdentity = providerKey(m_model->providerFilter());
     applyIcons();
     refreshProviders();
-    refresh();
 }
 
 PortfolioView::~PortfolioView()
@@ -504,9 +504,11 @@ void PortfolioView::refreshProviders()
     const QStringList& entries = m_model->providers();
     QSignalBlocker block(m_providers);
     m_providers->clear();
+    m_extraProviderItem = false;
     m_providers->addItem(QStringLiteral("Todos os provedores"), QString());
     for (const QString& entry : entries)
         m_providers->addItem(entry, entry);
+    refresh();
 }
 
 void PortfolioView::refresh()
@@ -527,13 +529,28 @@ void PortfolioView::refresh()
     {
         QSignalBlocker block(m_providers);
         const QString filter = model.providerFilter();
-        int current = m_providers->findData(filter);
+        if (m_extraProviderItem) {
+            m_providers->removeItem(m_providers->count() - 1);
+            m_extraProviderItem = false;
+        }
+        // The entry the filter lets through; a filter that names none is shown as it is.
+        int current = filter.isEmpty() ? 0 : -1;
+        for (int i = 1; current < 0 && i < m_providers->count(); ++i) {
+            if (TextKit::equalIgnoringCase(m_providers->itemData(i).toString(), filter))
+                current = i;
+        }
         if (current < 0) {
-            // A filter that names no entry (yet) is shown as it is.
             m_providers->addItem(filter, filter);
+            m_extraProviderItem = true;
             current = m_providers->count() - 1;
         }
         m_providers->setCurrentIndex(current);
+    }
+    // A new provider filter makes a new table: it starts at the top with its columns as first laid out.
+    if (const QString identity = providerKey(model.providerFilter()); identity != m_tableIdentity) {
+        m_tableIdentity = identity;
+        resetColumns();
+        m_table->scrollToTop();
     }
     const QString sortText = QStringLiteral("Ordenar por ") + PortfolioSorts::rawValue(model.sort());
     m_sortButton->setToolTip(sortText);
@@ -603,16 +620,8 @@ void PortfolioView::refresh()
         presentPending();
 }
 
-void PortfolioView::rowsChanged(bool sameIds)
+void PortfolioView::rowsChanged()
 {
-    Q_UNUSED(sameIds);
-    // A new provider filter makes a new table: it starts at the top with its columns as first laid out.
-    const QString identity = providerKey(m_model->providerFilter());
-    if (identity != m_tableIdentity) {
-        m_tableIdentity = identity;
-        resetColumns();
-        m_table->scrollToTop();
-    }
     syncTableSelection();
 }
 

@@ -59,7 +59,7 @@ private:
     QWidget* buildInspector();
     void refresh();
     void refreshProviders();
-    void rowsChanged(bool sameIds);
+    void rowsChanged();
     void syncTableSelection();
     void tableSelectionChanged();
     void updateReveal();
@@ -100,6 +100,7 @@ private:
     QLabel* m_inspectorName;
     QPointer<QDialog> m_sheet;
     QString m_tableIdentity;
+    bool m_extraProviderItem = false;
     bool m_syncingSelection = false;
     bool m_presentScheduled = false;
     bool m_alerting = false;

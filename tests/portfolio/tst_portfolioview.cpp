@@ -14,8 +14,10 @@
 #include "shell/WorkspaceWindow.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
@@ -406,9 +408,31 @@ private slots:
         page.table()->verticalScrollBar()->setValue(page.table()->verticalScrollBar()->maximum());
         page.model().setSearch(QStringLiteral("site"));
         QVERIFY(page.table()->verticalScrollBar()->value() > 0);
-        navigation.setProviderFilter(QStringLiteral("Porkbun"));
+        navigation.setProviderFilter(QStringLiteral("porkbun"));
         QCOMPARE(page.table()->model()->rowCount(), 40);
         QCOMPARE(page.table()->verticalScrollBar()->value(), 0);
+        // The entry that the filter lets through is the one shown.
+        auto* providers = page.findChild<QComboBox*>(QStringLiteral("providerFilter"));
+        QCOMPARE(providers->currentText(), QStringLiteral("Porkbun"));
+        QCOMPARE(providers->count(), 3);
+        QCOMPARE(providers->itemText(0), QStringLiteral("Todos os provedores"));
+        providers->activated(0);
+        QCOMPARE(navigation.providerFilter(), QString());
+        QCOMPARE(page.table()->model()->rowCount(), 80);
+    }
+
+    void searchCommandFocusesTheField()
+    {
+        LibraryStore store(std::nullopt, libraryOf({domain("alpha.com")}), true);
+        WorkspaceWindow window(store);
+        window.beginSearch();
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* field = window.page()->findChild<QLineEdit*>(QStringLiteral("searchField"));
+        QVERIFY(field);
+        QTRY_VERIFY(field->hasFocus());
+        QVERIFY(qobject_cast<PortfolioView*>(window.page())->model().searchFocused());
     }
 
     void quickFindSelectsItsRow()
