@@ -115,8 +115,8 @@ int main(int argc, char** argv)
     double worst = 0;
     std::vector<double> paints;
     for (int step = 0; step < 10; ++step) {
+        // Painted at once, before the event loop paints the new position itself.
         bar->setValue(bar->maximum() * step / 9);
-        QCoreApplication::processEvents();
         const double ms = medianMilliseconds(1, [&] { table->viewport()->repaint(); });
         const double again = medianMilliseconds(5, [&] { table->viewport()->repaint(); });
         paints.push_back(ms);
