@@ -38,7 +38,7 @@ EmptyStateWidget::EmptyStateWidget(const QString& symbol, const QString& title,
     m_description->setTextFormat(Qt::PlainText);
     m_description->setAlignment(Qt::AlignCenter);
     m_description->setWordWrap(true);
-    m_description->setForegroundRole(QPalette::PlaceholderText);
+    AppArtwork::setTone(m_description, AppArtwork::Tone::secondary);
     column->addWidget(m_description);
     setDescription(std::move(description));
 
@@ -85,5 +85,5 @@ void EmptyStateWidget::changeEvent(QEvent* event)
 void EmptyStateWidget::paintSymbol()
 {
     m_symbol->setPixmap(
-        AppArtwork::symbol(m_symbolName, palette().color(QPalette::PlaceholderText)).pixmap(40, 40));
+        AppArtwork::symbol(m_symbolName, AppArtwork::secondaryText(palette())).pixmap(40, 40));
 }

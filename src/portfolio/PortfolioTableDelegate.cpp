@@ -2,6 +2,7 @@
 
 #include "portfolio/DomainMark.h"
 #include "portfolio/PortfolioTableModel.h"
+#include "shell/AppArtwork.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -23,11 +24,7 @@ QColor PortfolioTableDelegate::dueColor(const QPalette& palette, bool overdue, b
 {
     if (selected)
         return palette.color(QPalette::HighlightedText);
-    if (overdue) {
-        const bool dark = palette.color(QPalette::Base).lightness() < 128;
-        return dark ? QColor(0xff, 0x6b, 0x61) : QColor(0xc4, 0x22, 0x1a);
-    }
-    return palette.color(QPalette::PlaceholderText);
+    return overdue ? AppArtwork::errorText(palette) : AppArtwork::secondaryText(palette);
 }
 
 void PortfolioTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,

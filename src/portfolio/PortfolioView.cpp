@@ -339,11 +339,11 @@ QWidget* PortfolioView::buildActionBar()
 
     m_idleText = new QLabel(m_actionBar);
     m_idleText->setObjectName(QStringLiteral("actionBarText"));
-    m_idleText->setForegroundRole(QPalette::PlaceholderText);
+    AppArtwork::setTone(m_idleText, AppArtwork::Tone::secondary);
     row->addWidget(m_idleText);
     auto* name = new MiddleElidedLabel(m_actionBar);
     name->setObjectName(QStringLiteral("actionBarName"));
-    name->setForegroundRole(QPalette::PlaceholderText);
+    AppArtwork::setTone(name, AppArtwork::Tone::secondary);
     name->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_selectedName = name;
     row->addWidget(m_selectedName, 1);
@@ -490,7 +490,7 @@ bool PortfolioView::eventFilter(QObject* watched, QEvent* event)
 void PortfolioView::applyIcons()
 {
     const QColor tint = palette().color(QPalette::WindowText);
-    const QColor faint = palette().color(QPalette::PlaceholderText);
+    const QColor faint = AppArtwork::secondaryText(palette());
     m_searchSymbol->setPixmap(AppArtwork::symbol(QStringLiteral("magnifyingglass"), faint).pixmap(14, 14));
     m_clearSearch->setIcon(AppArtwork::symbol(QStringLiteral("xmark.circle.fill"), faint));
     m_sortButton->setIcon(AppArtwork::symbol(QStringLiteral("arrow.up.arrow.down"), tint));
