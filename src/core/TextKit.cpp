@@ -43,10 +43,11 @@ constexpr auto unicode = QRegularExpression::UseUnicodePropertiesOption;
 
 } // namespace
 
-QString folded(const QString& text)
+namespace {
+
+// The canonical decomposition without its non-spacing marks.
+QString withoutMarks(const QString& text)
 {
-    if (isAscii(text))
-        return text.toLower();
     const QString decomposed = text.normalized(QString::NormalizationForm_D);
     QString stripped;
     stripped.reserve(decomposed.size());
@@ -54,7 +55,23 @@ QString folded(const QString& text)
         if (QChar::category(c) != QChar::Mark_NonSpacing)
             appendCodePoint(stripped, c);
     });
-    return stripped.toCaseFolded().toLower().normalized(QString::NormalizationForm_C);
+    return stripped;
+}
+
+} // namespace
+
+QString folded(const QString& text)
+{
+    if (isAscii(text))
+        return text.toLower();
+    return withoutMarks(text).toCaseFolded().toLower().normalized(QString::NormalizationForm_C);
+}
+
+QString withoutDiacritics(const QString& text)
+{
+    if (isAscii(text))
+        return text;
+    return withoutMarks(text).normalized(QString::NormalizationForm_C);
 }
 
 QString widthsFolded(const QString& text)

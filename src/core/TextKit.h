@@ -14,6 +14,9 @@ namespace TextKit {
 // space and widths untouched. folded("Renovação") is "renovacao".
 QString folded(const QString& text);
 
+// Diacritics removed as in `folded`, case kept: withoutDiacritics("Versóra") is "Versora".
+QString withoutDiacritics(const QString& text);
+
 // Full-width and half-width forms replaced by their ordinary forms; nothing else changes.
 QString widthsFolded(const QString& text);
 

@@ -24,19 +24,27 @@ void TextKitTest::foldsCaseAndDiacriticsOnly_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("accents") << QStringLiteral("Renovação") << QStringLiteral("renovacao");
-    QTest::newRow("upper accents") << QStringLiteral("ÉPOCA ÀS") << QStringLiteral("epoca as");
-    QTest::newRow("decomposed input") << QStringLiteral("Cafe\u0301") << QStringLiteral("cafe");
-    QTest::newRow("spaces untouched") << QStringLiteral(" A  B\u00A0C\n") << QStringLiteral(" a  b\u00A0c\n");
-    QTest::newRow("widths untouched") << QStringLiteral("\uFF21\uFF22") << QStringLiteral("\uFF41\uFF42");
-    QTest::newRow("empty") << QString() << QString();
+    QTest::addColumn<QString>("caseKept"); // diacritics removed only
+    QTest::newRow("accents") << QStringLiteral("Renovação") << QStringLiteral("renovacao")
+                             << QStringLiteral("Renovacao");
+    QTest::newRow("upper accents") << QStringLiteral("ÉPOCA ÀS") << QStringLiteral("epoca as")
+                                   << QStringLiteral("EPOCA AS");
+    QTest::newRow("decomposed input") << QStringLiteral("Cafe\u0301") << QStringLiteral("cafe")
+                                      << QStringLiteral("Cafe");
+    QTest::newRow("spaces untouched") << QStringLiteral(" A  B\u00A0C\n") << QStringLiteral(" a  b\u00A0c\n")
+                                      << QStringLiteral(" A  B\u00A0C\n");
+    QTest::newRow("widths untouched") << QStringLiteral("\uFF21\uFF22") << QStringLiteral("\uFF41\uFF42")
+                                      << QStringLiteral("\uFF21\uFF22");
+    QTest::newRow("empty") << QString() << QString() << QString();
 }
 
 void TextKitTest::foldsCaseAndDiacriticsOnly()
 {
     QFETCH(QString, text);
     QFETCH(QString, expected);
+    QFETCH(QString, caseKept);
     QCOMPARE(TextKit::folded(text), expected);
+    QCOMPARE(TextKit::withoutDiacritics(text), caseKept);
 }
 
 void TextKitTest::foldsWidthsAndCollapsesSpaceOnRequest()
