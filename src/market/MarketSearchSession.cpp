@@ -32,8 +32,7 @@ MarketSearchSession::MarketSearchSession(ModelAvailability modelAvailability,
                                          ModelSuggestions modelSuggestions, RegistrationLookupSeam* lookup,
                                          QObject* parent)
     : QObject(parent), m_modelAvailability(std::move(modelAvailability)),
-      m_modelSuggestions(std::move(modelSuggestions)),
-      m_lookupSeam(lookup ? lookup : &RegistrationLookupSeam::instance())
+      m_modelSuggestions(std::move(modelSuggestions)), m_lookupSeam(lookup)
 {
 }
 
@@ -260,7 +259,8 @@ void MarketSearchSession::checkRegistration(const QString& name)
 void MarketSearchSession::startLookup(const QString& name)
 {
     const QPointer<MarketSearchSession> self(this);
-    m_lookups[name] = m_lookupSeam->start(name, [self, name](const RegistrationLookup::Outcome& outcome) {
+    RegistrationLookupSeam& seam = m_lookupSeam ? *m_lookupSeam : RegistrationLookupSeam::instance();
+    m_lookups[name] = seam.start(name, [self, name](const RegistrationLookup::Outcome& outcome) {
         if (!self)
             return;
         CandidateRegistration state;

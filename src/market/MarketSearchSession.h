@@ -52,7 +52,7 @@ public:
         const NamingBrief&, std::function<void(const MarketNamingIntelligence::SuggestResult&)>)>;
 
     // The model's availability, its suggestions and the registry lookup, over the real services unless
-    // a test supplies its own (`lookup`: the installed seam when null).
+    // a test supplies its own (`lookup`: the seam installed at each check when null).
     explicit MarketSearchSession(QObject* parent = nullptr);
     MarketSearchSession(ModelAvailability modelAvailability, ModelSuggestions modelSuggestions,
                         RegistrationLookupSeam* lookup = nullptr, QObject* parent = nullptr);
@@ -138,7 +138,7 @@ private:
     std::map<QString, std::unique_ptr<RegistrationLookupSeam::Job>> m_lookups;
     ModelAvailability m_modelAvailability;
     ModelSuggestions m_modelSuggestions;
-    RegistrationLookupSeam* m_lookupSeam;
+    RegistrationLookupSeam* m_lookupSeam; // null: the installed one
 
     void clearIdeas();
     void finishGeneration(const MarketNamingIntelligence::SuggestResult& result);

@@ -467,6 +467,12 @@ private slots:
         QVERIFY(!market.generatingWithModel());
         QCOMPARE(market.modelNotice(), LocalPortfolioIntelligence::availability().reason());
         QVERIFY(!market.modelNotice()->isEmpty());
+        // Its checks go through whichever lookup is installed when they start.
+        RegistrationLookupSeam::install(&lookups);
+        market.setTerm("loja");
+        market.search({});
+        RegistrationLookupSeam::install(nullptr);
+        QCOMPARE(lookups.started(), QStringList({"loja.com.br", "loja.com", "loja.net", "loja.dev"}));
     }
 };
 
