@@ -2,6 +2,8 @@
 
 #include "core/TextKit.h"
 
+#include <array>
+
 namespace {
 
 bool isHex(QChar c)
@@ -32,6 +34,34 @@ std::optional<QUuid> Uuids::parse(QStringView text)
     if (id.isNull() && text != u"00000000-0000-0000-0000-000000000000")
         return std::nullopt;
     return id;
+}
+
+std::optional<QUuid> Uuids::parse(std::string_view utf8)
+{
+    // Each byte's value as a hexadecimal digit, or 16 for any other byte.
+    static constexpr auto digits = [] {
+        std::array<quint8, 256> table{};
+        table.fill(16);
+        for (int c = 0; c < 10; ++c)
+            table['0' + c] = quint8(c);
+        for (int c = 0; c < 6; ++c)
+            table['a' + c] = table['A' + c] = quint8(10 + c);
+        return table;
+    }();
+    if (utf8.size() != 36 || utf8[8] != '-' || utf8[13] != '-' || utf8[18] != '-' || utf8[23] != '-')
+        return std::nullopt;
+    static constexpr quint8 pairAt[16] = {0, 2, 4, 6, 9, 11, 14, 16, 19, 21, 24, 26, 28, 30, 32, 34};
+    quint8 bytes[16];
+    unsigned bad = 0;
+    for (int i = 0; i < 16; ++i) {
+        const quint8 high = digits[quint8(utf8[pairAt[i]])];
+        const quint8 low = digits[quint8(utf8[pairAt[i] + 1])];
+        bad |= high | low;
+        bytes[i] = quint8(high << 4 | (low & 0xF));
+    }
+    if (bad & 16)
+        return std::nullopt;
+    return QUuid::fromRfc4122(QByteArrayView(reinterpret_cast<const char*>(bytes), 16));
 }
 
 QString Uuids::text(const QUuid& id)

@@ -9,12 +9,14 @@
 #include <QStringList>
 #include <QUrl>
 #include <QUuid>
-
 #include <optional>
+#include <string_view>
 
 // Identity texts: strict 8-4-4-4-12 hexadecimal, written upper case.
 namespace Uuids {
 std::optional<QUuid> parse(QStringView text);
+// The same rule over the UTF-8 bytes of a file, without making a text.
+std::optional<QUuid> parse(std::string_view utf8);
 QString text(const QUuid& id);
 QUuid create();
 } // namespace Uuids

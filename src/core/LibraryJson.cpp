@@ -6,9 +6,16 @@
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <numeric>
 #include <optional>
 #include <simdjson.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#include <sys/mman.h>
+#include <unistd.h>
 #include <unordered_map>
 #include <vector>
 
@@ -268,13 +275,37 @@ constexpr int maxNesting = 256;
 // any other string, which then takes the parser's own unescaping and checks.
 std::optional<std::string_view> plainText(const char* raw)
 {
-    for (const char* p = raw;; ++p) {
+    const char* p = raw;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: the parser's padding lets a read run past the end of the document.
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i below = _mm_set1_epi8(0x1F);
+    for (;; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        // A control character is an unsigned byte that the saturated minimum with 0x1F leaves unchanged.
+        const __m128i special =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)),
+                         _mm_cmpeq_epi8(_mm_min_epu8(bytes, below), bytes));
+        if (const int mask = _mm_movemask_epi8(special)) {
+            p += __builtin_ctz(unsigned(mask));
+            break;
+        }
+    }
+#endif
+    for (;; ++p) {
         const auto c = static_cast<unsigned char>(*p);
         if (c == '"')
             return std::string_view(raw, static_cast<size_t>(p - raw));
         if (c == '\\' || c < 0x20)
             return std::nullopt;
     }
+}
+
+// Whether a key is `name`: a comparison of known length, which the compiler does inline.
+template <size_t N> bool is(std::string_view key, const char (&name)[N])
+{
+    return key.size() == N - 1 && std::memcmp(key.data(), name, N - 1) == 0;
 }
 
 std::string_view keyOf(ondemand::field& f)
@@ -378,8 +409,8 @@ QString readString(ondemand::value& v, const Place& where)
 }
 
 // Texts that repeat across records (currency codes, provider names, name servers, extensions) share
-// one buffer, which keeps a large library near the size of its file. The views point into the
-// parsed document, which outlives the pool.
+// one buffer, which keeps a large library near the size of its file. The pool keeps its own copy of
+// each key: the input may be given back while it is read.
 class TextPool {
 public:
     QString text(std::string_view s)
@@ -389,7 +420,7 @@ public:
             return found->second;
         QString made = toText(s);
         if (m_texts.size() < maxEntries)
-            m_texts.emplace(s, made);
+            m_texts.emplace(std::string(s), made);
         return made;
     }
 
@@ -405,40 +436,60 @@ public:
         return made;
     }
 
+    // The hash of the UTF-8 of each domain's name, in order, for the payments that name them.
+    std::vector<size_t> domainNameHashes;
+    // Told after each record of a top-level list, when the reader has left it behind for good.
+    std::function<void()> afterRecord;
+
 private:
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+    };
+
     // Bounds the pool when nearly every text differs.
     static constexpr size_t maxEntries = 4096;
-    std::unordered_map<std::string_view, QString> m_texts;
+    std::unordered_map<std::string, QString, Hash, std::equal_to<>> m_texts;
     QSet<QStringList> m_lists;
 };
 
-// The names of the domains already read, so that a payment's domain name shares its domain's text.
+// The names of the domains already read, so that a payment's domain name shares its domain's text:
+// an open-addressed table of positions by the hash of each name's UTF-8 as read, a few bytes per
+// domain; a candidate is confirmed against the domain's text.
 class DomainNames {
 public:
-    explicit DomainNames(const QList<OwnedDomain>& domains) : m_domains(domains)
+    DomainNames(const QList<OwnedDomain>& domains, const std::vector<size_t>& hashes)
+        : m_domains(domains), m_hashes(hashes)
     {
-        m_order.resize(size_t(domains.size()));
-        std::iota(m_order.begin(), m_order.end(), qsizetype(0));
-        std::sort(m_order.begin(), m_order.end(), [&](qsizetype a, qsizetype b) {
-            return QAnyStringView::compare(domains[a].name, domains[b].name) < 0;
-        });
+        size_t size = 16;
+        while (size < hashes.size() * 2)
+            size *= 2;
+        m_slots.assign(size, -1);
+        for (size_t i = 0; i < hashes.size(); ++i) {
+            size_t slot = hashes[i] & (size - 1);
+            while (m_slots[slot] >= 0)
+                slot = (slot + 1) & (size - 1);
+            m_slots[slot] = qint32(i);
+        }
     }
 
     QString text(std::string_view s) const
     {
-        const QUtf8StringView wanted(s.data(), static_cast<qsizetype>(s.size()));
-        const auto found =
-            std::lower_bound(m_order.begin(), m_order.end(), wanted, [&](qsizetype i, QUtf8StringView w) {
-                return QAnyStringView::compare(m_domains[i].name, w) < 0;
-            });
-        if (found != m_order.end() && QAnyStringView::compare(m_domains[*found].name, wanted) == 0)
-            return m_domains[*found].name;
+        const size_t hash = std::hash<std::string_view>()(s);
+        const QUtf8StringView wanted(s.data(), qsizetype(s.size()));
+        const size_t mask = m_slots.size() - 1;
+        for (size_t slot = hash & mask; m_slots[slot] >= 0; slot = (slot + 1) & mask) {
+            const qint32 at = m_slots[slot];
+            if (m_hashes[size_t(at)] == hash && QAnyStringView::compare(m_domains[at].name, wanted) == 0)
+                return m_domains[at].name;
+        }
         return toText(s);
     }
 
 private:
     const QList<OwnedDomain>& m_domains;
-    std::vector<qsizetype> m_order;
+    const std::vector<size_t>& m_hashes;
+    std::vector<qint32> m_slots;
 };
 
 bool readBool(ondemand::value& v, const Place& where)
@@ -455,8 +506,8 @@ std::string_view numberToken(ondemand::value& v, const Place& where)
     if (typeOf(v) != ondemand::json_type::number)
         wrongType(where);
     std::string_view token = v.raw_json_token();
-    while (!token.empty() && (token.back() == ' ' || token.back() == '\n' || token.back() == '\r'
-                              || token.back() == '\t'))
+    while (!token.empty() &&
+           (token.back() == ' ' || token.back() == '\n' || token.back() == '\r' || token.back() == '\t'))
         token.remove_suffix(1);
     return token;
 }
@@ -505,16 +556,8 @@ qint64 readInteger(ondemand::value& v, const Place& where)
 
 QUuid readUuid(ondemand::value& v, const Place& where)
 {
-    const std::string_view text = readUtf8(v, where);
-    // An id is 36 ASCII characters; widening the bytes one by one spares a text per id, and any
-    // other byte fails the id rule as its decoded character would.
-    std::optional<QUuid> id;
-    if (text.size() == 36) {
-        char16_t wide[36];
-        std::transform(text.begin(), text.end(), wide,
-                       [](char c) { return char16_t(static_cast<unsigned char>(c)); });
-        id = Uuids::parse(QStringView(wide, 36));
-    }
+    // An id is 36 ASCII characters: any other byte fails the id rule as its decoded character would.
+    const std::optional<QUuid> id = Uuids::parse(readUtf8(v, where));
     if (!id)
         fail(QStringLiteral("O campo “%1” não contém um identificador válido.").arg(where.text()));
     return *id;
@@ -600,39 +643,41 @@ template <typename T> T blank()
 OwnedDomain readDomain(ondemand::value& value, const Place& where, TextPool& pool)
 {
     OwnedDomain d = blank<OwnedDomain>();
+    std::string_view name;
     Required req(where);
     forEachField(
         readObject(value, where), &where, [&](std::string_view key, ondemand::value& v, const Place& at) {
-            if (key == "id") {
+            if (is(key, "id")) {
                 d.id = readUuid(v, at);
                 req.seen(0);
-            } else if (key == "name") {
-                d.name = readString(v, at);
+            } else if (is(key, "name")) {
+                name = readUtf8(v, at);
+                d.name = toText(name);
                 req.seen(1);
-            } else if (key == "provider") {
+            } else if (is(key, "provider")) {
                 d.provider = pool.text(readUtf8(v, at));
                 req.seen(2);
-            } else if (key == "expiry") {
+            } else if (is(key, "expiry")) {
                 d.expiry = isNull(v) ? std::nullopt : std::optional(readInstant(v, at));
-            } else if (key == "annualCost") {
+            } else if (is(key, "annualCost")) {
                 d.annualCost = isNull(v) ? std::nullopt : std::optional(readDecimal(v, at));
-            } else if (key == "currency") {
+            } else if (is(key, "currency")) {
                 d.currency = pool.text(readUtf8(v, at));
                 req.seen(3);
-            } else if (key == "autoRenew") {
+            } else if (is(key, "autoRenew")) {
                 d.autoRenew = readBool(v, at);
                 req.seen(4);
-            } else if (key == "notes") {
+            } else if (is(key, "notes")) {
                 d.notes = readString(v, at);
                 req.seen(5);
-            } else if (key == "nameservers") {
+            } else if (is(key, "nameservers")) {
                 QStringList servers;
                 forEachElement(readArray(v, at), at, [&](ondemand::value& e, const Place& item) {
                     servers.append(pool.text(readUtf8(e, item)));
                 });
                 d.nameservers = pool.list(std::move(servers));
                 req.seen(6);
-            } else if (key == "expiryBeforeRegistryUpdate") {
+            } else if (is(key, "expiryBeforeRegistryUpdate")) {
                 d.expiryBeforeRegistryUpdate = isNull(v) ? std::nullopt : std::optional(readInstant(v, at));
             } else {
                 return false;
@@ -646,6 +691,7 @@ OwnedDomain readDomain(ondemand::value& value, const Place& where, TextPool& poo
     req.require(4, "autoRenew");
     req.require(5, "notes");
     req.require(6, "nameservers");
+    pool.domainNameHashes.push_back(std::hash<std::string_view>()(name));
     return d;
 }
 
@@ -655,36 +701,36 @@ Payment readPayment(ondemand::value& value, const Place& where, TextPool& pool, 
     Required req(where);
     forEachField(
         readObject(value, where), &where, [&](std::string_view key, ondemand::value& v, const Place& at) {
-            if (key == "id") {
+            if (is(key, "id")) {
                 p.id = readUuid(v, at);
                 req.seen(0);
-            } else if (key == "domainID") {
+            } else if (is(key, "domainID")) {
                 p.domainID = readUuid(v, at);
                 req.seen(1);
-            } else if (key == "domainName") {
+            } else if (is(key, "domainName")) {
                 p.domainName = names.text(readUtf8(v, at));
                 req.seen(2);
-            } else if (key == "provider") {
+            } else if (is(key, "provider")) {
                 p.provider = pool.text(readUtf8(v, at));
                 req.seen(3);
-            } else if (key == "amount") {
+            } else if (is(key, "amount")) {
                 p.amount = readDecimal(v, at);
                 req.seen(4);
-            } else if (key == "currency") {
+            } else if (is(key, "currency")) {
                 p.currency = pool.text(readUtf8(v, at));
                 req.seen(5);
-            } else if (key == "paidAt") {
+            } else if (is(key, "paidAt")) {
                 p.paidAt = readInstant(v, at);
                 req.seen(6);
-            } else if (key == "previousExpiry") {
+            } else if (is(key, "previousExpiry")) {
                 p.previousExpiry = isNull(v) ? std::nullopt : std::optional(readInstant(v, at));
-            } else if (key == "newExpiry") {
+            } else if (is(key, "newExpiry")) {
                 p.newExpiry = readInstant(v, at);
                 req.seen(7);
-            } else if (key == "notes") {
+            } else if (is(key, "notes")) {
                 p.notes = readString(v, at);
                 req.seen(8);
-            } else if (key == "coveredYearsOverride") {
+            } else if (is(key, "coveredYearsOverride")) {
                 p.coveredYearsOverride = isNull(v) ? std::nullopt : std::optional(readInteger(v, at));
             } else {
                 return false;
@@ -709,16 +755,16 @@ WishItem readWish(ondemand::value& value, const Place& where, TextPool&)
     Required req(where);
     forEachField(readObject(value, where), &where,
                  [&](std::string_view key, ondemand::value& v, const Place& at) {
-                     if (key == "id") {
+                     if (is(key, "id")) {
                          w.id = readUuid(v, at);
                          req.seen(0);
-                     } else if (key == "name") {
+                     } else if (is(key, "name")) {
                          w.name = readString(v, at);
                          req.seen(1);
-                     } else if (key == "notes") {
+                     } else if (is(key, "notes")) {
                          w.notes = readString(v, at);
                          req.seen(2);
-                     } else if (key == "createdAt") {
+                     } else if (is(key, "createdAt")) {
                          w.createdAt = readInstant(v, at);
                          req.seen(3);
                      } else {
@@ -739,37 +785,37 @@ PriceQuote readQuote(ondemand::value& value, const Place& where, TextPool& pool)
     Required req(where);
     forEachField(readObject(value, where), &where,
                  [&](std::string_view key, ondemand::value& v, const Place& at) {
-                     if (key == "id") {
+                     if (is(key, "id")) {
                          q.id = readUuid(v, at);
                          req.seen(0);
-                     } else if (key == "provider") {
+                     } else if (is(key, "provider")) {
                          q.provider = pool.text(readUtf8(v, at));
                          req.seen(1);
-                     } else if (key == "tld") {
+                     } else if (is(key, "tld")) {
                          q.tld = pool.text(readUtf8(v, at));
                          req.seen(2);
-                     } else if (key == "currency") {
+                     } else if (is(key, "currency")) {
                          q.currency = pool.text(readUtf8(v, at));
                          req.seen(3);
-                     } else if (key == "registration") {
+                     } else if (is(key, "registration")) {
                          q.registration = readDecimal(v, at);
                          req.seen(4);
-                     } else if (key == "renewal") {
+                     } else if (is(key, "renewal")) {
                          q.renewal = readDecimal(v, at);
                          req.seen(5);
-                     } else if (key == "observedAt") {
+                     } else if (is(key, "observedAt")) {
                          q.observedAt = readInstant(v, at);
                          req.seen(6);
-                     } else if (key == "origin") {
+                     } else if (is(key, "origin")) {
                          const QString text = readString(v, at);
                          const auto origin = quoteOriginFromText(text);
                          if (!origin)
                              fail(QStringLiteral("O campo “%1” tem uma origem desconhecida.").arg(at.text()));
                          q.origin = *origin;
                          req.seen(7);
-                     } else if (key == "sourceURL") {
+                     } else if (is(key, "sourceURL")) {
                          q.sourceURL = isNull(v) ? std::nullopt : std::optional(readAddress(v, at));
-                     } else if (key == "pageReadWithAI") {
+                     } else if (is(key, "pageReadWithAI")) {
                          q.pageReadWithAI = isNull(v) ? std::nullopt : std::optional(readBool(v, at));
                      } else {
                          return false;
@@ -793,13 +839,13 @@ ProviderAccess readAccess(ondemand::value& value, const Place& where, TextPool& 
     Required req(where);
     forEachField(readObject(value, where), &where,
                  [&](std::string_view key, ondemand::value& v, const Place& at) {
-                     if (key == "provider") {
+                     if (is(key, "provider")) {
                          a.provider = pool.text(readUtf8(v, at));
                          req.seen(0);
-                     } else if (key == "accountLabel") {
+                     } else if (is(key, "accountLabel")) {
                          a.accountLabel = readString(v, at);
                          req.seen(1);
-                     } else if (key == "portalURL") {
+                     } else if (is(key, "portalURL")) {
                          a.portalURL = isNull(v) ? std::nullopt : std::optional(readAddress(v, at));
                      } else {
                          return false;
@@ -820,8 +866,11 @@ QList<T> readList(ondemand::value& v, const Place& where, TextPool& pool, Reader
     size_t count = 0;
     check(arr.count_elements().get(count));
     out.reserve(static_cast<qsizetype>(count));
-    forEachElement(arr, where,
-                   [&](ondemand::value& e, const Place& item) { out.append(reader(e, item, pool)); });
+    forEachElement(arr, where, [&](ondemand::value& e, const Place& item) {
+        out.append(reader(e, item, pool));
+        if (pool.afterRecord)
+            pool.afterRecord();
+    });
     return out;
 }
 
@@ -842,7 +891,43 @@ PriceCatalogChecks readChecks(ondemand::value& v, const Place& where, TextPool& 
     return checks;
 }
 
-LibraryData decodePadded(padded_string_view input)
+// Hands the pages of the input that the reader has passed back to the system, a few MiB at a time,
+// so that a large file and the records read from it are not held whole at the same time. The reader
+// only moves forward (a list is counted ahead and then read from its start, never from before it);
+// a margin behind the current place is kept all the same.
+class InputRelease {
+public:
+    InputRelease(char* begin, ondemand::document& doc) : m_doc(doc), m_releasedTo(alignUp(begin)) {}
+
+    void progress()
+    {
+        const char* at = nullptr;
+        if (m_doc.current_location().get(at) != SUCCESS)
+            return;
+        char* const end = alignDown(const_cast<char*>(at) - margin);
+        if (end - m_releasedTo < step)
+            return;
+        ::madvise(m_releasedTo, size_t(end - m_releasedTo), MADV_DONTNEED);
+        m_releasedTo = end;
+    }
+
+private:
+    static constexpr qsizetype margin = 64 * 1024;
+    static constexpr qsizetype step = 1024 * 1024;
+
+    static quintptr pageSize() { return quintptr(::sysconf(_SC_PAGESIZE)); }
+    static char* alignUp(char* p)
+    {
+        return reinterpret_cast<char*>((quintptr(p) + pageSize() - 1) & ~(pageSize() - 1));
+    }
+    static char* alignDown(char* p) { return reinterpret_cast<char*>(quintptr(p) & ~(pageSize() - 1)); }
+
+    ondemand::document& m_doc;
+    char* m_releasedTo;
+};
+
+// `releasable`: the start of the input when its pages may be given back as they are read.
+LibraryData decodePadded(padded_string_view input, char* releasable = nullptr)
 {
     ondemand::parser parser;
     ondemand::document doc;
@@ -855,32 +940,40 @@ LibraryData decodePadded(padded_string_view input)
     check(doc.get_object().get(root));
 
     TextPool pool;
+    std::optional<InputRelease> release;
+    if (releasable && input.size() > size_t(4 * 1024 * 1024)) {
+        release.emplace(releasable, doc);
+        pool.afterRecord = [&] {
+            release->progress();
+        };
+    }
     LibraryData data;
     bool hasVersion = false, hasDomains = false, hasPayments = false, hasWishes = false, hasQuotes = false;
     forEachField(root, nullptr, [&](std::string_view key, ondemand::value& v, const Place& at) {
-        if (key == "version") {
+        if (is(key, "version")) {
             data.version = readInteger(v, at);
             hasVersion = true;
-        } else if (key == "domains") {
+        } else if (is(key, "domains")) {
+            pool.domainNameHashes.clear();
             data.domains = readList<OwnedDomain>(v, at, pool, readDomain);
             hasDomains = true;
-        } else if (key == "payments") {
-            const DomainNames names(data.domains);
+        } else if (is(key, "payments")) {
+            const DomainNames names(data.domains, pool.domainNameHashes);
             data.payments =
                 readList<Payment>(v, at, pool, [&](ondemand::value& e, const Place& item, TextPool& p) {
                     return readPayment(e, item, p, names);
                 });
             hasPayments = true;
-        } else if (key == "wishes") {
+        } else if (is(key, "wishes")) {
             data.wishes = readList<WishItem>(v, at, pool, readWish);
             hasWishes = true;
-        } else if (key == "quotes") {
+        } else if (is(key, "quotes")) {
             data.quotes = readList<PriceQuote>(v, at, pool, readQuote);
             hasQuotes = true;
-        } else if (key == "providerAccess") {
+        } else if (is(key, "providerAccess")) {
             data.providerAccess =
                 isNull(v) ? std::nullopt : std::optional(readList<ProviderAccess>(v, at, pool, readAccess));
-        } else if (key == "priceCatalogChecks") {
+        } else if (is(key, "priceCatalogChecks")) {
             data.priceCatalogChecks = isNull(v) ? std::nullopt : std::optional(readChecks(v, at, pool));
         } else {
             return false;
@@ -962,11 +1055,23 @@ QByteArray LibraryJson::encode(const LibraryData& data, qsizetype expectedSize)
     return w.take();
 }
 
+LibraryData LibraryJson::decode(QByteArray&& bytes)
+{
+    QByteArray held = std::move(bytes);
+    const auto size = static_cast<size_t>(held.size());
+    // Only a buffer of its own may lose its pages; a shared one is read as it is.
+    if (!held.isDetached() || static_cast<size_t>(held.capacity()) < size + SIMDJSON_PADDING)
+        return decode(std::as_const(held));
+    char* const data = held.data();
+    return decodePadded(padded_string_view(data, size, static_cast<size_t>(held.capacity())), data);
+}
+
 LibraryData LibraryJson::decode(const QByteArray& bytes)
 {
     const auto size = static_cast<size_t>(bytes.size());
     if (static_cast<size_t>(bytes.capacity()) >= size + SIMDJSON_PADDING)
-        return decodePadded(padded_string_view(bytes.constData(), size, static_cast<size_t>(bytes.capacity())));
+        return decodePadded(
+            padded_string_view(bytes.constData(), size, static_cast<size_t>(bytes.capacity())));
     const padded_string copy(bytes.constData(), size);
     return decodePadded(copy);
 }

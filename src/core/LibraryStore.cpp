@@ -232,8 +232,9 @@ LibraryStore::DiskSnapshot LibraryStore::snapshot(const QString& path, bool keep
 LibraryData LibraryStore::decode(DiskSnapshot found, const QString& path) const
 {
     if (found.bytes) {
-        LibraryData read = LibraryJson::decode(*found.bytes);
-        found.bytes.reset(); // freed before the check, which needs room of its own
+        // Its pages go back as they are read, and the rest before the check, which needs room of its own.
+        LibraryData read = LibraryJson::decode(std::move(*found.bytes));
+        found.bytes.reset();
         return LibraryValidation::canonicalized(std::move(read));
     }
     if (std::holds_alternative<Oversized>(found.revision))

@@ -5,8 +5,8 @@
 #include "core/RegistrationLookup.h"
 
 #include <QSet>
-
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -15,13 +15,56 @@ namespace {
     throw LibraryIssue(QString::fromUtf16(sentence));
 }
 
+// The positions of records in an open-addressed table keyed by one of their fields (`key` returns a
+// reference or a small value): a few bytes per record and no allocation per record, for the checks
+// of a large library.
+template <typename List, typename Key> class FieldIndex {
+public:
+    FieldIndex(const List& records, Key key) : m_records(records), m_key(key)
+    {
+        size_t size = 16;
+        while (size < size_t(records.size()) * 2)
+            size *= 2;
+        m_slots.assign(size, -1);
+        for (qsizetype i = 0; i < records.size(); ++i) {
+            qint32& slot = m_slots[probe(m_key(records[i]))];
+            if (slot >= 0)
+                m_unique = false;
+            else
+                slot = qint32(i);
+        }
+    }
+
+    // No two records share the field.
+    bool unique() const { return m_unique; }
+
+    // A record whose field equals `value`, or nothing.
+    template <typename Value> const auto* find(const Value& value) const
+    {
+        const qint32 at = m_slots[probe(value)];
+        return at >= 0 ? &m_records[at] : nullptr;
+    }
+
+private:
+    // The slot holding a record with that field, or the empty slot where it would go.
+    template <typename Value> size_t probe(const Value& value) const
+    {
+        const size_t mask = m_slots.size() - 1;
+        size_t slot = qHash(value, 0) & mask;
+        while (m_slots[slot] >= 0 && !(m_key(m_records[m_slots[slot]]) == value))
+            slot = (slot + 1) & mask;
+        return slot;
+    }
+
+    const List& m_records;
+    Key m_key;
+    std::vector<qint32> m_slots;
+    bool m_unique = true;
+};
+
 template <typename List, typename Key> bool unique(const List& records, Key key)
 {
-    QSet<decltype(key(records.first()))> seen;
-    seen.reserve(records.size());
-    for (const auto& record : records)
-        seen.insert(key(record));
-    return seen.size() == records.size();
+    return FieldIndex(records, key).unique();
 }
 
 // Replaces `text` by its normal form only when that differs, so that text shared with other records
@@ -79,7 +122,7 @@ LibraryData LibraryValidation::canonicalized(LibraryData&& library)
     if (library.version != 1)
         fail(u"Versão de backup incompatível.");
 
-    const auto id = [](const auto& record) {
+    const auto id = [](const auto& record) -> const QUuid& {
         return record.id;
     };
     if (!unique(library.domains, id) || !unique(library.payments, id) || !unique(library.quotes, id) ||
@@ -95,28 +138,23 @@ LibraryData LibraryValidation::canonicalized(LibraryData&& library)
     for (WishItem& wish : result.wishes)
         keepShared(wish.name, RegistrationLookup::normalize(wish.name));
 
-    const auto name = [](const auto& record) {
+    const auto name = [](const auto& record) -> const QString& {
         return record.name;
     };
-    if (!unique(result.domains, name) || !unique(result.wishes, name))
+    const FieldIndex domainsByName(std::as_const(result.domains), name);
+    if (!domainsByName.unique() || !unique(result.wishes, name))
         fail(u"Há domínios duplicados na biblioteca.");
 
     // Most payments name a domain of the library, whose name is canonical already.
-    QSet<QString> canonicalNames;
-    canonicalNames.reserve(result.domains.size());
-    for (const OwnedDomain& domain : std::as_const(result.domains))
-        canonicalNames.insert(domain.name);
     for (Payment& payment : result.payments) {
         if (!passesAmountTest(payment.amount) || !validCurrency(payment.currency) ||
             (payment.coveredYearsOverride && *payment.coveredYearsOverride < 1))
             fail(u"O pagamento contém um valor, uma moeda ou um período inválido.");
-        const auto known = canonicalNames.constFind(payment.domainName);
-        if (known != canonicalNames.cend())
-            payment.domainName = *known;
+        if (const OwnedDomain* known = domainsByName.find(payment.domainName))
+            payment.domainName = known->name;
         else
             keepShared(payment.domainName, RegistrationLookup::normalize(payment.domainName));
     }
-    canonicalNames = {};
 
     if (result.providerAccess) {
         QList<ProviderAccess>& profiles = *result.providerAccess;

@@ -4,7 +4,6 @@
 
 #include <QHash>
 #include <QUrl>
-
 #include <algorithm>
 
 RegistrationError::RegistrationError(Kind kind) : m_kind(kind), m_utf8(errorDescription().toUtf8()) {}
@@ -59,10 +58,41 @@ bool isLabelCharacter(QChar c)
     return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'-';
 }
 
+// A name already in canonical form: lower-case ASCII labels of letters, digits and inner hyphens,
+// the last starting with a letter (so never an IPv4 address), no "--" (so no punycode or hyphen
+// rule at stake) and within the length limits. Such a name is its own normal form; every other one
+// goes through the address parser. Spares a URL per domain when a large library is read.
+bool isCanonicalName(const QString& text)
+{
+    const qsizetype size = text.size();
+    if (size == 0 || size > 253)
+        return false;
+    const QChar* const chars = text.constData();
+    qsizetype labelStart = 0;
+    int labels = 0;
+    for (qsizetype i = 0; i <= size; ++i) {
+        if (i == size || chars[i] == u'.') {
+            const qsizetype length = i - labelStart;
+            if (length == 0 || length > 63 || chars[labelStart] == u'-' || chars[i - 1] == u'-')
+                return false;
+            ++labels;
+            if (i == size && !(chars[labelStart] >= u'a' && chars[labelStart] <= u'z'))
+                return false;
+            labelStart = i + 1;
+            continue;
+        }
+        if (!isLabelCharacter(chars[i]) || (chars[i] == u'-' && i + 1 < size && chars[i + 1] == u'-'))
+            return false;
+    }
+    return labels >= 2;
+}
+
 } // namespace
 
 QString RegistrationLookup::normalize(const QString& input)
 {
+    if (isCanonicalName(input))
+        return input;
     const QString text = trimmedText(input);
     if (text.isEmpty() || hasForbiddenCharacter(text))
         refuse();

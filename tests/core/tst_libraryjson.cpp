@@ -145,6 +145,41 @@ private slots:
         QCOMPARE(LibraryJson::decode(LibraryJson::encode(data)), data);
     }
 
+    void largeInputGivenBackWhileReadReadsTheSame()
+    {
+        // Large enough for the reader to hand pages of its input back several times on the way.
+        LibraryData data;
+        for (int i = 0; i < 14000; ++i) {
+            OwnedDomain d;
+            d.name = QStringLiteral("dominio%1.com.br").arg(i);
+            d.provider = i % 2 ? QStringLiteral("Registro.br") : QStringLiteral("Porkbun");
+            d.currency = i % 3 ? QStringLiteral("BRL") : QStringLiteral("USD");
+            d.notes = QStringLiteral("Cliente %1, renovação anual com \"aspas\" e ação.").arg(i);
+            d.nameservers = {QStringLiteral("a.dns.br"), QStringLiteral("b.dns.br")};
+            d.expiry = Instant{800'000'000.0 + i};
+            Payment p;
+            p.domainID = d.id;
+            p.domainName = d.name;
+            p.provider = d.provider;
+            p.currency = d.currency;
+            p.amount = Decimal::fromParts(4990 + i, -2);
+            p.paidAt = Instant{700'000'000.0 + i};
+            p.newExpiry = Instant{900'000'000.0 + i};
+            p.notes = QString(i % 50, u'n');
+            data.domains.append(d);
+            data.payments.prepend(p);
+        }
+        QByteArray bytes = LibraryJson::encode(data);
+        QVERIFY(bytes.size() > 5 * 1024 * 1024);
+        const LibraryData kept = LibraryJson::decode(std::as_const(bytes));
+        const LibraryData given = LibraryJson::decode(std::move(bytes));
+        QCOMPARE(kept, data);
+        QCOMPARE(given, data);
+        // Payments still share their domain's name, found after the domains' input went back.
+        QVERIFY(given.payments.first().domainName.isSharedWith(given.domains.last().name));
+        QVERIFY(given.payments.last().domainName.isSharedWith(given.domains.first().name));
+    }
+
     void equalityRules()
     {
         PriceCatalogChecks a, b;
