@@ -77,6 +77,7 @@ private slots:
     void redirects();
     void connectionFailure();
     void cancelled();
+    void timeLimits();
     void realRoute53();
     void ovhcloud();
     void googleHeadingCheck_data();
@@ -284,6 +285,22 @@ void CatalogLoadTest::cancelled()
     m_server->release();
     QTest::qWait(100);
     QVERIFY(!reported);
+}
+
+void CatalogLoadTest::timeLimits()
+{
+    // A server that never answers: the catalog request gives up without progress, the .br read at its
+    // deadline.
+    LocalHttpServer::Response held;
+    held.mode = LocalHttpServer::Response::Mode::hold;
+    m_server->setResponse(pathOf(MarketData::porkbunURL()), held);
+    server(MarketCatalog::registroBR)->setResponse(pathOf(MarketRegistroBR::policyURL()), held);
+    ReadSeams seams;
+    seams.timeoutMs = 300;
+    seams.registroDeadline = 300;
+    const QString timedOut = QStringLiteral("A fonte de preços demorou demais para responder.");
+    QCOMPARE(read(MarketCatalog::porkbun, {QStringLiteral("com")}, seams).text(), timedOut);
+    QCOMPARE(read(MarketCatalog::registroBR, {QStringLiteral("com.br")}, seams).text(), timedOut);
 }
 
 void CatalogLoadTest::realRoute53()

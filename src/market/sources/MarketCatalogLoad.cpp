@@ -85,7 +85,8 @@ public:
             const ReadSeams& seams)
         : m_source(source), m_tlds(tlds), m_at(at), m_done(std::move(done)),
           m_transport(seams.transport ? *seams.transport : HttpTransport::network()),
-          m_headingCheck(seams.headingCheck ? seams.headingCheck : modelHeadingCheck())
+          m_headingCheck(seams.headingCheck ? seams.headingCheck : modelHeadingCheck()),
+          m_timeoutMs(seams.timeoutMs), m_registroDeadline(seams.registroDeadline)
     {
     }
 
@@ -105,7 +106,7 @@ public:
         request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
         request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
         m_fetch = std::make_unique<HttpFetch>(m_transport, request,
-                                              HttpFetch::Options{catalogTimeoutMs, catalogBodyLimit - 1},
+                                              HttpFetch::Options{m_timeoutMs, catalogBodyLimit - 1},
                                               [this](const HttpAnswer& answer) { onCatalogAnswer(answer); });
     }
 
@@ -211,7 +212,7 @@ private:
         deadline->setSingleShot(true);
         connect(deadline, &QTimer::timeout, this,
                 [this] { fail(CatalogReadError(CatalogReadError::Kind::timedOut)); });
-        deadline->start(25'000);
+        deadline->start(m_registroDeadline);
 
         m_request = QNetworkRequest(MarketRegistroBR::policyURL());
         m_request.setRawHeader("Accept", "application/json");
@@ -269,6 +270,8 @@ private:
     ReadDone m_done;
     HttpTransport& m_transport;
     HeadingCheck m_headingCheck;
+    int m_timeoutMs;
+    int m_registroDeadline;
     QNetworkAccessManager* m_manager = nullptr;
     QNetworkRequest m_request;
     std::unique_ptr<HttpFetch> m_fetch;

@@ -38,10 +38,19 @@ HeadingCheck modelHeadingCheck();
 // The request that check sends.
 ModelRequest columnCheckRequest(const QString& extensionHeading, const QString& priceHeading);
 
-// What a read needs from outside: where requests go and who confirms Google headings.
+// Bodies of this size or more are refused.
+inline constexpr qint64 catalogBodyLimit = 12'000'000;
+// Milliseconds without progress before a catalog request gives up.
+inline constexpr int catalogTimeoutMs = 25'000;
+// Milliseconds the whole .br read may take, handshake included.
+inline constexpr int registroDeadlineMs = 25'000;
+
+// What a read needs from outside: where requests go, who confirms Google headings, and its time limits.
 struct ReadSeams {
     HttpTransport* transport = nullptr; // the shared network when null
     HeadingCheck headingCheck;          // modelHeadingCheck() when empty
+    int timeoutMs = catalogTimeoutMs;
+    int registroDeadline = registroDeadlineMs;
 };
 
 // One catalog read. `done` runs once, later, on the main thread, unless the read is cancelled or
@@ -66,10 +75,5 @@ std::unique_ptr<CatalogRead> load(MarketCatalog source, const QSet<QString>& tld
 
 // The sentence for a connection that gave no HTTP answer.
 CatalogReadError transportError(QNetworkReply::NetworkError error);
-
-// Bodies of this size or more are refused.
-inline constexpr qint64 catalogBodyLimit = 12'000'000;
-// Seconds without progress before a catalog request gives up.
-inline constexpr int catalogTimeoutMs = 25'000;
 
 } // namespace MarketCatalogs
