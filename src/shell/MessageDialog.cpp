@@ -58,31 +58,30 @@ void MessageDialog::install(MessageDialog* dialog)
 std::optional<QString> DesktopMessageDialog::ask(QWidget* parent, const AlertMessage& message)
 {
     QMessageBox box(parent);
-    // The title bar names the application; the alert's own title is said once, as its first line. An
-    // alert titled with the application's name (the window's error alert) shows only its sentence.
+    // The title bar names the application; the alert's own title is said once, in bold, as its first line.
+    // An alert titled with the application's name (the window's error alert) shows only its sentence.
     const QString application = applicationName();
     box.setWindowTitle(application);
     box.setTextFormat(Qt::PlainText);
     box.setIcon(QMessageBox::NoIcon);
-    if (message.title.isEmpty() || message.title == application) {
-        box.setText(message.text);
-    } else {
-        box.setText(message.title);
-        if (!message.text.isEmpty())
-            box.setInformativeText(message.text);
+    const bool heading = !message.title.isEmpty() && message.title != application;
+    box.setText(heading ? message.title : QString());
+    // The sentence goes where the alert wraps it at any width, so that it can be given a readable one.
+    if (!message.text.isEmpty())
+        box.setInformativeText(message.text);
+    if (auto* first = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+        first->setTextFormat(Qt::PlainText);
+        QFont bold = first->font();
+        bold.setBold(true);
+        first->setFont(bold);
+        first->setVisible(heading);
+        // The title is one line, wrapped only when the alert's own width cannot hold it.
+        if (first->fontMetrics().horizontalAdvance(first->text()) < textWidth)
+            first->setMinimumWidth(textWidth);
     }
-    for (QLabel* label : box.findChildren<QLabel*>()) {
-        if (label->objectName() != QLatin1String("qt_msgbox_label") &&
-            label->objectName() != QLatin1String("qt_msgbox_informativelabel"))
-            continue;
-        label->setTextFormat(Qt::PlainText);
-        label->setMinimumWidth(textWidth);
-        // The question of a confirmation stands above its explanation.
-        if (label->objectName() == QLatin1String("qt_msgbox_label") && !box.informativeText().isEmpty()) {
-            QFont heading = label->font();
-            heading.setBold(true);
-            label->setFont(heading);
-        }
+    if (auto* sentence = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
+        sentence->setTextFormat(Qt::PlainText);
+        sentence->setMinimumWidth(textWidth);
     }
     box.setWindowModality(Qt::WindowModal);
 

@@ -181,6 +181,8 @@ private slots:
         QTest::newRow("confirmation")
             << confirm.title << confirm.text << QStringList{confirm.title, confirm.text};
         QTest::newRow("error alert") << "Kestrivane" << sentence << QStringList{sentence};
+        QTest::newRow("short error") << "Kestrivane" << "O arquivo não contém um JSON válido."
+                                     << QStringList{"O arquivo não contém um JSON válido."};
     }
 
     void alertsShowTheirTitleOnceInReadableLines()
@@ -201,6 +203,8 @@ private slots:
                 QCOMPARE(label->textFormat(), Qt::PlainText);
                 QVERIFY2(label->width() >= DesktopMessageDialog::textWidth,
                          qPrintable(QString::number(label->width())));
+                // Wrapped, or whole on its line: never cut at the alert's edge.
+                QVERIFY(label->wordWrap() || label->fontMetrics().horizontalAdvance(label->text()) <= label->width());
             }
             QCOMPARE(shown, lines);
             QTest::keyClick(box, Qt::Key_Escape);
