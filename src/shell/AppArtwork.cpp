@@ -52,7 +52,10 @@ bool readsOn(const QColor& text, const QPalette& palette, QPalette::ColorGroup g
 {
     // A little above the threshold, so that rounding to whole channel values never falls below it.
     const double least = readableContrast + 0.05;
-    return contrast(text, palette.color(group, QPalette::Window)) >= least &&
+    const QColor window = palette.color(group, QPalette::Window);
+    // Also on the surfaces tinted with a little of the text colour, such as the sidebar.
+    const QColor tinted = mix(window, palette.color(group, QPalette::WindowText), surfaceTint);
+    return contrast(text, window) >= least && contrast(text, tinted) >= least &&
            contrast(text, palette.color(group, QPalette::Base)) >= least;
 }
 

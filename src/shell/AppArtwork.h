@@ -21,8 +21,10 @@ QIcon symbol(const QString& name, std::optional<QColor> tint = std::nullopt,
 
 // The contrast ratio of two colours as accessibility guidelines measure it, from 1 to 21.
 double contrast(const QColor& a, const QColor& b);
-// The least contrast that text drawn in the tones below keeps against the window and the base colours.
+// The least contrast that text drawn in the tones below keeps against the window and the base colours,
+// and against a window tinted with up to `surfaceTint` of the text colour (the sidebar).
 constexpr double readableContrast = 4.5;
+constexpr double surfaceTint = 0.06;
 // Secondary text: the text colour faded toward the window colour only as far as it still reads.
 QColor secondaryText(const QPalette& palette, QPalette::ColorGroup group = QPalette::Active);
 // Error and warning text: a red, darker on a light palette and lighter on a dark one, that still reads.

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QStyle>
@@ -299,8 +300,15 @@ private slots:
     {
         QFETCH(QPalette, palette);
         for (const QColor& tone : {AppArtwork::secondaryText(palette), AppArtwork::errorText(palette)}) {
-            for (QPalette::ColorRole background : {QPalette::Window, QPalette::Base}) {
-                const double ratio = AppArtwork::contrast(tone, palette.color(background));
+            // The window, the base, and the sidebar's window faintly tinted with the text colour.
+            QColor sidebar = palette.color(QPalette::WindowText);
+            sidebar.setAlphaF(0.035f);
+            QImage surface(1, 1, QImage::Format_RGB32);
+            surface.fill(palette.color(QPalette::Window));
+            QPainter(&surface).fillRect(0, 0, 1, 1, sidebar);
+            for (const QColor& background :
+                 {palette.color(QPalette::Window), palette.color(QPalette::Base), surface.pixelColor(0, 0)}) {
+                const double ratio = AppArtwork::contrast(tone, background);
                 QVERIFY2(ratio >= AppArtwork::readableContrast, qPrintable(QString::number(ratio)));
             }
         }
