@@ -54,14 +54,16 @@ bool DomainMark::isDark(const QPalette& palette)
     return palette.color(QPalette::Window).lightness() < 128;
 }
 
-void DomainMark::paint(QPainter& painter, const QRectF& frame, const QString& name, const QPalette& palette)
+void DomainMark::paint(QPainter& painter, const QRectF& frame, const QString& name, const QPalette& palette,
+                       bool onSelection)
 {
-    const QColor tone = color(colorIndex(name), isDark(palette));
+    const QColor tone =
+        onSelection ? palette.color(QPalette::HighlightedText) : color(colorIndex(name), isDark(palette));
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     QColor fill = tone;
-    fill.setAlphaF(fillOpacity);
+    fill.setAlphaF(onSelection ? 0.22 : fillOpacity);
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
     painter.drawPath(ContentCardWidget::continuousRect(frame, cornerRadius));

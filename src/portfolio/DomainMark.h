@@ -28,8 +28,9 @@ public:
     static QColor color(int index, bool dark);
     static bool isDark(const QPalette& palette);
     // Paints the badge in `frame` (its own 33 × 33 size is the caller's business); the table's cells
-    // call this too.
-    static void paint(QPainter& painter, const QRectF& frame, const QString& name, const QPalette& palette);
+    // call this too. On a selected row the badge takes the selection's text colour, so it still reads.
+    static void paint(QPainter& painter, const QRectF& frame, const QString& name, const QPalette& palette,
+                      bool onSelection = false);
 
     QSize sizeHint() const override { return {side, side}; }
 

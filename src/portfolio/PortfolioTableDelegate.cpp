@@ -9,7 +9,8 @@
 
 namespace {
 
-constexpr int cellPadding = 6;
+// As the header's own margin, so each title stands over its texts.
+constexpr int cellPadding = 4;
 
 QColor textColor(const QStyleOptionViewItem& option, bool selected)
 {
@@ -46,7 +47,7 @@ void PortfolioTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     case PortfolioTableModel::nameColumn: {
         const QRectF badge(cell.left(), cell.top() + (cell.height() - DomainMark::side) / 2.0,
                            DomainMark::side, DomainMark::side);
-        DomainMark::paint(*painter, badge, text, opt.palette);
+        DomainMark::paint(*painter, badge, text, opt.palette, selected);
         QFont font = opt.font;
         font.setWeight(QFont::Medium);
         painter->setFont(font);

@@ -2,7 +2,10 @@
 
 #include "core/LibraryStore.h"
 #include "core/TextKit.h"
+#include "entry/ChoosePaymentDomainView.h"
 #include "entry/DomainEditor.h"
+#include "entry/PaymentEditor.h"
+#include "entry/PaymentSheetDialog.h"
 #include "portfolio/ContentCardWidget.h"
 #include "portfolio/DomainMark.h"
 #include "portfolio/EmptyStateWidget.h"
@@ -713,8 +716,7 @@ void PortfolioView::presentPending()
                 openSheet(new DomainEditor(model.store(), *d, QString(), this),
                           [this] { m_model->endEditing(); });
             else if (const std::optional<OwnedDomain> d = model.paying())
-                openSheet(new PendingSheet(QStringLiteral("Registrar pagamento"), this),
-                          [this] { m_model->endPaying(); });
+                openSheet(new PaymentSheetDialog(model.store(), *d, this), [this] { m_model->endPaying(); });
         }
         if (m_alerting)
             return;

@@ -1,5 +1,9 @@
 #include "FinanceTestSupport.h"
 #include "core/LibraryStore.h"
+#include "entry/DomainEditor.h"
+#include "entry/ChoosePaymentDomainView.h"
+#include "entry/PaymentEditor.h"
+#include "entry/PaymentSheetDialog.h"
 #include "portfolio/ContentCardWidget.h"
 #include "portfolio/DomainMark.h"
 #include "portfolio/EmptyStateWidget.h"
@@ -419,6 +423,31 @@ private slots:
         providers->activated(0);
         QCOMPARE(navigation.providerFilter(), QString());
         QCOMPARE(page.table()->model()->rowCount(), 80);
+    }
+
+    void actionBarOpensTheFormsAsSheets()
+    {
+        LibraryStore store(std::nullopt, libraryOf({domain("alpha.com")}), true);
+        WorkspaceNavigation navigation;
+        PortfolioView page(store, navigation, {});
+        page.resize(800, 600);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        page.table()->selectRow(0);
+
+        QTest::mouseClick(page.findChild<QPushButton*>("payButton"), Qt::LeftButton);
+        QTRY_VERIFY(qobject_cast<PaymentSheetDialog*>(page.sheet()));
+        QCOMPARE(page.model().paying()->name, QStringLiteral("alpha.com"));
+        QCOMPARE(page.sheet()->windowModality(), Qt::WindowModal);
+        page.sheet()->reject();
+        QTRY_VERIFY(!page.sheet());
+        QVERIFY(!page.model().paying());
+
+        QTest::mouseClick(page.findChild<QPushButton*>("editButton"), Qt::LeftButton);
+        QTRY_VERIFY(qobject_cast<DomainEditor*>(page.sheet()));
+        QCOMPARE(page.model().editing()->name, QStringLiteral("alpha.com"));
+        page.sheet()->reject();
+        QTRY_VERIFY(!page.model().editing());
     }
 
     void searchCommandFocusesTheField()
