@@ -1,6 +1,8 @@
 #include "LocalHttpServer.h"
 
+#include <QSslServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace {
 
@@ -28,17 +30,28 @@ QByteArray reasonPhrase(int status)
 
 } // namespace
 
-LocalHttpServer::LocalHttpServer(QObject* parent) : QObject(parent)
+LocalHttpServer::LocalHttpServer(QObject* parent) : QObject(parent), m_server(std::make_unique<QTcpServer>())
 {
-    connect(&m_server, &QTcpServer::newConnection, this, &LocalHttpServer::onNewConnection);
-    if (!m_server.listen(QHostAddress::LocalHost))
+    connect(m_server.get(), &QTcpServer::newConnection, this, &LocalHttpServer::onNewConnection);
+    if (!m_server->listen(QHostAddress::LocalHost))
+        qFatal("LocalHttpServer: cannot listen on 127.0.0.1");
+}
+
+LocalHttpServer::LocalHttpServer(const QSslConfiguration& tls, QObject* parent) : QObject(parent)
+{
+    auto server = std::make_unique<QSslServer>();
+    server->setSslConfiguration(tls);
+    // A connection becomes pending only once its handshake succeeded.
+    connect(server.get(), &QTcpServer::pendingConnectionAvailable, this, &LocalHttpServer::onNewConnection);
+    m_server = std::move(server);
+    if (!m_server->listen(QHostAddress::LocalHost))
         qFatal("LocalHttpServer: cannot listen on 127.0.0.1");
 }
 
 LocalHttpServer::~LocalHttpServer()
 {
     // The sockets go with the server; their signals must not reach this half-destroyed object.
-    for (QTcpSocket* socket : m_server.findChildren<QTcpSocket*>())
+    for (QTcpSocket* socket : m_server->findChildren<QTcpSocket*>())
         socket->disconnect(this);
 }
 
@@ -70,7 +83,7 @@ int LocalHttpServer::requestCount(const QByteArray& path) const
 
 void LocalHttpServer::onNewConnection()
 {
-    while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+    while (QTcpSocket* socket = m_server->nextPendingConnection()) {
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             m_buffers.remove(socket);
@@ -102,6 +115,7 @@ void LocalHttpServer::onReadyRead(QTcpSocket* socket)
     const Response response = m_responses.value(request.path, Response{404, {}, {}, Response::Mode::answer});
     switch (response.mode) {
     case Response::Mode::answer:
+    case Response::Mode::trickle:
         send(socket, response);
         break;
     case Response::Mode::hold:
@@ -116,11 +130,37 @@ void LocalHttpServer::onReadyRead(QTcpSocket* socket)
 
 void LocalHttpServer::send(QTcpSocket* socket, const Response& response)
 {
-    QByteArray head =
-        "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) +
-        "\r\nContent-Length: " + QByteArray::number(response.body.size()) + "\r\nConnection: close\r\n";
-    for (const auto& [name, value] : response.headers)
-        head += name + ": " + value + "\r\n";
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' +
+                      reasonPhrase(response.status) + "\r\nConnection: close\r\n";
+    const bool declared = std::any_of(response.headers.begin(), response.headers.end(),
+                                      [](const auto& h) { return h.first.toLower() == "content-length"; });
+    if (!declared)
+        head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+    for (const auto& [name, value] : response.headers) {
+        if (!value.isEmpty())
+            head += name + ": " + value + "\r\n";
+    }
+    if (response.mode == Response::Mode::trickle) {
+        socket->write(head + "\r\n");
+        trickle(socket, response.body, response);
+        return;
+    }
     socket->write(head + "\r\n" + response.body);
     socket->disconnectFromHost();
+}
+
+void LocalHttpServer::trickle(QTcpSocket* socket, const QByteArray& body, const Response& response)
+{
+    auto* timer = new QTimer(socket);
+    auto sent = std::make_shared<qsizetype>(0);
+    connect(timer, &QTimer::timeout, socket, [socket, timer, body, sent, step = response.trickleBytes] {
+        if (*sent >= body.size()) {
+            timer->stop();
+            socket->disconnectFromHost();
+            return;
+        }
+        socket->write(body.mid(*sent, step));
+        *sent += step;
+    });
+    timer->start(response.trickleIntervalMs);
 }

@@ -8,10 +8,14 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QUrl>
+#include <memory>
 
+class QSslConfiguration;
 class QTcpSocket;
 
-// A small HTTP/1.1 server on 127.0.0.1 for tests: canned answers by path, every request recorded.
+// A small HTTP/1.1 server on 127.0.0.1 for tests: canned answers by path, every request recorded. Given a
+// TLS configuration it speaks HTTPS. A "Content-Length" among an answer's headers replaces the real one; an
+// empty one leaves it out.
 class LocalHttpServer : public QObject {
     Q_OBJECT
 public:
@@ -22,8 +26,11 @@ public:
         enum class Mode {
             answer, // send the answer at once
             hold,   // keep the request open until release()
-            drop    // close the connection without answering
+            drop,   // close the connection without answering
+            trickle // send the head, then the body a few bytes at a time
         } mode = Mode::answer;
+        int trickleBytes = 1;
+        int trickleIntervalMs = 50;
     };
 
     struct Request {
@@ -33,9 +40,10 @@ public:
     };
 
     explicit LocalHttpServer(QObject* parent = nullptr);
+    explicit LocalHttpServer(const QSslConfiguration& tls, QObject* parent = nullptr);
     ~LocalHttpServer() override;
 
-    quint16 port() const { return m_server.serverPort(); }
+    quint16 port() const { return m_server->serverPort(); }
     QUrl url(const QString& path = QStringLiteral("/")) const;
 
     // Paths without an answer get 404 with an empty body.
@@ -57,8 +65,9 @@ private:
     void onNewConnection();
     void onReadyRead(QTcpSocket* socket);
     void send(QTcpSocket* socket, const Response& response);
+    void trickle(QTcpSocket* socket, const QByteArray& body, const Response& response);
 
-    QTcpServer m_server;
+    std::unique_ptr<QTcpServer> m_server;
     QHash<QByteArray, Response> m_responses;
     QList<Request> m_requests;
     QList<QPair<QPointer<QTcpSocket>, Response>> m_held;

@@ -1,0 +1,550 @@
+#include "market/sources/PriceOfferPage.h"
+
+#include "core/MarketData.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QRegularExpression>
+#include <QThreadPool>
+#include <condition_variable>
+#include <curl/curl.h>
+#include <mutex>
+#include <netdb.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace PriceOfferPage {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const QByteArray acceptHeader = "Accept: text/html,application/xhtml+xml;q=0.9";
+
+// How often a wait for the resolver looks at the cancel flag.
+constexpr auto resolverPoll = std::chrono::milliseconds(20);
+
+struct TimedOut {};
+
+} // namespace
+
+std::optional<QString> publicHost(const QUrl& url)
+{
+    if (url.scheme().toLower() != u"https")
+        return std::nullopt;
+    if (!url.userInfo().isEmpty() || url.authority(QUrl::FullyEncoded).contains(u'@'))
+        return std::nullopt;
+    if (url.port() != -1 && url.port() != 443)
+        return std::nullopt;
+    const QString host = url.host(QUrl::EncodeUnicode).toLower();
+    if (host.isEmpty())
+        return std::nullopt;
+    if (!host.contains(u'.') || host.endsWith(u'.') || host.contains(u':'))
+        return std::nullopt;
+    static const QStringList privateEndings = {
+        QStringLiteral(".local"), QStringLiteral(".internal"), QStringLiteral(".localhost"),
+        QStringLiteral(".test"),  QStringLiteral(".invalid"),  QStringLiteral(".arpa"),
+        QStringLiteral(".onion"), QStringLiteral(".home"),     QStringLiteral(".lan")};
+    for (const QString& ending : privateEndings) {
+        if (host.endsWith(ending))
+            return std::nullopt;
+    }
+    static const QRegularExpression shape(QStringLiteral("\\A[a-z0-9.-]+\\.[a-z][a-z0-9-]+\\z"));
+    if (!shape.match(host).hasMatch())
+        return std::nullopt;
+    return host;
+}
+
+bool isPublicAddress(const QHostAddress& address)
+{
+    if (address.protocol() == QAbstractSocket::IPv4Protocol) {
+        const quint32 ip = address.toIPv4Address();
+        const unsigned a = ip >> 24, b = (ip >> 16) & 0xff;
+        if (a == 0 || a == 10 || a == 127 || a >= 224)
+            return false;
+        if (a == 100 && b >= 64 && b <= 127)
+            return false;
+        if (a == 169 && b == 254)
+            return false;
+        if (a == 172 && b >= 16 && b <= 31)
+            return false;
+        if (a == 192 && (b == 0 || b == 168))
+            return false;
+        if (a == 198 && (b == 18 || b == 19))
+            return false;
+        return true;
+    }
+    if (address.protocol() == QAbstractSocket::IPv6Protocol) {
+        const Q_IPV6ADDR ip = address.toIPv6Address();
+        if (ip[0] < 0x20 || ip[0] > 0x3f)
+            return false;
+        if (ip[0] == 0x20 && ip[1] == 0x02)
+            return false;
+        if (ip[0] == 0x20 && ip[1] == 0x01 && ip[2] == 0x0d && ip[3] == 0xb8)
+            return false;
+        if (ip[0] == 0x20 && ip[1] == 0x01 && ip[2] == 0x00 && ip[3] == 0x00)
+            return false;
+        return true;
+    }
+    return false;
+}
+
+std::optional<QList<QHostAddress>> systemResolve(const QString& host)
+{
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* answer = nullptr;
+    if (getaddrinfo(host.toUtf8().constData(), nullptr, &hints, &answer) != 0)
+        return std::nullopt;
+    QList<QHostAddress> addresses;
+    for (const addrinfo* entry = answer; entry; entry = entry->ai_next) {
+        if (entry->ai_addr && (entry->ai_family == AF_INET || entry->ai_family == AF_INET6))
+            addresses.append(QHostAddress(entry->ai_addr));
+        else
+            addresses.append(QHostAddress());
+    }
+    freeaddrinfo(answer);
+    return addresses;
+}
+
+namespace {
+
+// Asks the resolver on a thread of its own and waits for it until the deadline or a cancel; a late answer
+// is dropped with the shared state. Returns the checked addresses; throws TimedOut, Cancelled or address.
+QList<QHostAddress> checkPublicDNS(const QString& host, const Resolver& resolver, Clock::time_point deadline,
+                                   const std::atomic<bool>& cancelled)
+{
+    struct Shared {
+        std::mutex mutex;
+        std::condition_variable answered;
+        bool done = false;
+        std::optional<QList<QHostAddress>> addresses;
+    };
+    auto shared = std::make_shared<Shared>();
+    std::thread([shared, resolver, host] {
+        auto addresses = resolver ? resolver(host) : systemResolve(host);
+        std::lock_guard lock(shared->mutex);
+        shared->addresses = std::move(addresses);
+        shared->done = true;
+        shared->answered.notify_all();
+    }).detach();
+
+    std::unique_lock lock(shared->mutex);
+    while (!shared->done) {
+        if (cancelled)
+            throw Cancelled{};
+        const auto now = Clock::now();
+        if (now >= deadline)
+            throw TimedOut{};
+        shared->answered.wait_until(lock, std::min(deadline, now + resolverPoll));
+    }
+    if (cancelled)
+        throw Cancelled{};
+    const auto& addresses = shared->addresses;
+    if (!addresses || addresses->isEmpty())
+        throw PriceOfferPageError(PriceOfferPageError::Kind::address);
+    for (const QHostAddress& address : *addresses) {
+        if (!isPublicAddress(address))
+            throw PriceOfferPageError(PriceOfferPageError::Kind::address);
+    }
+    return *addresses;
+}
+
+bool isRedirect(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// One request and what its callbacks learned.
+struct Exchange {
+    enum class Stop { none, redirect, refused, cancelled, timedOut, addressRefused };
+
+    Exchange(const Options& options, const std::atomic<bool>& cancelled, Clock::time_point deadline, QUrl url,
+             QList<QHostAddress> allowed)
+        : options(options), cancelled(cancelled), deadline(deadline), url(std::move(url)),
+          allowed(std::move(allowed))
+    {
+    }
+
+    const Options& options;
+    const std::atomic<bool>& cancelled;
+    Clock::time_point deadline;
+    QUrl url;
+    QList<QHostAddress> allowed;
+
+    int status = 0;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    bool headComplete = false;
+    Stop stop = Stop::none;
+    std::optional<PriceOfferPageError> refusal;
+    QUrl redirectTarget;
+    std::optional<QString> charset;
+    QByteArray body;
+
+    bool interrupted()
+    {
+        if (cancelled) {
+            stop = Stop::cancelled;
+            return true;
+        }
+        if (Clock::now() >= deadline) {
+            stop = Stop::timedOut;
+            return true;
+        }
+        return false;
+    }
+
+    QByteArray header(const QByteArray& name) const
+    {
+        QByteArray value;
+        bool found = false;
+        for (const auto& [n, v] : headers) {
+            if (n == name) {
+                value = v;
+                found = true;
+            }
+        }
+        return found ? value : QByteArray();
+    }
+
+    bool hasHeader(const QByteArray& name) const
+    {
+        return std::any_of(headers.begin(), headers.end(), [&](const auto& h) { return h.first == name; });
+    }
+
+    void refuse(PriceOfferPageError::Kind kind)
+    {
+        stop = Stop::refused;
+        refusal = PriceOfferPageError(kind);
+    }
+
+    // The whole head arrived: decide whether to read the body. False stops the transfer.
+    bool judgeHead()
+    {
+        headComplete = true;
+        if (isRedirect(status) && hasHeader("location")) {
+            const QUrl location(QString::fromUtf8(header("location").trimmed()), QUrl::StrictMode);
+            if (location.isValid() && !location.isEmpty()) {
+                redirectTarget = url.resolved(location);
+                stop = Stop::redirect;
+                return false;
+            }
+        }
+        if (status < 200 || status > 299) {
+            refuse(PriceOfferPageError::Kind::unavailable);
+            return false;
+        }
+        const QByteArray contentType = header("content-type");
+        const QList<QByteArray> parts = contentType.split(';');
+        const QByteArray mime = parts.value(0).trimmed().toLower();
+        if (mime != "text/html" && mime != "application/xhtml+xml") {
+            refuse(PriceOfferPageError::Kind::unsupported);
+            return false;
+        }
+        for (qsizetype i = 1; i < parts.size(); ++i) {
+            const QByteArray parameter = parts[i].trimmed();
+            const qsizetype eq = parameter.indexOf('=');
+            if (eq > 0 && parameter.left(eq).trimmed().toLower() == "charset") {
+                QByteArray value = parameter.mid(eq + 1).trimmed();
+                if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"'))
+                    value = value.mid(1, value.size() - 2);
+                charset = QString::fromLatin1(value);
+            }
+        }
+        if (hasHeader("content-length")) {
+            bool ok = false;
+            const qint64 declared = header("content-length").trimmed().toLongLong(&ok);
+            if (ok && declared > options.maxBodyBytes) {
+                refuse(PriceOfferPageError::Kind::oversized);
+                return false;
+            }
+        }
+        return true;
+    }
+
+    static size_t onHeader(char* data, size_t size, size_t count, void* user)
+    {
+        auto* self = static_cast<Exchange*>(user);
+        const size_t length = size * count;
+        if (self->interrupted())
+            return 0;
+        const QByteArray line(data, qsizetype(length));
+        if (line.startsWith("HTTP/")) {
+            self->status = line.split(' ').value(1).toInt();
+            self->headers.clear();
+            return length;
+        }
+        const QByteArray trimmed = line.trimmed();
+        if (trimmed.isEmpty()) {
+            if (self->status >= 100 && self->status <= 199)
+                return length; // an interim answer; the real head follows
+            return self->judgeHead() ? length : 0;
+        }
+        const qsizetype colon = trimmed.indexOf(':');
+        if (colon > 0)
+            self->headers.append({trimmed.left(colon).trimmed().toLower(), trimmed.mid(colon + 1).trimmed()});
+        return length;
+    }
+
+    static size_t onBody(char* data, size_t size, size_t count, void* user)
+    {
+        auto* self = static_cast<Exchange*>(user);
+        const size_t length = size * count;
+        if (self->interrupted())
+            return 0;
+        if (self->body.size() + qint64(length) > self->options.maxBodyBytes) {
+            self->refuse(PriceOfferPageError::Kind::oversized);
+            return 0;
+        }
+        self->body.append(data, qsizetype(length));
+        return length;
+    }
+
+    static int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+    {
+        return static_cast<Exchange*>(user)->interrupted() ? 1 : 0;
+    }
+
+    // Only the addresses the check accepted may be connected, whatever libcurl was told or found.
+    static curl_socket_t onOpenSocket(void* user, curlsocktype, curl_sockaddr* address)
+    {
+        auto* self = static_cast<Exchange*>(user);
+        if (address->family != AF_INET && address->family != AF_INET6)
+            return self->refuseAddress();
+        const QHostAddress target(&address->addr);
+        const quint16 port = address->family == AF_INET
+                                 ? ntohs(reinterpret_cast<const sockaddr_in*>(&address->addr)->sin_port)
+                                 : ntohs(reinterpret_cast<const sockaddr_in6*>(&address->addr)->sin6_port);
+        if (port != 443 || !self->allowed.contains(target))
+            return self->refuseAddress();
+        if (self->options.connector) {
+            // libcurl connects to the address as the callback leaves it.
+            const auto local = self->options.connector(target, port);
+            if (!local || local->first.protocol() != QAbstractSocket::IPv4Protocol ||
+                address->family != AF_INET)
+                return CURL_SOCKET_BAD;
+            auto* in = reinterpret_cast<sockaddr_in*>(&address->addr);
+            in->sin_addr.s_addr = htonl(local->first.toIPv4Address());
+            in->sin_port = htons(local->second);
+        }
+        return socket(address->family, address->socktype, address->protocol);
+    }
+
+    curl_socket_t refuseAddress()
+    {
+        stop = Stop::addressRefused;
+        return CURL_SOCKET_BAD;
+    }
+};
+
+MarketTransportError::Kind transportKind(CURLcode code)
+{
+    switch (code) {
+    case CURLE_OPERATION_TIMEDOUT:
+        return MarketTransportError::Kind::timedOut;
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return MarketTransportError::Kind::cannotConnect;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_USE_SSL_FAILED:
+        return MarketTransportError::Kind::secureConnection;
+    default:
+        return MarketTransportError::Kind::connectionLost;
+    }
+}
+
+void initialiseCurl()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// libcurl's pinned-address entry: "host:443:a.b.c.d,[v6]".
+QByteArray pinnedEntry(const QString& host, const QList<QHostAddress>& addresses)
+{
+    QByteArray entry = host.toLatin1() + ":443:";
+    for (qsizetype i = 0; i < addresses.size(); ++i) {
+        if (i > 0)
+            entry += ',';
+        const QByteArray text = addresses[i].toString().toLatin1();
+        entry += addresses[i].protocol() == QAbstractSocket::IPv6Protocol ? '[' + text + ']' : text;
+    }
+    return entry;
+}
+
+// One GET of exchange.url that can reach only exchange.allowed. Fills the exchange; throws the
+// transport error when libcurl gives up on its own.
+void perform(Exchange& exchange, const QString& host, std::chrono::milliseconds timeout)
+{
+    initialiseCurl();
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
+    if (!curl)
+        throw MarketTransportError(MarketTransportError::Kind::connectionLost);
+    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> pinned(
+        curl_slist_append(nullptr, pinnedEntry(host, exchange.allowed).constData()), &curl_slist_free_all);
+    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> requestHeaders(
+        curl_slist_append(nullptr, acceptHeader.constData()), &curl_slist_free_all);
+    const QByteArray address = exchange.url.toString(QUrl::FullyEncoded).toUtf8();
+    const QByteArray caFile = exchange.options.caFile.toLocal8Bit();
+    CURL* h = curl.get();
+
+    curl_easy_setopt(h, CURLOPT_URL, address.constData());
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https");
+    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(h, CURLOPT_NETRC, long(CURL_NETRC_IGNORED));
+    curl_easy_setopt(h, CURLOPT_PROXY, "");
+    curl_easy_setopt(h, CURLOPT_NOPROXY, "*");
+    curl_easy_setopt(h, CURLOPT_RESOLVE, pinned.get());
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, requestHeaders.get());
+    curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!caFile.isEmpty())
+        curl_easy_setopt(h, CURLOPT_CAINFO, caFile.constData());
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, long(timeout.count()));
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(timeout.count()));
+    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &Exchange::onHeader);
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, &exchange);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &Exchange::onBody);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &exchange);
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &Exchange::onProgress);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &exchange);
+    curl_easy_setopt(h, CURLOPT_OPENSOCKETFUNCTION, &Exchange::onOpenSocket);
+    curl_easy_setopt(h, CURLOPT_OPENSOCKETDATA, &exchange);
+
+    const CURLcode code = curl_easy_perform(h);
+    if (exchange.stop != Exchange::Stop::none)
+        return;
+    if (code == CURLE_OK) {
+        if (!exchange.headComplete)
+            exchange.refuse(PriceOfferPageError::Kind::unavailable);
+        return;
+    }
+    if (code == CURLE_WEIRD_SERVER_REPLY || code == CURLE_UNSUPPORTED_PROTOCOL) {
+        exchange.refuse(PriceOfferPageError::Kind::unavailable);
+        return;
+    }
+    throw MarketTransportError(transportKind(code));
+}
+
+Outcome fetch(const QUrl& url, const QString& tld, const Options& options, const std::atomic<bool>& cancelled)
+{
+    if (!MarketData::tld(tld))
+        return PriceOfferPageError(PriceOfferPageError::Kind::noOffer);
+    const auto deadline = Clock::now() + options.deadline;
+    QUrl current = url;
+    int redirects = 0;
+    for (;;) {
+        if (cancelled)
+            throw Cancelled{};
+        if (Clock::now() >= deadline)
+            throw TimedOut{};
+        const std::optional<QString> host = publicHost(current);
+        if (!host)
+            return PriceOfferPageError(PriceOfferPageError::Kind::address);
+        const QList<QHostAddress> addresses = checkPublicDNS(*host, options.resolver, deadline, cancelled);
+        if (cancelled)
+            throw Cancelled{};
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0)
+            throw TimedOut{};
+
+        Exchange exchange(options, cancelled, deadline, current, addresses);
+        perform(exchange, *host, std::min(options.requestTimeout, left));
+        switch (exchange.stop) {
+        case Exchange::Stop::none:
+            break;
+        case Exchange::Stop::redirect:
+            if (redirects >= options.maxRedirects)
+                return PriceOfferPageError(PriceOfferPageError::Kind::unavailable);
+            ++redirects;
+            current = exchange.redirectTarget;
+            continue;
+        case Exchange::Stop::refused:
+            return *exchange.refusal;
+        case Exchange::Stop::cancelled:
+            throw Cancelled{};
+        case Exchange::Stop::timedOut:
+            throw TimedOut{};
+        case Exchange::Stop::addressRefused:
+            return PriceOfferPageError(PriceOfferPageError::Kind::address);
+        }
+        if (cancelled)
+            throw Cancelled{};
+        return decode(exchange.body, current, tld, exchange.charset, &cancelled);
+    }
+}
+
+} // namespace
+
+std::optional<Outcome> read(const QUrl& url, const QString& tld, const Options& options,
+                            const std::atomic<bool>& cancelled)
+{
+    try {
+        Outcome outcome = fetch(url, tld, options, cancelled);
+        if (cancelled)
+            return std::nullopt;
+        return outcome;
+    } catch (const Cancelled&) {
+        return std::nullopt;
+    } catch (const TimedOut&) {
+        return MarketTransportError(MarketTransportError::Kind::timedOut);
+    } catch (const PriceOfferPageError& e) {
+        return e;
+    } catch (const MarketTransportError& e) {
+        return e;
+    }
+}
+
+Handle& Handle::operator=(Handle&& other) noexcept
+{
+    if (this != &other) {
+        cancel();
+        m_state = std::move(other.m_state);
+    }
+    return *this;
+}
+
+void Handle::cancel()
+{
+    if (m_state)
+        m_state->cancelled = true;
+}
+
+bool Handle::isRunning() const
+{
+    return m_state && m_state->running && !m_state->cancelled;
+}
+
+Handle load(const QUrl& url, const QString& tld, Callback done, Options options)
+{
+    auto state = std::make_shared<Handle::State>();
+    QThreadPool::globalInstance()->start(
+        [state, url, tld, done = std::move(done), options = std::move(options)] {
+            std::optional<Outcome> outcome = read(url, tld, options, state->cancelled);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [state, done, outcome = std::move(outcome)] {
+                    state->running = false;
+                    if (outcome && !state->cancelled)
+                        done(*outcome);
+                },
+                Qt::QueuedConnection);
+        });
+    return Handle(state);
+}
+
+} // namespace PriceOfferPage

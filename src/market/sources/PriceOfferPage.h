@@ -1,0 +1,91 @@
+#pragma once
+
+#include "market/sources/MarketTransportError.h"
+#include "market/sources/PriceOfferPageError.h"
+#include "market/sources/PricePageEvidence.h"
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QList>
+#include <QString>
+#include <QUrl>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <variant>
+
+// Reads a public offer page over HTTPS under fixed address, size and time limits and turns it into the
+// evidence of one extension.
+namespace PriceOfferPage {
+
+// The addresses a host name resolves to; nothing when it does not resolve. An entry that is neither IPv4
+// nor IPv6 comes back as a null address.
+using Resolver = std::function<std::optional<QList<QHostAddress>>(const QString& host)>;
+// Tests only: where a connection to a checked address (on port 443) really goes, such as a server on
+// 127.0.0.1; nothing refuses it.
+using Connector =
+    std::function<std::optional<std::pair<QHostAddress, quint16>>(const QHostAddress& address, quint16 port)>;
+
+struct Options {
+    std::chrono::milliseconds deadline{18000};       // the whole read, on a monotonic clock
+    std::chrono::milliseconds requestTimeout{10000}; // one request, or the time left when shorter
+    int maxRedirects = 3;
+    qint64 maxBodyBytes = 4'000'000;
+    Resolver resolver;   // the system resolver when empty
+    Connector connector; // the checked address itself when empty
+    QString caFile;      // extra trusted certificates (tests)
+};
+
+// Thrown by decode when its cancel flag is set.
+struct Cancelled {};
+
+using Outcome = std::variant<PricePageEvidence, PriceOfferPageError, MarketTransportError>;
+using Callback = std::function<void(const Outcome&)>;
+
+// The host in lower case when the address may be fetched: https, no user or password, port 443 or none,
+// a dotted name that is no literal address and not under a private ending.
+std::optional<QString> publicHost(const QUrl& url);
+
+// True for an IPv4 or IPv6 address on the public Internet.
+bool isPublicAddress(const QHostAddress& address);
+
+// The system resolver: any family, stream sockets.
+std::optional<QList<QHostAddress>> systemResolve(const QString& host);
+
+// The page's bytes as evidence for the extension; throws PriceOfferPageError, or Cancelled when *cancelled
+// turns true (checked once per table).
+PricePageEvidence decode(const QByteArray& body, const QUrl& url, const QString& tld,
+                         const std::optional<QString>& encodingName,
+                         const std::atomic<bool>* cancelled = nullptr);
+
+// The whole read on the calling thread, which must not be the main thread; nothing when cancelled.
+std::optional<Outcome> read(const QUrl& url, const QString& tld, const Options& options,
+                            const std::atomic<bool>& cancelled);
+
+// The caller's hold on one read. Cancelling it, or letting it go, stops the read and nothing is reported.
+class [[nodiscard]] Handle {
+public:
+    struct State {
+        std::atomic<bool> cancelled{false};
+        std::atomic<bool> running{true};
+    };
+
+    Handle() = default;
+    explicit Handle(std::shared_ptr<State> state) : m_state(std::move(state)) {}
+    Handle(Handle&&) noexcept = default;
+    Handle& operator=(Handle&& other) noexcept;
+    ~Handle() { cancel(); }
+
+    void cancel();
+    bool isRunning() const;
+
+private:
+    std::shared_ptr<State> m_state;
+};
+
+// Starts a read off the main thread; done runs once on the main thread unless the handle is cancelled.
+Handle load(const QUrl& url, const QString& tld, Callback done, Options options = {});
+
+} // namespace PriceOfferPage

@@ -1,0 +1,558 @@
+#include "LocalHttpServer.h"
+#include "TestSupport.h"
+#include "market/sources/PriceOfferPage.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QtTest>
+#include <condition_variable>
+#include <mutex>
+
+using namespace PriceOfferPage;
+using Kind = PriceOfferPageError::Kind;
+
+namespace {
+
+// The name the test certificate was made for, and the public address the scripted resolver gives it.
+const QString shopHost = QStringLiteral("loja.exemplo-de-registro.com");
+const QHostAddress shopAddress(QStringLiteral("203.0.113.10"));
+const QByteArray acceptValue = "text/html,application/xhtml+xml;q=0.9";
+
+const QByteArray offerPage = "<html><head><title>Preços</title></head><body><h1>Domínios</h1>"
+                             "<p>Registro .com por R$ 59,90 por ano</p></body></html>";
+const QList<QPair<QByteArray, QByteArray>> htmlType = {{"Content-Type", "text/html; charset=utf-8"}};
+
+QUrl shop(const QString& path)
+{
+    return QUrl(QStringLiteral("https://") + shopHost + path);
+}
+
+// What the scripted resolver answers and what the connector was asked for; reached from the read's
+// threads.
+struct Network {
+    std::mutex mutex;
+    std::condition_variable released;
+    bool releaseSlow = false;
+    QHash<QString, QList<QList<QHostAddress>>> answers; // per host, one list per call; the last repeats
+    QHash<QString, int> calls;
+    QSet<QString> slowHosts;
+    QList<QHostAddress> connected;
+    quint16 port = 0;
+
+    std::optional<QList<QHostAddress>> resolve(const QString& host)
+    {
+        std::unique_lock lock(mutex);
+        const int call = calls[host]++;
+        if (slowHosts.contains(host))
+            released.wait(lock, [this] { return releaseSlow; });
+        const auto scripted = answers.value(host);
+        if (scripted.isEmpty())
+            return std::nullopt;
+        return scripted.value(std::min<qsizetype>(call, scripted.size() - 1));
+    }
+
+    std::pair<QHostAddress, quint16> connect(const QHostAddress& address)
+    {
+        std::lock_guard lock(mutex);
+        connected.append(address);
+        return {QHostAddress(QHostAddress::LocalHost), port};
+    }
+
+    void release()
+    {
+        std::lock_guard lock(mutex);
+        releaseSlow = true;
+        released.notify_all();
+    }
+};
+
+QString describe(const Outcome& outcome)
+{
+    if (const auto* e = std::get_if<PriceOfferPageError>(&outcome))
+        return QStringLiteral("PriceOfferPageError %1").arg(int(e->kind()));
+    if (const auto* e = std::get_if<MarketTransportError>(&outcome))
+        return QStringLiteral("MarketTransportError %1").arg(int(e->kind()));
+    return QStringLiteral("evidence");
+}
+
+} // namespace
+
+class TestOfferPageFetch : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<LocalHttpServer> m_server;
+    std::shared_ptr<Network> m_network;
+
+    Options options() const
+    {
+        Options o;
+        o.caFile = TestSupport::ownFixture(QStringLiteral("offer-pages/test-ca.pem"));
+        o.resolver = [network = m_network](const QString& host) {
+            return network->resolve(host);
+        };
+        o.connector = [network = m_network](const QHostAddress& address, quint16) {
+            return std::optional(network->connect(address));
+        };
+        return o;
+    }
+
+    Outcome run(const QUrl& url, const QString& tld = QStringLiteral("com"),
+                std::optional<Options> given = {})
+    {
+        std::optional<Outcome> result;
+        Handle handle = load(
+            url, tld, [&](const Outcome& outcome) { result = outcome; }, given.value_or(options()));
+        [&] {
+            QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 40000);
+        }();
+        return result.value_or(Outcome(PriceOfferPageError(Kind::noOffer)));
+    }
+
+    void expectError(const Outcome& outcome, Kind kind)
+    {
+        const auto* error = std::get_if<PriceOfferPageError>(&outcome);
+        QVERIFY2(error, qPrintable(describe(outcome)));
+        QCOMPARE(int(error->kind()), int(kind));
+    }
+
+    void expectTransport(const Outcome& outcome, MarketTransportError::Kind kind)
+    {
+        const auto* error = std::get_if<MarketTransportError>(&outcome);
+        QVERIFY2(error, qPrintable(describe(outcome)));
+        QCOMPARE(int(error->kind()), int(kind));
+    }
+
+    void answerPage(const QByteArray& path, const QByteArray& body = offerPage,
+                    const QList<QPair<QByteArray, QByteArray>>& headers = htmlType)
+    {
+        m_server->answer(path, 200, body, headers);
+    }
+
+    void redirect(const QByteArray& path, int status, const QByteArray& location)
+    {
+        m_server->answer(path, status, {}, {{"Location", location}});
+    }
+
+private slots:
+    void init()
+    {
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setLocalCertificate(
+            QSslCertificate::fromPath(TestSupport::ownFixture(QStringLiteral("offer-pages/server.pem")))
+                .value(0));
+        QFile keyFile(TestSupport::ownFixture(QStringLiteral("offer-pages/server.key")));
+        QVERIFY(keyFile.open(QIODevice::ReadOnly));
+        tls.setPrivateKey(QSslKey(&keyFile, QSsl::Rsa));
+        tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+        m_server = std::make_unique<LocalHttpServer>(tls);
+        m_network = std::make_shared<Network>();
+        m_network->port = m_server->port();
+        m_network->answers[shopHost] = {{shopAddress}};
+    }
+
+    void cleanup()
+    {
+        m_network->release();
+        m_server.reset();
+    }
+
+    void hostRule_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("host");
+        const QString none;
+        QTest::newRow("https") << "https://loja.example.com/precos"
+                               << "loja.example.com";
+        QTest::newRow("scheme and host in capitals") << "HTTPS://Loja.EXAMPLE.com/"
+                                                     << "loja.example.com";
+        QTest::newRow("explicit 443") << "https://loja.example.com:443/"
+                                      << "loja.example.com";
+        QTest::newRow("http") << "http://loja.example.com/" << none;
+        QTest::newRow("ftp") << "ftp://loja.example.com/" << none;
+        QTest::newRow("no scheme") << "loja.example.com/precos" << none;
+        QTest::newRow("user") << "https://ana@loja.example.com/" << none;
+        QTest::newRow("user and password") << "https://ana:segredo@loja.example.com/" << none;
+        QTest::newRow("port 8443") << "https://loja.example.com:8443/" << none;
+        QTest::newRow("single label") << "https://intranet/" << none;
+        QTest::newRow("trailing dot") << "https://loja.example.com./" << none;
+        QTest::newRow("IPv4 literal") << "https://203.0.113.10/" << none;
+        QTest::newRow("IPv6 literal") << "https://[2a00:1450:4001::1]/" << none;
+        QTest::newRow("last label one letter") << "https://loja.example.c/" << none;
+        QTest::newRow("last label starts with a digit") << "https://loja.example.1com/" << none;
+        QTest::newRow("underscore") << "https://lo_ja.example.com/" << none;
+        QTest::newRow("hyphens") << "https://minha-loja.example-1.com.br/"
+                                 << "minha-loja.example-1.com.br";
+        for (const char* ending :
+             {"local", "internal", "localhost", "test", "invalid", "arpa", "onion", "home", "lan"}) {
+            QTest::addRow(".%s", ending)
+                << QStringLiteral("https://loja.%1/").arg(QLatin1String(ending)) << none;
+            QTest::addRow("ends in %s without a dot", ending)
+                << QStringLiteral("https://loja.x%1/").arg(QLatin1String(ending))
+                << QStringLiteral("loja.x%1").arg(QLatin1String(ending));
+        }
+    }
+
+    void hostRule()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, host);
+        const std::optional<QString> found = publicHost(QUrl(address));
+        QCOMPARE(found.value_or(QString()), host);
+    }
+
+    void publicAddresses_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("isPublic");
+        const QList<std::pair<const char*, bool>> cases = {
+            {"0.0.0.0", false},
+            {"0.255.1.1", false},
+            {"1.0.0.0", true},
+            {"10.0.0.1", false},
+            {"10.255.255.255", false},
+            {"11.0.0.1", true},
+            {"100.63.255.255", true},
+            {"100.64.0.0", false},
+            {"100.127.255.255", false},
+            {"100.128.0.0", true},
+            {"127.0.0.1", false},
+            {"127.255.0.1", false},
+            {"128.0.0.1", true},
+            {"169.254.1.1", false},
+            {"169.253.1.1", true},
+            {"169.255.1.1", true},
+            {"172.15.255.255", true},
+            {"172.16.0.0", false},
+            {"172.31.255.255", false},
+            {"172.32.0.0", true},
+            {"192.0.0.1", false},
+            {"192.0.2.1", false},
+            {"192.0.5.1", false},
+            {"192.1.0.1", true},
+            {"192.167.1.1", true},
+            {"192.168.0.1", false},
+            {"192.169.0.1", true},
+            {"198.17.255.255", true},
+            {"198.18.0.1", false},
+            {"198.19.255.255", false},
+            {"198.20.0.0", true},
+            {"198.51.100.7", true},
+            {"203.0.113.10", true},
+            {"223.255.255.255", true},
+            {"224.0.0.1", false},
+            {"239.255.255.255", false},
+            {"240.0.0.1", false},
+            {"255.255.255.255", false},
+            {"2a00:1450:4001::1", true},
+            {"2000::1", true},
+            {"3fff:ffff::1", true},
+            {"4000::1", false},
+            {"1fff::1", false},
+            {"2002:c000:0204::1", false},
+            {"2001:db8::1", false},
+            {"2001:0db9::1", true},
+            {"2001::1", false},
+            {"2001:1::1", true},
+            {"2001:4860::8888", true},
+            {"::1", false},
+            {"::", false},
+            {"::ffff:8.8.8.8", false},
+            {"fc00::1", false},
+            {"fd12:3456::1", false},
+            {"fe80::1", false},
+            {"ff02::1", false},
+        };
+        for (const auto& [address, isPublic] : cases)
+            QTest::newRow(address) << QString::fromLatin1(address) << isPublic;
+    }
+
+    void publicAddresses()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, isPublic);
+        QCOMPARE(isPublicAddress(QHostAddress(address)), isPublic);
+    }
+
+    void notAnAddressIsNotPublic() { QVERIFY(!isPublicAddress(QHostAddress())); }
+
+    void readsPageWithTheOneHeader()
+    {
+        answerPage("/precos");
+        const Outcome outcome = run(shop(QStringLiteral("/precos")));
+        const auto* evidence = std::get_if<PricePageEvidence>(&outcome);
+        QVERIFY2(evidence, qPrintable(describe(outcome)));
+        QCOMPARE(evidence->url, shop(QStringLiteral("/precos")));
+        QCOMPARE(evidence->title, QStringLiteral("Preços"));
+        QCOMPARE(evidence->fragments.size(), 1);
+        QCOMPARE(evidence->fragments[0].text,
+                 QStringLiteral(".com\nDomínios\nRegistro .com por R$ 59,90 por ano"));
+
+        QCOMPARE(m_server->requests().size(), 1);
+        const LocalHttpServer::Request& request = m_server->requests().first();
+        QCOMPARE(request.method, QByteArray("GET"));
+        QCOMPARE(request.headers.value("accept"), acceptValue);
+        QStringList names;
+        for (auto it = request.headers.begin(); it != request.headers.end(); ++it)
+            names.append(QString::fromLatin1(it.key()));
+        names.sort();
+        QCOMPARE(names, (QStringList{QStringLiteral("accept"), QStringLiteral("host")}));
+    }
+
+    void rejectedExtensionMakesNoRequest()
+    {
+        answerPage("/precos");
+        expectError(run(shop(QStringLiteral("/precos")), QStringLiteral("com/br")), Kind::noOffer);
+        QCOMPARE(m_network->calls.value(shopHost), 0);
+        QCOMPARE(m_server->requests().size(), 0);
+    }
+
+    void followsThreeRedirects()
+    {
+        redirect("/a", 301, "/b");
+        redirect("/b", 302, "https://" + shopHost.toLatin1() + "/c");
+        redirect("/c", 303, "d");
+        answerPage("/d");
+        const Outcome outcome = run(shop(QStringLiteral("/a")));
+        const auto* evidence = std::get_if<PricePageEvidence>(&outcome);
+        QVERIFY2(evidence, qPrintable(describe(outcome)));
+        QCOMPARE(evidence->url, shop(QStringLiteral("/d")));
+        QCOMPARE(m_network->calls.value(shopHost), 4);
+    }
+
+    void fourthRedirectIsUnavailable()
+    {
+        redirect("/a", 307, "/b");
+        redirect("/b", 308, "/c");
+        redirect("/c", 301, "/d");
+        redirect("/d", 302, "/e");
+        answerPage("/e");
+        expectError(run(shop(QStringLiteral("/a"))), Kind::unavailable);
+        QCOMPARE(m_server->requestCount("/e"), 0);
+    }
+
+    void loopingRedirectsStop()
+    {
+        redirect("/a", 302, "/a");
+        expectError(run(shop(QStringLiteral("/a"))), Kind::unavailable);
+        QCOMPARE(m_server->requestCount("/a"), 4);
+    }
+
+    void redirectTargetsAreCheckedAgain_data()
+    {
+        QTest::addColumn<QByteArray>("location");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("http") << QByteArray("http://" + shopHost.toLatin1() + "/b") << int(Kind::address);
+        QTest::newRow("private host")
+            << QByteArray("https://interno.exemplo-de-registro.com/b") << int(Kind::address);
+        QTest::newRow("unresolvable host")
+            << QByteArray("https://sumiu.exemplo-de-registro.com/b") << int(Kind::address);
+        QTest::newRow("user info") << QByteArray("https://ana@" + shopHost.toLatin1() + "/b")
+                                   << int(Kind::address);
+        QTest::newRow("another port")
+            << QByteArray("https://" + shopHost.toLatin1() + ":8443/b") << int(Kind::address);
+        QTest::newRow("literal address") << QByteArray("https://203.0.113.10/b") << int(Kind::address);
+        QTest::newRow("no location") << QByteArray() << int(Kind::unavailable);
+        QTest::newRow("unparsable location") << QByteArray("https://[::1") << int(Kind::unavailable);
+    }
+
+    void redirectTargetsAreCheckedAgain()
+    {
+        QFETCH(QByteArray, location);
+        QFETCH(int, kind);
+        m_network->answers[QStringLiteral("interno.exemplo-de-registro.com")] = {
+            {QHostAddress(QStringLiteral("10.0.0.5"))}};
+        if (location.isEmpty())
+            m_server->answer("/a", 302, offerPage, htmlType);
+        else
+            redirect("/a", 302, location);
+        answerPage("/b");
+        expectError(run(shop(QStringLiteral("/a"))), Kind(kind));
+        QCOMPARE(m_server->requestCount("/b"), 0);
+    }
+
+    void privateAddressAmongPublicOnesIsRefused()
+    {
+        m_network->answers[shopHost] = {{shopAddress, QHostAddress(QStringLiteral("192.168.1.20"))}};
+        answerPage("/precos");
+        expectError(run(shop(QStringLiteral("/precos"))), Kind::address);
+        QCOMPARE(m_server->requests().size(), 0);
+    }
+
+    void rebindingReachesOnlyTheCheckedAddress()
+    {
+        // Public to the check, private to anyone who asks again.
+        m_network->answers[shopHost] = {{shopAddress}, {QHostAddress(QStringLiteral("127.0.0.1"))}};
+        answerPage("/precos");
+        QVERIFY(std::holds_alternative<PricePageEvidence>(run(shop(QStringLiteral("/precos")))));
+        QCOMPARE(m_network->calls.value(shopHost), 1);
+        QCOMPARE(m_network->connected, QList<QHostAddress>{shopAddress});
+
+        // A second pass asks again and refuses the private answer.
+        m_network->calls.clear();
+        m_network->connected.clear();
+        m_network->answers[shopHost] = {{shopAddress}, {QHostAddress(QStringLiteral("10.1.2.3"))}};
+        redirect("/a", 302, "/precos");
+        expectError(run(shop(QStringLiteral("/a"))), Kind::address);
+        QCOMPARE(m_network->calls.value(shopHost), 2);
+        QCOMPARE(m_network->connected, QList<QHostAddress>{shopAddress});
+    }
+
+    void statusOutside2xxIsUnavailable()
+    {
+        m_server->answer("/precos", 404, offerPage, htmlType);
+        expectError(run(shop(QStringLiteral("/precos"))), Kind::unavailable);
+        m_server->answer("/precos", 304, {}, htmlType);
+        expectError(run(shop(QStringLiteral("/precos"))), Kind::unavailable);
+    }
+
+    void contentTypes_data()
+    {
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("text/html") << QByteArray("text/html") << true;
+        QTest::newRow("with charset") << QByteArray("text/html; charset=UTF-8") << true;
+        QTest::newRow("quoted charset") << QByteArray("text/html;charset=\"utf-8\"") << true;
+        QTest::newRow("capitals") << QByteArray("TEXT/HTML; Charset=utf-8") << true;
+        QTest::newRow("xhtml") << QByteArray("application/xhtml+xml") << true;
+        QTest::newRow("text/plain") << QByteArray("text/plain") << false;
+        QTest::newRow("json") << QByteArray("application/json") << false;
+        QTest::newRow("html prefix only") << QByteArray("text/htmlx") << false;
+        QTest::newRow("none") << QByteArray() << false;
+    }
+
+    void contentTypes()
+    {
+        QFETCH(QByteArray, contentType);
+        QFETCH(bool, accepted);
+        answerPage("/precos", offerPage, {{"Content-Type", contentType}});
+        const Outcome outcome = run(shop(QStringLiteral("/precos")));
+        if (accepted)
+            QVERIFY2(std::holds_alternative<PricePageEvidence>(outcome), qPrintable(describe(outcome)));
+        else
+            expectError(outcome, Kind::unsupported);
+    }
+
+    void declaredCharsetDecodesTheBody()
+    {
+        answerPage("/precos", "<html><body><h1>Pre\xe7os</h1><p>Dom\xednio .com R$ 59,90</p></body></html>",
+                   {{"Content-Type", "text/html; charset=ISO-8859-1"}});
+        const Outcome outcome = run(shop(QStringLiteral("/precos")));
+        const auto* evidence = std::get_if<PricePageEvidence>(&outcome);
+        QVERIFY2(evidence, qPrintable(describe(outcome)));
+        QCOMPARE(evidence->fragments.value(0).text, QStringLiteral(".com\nPreços\nDomínio .com R$ 59,90"));
+    }
+
+    void sizeLimits()
+    {
+        constexpr qsizetype limit = 4'000'000;
+        QByteArray page = offerPage;
+        page.insert(page.indexOf("</body>"), QByteArray(limit - page.size(), ' '));
+        QCOMPARE(page.size(), limit);
+        const QList<QPair<QByteArray, QByteArray>> undeclared = {{"Content-Type", "text/html"},
+                                                                 {"Content-Length", ""}};
+
+        answerPage("/exato", page, undeclared);
+        QVERIFY(std::holds_alternative<PricePageEvidence>(run(shop(QStringLiteral("/exato")))));
+        answerPage("/exato-declarado", page, htmlType);
+        QVERIFY(std::holds_alternative<PricePageEvidence>(run(shop(QStringLiteral("/exato-declarado")))));
+
+        answerPage("/excesso", page + ' ', undeclared);
+        expectError(run(shop(QStringLiteral("/excesso"))), Kind::oversized);
+        // Declared too long: refused from the head; the short body behind it is never read.
+        answerPage("/declarado", offerPage, {{"Content-Type", "text/html"}, {"Content-Length", "4000001"}});
+        expectError(run(shop(QStringLiteral("/declarado"))), Kind::oversized);
+    }
+
+    void certificateForAnotherNameFails()
+    {
+        const QString otherHost = QStringLiteral("outra-loja.exemplo-de-registro.com");
+        m_network->answers[otherHost] = {{shopAddress}};
+        answerPage("/precos");
+        expectTransport(run(QUrl(QStringLiteral("https://%1/precos").arg(otherHost))),
+                        MarketTransportError::Kind::secureConnection);
+        QCOMPARE(m_server->requests().size(), 0);
+    }
+
+    void untrustedCertificateFails()
+    {
+        answerPage("/precos");
+        Options o = options();
+        o.caFile.clear();
+        expectTransport(run(shop(QStringLiteral("/precos")), QStringLiteral("com"), o),
+                        MarketTransportError::Kind::secureConnection);
+    }
+
+    void slowResolverTimesOutAtTheDeadline()
+    {
+        m_network->slowHosts.insert(shopHost);
+        answerPage("/precos");
+        Options o = options();
+        o.deadline = std::chrono::milliseconds(400);
+        QElapsedTimer clock;
+        clock.start();
+        expectTransport(run(shop(QStringLiteral("/precos")), QStringLiteral("com"), o),
+                        MarketTransportError::Kind::timedOut);
+        // The resolver never answers in this test: only the deadline can have ended the read.
+        QVERIFY(clock.elapsed() < 20000);
+        QCOMPARE(m_server->requests().size(), 0);
+    }
+
+    void slowAndSilentServersTimeOut_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("never answers") << int(LocalHttpServer::Response::Mode::hold);
+        QTest::newRow("trickles the body") << int(LocalHttpServer::Response::Mode::trickle);
+    }
+
+    void slowAndSilentServersTimeOut()
+    {
+        QFETCH(int, mode);
+        LocalHttpServer::Response slow{200, offerPage, htmlType, LocalHttpServer::Response::Mode(mode)};
+        slow.trickleIntervalMs = 100;
+        m_server->setResponse("/precos", slow);
+        Options o = options();
+        o.deadline = std::chrono::milliseconds(1500);
+        expectTransport(run(shop(QStringLiteral("/precos")), QStringLiteral("com"), o),
+                        MarketTransportError::Kind::timedOut);
+    }
+
+    void cancellingMidBodyReportsNothing()
+    {
+        LocalHttpServer::Response slow{200, offerPage, htmlType, LocalHttpServer::Response::Mode::trickle};
+        slow.trickleIntervalMs = 50;
+        m_server->setResponse("/precos", slow);
+        int reported = 0;
+        Handle handle = load(
+            shop(QStringLiteral("/precos")), QStringLiteral("com"), [&](const Outcome&) { ++reported; },
+            options());
+        QVERIFY(handle.isRunning());
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->requests().size(), 1, 20000);
+        QTest::qWait(300);
+        handle.cancel();
+        QVERIFY(!handle.isRunning());
+        QTest::qWait(1000);
+        QCOMPARE(reported, 0);
+    }
+
+    void droppingTheHandleCancels()
+    {
+        m_server->setResponse("/precos", {200, offerPage, htmlType, LocalHttpServer::Response::Mode::hold});
+        int reported = 0;
+        {
+            Handle handle = load(
+                shop(QStringLiteral("/precos")), QStringLiteral("com"), [&](const Outcome&) { ++reported; },
+                options());
+            QTRY_COMPARE_WITH_TIMEOUT(m_server->requests().size(), 1, 20000);
+        }
+        m_server->release();
+        QTest::qWait(500);
+        QCOMPARE(reported, 0);
+    }
+};
+
+QTEST_MAIN(TestOfferPageFetch)
+#include "tst_offerpagefetch.moc"
