@@ -47,7 +47,8 @@ fuzz: deps
 	    --catalogs $(CURDIR)/tests/fixtures/market \
 	    $(if $(wildcard $(CURDIR)/../shared/fixtures/real),--registration $(CURDIR)/../shared/fixtures/real/rdap \
 	    --registration $(CURDIR)/../shared/fixtures/real/iana-bootstrap \
-	    --catalogs $(CURDIR)/../shared/fixtures/real/porkbun --catalogs $(CURDIR)/../shared/fixtures/real/route53)
+	    --catalogs $(CURDIR)/../shared/fixtures/real/porkbun --catalogs $(CURDIR)/../shared/fixtures/real/route53 \
+	    --offer-pages $(CURDIR)/../shared/fixtures/real/offer-pages)
 
 install: release
 	cmake --install $(RELEASE_DIR)

@@ -20,6 +20,7 @@
 #include "market/sources/MarketCatalogReaders.h"
 #include "market/sources/MarketOVHcloud.h"
 #include "market/sources/MarketRegistroBR.h"
+#include "market/sources/PriceOfferPage.h"
 #include "shell/ExampleLibrary.h"
 
 #include <QCoreApplication>
@@ -145,6 +146,9 @@ const QList<QByteArray> tokens = {
     "2024-02-30",
     "9999-12-31",
     "0000-00-00",
+    "<table>", "<tr>", "<th>", "<td>", "</td>", "<thead>", "<caption>", "<li>", "<p>", "<dd>", "<h2>", "<div>",
+    "</div>", "<section>", "</section>", "<nav>", "<svg>", "<head>", "<!ENTITY", "<!DOCTYPE html [", "<!--",
+    " colspan=\"2\"", " hidden", " style=\"display:none\"", ".com", ".com.br", "\x80", "charset=windows-1252",
 };
 
 QByteArray hugeNumber()
@@ -332,6 +336,7 @@ template <typename F> void expecting(F&& f)
         f();
     } catch (const LibraryIssue&) {
     } catch (const RegistrationError&) {
+    } catch (const PriceOfferPageError&) {
     }
 }
 
@@ -368,6 +373,7 @@ int main(int argc, char** argv)
     QStringList libraryRoots;
     QStringList registrationRoots;
     QStringList catalogRoots;
+    QStringList offerPageRoots;
     QStringList args = app.arguments().mid(1);
     for (qsizetype i = 0; i < args.size(); ++i) {
         if (args[i] == "--seconds" && i + 1 < args.size())
@@ -382,9 +388,12 @@ int main(int argc, char** argv)
             registrationRoots << args[++i];
         else if (args[i] == "--catalogs" && i + 1 < args.size())
             catalogRoots << args[++i];
+        else if (args[i] == "--offer-pages" && i + 1 < args.size())
+            offerPageRoots << args[++i];
         else {
             std::fprintf(stderr, "usage: fuzz_parsers [--seconds N] [--seed S] [--target NAME]... "
-                                 "[--library DIR]... [--registration DIR]... [--catalogs DIR]...\n");
+                                 "[--library DIR]... [--registration DIR]... [--catalogs DIR]... "
+                                 "[--offer-pages DIR]...\n");
             return 64;
         }
     }
@@ -408,6 +417,14 @@ int main(int argc, char** argv)
     }
     rdapSeeds << QByteArray() << "{}";
     bootstrapSeeds << R"({"services":[[["com","net"],["https://rdap.example/"]]],"version":"1.0"})";
+
+    QList<QByteArray> offerPageSeeds = filesUnder(offerPageRoots, {"*.html"});
+    offerPageSeeds << "<html><head><title>Pre\xe7os</title><meta charset=iso-8859-1></head><body>"
+                      "<h1>Dom\xednios</h1><p>Os pre\xe7os s\xe3o anuais em BRL.</p><table><caption>Tabela</caption>"
+                      "<thead><tr><th>Extens\xe3o</th><th>Registro</th><th>Prazo</th></tr></thead><tbody><tr>"
+                      "<td>.com.br</td><td>R$ 40,00</td><td>1 ano</td></tr></tbody></table></body></html>"
+                   << "<section><h2>.com</h2><small>Contrato m\xc3\xadnimo</small><ul><li>.com US$ 10</li></ul>"
+                      "<dl><dt>.com</dt><dd>R$ 50 por ano</dd></dl></section><nav hidden><p>.com $1</p></nav>";
 
     QList<QByteArray> jsonCatalogSeeds = filesUnder(catalogRoots, {"*.json"});
     jsonCatalogSeeds
@@ -467,6 +484,17 @@ int main(int argc, char** argv)
          words({"R$ 1.234,50", "1.234,50", "US$ 11,81", "12,5", "-3", "1 234,56", "1.234.567,891", "0,00"}),
          [](const QByteArray& b) {
              (void)FinanceFormat::parseAmount(asText(b));
+         }},
+        {"offerPage", offerPageSeeds,
+         [](const QByteArray& b) {
+             static const QUrl url(QStringLiteral("https://loja.exemplo-de-registro.com/precos"));
+             const char* tlds[] = {"com", "com.br", "jp"};
+             const std::optional<QString> encodings[] = {std::nullopt, QStringLiteral("ISO-8859-1"),
+                                                         QStringLiteral("windows-1252")};
+             expecting([&] {
+                 (void)PriceOfferPage::decode(b, url, QString::fromLatin1(tlds[below(std::size(tlds))]),
+                                              encodings[below(std::size(encodings))]);
+             });
          }},
         {"tld", words({".COM.br", "com", "xn--p1ai", ".\xd1\x80\xd1\x84", "co.uk.", " .org "}),
          [](const QByteArray& b) {

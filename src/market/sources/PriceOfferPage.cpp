@@ -1,10 +1,10 @@
 #include "market/sources/PriceOfferPage.h"
 
 #include "core/MarketData.h"
+#include "core/TextKit.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
-#include <QRegularExpression>
 #include <QThreadPool>
 #include <condition_variable>
 #include <curl/curl.h>
@@ -50,8 +50,8 @@ std::optional<QString> publicHost(const QUrl& url)
         if (host.endsWith(ending))
             return std::nullopt;
     }
-    static const QRegularExpression shape(QStringLiteral("\\A[a-z0-9.-]+\\.[a-z][a-z0-9-]+\\z"));
-    if (!shape.match(host).hasMatch())
+    static const TextKit::Pattern shape(QStringLiteral("[a-z0-9.-]+\\.[a-z][a-z0-9-]+"));
+    if (!shape.matchesWhole(host))
         return std::nullopt;
     return host;
 }
