@@ -73,8 +73,8 @@ QString describe(const Outcome& outcome)
 {
     if (const auto* e = std::get_if<PriceOfferPageError>(&outcome))
         return QStringLiteral("PriceOfferPageError %1").arg(int(e->kind()));
-    if (const auto* e = std::get_if<MarketTransportError>(&outcome))
-        return QStringLiteral("MarketTransportError %1").arg(int(e->kind()));
+    if (const auto* e = std::get_if<CatalogReadError>(&outcome))
+        return QStringLiteral("CatalogReadError %1").arg(int(e->kind()));
     return QStringLiteral("evidence");
 }
 
@@ -119,9 +119,9 @@ private:
         QCOMPARE(int(error->kind()), int(kind));
     }
 
-    void expectTransport(const Outcome& outcome, MarketTransportError::Kind kind)
+    void expectTransport(const Outcome& outcome, CatalogReadError::Kind kind)
     {
-        const auto* error = std::get_if<MarketTransportError>(&outcome);
+        const auto* error = std::get_if<CatalogReadError>(&outcome);
         QVERIFY2(error, qPrintable(describe(outcome)));
         QCOMPARE(int(error->kind()), int(kind));
     }
@@ -473,7 +473,7 @@ private slots:
         m_network->answers[otherHost] = {{shopAddress}};
         answerPage("/precos");
         expectTransport(run(QUrl(QStringLiteral("https://%1/precos").arg(otherHost))),
-                        MarketTransportError::Kind::secureConnection);
+                        CatalogReadError::Kind::certificate);
         QCOMPARE(m_server->requests().size(), 0);
     }
 
@@ -483,7 +483,7 @@ private slots:
         Options o = options();
         o.caFile.clear();
         expectTransport(run(shop(QStringLiteral("/precos")), QStringLiteral("com"), o),
-                        MarketTransportError::Kind::secureConnection);
+                        CatalogReadError::Kind::certificate);
     }
 
     void slowResolverTimesOutAtTheDeadline()
@@ -495,7 +495,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         expectTransport(run(shop(QStringLiteral("/precos")), QStringLiteral("com"), o),
-                        MarketTransportError::Kind::timedOut);
+                        CatalogReadError::Kind::timedOut);
         // The resolver never answers in this test: only the deadline can have ended the read.
         QVERIFY(clock.elapsed() < 20000);
         QCOMPARE(m_server->requests().size(), 0);
@@ -517,7 +517,7 @@ private slots:
         Options o = options();
         o.deadline = std::chrono::milliseconds(1500);
         expectTransport(run(shop(QStringLiteral("/precos")), QStringLiteral("com"), o),
-                        MarketTransportError::Kind::timedOut);
+                        CatalogReadError::Kind::timedOut);
     }
 
     void cancellingMidBodyReportsNothing()

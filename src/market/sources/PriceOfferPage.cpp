@@ -339,15 +339,15 @@ struct Exchange {
     }
 };
 
-MarketTransportError::Kind transportKind(CURLcode code)
+CatalogReadError::Kind transportKind(CURLcode code)
 {
     switch (code) {
     case CURLE_OPERATION_TIMEDOUT:
-        return MarketTransportError::Kind::timedOut;
+        return CatalogReadError::Kind::timedOut;
     case CURLE_COULDNT_CONNECT:
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY:
-        return MarketTransportError::Kind::cannotConnect;
+        return CatalogReadError::Kind::offline;
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_SSL_CERTPROBLEM:
@@ -357,9 +357,9 @@ MarketTransportError::Kind transportKind(CURLcode code)
     case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
     case CURLE_SSL_INVALIDCERTSTATUS:
     case CURLE_USE_SSL_FAILED:
-        return MarketTransportError::Kind::secureConnection;
+        return CatalogReadError::Kind::certificate;
     default:
-        return MarketTransportError::Kind::connectionLost;
+        return CatalogReadError::Kind::network;
     }
 }
 
@@ -389,7 +389,7 @@ void perform(Exchange& exchange, const QString& host, std::chrono::milliseconds 
     initialiseCurl();
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
     if (!curl)
-        throw MarketTransportError(MarketTransportError::Kind::connectionLost);
+        throw CatalogReadError(CatalogReadError::Kind::network);
     std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> pinned(
         curl_slist_append(nullptr, pinnedEntry(host, exchange.allowed).constData()), &curl_slist_free_all);
     std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> requestHeaders(
@@ -437,7 +437,7 @@ void perform(Exchange& exchange, const QString& host, std::chrono::milliseconds 
         exchange.refuse(PriceOfferPageError::Kind::unavailable);
         return;
     }
-    throw MarketTransportError(transportKind(code));
+    throw CatalogReadError(transportKind(code));
 }
 
 Outcome fetch(const QUrl& url, const QString& tld, const Options& options, const std::atomic<bool>& cancelled)
@@ -501,10 +501,10 @@ std::optional<Outcome> read(const QUrl& url, const QString& tld, const Options& 
     } catch (const Cancelled&) {
         return std::nullopt;
     } catch (const TimedOut&) {
-        return MarketTransportError(MarketTransportError::Kind::timedOut);
+        return CatalogReadError(CatalogReadError::Kind::timedOut);
     } catch (const PriceOfferPageError& e) {
         return e;
-    } catch (const MarketTransportError& e) {
+    } catch (const CatalogReadError& e) {
         return e;
     }
 }

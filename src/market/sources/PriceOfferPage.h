@@ -1,6 +1,6 @@
 #pragma once
 
-#include "market/sources/MarketTransportError.h"
+#include "market/sources/MarketCatalogError.h"
 #include "market/sources/PriceOfferPageError.h"
 #include "market/sources/PricePageEvidence.h"
 
@@ -41,7 +41,7 @@ struct Options {
 // Thrown by decode when its cancel flag is set.
 struct Cancelled {};
 
-using Outcome = std::variant<PricePageEvidence, PriceOfferPageError, MarketTransportError>;
+using Outcome = std::variant<PricePageEvidence, PriceOfferPageError, CatalogReadError>;
 using Callback = std::function<void(const Outcome&)>;
 
 // The host in lower case when the address may be fetched: https, no user or password, port 443 or none,
