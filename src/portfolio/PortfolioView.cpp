@@ -7,8 +7,10 @@
 #include "entry/PaymentEditor.h"
 #include "entry/PaymentSheetDialog.h"
 #include "portfolio/ContentCardWidget.h"
+#include "portfolio/DomainDetailsSheet.h"
 #include "portfolio/DomainMark.h"
 #include "portfolio/EmptyStateWidget.h"
+#include "portfolio/PortfolioInspectorPanel.h"
 #include "portfolio/PortfolioModel.h"
 #include "portfolio/PortfolioRowReveal.h"
 #include "portfolio/PortfolioTableDelegate.h"
@@ -124,7 +126,8 @@ private:
 
 PortfolioView::PortfolioView(LibraryStore& store, WorkspaceNavigation& navigation, std::function<void()> add,
                              QWidget* parent)
-    : QWidget(parent), m_model(new PortfolioModel(store, navigation, std::move(add), this)),
+    : QWidget(parent), m_navigation(navigation),
+      m_model(new PortfolioModel(store, navigation, std::move(add), this)),
       m_tableModel(new PortfolioTableModel(*m_model, this))
 {
     setObjectName(QStringLiteral("page-domains"));
@@ -237,6 +240,11 @@ PortfolioView::~PortfolioView()
     m_reveal->cancel();
     if (m_sheet)
         m_sheet->disconnect(this);
+}
+
+PortfolioInspectorPanel* PortfolioView::inspectorPanel() const
+{
+    return m_inspectorPanel;
 }
 
 QDialog* PortfolioView::sheet() const
@@ -403,25 +411,6 @@ QWidget* PortfolioView::buildInspector()
     m_inspectorPlaceholder->setObjectName(QStringLiteral("inspectorPlaceholder"));
     m_inspectorStack->addWidget(m_inspectorPlaceholder);
 
-    // The selected domain's header; the inspector's sections come below it.
-    auto* selected = new QWidget(m_inspectorStack);
-    selected->setObjectName(QStringLiteral("inspectorSelection"));
-    auto* column = new QVBoxLayout(selected);
-    column->setContentsMargins(20, 20, 20, 20);
-    auto* head = new QHBoxLayout;
-    head->setSpacing(9);
-    m_inspectorMark = new DomainMark(QString(), selected);
-    head->addWidget(m_inspectorMark);
-    m_inspectorName = new MiddleElidedLabel(selected);
-    m_inspectorName->setObjectName(QStringLiteral("inspectorName"));
-    QFont font = m_inspectorName->font();
-    font.setWeight(QFont::DemiBold);
-    font.setPointSizeF(font.pointSizeF() * 1.2);
-    m_inspectorName->setFont(font);
-    head->addWidget(m_inspectorName, 1);
-    column->addLayout(head);
-    column->addStretch(1);
-    m_inspectorStack->addWidget(selected);
     m_inspector->hide();
     return m_inspector;
 }
@@ -604,9 +593,18 @@ void PortfolioView::refresh()
         m_applyingInspector = false;
     }
     if (selection) {
-        m_inspectorMark->setName(selection->name);
-        static_cast<MiddleElidedLabel*>(m_inspectorName)->setFullText(selection->name);
-        m_inspectorStack->setCurrentIndex(1);
+        // Each selected domain gets an inspector of its own, with its groups closed.
+        if (!m_inspectorPanel || m_inspectorPanel->domainID() != selection->id) {
+            if (m_inspectorPanel) {
+                m_inspectorStack->removeWidget(m_inspectorPanel);
+                m_inspectorPanel->deleteLater();
+            }
+            m_inspectorPanel = new PortfolioInspectorPanel(
+                m_model->store(), selection->id, PortfolioInspectorPanel::Presentation::inspector,
+                [model = m_model] { model->closeInspector(); }, m_inspectorStack, &m_navigation);
+            m_inspectorStack->addWidget(m_inspectorPanel);
+        }
+        m_inspectorStack->setCurrentWidget(m_inspectorPanel);
     } else {
         m_inspectorStack->setCurrentWidget(m_inspectorPlaceholder);
     }
@@ -711,7 +709,8 @@ void PortfolioView::presentPending()
         PortfolioModel& model = *m_model;
         if (!m_sheet) {
             if (const std::optional<OwnedDomain> d = model.detail())
-                openSheet(new PendingSheet(d->name, this), [this] { m_model->endDetail(); });
+                openSheet(new DomainDetailsSheet(model.store(), d->id, this, &m_navigation),
+                          [this] { m_model->endDetail(); });
             else if (const std::optional<OwnedDomain> d = model.editing())
                 openSheet(new DomainEditor(model.store(), *d, QString(), this),
                           [this] { m_model->endEditing(); });

@@ -5,10 +5,10 @@
 #include <functional>
 #include <optional>
 
-class DomainMark;
 class EmptyStateWidget;
 class LibraryStore;
 class PageTitle;
+class PortfolioInspectorPanel;
 class PortfolioModel;
 class PortfolioRowReveal;
 class PortfolioTableModel;
@@ -44,6 +44,8 @@ public:
     PortfolioTableModel* tableModel() const { return m_tableModel; }
     PortfolioRowReveal& rowReveal() const { return *m_reveal; }
     QWidget* inspectorColumn() const { return m_inspector; }
+    // The inspector of the selected domain, while one is selected.
+    PortfolioInspectorPanel* inspectorPanel() const;
     // The open sheet of the page (details, edit or payment), if any.
     QDialog* sheet() const;
 
@@ -69,6 +71,7 @@ private:
     void applyIcons();
     void resetColumns();
 
+    WorkspaceNavigation& m_navigation;
     PortfolioModel* m_model;
     PortfolioTableModel* m_tableModel;
     PortfolioRowReveal* m_reveal;
@@ -96,8 +99,7 @@ private:
     QWidget* m_inspector;
     QStackedWidget* m_inspectorStack;
     EmptyStateWidget* m_inspectorPlaceholder;
-    DomainMark* m_inspectorMark;
-    QLabel* m_inspectorName;
+    QPointer<PortfolioInspectorPanel> m_inspectorPanel;
     QPointer<QDialog> m_sheet;
     QString m_tableIdentity;
     bool m_extraProviderItem = false;

@@ -4,6 +4,7 @@
 #include "core/LibraryStore.h"
 #include "entry/DomainEditor.h"
 #include "portfolio/PortfolioView.h"
+#include "portfolio/ProvidersView.h"
 #include "shell/AppArtwork.h"
 #include "shell/FileDialog.h"
 #include "shell/MessageDialog.h"
@@ -391,6 +392,9 @@ QWidget* WorkspaceWindow::buildPage(Destination page)
 {
     if (page == Destination::domains)
         return new PortfolioView(m_store, *m_navigation, [this] { presentSheet(WorkspaceSheet::add); }, m_pages);
+    if (page == Destination::providers)
+        return new ProvidersView(
+            m_store, [navigation = m_navigation](const QString& name) { navigation->openProvider(name); }, m_pages);
     return new PlaceholderPage(page, m_pages);
 }
 

@@ -1,0 +1,29 @@
+#include "portfolio/DomainDetailsSheet.h"
+
+#include "portfolio/PortfolioInspectorPanel.h"
+
+#include <QVBoxLayout>
+
+DomainDetailsSheet::DomainDetailsSheet(LibraryStore& store, const QUuid& domainID, QWidget* parent,
+                                       WorkspaceNavigation* navigation)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("domainDetailsSheet"));
+    setWindowTitle(QStringLiteral("Detalhes do domínio"));
+    setWindowModality(Qt::WindowModal);
+    setFixedSize(sheetSize);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_panel = new PortfolioInspectorPanel(store, domainID, PortfolioInspectorPanel::Presentation::sheet,
+                                          [this] { reject(); }, this, navigation);
+    layout->addWidget(m_panel);
+}
+
+DomainDetailsSheet* DomainDetailsSheet::present(LibraryStore& store, const QUuid& domainID, QWidget* parent,
+                                                WorkspaceNavigation* navigation)
+{
+    auto* sheet = new DomainDetailsSheet(store, domainID, parent, navigation);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->open();
+    return sheet;
+}
