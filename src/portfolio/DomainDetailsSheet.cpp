@@ -14,8 +14,9 @@ DomainDetailsSheet::DomainDetailsSheet(LibraryStore& store, const QUuid& domainI
     setFixedSize(sheetSize);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_panel = new PortfolioInspectorPanel(store, domainID, PortfolioInspectorPanel::Presentation::sheet,
-                                          [this] { reject(); }, this, navigation);
+    m_panel = new PortfolioInspectorPanel(
+        store, domainID, PortfolioInspectorPanel::Presentation::sheet, [this] { reject(); }, this,
+        navigation);
     layout->addWidget(m_panel);
 }
 

@@ -27,7 +27,8 @@ PortfolioInspectorContent PortfolioInspectorContent::make(const LibraryStore& st
     std::stable_sort(content.history.begin(), content.history.end(),
                      [](const Payment& a, const Payment& b) { return a.paidAt > b.paidAt; });
 
-    content.providerText = domain.provider.isEmpty() ? QStringLiteral("Sem provedor informado") : domain.provider;
+    content.providerText =
+        domain.provider.isEmpty() ? QStringLiteral("Sem provedor informado") : domain.provider;
     content.expiryText = domain.expiry ? PortfolioFormat::date(*domain.expiry) : QStringLiteral("Sem data");
     if (const std::optional<qint64> days = daysUntilExpiry(domain, now, calendar); days && *days <= 30) {
         DueHint hint;

@@ -1,9 +1,9 @@
 #include "portfolio/PortfolioInspectorPanel.h"
 
 #include "core/LibraryStore.h"
+#include "entry/ChoosePaymentDomainView.h"
 #include "entry/DomainEditor.h"
 #include "entry/FormSectionWidget.h"
-#include "entry/ChoosePaymentDomainView.h"
 #include "entry/PaymentEditor.h"
 #include "entry/PaymentSheetDialog.h"
 #include "portfolio/DomainMark.h"
@@ -97,8 +97,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override
     {
         QWidget::resizeEvent(event);
-        const int need = m_label->fontMetrics().horizontalAdvance(m_label->text()) + rowGap + leastSpace + rowGap +
-                         m_value->fontMetrics().horizontalAdvance(m_value->text());
+        const int need = m_label->fontMetrics().horizontalAdvance(m_label->text()) + rowGap + leastSpace +
+                         rowGap + m_value->fontMetrics().horizontalAdvance(m_value->text());
         arrange(need <= width());
     }
 
@@ -263,8 +263,8 @@ QWidget* PortfolioInspectorPanel::buildPresent()
 
 QWidget* PortfolioInspectorPanel::buildRemoved()
 {
-    m_removed = new EmptyStateWidget(QStringLiteral("globe"), QStringLiteral("Domínio removido"), std::nullopt,
-                                     m_states);
+    m_removed = new EmptyStateWidget(QStringLiteral("globe"), QStringLiteral("Domínio removido"),
+                                     std::nullopt, m_states);
     m_removed->setObjectName(QStringLiteral("inspectorRemoved"));
     QPushButton* close = m_removed->addButton(QStringLiteral("Fechar"));
     close->setObjectName(QStringLiteral("inspectorRemovedClose"));
@@ -326,8 +326,9 @@ QWidget* PortfolioInspectorPanel::buildDetails()
         auto* text = new QLabel(m_content.due->text, hint);
         text->setObjectName(QStringLiteral("dueText"));
         text->setFont(caption(details->font()));
-        const auto tone = m_content.due->tone == PortfolioInspectorContent::Tone::overdue ? AppArtwork::Tone::error
-                                                                                          : AppArtwork::Tone::secondary;
+        const auto tone = m_content.due->tone == PortfolioInspectorContent::Tone::overdue
+                              ? AppArtwork::Tone::error
+                              : AppArtwork::Tone::secondary;
         AppArtwork::setTone(text, tone);
         row->addWidget(symbol);
         row->addWidget(text);
@@ -377,7 +378,8 @@ QWidget* PortfolioInspectorPanel::buildDetails()
 
     column->addWidget(FormSectionWidget::divider(details));
     if (m_content.payments.isEmpty()) {
-        auto* none = new ValueLine(QStringLiteral("Pagamentos"), QStringLiteral("Nenhum registrado"), details);
+        auto* none =
+            new ValueLine(QStringLiteral("Pagamentos"), QStringLiteral("Nenhum registrado"), details);
         none->setObjectName(QStringLiteral("paymentsLine"));
         column->addWidget(none);
     } else {
@@ -495,7 +497,8 @@ void PortfolioInspectorPanel::applyIcons()
         for (QPushButton* edit : details->findChildren<QPushButton*>(QStringLiteral("editPayment")))
             edit->setIcon(AppArtwork::symbol(QStringLiteral("pencil"), text));
         if (auto* hint = details->findChild<QWidget*>(QStringLiteral("dueHint"))) {
-            const bool overdue = m_content.due && m_content.due->tone == PortfolioInspectorContent::Tone::overdue;
+            const bool overdue =
+                m_content.due && m_content.due->tone == PortfolioInspectorContent::Tone::overdue;
             const QColor tint = overdue ? AppArtwork::errorText(palette()) : secondary;
             const int side = hint->fontMetrics().height();
             if (auto* symbol = hint->findChild<QLabel*>(QStringLiteral("dueSymbol")))

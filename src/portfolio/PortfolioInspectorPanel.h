@@ -5,7 +5,6 @@
 #include <QPointer>
 #include <QUuid>
 #include <QWidget>
-
 #include <functional>
 
 class EmptyStateWidget;

@@ -6,7 +6,6 @@
 #include "shell/PortfolioFormat.h"
 
 #include <QHash>
-
 #include <algorithm>
 
 namespace {

@@ -70,12 +70,13 @@ ProvidersView::ProvidersView(LibraryStore& store, std::function<void(const QStri
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(28, 20, 28, 20);
     column->setSpacing(22);
-    column->addWidget(
-        new PageTitle(QStringLiteral("Provedores"), QStringLiteral("Domínios e custos anuais por provedor."), this));
+    column->addWidget(new PageTitle(QStringLiteral("Provedores"),
+                                    QStringLiteral("Domínios e custos anuais por provedor."), this));
 
     m_content = new QStackedWidget(this);
-    m_empty = new EmptyStateWidget(QStringLiteral("server.rack"), QStringLiteral("Nenhum provedor cadastrado"),
-                                   QStringLiteral("O provedor informado em cada domínio aparece aqui."), m_content);
+    m_empty =
+        new EmptyStateWidget(QStringLiteral("server.rack"), QStringLiteral("Nenhum provedor cadastrado"),
+                             QStringLiteral("O provedor informado em cada domínio aparece aqui."), m_content);
     m_content->addWidget(m_empty);
     m_scroll = new QScrollArea(m_content);
     m_scroll->setObjectName(QStringLiteral("providerCards"));

@@ -391,10 +391,12 @@ void WorkspaceWindow::rebuildPage()
 QWidget* WorkspaceWindow::buildPage(Destination page)
 {
     if (page == Destination::domains)
-        return new PortfolioView(m_store, *m_navigation, [this] { presentSheet(WorkspaceSheet::add); }, m_pages);
+        return new PortfolioView(
+            m_store, *m_navigation, [this] { presentSheet(WorkspaceSheet::add); }, m_pages);
     if (page == Destination::providers)
         return new ProvidersView(
-            m_store, [navigation = m_navigation](const QString& name) { navigation->openProvider(name); }, m_pages);
+            m_store, [navigation = m_navigation](const QString& name) { navigation->openProvider(name); },
+            m_pages);
     return new PlaceholderPage(page, m_pages);
 }
 

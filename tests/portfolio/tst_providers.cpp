@@ -1,0 +1,245 @@
+#include "FinanceTestSupport.h"
+#include "core/LibraryStore.h"
+#include "portfolio/EmptyStateWidget.h"
+#include "portfolio/PortfolioModel.h"
+#include "portfolio/PortfolioView.h"
+#include "portfolio/ProviderGroups.h"
+#include "portfolio/ProvidersView.h"
+#include "shell/PageTitle.h"
+#include "shell/ProviderAccessEditor.h"
+#include "shell/WorkspaceNavigation.h"
+#include "shell/WorkspaceWindow.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QtTest>
+
+namespace {
+
+const Instant today = saoPaulo(2026, 12, 14, 15);
+
+OwnedDomain domain(const QString& name, const QString& provider, const char* cost = nullptr,
+                   const QString& currency = "BRL")
+{
+    OwnedDomain d;
+    d.name = name;
+    d.provider = provider;
+    if (cost)
+        d.annualCost = dec(cost);
+    d.currency = currency;
+    return d;
+}
+
+ProviderAccess profile(const QString& provider, const QString& label)
+{
+    ProviderAccess p;
+    p.provider = provider;
+    p.accountLabel = label;
+    return p;
+}
+
+LibraryData libraryOf(const QList<OwnedDomain>& domains, const QList<Payment>& payments = {},
+                      const QList<ProviderAccess>& profiles = {})
+{
+    LibraryData data;
+    data.domains = domains;
+    data.payments = payments;
+    if (!profiles.isEmpty())
+        data.providerAccess = profiles;
+    return data;
+}
+
+Payment payment(const OwnedDomain& d, const char* amount, const QString& currency, Instant paidAt, int years)
+{
+    Payment p;
+    p.domainID = d.id;
+    p.domainName = d.name;
+    p.amount = dec(amount);
+    p.currency = currency;
+    p.paidAt = paidAt;
+    p.previousExpiry = saoPaulo(2026, 1, 10);
+    p.newExpiry = saoPaulo(2026 + years, 1, 10);
+    return p;
+}
+
+QStringList names(const QList<ProviderGroup>& groups)
+{
+    QStringList out;
+    for (const ProviderGroup& g : groups)
+        out.append(g.name);
+    return out;
+}
+
+QStringList costTexts(const ProviderGroup& group)
+{
+    QStringList out;
+    for (const auto& total : group.totals)
+        out.append(FinanceFormat::money(total.amount, total.currency));
+    return out;
+}
+
+} // namespace
+
+class ProvidersTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { Clock::setFixed(today); }
+    void cleanupTestCase() { Clock::setFixed(std::nullopt); }
+
+    void groupsAndOrder_data()
+    {
+        QTest::addColumn<QList<OwnedDomain>>("domains");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QStringList>("counts");
+        QTest::newRow("empty library") << QList<OwnedDomain>{} << QStringList{} << QStringList{};
+        QTest::newRow("all without provider")
+            << QList<OwnedDomain>{domain("a.com", ""), domain("b.com", "")}
+            << QStringList{"Sem provedor informado"} << QStringList{"2 domínios"};
+        QTest::newRow("providers alike but for case")
+            << QList<OwnedDomain>{domain("a.com", "porkbun"), domain("b.com", "Porkbun")}
+            << QStringList{"porkbun"} << QStringList{"2 domínios"};
+        QTest::newRow("the no-provider text written out")
+            << QList<OwnedDomain>{domain("a.com", "SEM PROVEDOR INFORMADO"), domain("b.com", "")}
+            << QStringList{"SEM PROVEDOR INFORMADO"} << QStringList{"2 domínios"};
+        QTest::newRow("3, 1 and 1; Zeta before alfa")
+            << QList<OwnedDomain>{domain("1.com", "alfa"), domain("2.com", "Zeta"), domain("3.com", "Meio"),
+                                  domain("4.com", "Meio"), domain("5.com", "Meio")}
+            << QStringList{"Meio", "Zeta", "alfa"} << QStringList{"3 domínios", "1 domínio", "1 domínio"};
+    }
+    void groupsAndOrder()
+    {
+        QFETCH(QList<OwnedDomain>, domains);
+        QFETCH(QStringList, expected);
+        QFETCH(QStringList, counts);
+        LibraryStore store(std::nullopt, libraryOf(domains), true);
+        const QList<ProviderGroup> groups = ProviderGroups::make(store);
+        QCOMPARE(names(groups), expected);
+        QStringList lines;
+        for (const ProviderGroup& g : groups)
+            lines.append(g.countLine);
+        QCOMPARE(lines, counts);
+    }
+
+    void emptyLibraryEvenWithPaymentsAndProfiles()
+    {
+        const OwnedDomain gone = domain("sumiu.com", "Porkbun");
+        LibraryStore store(std::nullopt,
+                           libraryOf({}, {payment(gone, "10", "USD", saoPaulo(2026, 1, 1), 1)},
+                                     {profile("Porkbun", "conta")}),
+                           true);
+        QVERIFY(ProviderGroups::make(store).isEmpty());
+        ProvidersView page(store, {});
+        auto* title = page.findChild<PageTitle*>();
+        QCOMPARE(title->titleLabel()->text(), QStringLiteral("Provedores"));
+        QCOMPARE(title->subtitleLabel()->text(), QStringLiteral("Domínios e custos anuais por provedor."));
+        auto* empty = page.findChild<EmptyStateWidget*>();
+        QCOMPARE(empty->titleLabel()->text(), QStringLiteral("Nenhum provedor cadastrado"));
+        QCOMPARE(page.findChild<QStackedWidget*>()->currentWidget(), empty);
+        QVERIFY(page.findChildren<QWidget*>("providerCard").isEmpty());
+    }
+
+    void costsPerCurrency()
+    {
+        OwnedDomain threeYears = domain("tres.com", "Porkbun", "999", "BRL");
+        OwnedDomain usd = domain("dolar.com", "Porkbun", "12.5", "USD");
+        OwnedDomain brl = domain("real.com", "Porkbun", "40");
+        OwnedDomain bare = domain("nada.com", "Porkbun");
+        OwnedDomain future = domain("futuro.com", "Outro", "20");
+        const QList<Payment> payments = {payment(threeYears, "300", "USD", saoPaulo(2026, 1, 5), 3),
+                                         payment(future, "90", "BRL", saoPaulo(2026, 12, 15), 1)};
+        LibraryStore store(std::nullopt, libraryOf({threeYears, usd, brl, bare, future}, payments), true);
+        const QList<ProviderGroup> groups = ProviderGroups::make(store);
+        QCOMPARE(names(groups), QStringList({"Porkbun", "Outro"}));
+        // 300 over 3 years: 100 a year, in the payment's currency.
+        QCOMPARE(groups[0].items[0].annualCost, std::optional(dec("100")));
+        QCOMPARE(groups[0].items[0].currency, QStringLiteral("USD"));
+        QCOMPARE(costTexts(groups[0]), QStringList({"R$\u00a040,00", "US$\u00a0112,50"}));
+        QCOMPARE(groups[0].countLine, QStringLiteral("4 domínios"));
+        // A payment dated after today does not count yet.
+        QCOMPARE(costTexts(groups[1]), QStringList({"R$\u00a020,00"}));
+
+        LibraryStore none(std::nullopt, libraryOf({domain("nada.com", "Porkbun")}), true);
+        ProvidersView page(none, {});
+        QCOMPARE(page.findChild<QLabel*>("providerCost")->text(), QStringLiteral("Custo não informado"));
+    }
+
+    void countLineAndAccess_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("label") << "  PORKBUN "
+                               << "studio@porkbun"
+                               << "2 domínios · studio@porkbun";
+        QTest::newRow("empty label") << "Porkbun"
+                                     << ""
+                                     << "2 domínios";
+    }
+    void countLineAndAccess()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, label);
+        QFETCH(QString, line);
+        LibraryStore store(
+            std::nullopt,
+            libraryOf({domain("a.com", "Porkbun"), domain("b.com", "porkbun")}, {}, {profile(stored, label)}),
+            true);
+        QCOMPARE(ProviderGroups::make(store).first().countLine, line);
+        // The stored profile, written as stored.
+        QCOMPARE(ProviderGroups::accessProfile(store, "Porkbun").provider, stored);
+
+        ProvidersView page(store, {});
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        page.findChild<QPushButton*>("configureAccess")->click();
+        auto* sheet = qobject_cast<ProviderAccessEditor*>(page.sheet());
+        QVERIFY(sheet);
+        QCOMPARE(sheet->windowTitle(), QStringLiteral("Acesso a ") + stored);
+        QCOMPARE(sheet->findChild<QLineEdit*>("account")->text(), label);
+        sheet->reject();
+        QTRY_VERIFY(!page.sheet());
+    }
+
+    void accessForANewProfileAndNoProviderCard()
+    {
+        LibraryStore store(std::nullopt, libraryOf({domain("a.com", "Porkbun"), domain("b.com", "")}), true);
+        const ProviderAccess fresh = ProviderGroups::accessProfile(store, "Porkbun");
+        QCOMPARE(fresh.provider, QStringLiteral("Porkbun"));
+        QVERIFY(fresh.accountLabel.isEmpty());
+        QVERIFY(!fresh.portalURL);
+        ProvidersView page(store, {});
+        const auto cards = page.findChildren<QWidget*>("providerCard");
+        QCOMPARE(cards.size(), 2);
+        QCOMPARE(cards[1]->property("provider").toString(), QStringLiteral("Sem provedor informado"));
+        QVERIFY(!cards[1]->findChild<QPushButton*>("configureAccess"));
+        QVERIFY(!cards[1]->findChild<QPushButton*>("portalLink"));
+        QVERIFY(cards[0]->findChild<QPushButton*>("configureAccess"));
+    }
+
+    void openProviderShowsTheFilteredList()
+    {
+        LibraryStore store(std::nullopt,
+                           libraryOf({domain("a.com", "Porkbun"), domain("b.com", "Registro.br"),
+                                      domain("c.com", "Porkbun")}),
+                           true);
+        WorkspaceWindow window(store);
+        window.resize(1190, 792);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.navigation().select(Destination::providers);
+        auto* providers = qobject_cast<ProvidersView*>(window.page());
+        QVERIFY(providers);
+        const auto cards = providers->findChildren<QWidget*>("providerCard");
+        QCOMPARE(cards.first()->property("provider").toString(), QStringLiteral("Porkbun"));
+        cards.first()->findChild<QPushButton*>("openProvider")->click();
+        QTRY_VERIFY(qobject_cast<PortfolioView*>(window.page()));
+        auto* list = qobject_cast<PortfolioView*>(window.page());
+        QCOMPARE(window.navigation().providerFilter(), QStringLiteral("Porkbun"));
+        QCOMPARE(list->model().rowCount(), 2);
+    }
+};
+
+QTEST_MAIN(ProvidersTest)
+#include "tst_providers.moc"
