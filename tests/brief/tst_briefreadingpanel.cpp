@@ -3,6 +3,7 @@
 #include "platform/ScriptedLanguageModel.h"
 #include "shell/KestrivaneApp.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
@@ -80,6 +81,10 @@ private slots:
         panel.resize(900, 300);
         panel.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QAccessibleInterface* heading =
+            QAccessible::queryAccessibleInterface(find<QLabel>(&panel, "briefHeading"));
+        QCOMPARE(heading->role(), QAccessible::Heading);
+        QCOMPARE(heading->text(QAccessible::Name), "Resumo do portfólio");
         auto* text = find<QLabel>(&panel, "briefReadingText");
         QCOMPARE(text->accessibleName(), "Resumo. " + panel.reading().inputs().brief.priorityReading);
         QVERIFY(find<QWidget>(&panel, "briefSubjects")->isVisible());
@@ -204,6 +209,22 @@ private slots:
         QCOMPARE(examples, 1);
     }
 
+    void accentFollowsTheAppearance()
+    {
+        BriefReadingPanel panel(inputs(), {});
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QCOMPARE(BriefReadingPanel::accent(false).name(), "#216347");
+        QCOMPARE(BriefReadingPanel::accent(true).name(), "#91d9b0");
+        QVERIFY(panel.styleSheet().contains("#216347"));
+        QPalette dark = panel.palette();
+        dark.setColor(QPalette::Window, QColor(0x26, 0x27, 0x2a));
+        dark.setColor(QPalette::WindowText, QColor(0xe8, 0xe8, 0xea));
+        panel.setPalette(dark);
+        QVERIFY(panel.styleSheet().contains("#91d9b0"));
+        QVERIFY(!panel.styleSheet().contains("#216347"));
+    }
+
     void narrowFooterStacks()
     {
         BriefReadingPanel panel(inputs(true), {});
@@ -212,7 +233,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
         auto* facts = find<QPushButton>(&panel, "briefFactsButton");
         auto* example = find<QPushButton>(&panel, "briefExampleButton");
-        const auto middle = [](QWidget* w) { return w->geometry().center().y(); };
+        const auto middle = [](QWidget* w) {
+            return w->geometry().center().y();
+        };
         QTRY_VERIFY(qAbs(middle(example) - middle(facts)) <= 2);
         QVERIFY(example->x() > facts->x() + facts->width());
         panel.resize(260, 500);
