@@ -303,6 +303,41 @@ bool hasSpanningCell(const xmlNode* row)
     return false;
 }
 
+// "./thead/tr | ./tbody/tr[th and not(td)] | ./tr[th and not(td)]" for the header rows, and
+// "./tr[td] | ./tbody/tr[td] | ./thead/tr[td]" for the data rows, in document order.
+QList<xmlNode*> rowsOf(const xmlNode* table, bool header)
+{
+    QList<xmlNode*> rows;
+    const auto take = [&](xmlNode* row, bool inHead) {
+        const bool th = hasChildElement(row, "th"), td = hasChildElement(row, "td");
+        if (header ? (inHead || (th && !td)) : td)
+            rows.append(row);
+    };
+    for (xmlNode* child = table->children; child; child = child->next) {
+        if (isElement(child, "tr")) {
+            take(child, false);
+        } else if (isAnyElement(child, "thead", "tbody")) {
+            for (xmlNode* row = child->children; row; row = row->next) {
+                if (isElement(row, "tr"))
+                    take(row, isElement(child, "thead"));
+            }
+        }
+    }
+    return rows;
+}
+
+// Whether the text has from `least` to `most` user-perceived characters; graphemes are counted only
+// when the UTF-16 length leaves it open.
+bool hasCharacters(const QString& text, qsizetype least, qsizetype most)
+{
+    if (text.size() < least)
+        return false;
+    if (least <= 1 && text.size() <= most)
+        return true;
+    const qsizetype count = TextKit::characterCount(text);
+    return count >= least && count <= most;
+}
+
 bool hasAncestor(const xmlNode* node, const char* name)
 {
     for (const xmlNode* n = node->parent; n; n = n->parent) {
@@ -329,11 +364,25 @@ public:
             fail(PriceOfferPageError::Kind::unsupported);
     }
 
+    ~Queries()
+    {
+        for (xmlXPathCompExpr* compiled : std::as_const(m_compiled))
+            xmlXPathFreeCompExpr(compiled);
+    }
+    Queries(const Queries&) = delete;
+    Queries& operator=(const Queries&) = delete;
+
+    // Expressions are the constants of this file, compiled once per document.
     QList<xmlNode*> select(const char* expression, xmlNode* node = nullptr) const
     {
+        xmlXPathCompExpr*& compiled = m_compiled[expression];
+        if (!compiled)
+            compiled = xmlXPathCompile(BAD_CAST expression);
+        if (!compiled)
+            fail(PriceOfferPageError::Kind::unsupported);
         m_context->node = node ? node : reinterpret_cast<xmlNode*>(m_context->doc);
         std::unique_ptr<xmlXPathObject, decltype(&xmlXPathFreeObject)> result(
-            xmlXPathEvalExpression(BAD_CAST expression, m_context.get()), &xmlXPathFreeObject);
+            xmlXPathCompiledEval(compiled, m_context.get()), &xmlXPathFreeObject);
         if (!result || result->type != XPATH_NODESET)
             fail(PriceOfferPageError::Kind::unsupported);
         QList<xmlNode*> nodes;
@@ -373,6 +422,7 @@ public:
 
 private:
     std::unique_ptr<xmlXPathContext, ContextDeleter> m_context;
+    mutable QHash<const char*, xmlXPathCompExpr*> m_compiled;
 };
 
 // Unlinks every node first and frees them after, so a node inside another one that goes is never
@@ -410,23 +460,50 @@ public:
 
     QString title() const { return offerText(m_queries.first("//head/title")); }
 
+    // "//script|//style|//iframe|//object|//noscript|//*[@hidden or @inert or @aria-hidden='true' or
+    // @data-price-page-group='template' or … 'svg' or … 'nav' or … 'footer']", then every "//*[@style]" that
+    // hides its element, in one walk: a removed element takes what it holds along.
     void removeNonContent()
     {
-        detach(m_queries.selectUnion(
-            {"//script", "//style", "//iframe", "//object", "//noscript",
-             "//*[@hidden or @inert or @aria-hidden='true' or @data-price-page-group='template' or "
-             "@data-price-page-group='svg' or @data-price-page-group='nav' or "
-             "@data-price-page-group='footer']"}));
-        QList<xmlNode*> styled;
-        for (xmlNode* node : m_queries.select("//*[@style]")) {
+        QList<xmlNode*> removed;
+        xmlNode* node = xmlDocGetRootElement(m_doc);
+        while (node) {
+            if (node->type == XML_ELEMENT_NODE && isNonContent(node)) {
+                removed.append(node);
+            } else if (node->children) {
+                node = node->children;
+                continue;
+            }
+            while (node && !node->next)
+                node = node->parent;
+            if (node)
+                node = node->next;
+        }
+        detach(removed);
+        xmlXPathOrderDocElems(m_doc);
+        indexContextCandidates();
+    }
+
+    static bool isNonContent(const xmlNode* node)
+    {
+        if (isAnyElement(node, "script", "style", "iframe", "object", "noscript"))
+            return true;
+        if (xmlHasProp(node, BAD_CAST "hidden") || xmlHasProp(node, BAD_CAST "inert"))
+            return true;
+        if (xmlHasProp(node, BAD_CAST "aria-hidden") && attribute(node, "aria-hidden") == u"true")
+            return true;
+        if (xmlHasProp(node, BAD_CAST "data-price-page-group")) {
+            const QString group = attribute(node, "data-price-page-group");
+            if (group == u"template" || group == u"svg" || group == u"nav" || group == u"footer")
+                return true;
+        }
+        if (xmlHasProp(node, BAD_CAST "style")) {
             QString style = attribute(node, "style").toLower();
             style.removeIf([](QChar c) { return c.isSpace(); });
             if (style.contains(u"display:none") || style.contains(u"visibility:hidden"))
-                styled.append(node);
+                return true;
         }
-        detach(styled);
-        xmlXPathOrderDocElems(m_doc);
-        indexContextCandidates();
+        return false;
     }
 
     void readTables()
@@ -502,8 +579,7 @@ private:
 
     void readTable(xmlNode* table)
     {
-        const QList<xmlNode*> headerRows = m_queries.selectUnion(
-            {"./thead/tr", "./tbody/tr[th and not(td)]", "./tr[th and not(td)]"}, table);
+        const QList<xmlNode*> headerRows = rowsOf(table, true);
         if (headerRows.size() != 1)
             return;
         QStringList headings;
@@ -535,7 +611,7 @@ private:
         const QString caption = offerText(captionNode);
         const QStringList context = pricingContext(table);
 
-        for (xmlNode* row : m_queries.selectUnion({"./tr[td]", "./tbody/tr[td]", "./thead/tr[td]"}, table)) {
+        for (xmlNode* row : rowsOf(table, false)) {
             const QList<xmlNode*> cellNodes = childElements(row, {"td", "th"});
             if (cellNodes.size() != headings.size() || hasSpanningCell(row))
                 continue;
@@ -559,8 +635,7 @@ private:
             for (qsizetype column = 0; column < cells.size(); ++column) {
                 if (column == extensionColumn || conditionColumns.contains(column))
                     continue;
-                const qsizetype headingLength = TextKit::characterCount(headings[column]);
-                if (headingLength < 1 || headingLength > 100)
+                if (!hasCharacters(headings[column], 1, 100))
                     continue;
                 const bool qualifies =
                     occurs(pricePattern(), cells[column]) ||
@@ -596,7 +671,7 @@ private:
 
     // "preceding::*[self::p or self::small or self::span][position() <= 32]", kept when the sentence
     // speaks of prices without naming one; the last two.
-    QStringList pricingContext(const xmlNode* table) const
+    QStringList pricingContext(const xmlNode* table)
     {
         QSet<const xmlNode*> ancestors;
         for (const xmlNode* n = table->parent; n; n = n->parent)
@@ -613,10 +688,16 @@ private:
         }
         QStringList kept;
         for (const xmlNode* node : nearest) {
-            const QString text = offerText(node);
-            if (TextKit::characterCount(text) <= maxContextCharacters && !hasDomainEnding(text) &&
-                !occurs(pricePattern(), text) && occurs(pricingSentencePattern(), text))
-                kept.append(text);
+            // Neighbouring tables share most of their candidates: judge each sentence once.
+            auto judged = m_contextSentences.find(node);
+            if (judged == m_contextSentences.end()) {
+                const QString text = offerText(node);
+                const bool pricing = hasCharacters(text, 0, maxContextCharacters) && !hasDomainEnding(text) &&
+                                     !occurs(pricePattern(), text) && occurs(pricingSentencePattern(), text);
+                judged = m_contextSentences.insert(node, pricing ? std::optional(text) : std::nullopt);
+            }
+            if (*judged)
+                kept.append(**judged);
         }
         return kept.mid(std::max<qsizetype>(0, kept.size() - contextSentences));
     }
@@ -673,6 +754,7 @@ private:
     QList<xmlNode*> m_contextCandidates;
     QHash<const xmlNode*, xmlNode*> m_headings;
     QHash<const xmlNode*, QStringList> m_notes;
+    QHash<const xmlNode*, std::optional<QString>> m_contextSentences;
 };
 
 // The eight grouping elements become divisions that keep their name, in lower case: tag names ignore
