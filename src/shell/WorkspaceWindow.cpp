@@ -2,6 +2,7 @@
 
 #include "core/LibraryIssue.h"
 #include "core/LibraryStore.h"
+#include "entry/BulkDomainEditor.h"
 #include "entry/DomainEditor.h"
 #include "portfolio/PortfolioView.h"
 #include "portfolio/ProvidersView.h"
@@ -241,7 +242,7 @@ void WorkspaceWindow::presentSheet(WorkspaceSheet sheet)
         dialog = new DomainEditor(m_store, std::nullopt, QString(), this);
         break;
     case WorkspaceSheet::batch:
-        dialog = new PendingSheet(QStringLiteral("Adicionar em lote"), this);
+        dialog = new BulkDomainEditor(m_store, this);
         break;
     case WorkspaceSheet::find:
         dialog = quickFindFactory() ? quickFindFactory()(*this)

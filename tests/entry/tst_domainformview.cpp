@@ -28,14 +28,6 @@ class DomainFormViewTest : public QObject {
     LibraryStore* store = nullptr;
     ScriptedLookupSeam* lookup = nullptr;
 
-    template <typename T> static T* child(QWidget* parent, const char* name)
-    {
-        T* found = parent->findChild<T*>(QString::fromLatin1(name));
-        if (!found)
-            qFatal("no widget %s", name);
-        return found;
-    }
-
 private slots:
     void init()
     {

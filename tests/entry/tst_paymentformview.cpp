@@ -23,13 +23,6 @@ class PaymentFormViewTest : public QObject {
     ScriptedLookupSeam* lookup = nullptr;
     ScriptedMessageDialog* alerts = nullptr;
 
-    template <typename T> static T* child(QWidget* parent, const char* name)
-    {
-        T* found = parent->findChild<T*>(QString::fromLatin1(name));
-        if (!found)
-            qFatal("no widget %s", name);
-        return found;
-    }
     static void showActive(QWidget* window)
     {
         window->show();
