@@ -161,6 +161,12 @@ private slots:
         QVERIFY(sheet.isVisible());
         QCOMPARE(store->data().payments.size(), 1);
 
+        // Return in the alert answers "Cancelar", never the destructive button.
+        alerts->setNextKey(ScriptedMessageDialog::Key::returnKey);
+        child<QPushButton>(&sheet, "remove")->click();
+        QCOMPARE(store->data().payments.size(), 1);
+        QVERIFY(sheet.isVisible());
+
         alerts->setNextButton("Remover pagamento");
         child<QPushButton>(&sheet, "remove")->click();
         QVERIFY(!sheet.isVisible());
@@ -213,9 +219,14 @@ private slots:
         QCOMPARE(sheet.windowTitle(), QStringLiteral("Registrar pagamento"));
         QCOMPARE(sheet.editor()->model().domainID(), a.id);
         QTRY_VERIFY(!sheet.chooser());
-        QTRY_VERIFY(child<QLineEdit>(&sheet, "amount")->hasFocus());
-        child<QPushButton>(&sheet, "cancel")->click();
+        auto* amount = child<QLineEdit>(&sheet, "amount");
+        QTRY_VERIFY(amount->hasFocus());
+        // Return now belongs to the form: it records, and the whole sheet closes.
+        QTest::keyClicks(amount, "30");
+        QTest::keyClick(amount, Qt::Key_Return);
         QVERIFY(!sheet.isVisible());
+        QCOMPARE(store->data().payments.size(), 1);
+        QCOMPARE(store->data().payments.first().domainID, a.id);
         QVERIFY(!sheet.chooser());
     }
 
