@@ -84,6 +84,17 @@ QString FinanceFormat::month(Instant date)
     return locale().toUpper(text.left(first)) + text.mid(first);
 }
 
+QString FinanceFormat::dateBySkeleton(Instant date, const QString& skeleton)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createInstanceForSkeleton(
+        icu::UnicodeString(reinterpret_cast<const UChar*>(skeleton.utf16()), int32_t(skeleton.size())),
+        icuLocale(), status));
+    if (U_FAILURE(status))
+        return {};
+    return formatDate(date, std::move(format));
+}
+
 FinanceFormat::ShortDayFormat::ShortDayFormat(const Calendar& calendar)
 {
     std::shared_ptr<icu::DateFormat> format(

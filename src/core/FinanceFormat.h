@@ -34,6 +34,9 @@ const QLocale& locale();
 QString day(Instant date);
 // "Novembro de 2026"
 QString month(Instant date);
+// The date in pt_BR by an ICU date skeleton ("EEEEdMMMM": "sábado, 12 de dezembro"); empty for a
+// skeleton ICU refuses.
+QString dateBySkeleton(Instant date, const QString& skeleton);
 
 // "13/12/2026": the short date, without time, in the zone of the calendar it was made with (not the
 // user's current one). One formatter serves every date of a text built for that calendar, on one thread.

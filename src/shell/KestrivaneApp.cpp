@@ -13,8 +13,9 @@
 #include <memory>
 
 KestrivaneApp::KestrivaneApp(std::optional<QString> libraryPath, QObject* parent)
-    : QObject(parent), m_store(new LibraryStore(libraryPath.value_or(LibraryStore::defaultURL()), LibraryData{},
-                                                false, LibraryStore::applicationByteLimit, this))
+    : QObject(parent),
+      m_store(new LibraryStore(libraryPath.value_or(LibraryStore::defaultURL()), LibraryData{}, false,
+                               LibraryStore::applicationByteLimit, this))
 {
 }
 
@@ -85,6 +86,7 @@ WorkspaceWindow* KestrivaneApp::newLibraryWindow()
     m_windows.append(window);
     connect(window, &WorkspaceWindow::settingsRequested, this,
             [this, window] { emit settingsRequested(window); });
+    connect(window, &WorkspaceWindow::exampleRequested, this, [this] { showExample(); });
     emit windowCreated(window);
     window->show();
     feedReminders(window);
@@ -104,6 +106,7 @@ WorkspaceWindow* KestrivaneApp::showExample()
         m_example->resize(exampleWidth, exampleHeight);
         connect(m_example, &WorkspaceWindow::settingsRequested, this,
                 [this, window = m_example.data()] { emit settingsRequested(window); });
+        connect(m_example, &WorkspaceWindow::exampleRequested, this, [this] { showExample(); });
         emit windowCreated(m_example);
     }
     // Brought forward also from the task bar, when the person had minimised it.
@@ -128,12 +131,13 @@ void KestrivaneApp::feedReminders(WorkspaceWindow* window)
     connect(m_store, &LibraryStore::dataChanged, window, deliver);
     // Becoming active at launch is not a return to the application: the first delivery covers it.
     auto launching = std::make_shared<bool>(QGuiApplication::applicationState() != Qt::ApplicationActive);
-    connect(qApp, &QGuiApplication::applicationStateChanged, window, [this, launching](Qt::ApplicationState state) {
-        if (state != Qt::ApplicationActive)
-            return;
-        if (std::exchange(*launching, false))
-            return;
-        emit remindersUpdate(m_store->data().domains);
-    });
+    connect(qApp, &QGuiApplication::applicationStateChanged, window,
+            [this, launching](Qt::ApplicationState state) {
+                if (state != Qt::ApplicationActive)
+                    return;
+                if (std::exchange(*launching, false))
+                    return;
+                emit remindersUpdate(m_store->data().domains);
+            });
     deliver();
 }

@@ -13,6 +13,11 @@ QString PortfolioFormat::date(Instant date)
     return FinanceFormat::day(date);
 }
 
+QString PortfolioFormat::dayHeading(Instant date)
+{
+    return locale().toUpper(FinanceFormat::dateBySkeleton(date, QStringLiteral("EEEEdMMMM")));
+}
+
 QString PortfolioFormat::numericDate(Instant date)
 {
     // The pt_BR short date is exactly two-digit day and month and the full year.

@@ -16,6 +16,8 @@ namespace PortfolioFormat {
 const QLocale& locale();
 // Day, abbreviated month and year in the user's calendar: "22 de nov. de 2026".
 QString date(Instant date);
+// Weekday, day and month in full, upper-cased in pt_BR: "SÁBADO, 12 DE DEZEMBRO".
+QString dayHeading(Instant date);
 // Two-digit day and month and the full year, as pt_BR orders them: "05/03/2027".
 QString numericDate(Instant date);
 // "Sem vencimento", "Vencido há 3 d", "Hoje", "Amanhã", "Em 12 dias".

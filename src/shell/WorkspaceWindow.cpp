@@ -4,6 +4,7 @@
 #include "core/LibraryStore.h"
 #include "entry/BulkDomainEditor.h"
 #include "entry/DomainEditor.h"
+#include "overview/OverviewView.h"
 #include "portfolio/PortfolioView.h"
 #include "portfolio/ProvidersView.h"
 #include "shell/AppArtwork.h"
@@ -391,6 +392,22 @@ void WorkspaceWindow::rebuildPage()
 
 QWidget* WorkspaceWindow::buildPage(Destination page)
 {
+    if (page == Destination::overview) {
+        OverviewView::Callbacks callbacks;
+        callbacks.add = [this] {
+            presentSheet(WorkspaceSheet::add);
+        };
+        callbacks.addBatch = [this] {
+            presentSheet(WorkspaceSheet::batch);
+        };
+        callbacks.review = [this] {
+            showPage(Destination::review);
+        };
+        callbacks.openExample = [this] {
+            emit exampleRequested();
+        };
+        return new OverviewView(m_store, *m_navigation, std::move(callbacks), m_pages);
+    }
     if (page == Destination::domains)
         return new PortfolioView(
             m_store, *m_navigation, [this] { presentSheet(WorkspaceSheet::add); }, m_pages);

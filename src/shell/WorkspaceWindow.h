@@ -64,6 +64,8 @@ signals:
     // A sheet closed, for whatever reason; quick find routes its chosen result here.
     void sheetClosed();
     void settingsRequested();
+    // The overview's "Explorar exemplo": the application shows its one example window.
+    void exampleRequested();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -54,6 +54,15 @@ private slots:
                  QStringLiteral("05/03/2027"));
     }
 
+    void dayHeading()
+    {
+        Calendar::setFixed(Calendar(QByteArrayLiteral("America/Sao_Paulo")));
+        QCOMPARE(PortfolioFormat::dayHeading(at("America/Sao_Paulo", 2026, 12, 12, 23, 30)),
+                 QStringLiteral("SÁBADO, 12 DE DEZEMBRO"));
+        QCOMPARE(PortfolioFormat::dayHeading(at("America/Sao_Paulo", 2027, 3, 1, 8, 0)),
+                 QStringLiteral("SEGUNDA-FEIRA, 1 DE MARÇO"));
+    }
+
     void totals()
     {
         using CA = FinanceFormat::CurrencyAmount;

@@ -1,0 +1,333 @@
+#include "overview/RenewalHorizonView.h"
+
+#include "overview/OverviewStyle.h"
+#include "shell/AppArtwork.h"
+
+#include <QAbstractButton>
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QScreen>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int barsHeight = 57;
+
+// A week without domains: a thin rule at the bottom of the row.
+class EmptyWeek : public QWidget {
+public:
+    explicit EmptyWeek(QWidget* parent) : QWidget(parent)
+    {
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        setMinimumWidth(4);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        QColor rule = palette().color(QPalette::WindowText);
+        rule.setAlphaF(0.22f);
+        painter.fillRect(QRectF(0, height() - 1.0, width(), 1.0), rule);
+    }
+};
+
+// One week's bar: its count above a bar as tall as its share of the busiest week.
+class WeekBar : public QAbstractButton {
+public:
+    WeekBar(RenewalHorizonView* view, Instant start, int count, int maximum, QWidget* parent)
+        : QAbstractButton(parent), m_view(view), m_start(start), m_count(count), m_maximum(maximum)
+    {
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        setMinimumWidth(12);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
+        connect(this, &QAbstractButton::clicked, this, [this] { m_view->select(m_start); });
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const bool dark = m_view->isDark();
+        const double bar = RenewalHorizon::barHeight(m_count, m_maximum);
+        const QRectF rect(0, height() - bar, width(), bar);
+        painter.fillRect(rect,
+                         m_view->isActive(m_start) ? OverviewStyle::ink(dark) : OverviewStyle::accent(dark));
+        QFont number = OverviewStyle::scaled(font(), 10, QFont::DemiBold);
+        painter.setFont(number);
+        painter.setPen(OverviewStyle::accent(dark));
+        const QFontMetricsF metrics(number);
+        const QRectF label(0, rect.top() - 3 - metrics.height(), width(), metrics.height());
+        painter.drawText(label, Qt::AlignHCenter | Qt::AlignBottom, QString::number(m_count));
+        if (hasFocus()) {
+            QPen pen(OverviewStyle::accent(dark));
+            pen.setWidthF(1.5);
+            painter.setPen(pen);
+            painter.drawRect(rect.adjusted(0.75, 0.75, -0.75, -0.75));
+        }
+    }
+    void enterEvent(QEnterEvent* event) override
+    {
+        QAbstractButton::enterEvent(event);
+        m_view->hover(m_start);
+    }
+    void leaveEvent(QEvent* event) override
+    {
+        QAbstractButton::leaveEvent(event);
+        m_view->leave(m_start);
+    }
+
+private:
+    RenewalHorizonView* m_view;
+    Instant m_start;
+    int m_count;
+    int m_maximum;
+};
+
+} // namespace
+
+RenewalHorizonView::RenewalHorizonView(QWidget* parent)
+    : QWidget(parent), m_window({}, Instant(), Calendar::current())
+{
+    setObjectName(QStringLiteral("renewal-horizon"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(9);
+
+    auto* header = new QHBoxLayout;
+    header->setSpacing(8);
+    m_title = new QLabel(this);
+    m_title->setObjectName(QStringLiteral("horizon-title"));
+    m_title->setAccessibleDescription(QStringLiteral("Cabeçalho"));
+    m_span = new QLabel(QStringLiteral("90 dias"), this);
+    AppArtwork::setTone(m_span, AppArtwork::Tone::secondary);
+    header->addWidget(m_title, 0, Qt::AlignBottom);
+    header->addStretch(1);
+    header->addWidget(m_span, 0, Qt::AlignBottom);
+    column->addLayout(header);
+
+    m_bars = new QWidget(this);
+    m_bars->setObjectName(QStringLiteral("horizon-bars"));
+    m_bars->setAccessibleName(QStringLiteral("Vencimentos por semana"));
+    m_bars->setFixedHeight(barsHeight);
+    m_barsLayout = new QHBoxLayout(m_bars);
+    m_barsLayout->setContentsMargins(0, 0, 0, 0);
+    m_barsLayout->setSpacing(5);
+    column->addWidget(m_bars);
+
+    auto* axis = new QHBoxLayout;
+    axis->setSpacing(4);
+    m_firstDate = new QLabel(this);
+    m_lastDate = new QLabel(this);
+    axis->addWidget(m_firstDate);
+    axis->addStretch(1);
+    axis->addWidget(m_lastDate);
+    column->addLayout(axis);
+
+    m_summary = new QLabel(this);
+    m_summary->setObjectName(QStringLiteral("horizon-summary"));
+    m_summary->setWordWrap(true);
+    column->addWidget(m_summary);
+    for (QLabel* label : {m_firstDate, m_lastDate, m_summary})
+        AppArtwork::setTone(label, AppArtwork::Tone::secondary);
+
+    applyStyle();
+    rebuild();
+}
+
+bool RenewalHorizonView::isDark() const
+{
+    return palette().color(QPalette::Window).lightness() < 128;
+}
+
+void RenewalHorizonView::setInputs(const QList<OwnedDomain>& domains, Instant today, bool isExample)
+{
+    m_domains = domains;
+    m_today = today;
+    m_isExample = isExample;
+    rebuild();
+}
+
+void RenewalHorizonView::hover(Instant week)
+{
+    m_hovered = week;
+    m_bars->update();
+    for (QWidget* child : m_bars->findChildren<QWidget*>())
+        child->update();
+}
+
+void RenewalHorizonView::leave(Instant week)
+{
+    // The next bar's enter may come first: only this bar's own hover is cleared.
+    if (m_hovered != week)
+        return;
+    m_hovered.reset();
+    for (QWidget* child : m_bars->findChildren<QWidget*>())
+        child->update();
+}
+
+void RenewalHorizonView::select(Instant start)
+{
+    if (m_popover)
+        m_popover->close();
+    const HorizonWeek* week = nullptr;
+    QWidget* anchor = nullptr;
+    for (qsizetype i = 0; i < m_window.weeks.size(); ++i) {
+        if (m_window.weeks[i].start == start) {
+            week = &m_window.weeks[i];
+            anchor = m_barsLayout->itemAt(int(i)) ? m_barsLayout->itemAt(int(i))->widget() : nullptr;
+        }
+    }
+    if (!week || !anchor)
+        return;
+    m_selected = start;
+    QFrame* popover = weekDetails(*week, RenewalHorizon::rangeText(*week));
+    m_popover = popover;
+    connect(popover, &QObject::destroyed, this, [this, start] {
+        if (m_selected == start)
+            m_selected.reset();
+        for (QWidget* child : m_bars->findChildren<QWidget*>())
+            child->update();
+    });
+    popover->adjustSize();
+    QPoint at = anchor->mapToGlobal(QPoint(anchor->width() / 2 - popover->width() / 2, anchor->height() + 6));
+    if (const QScreen* screen = anchor->screen()) {
+        const QRect room = screen->availableGeometry();
+        at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - popover->width())));
+        if (at.y() + popover->height() > room.bottom())
+            at.setY(std::max(room.top(), anchor->mapToGlobal(QPoint(0, 0)).y() - popover->height() - 6));
+    }
+    popover->move(at);
+    popover->show();
+    for (QWidget* child : m_bars->findChildren<QWidget*>())
+        child->update();
+}
+
+void RenewalHorizonView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange)
+        applyStyle();
+}
+
+void RenewalHorizonView::applyStyle()
+{
+    QFont title = OverviewStyle::scaled(font(), 19, QFont::DemiBold);
+    title.setLetterSpacing(QFont::AbsoluteSpacing, -0.5);
+    m_title->setFont(title);
+    m_span->setFont(OverviewStyle::scaled(font(), 12, QFont::Medium));
+    const QFont caption = OverviewStyle::scaled(font(), 10);
+    for (QLabel* label : {m_firstDate, m_lastDate, m_summary})
+        label->setFont(caption);
+}
+
+void RenewalHorizonView::rebuild()
+{
+    if (m_popover)
+        m_popover->close();
+    m_window = HorizonWindow(m_domains, m_today, Calendar::current());
+    // A stored week that no longer starts a bucket matches nothing.
+    m_hovered.reset();
+    while (QLayoutItem* item = m_barsLayout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    if (m_window.placed < 1 || m_window.weeks.isEmpty()) {
+        setVisible(false);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+        return;
+    }
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    m_title->setText(m_isExample ? QStringLiteral("Renovações do exemplo")
+                                 : QStringLiteral("Horizonte de renovações"));
+    m_title->setAccessibleName(m_title->text());
+    const int maximum = m_window.maximum();
+    for (const HorizonWeek& week : std::as_const(m_window.weeks))
+        m_barsLayout->addWidget(week.domains.isEmpty() ? new EmptyWeek(m_bars) : weekButton(week, maximum));
+    m_firstDate->setText(RenewalHorizon::axisDate(m_window.weeks.first().start));
+    m_lastDate->setText(RenewalHorizon::axisDate(m_window.weeks.last().end));
+    m_summary->setText(m_window.summary());
+    setVisible(true);
+}
+
+QWidget* RenewalHorizonView::weekButton(const HorizonWeek& week, int maximum)
+{
+    auto* bar = new WeekBar(this, week.start, int(week.domains.size()), maximum, m_bars);
+    bar->setObjectName(QStringLiteral("horizon-week"));
+    bar->setToolTip(RenewalHorizon::tooltip(week));
+    bar->setAccessibleName(RenewalHorizon::accessibleLabel(week));
+    bar->setAccessibleDescription(QStringLiteral("Abrir vencimentos da semana"));
+    return bar;
+}
+
+QFrame* RenewalHorizonView::weekDetails(const HorizonWeek& week, const QString& range)
+{
+    auto* popover = new QFrame(this, Qt::Popup);
+    popover->setObjectName(QStringLiteral("horizon-week-details"));
+    popover->setAttribute(Qt::WA_DeleteOnClose);
+    popover->setFrameShape(QFrame::StyledPanel);
+    popover->setFixedWidth(305);
+    auto* layout = new QVBoxLayout(popover);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setSpacing(11);
+
+    auto* heading = new QLabel(range, popover);
+    heading->setObjectName(QStringLiteral("horizon-week-range"));
+    heading->setFont(OverviewStyle::scaled(font(), 13, QFont::DemiBold));
+    heading->setWordWrap(true);
+    layout->addWidget(heading);
+    auto* divider = new QFrame(popover);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Plain);
+    divider->setForegroundRole(QPalette::Mid);
+    layout->addWidget(divider);
+
+    auto* scroll = new QScrollArea(popover);
+    scroll->setObjectName(QStringLiteral("horizon-week-list"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->setFixedHeight(int(std::min<qsizetype>(week.domains.size() * 73, 280)));
+    auto* list = new QWidget(scroll);
+    list->setAutoFillBackground(false);
+    auto* rows = new QVBoxLayout(list);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(12);
+    const QFont callout = OverviewStyle::scaled(font(), 12);
+    for (const OwnedDomain& domain : week.domains) {
+        auto* row = new QWidget(list);
+        auto* lines = new QVBoxLayout(row);
+        lines->setContentsMargins(0, 0, 0, 0);
+        lines->setSpacing(3);
+        auto* name = new QLabel(domain.name, row);
+        name->setFont(OverviewStyle::scaled(font(), 13, QFont::DemiBold));
+        name->setWordWrap(true);
+        name->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        lines->addWidget(name);
+        QStringList spoken{domain.name};
+        if (const QString date = RenewalHorizon::dateLine(domain); !date.isEmpty()) {
+            auto* when = new QLabel(date, row);
+            when->setFont(callout);
+            AppArtwork::setTone(when, AppArtwork::Tone::secondary);
+            lines->addWidget(when);
+            spoken.append(date);
+        }
+        auto* cost = new QLabel(RenewalHorizon::costLine(domain), row);
+        cost->setFont(callout);
+        AppArtwork::setTone(cost, AppArtwork::Tone::secondary);
+        lines->addWidget(cost);
+        spoken.append(cost->text());
+        row->setAccessibleName(spoken.join(QStringLiteral(", ")));
+        rows->addWidget(row);
+    }
+    rows->addStretch(1);
+    scroll->setWidget(list);
+    layout->addWidget(scroll);
+    return popover;
+}

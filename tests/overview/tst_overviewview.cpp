@@ -1,0 +1,223 @@
+#include "brief/BriefReadingPanel.h"
+#include "core/LibraryStore.h"
+#include "overview/OverviewView.h"
+#include "overview/RenewalHorizonView.h"
+#include "shell/WorkspaceNavigation.h"
+#include "shell/WorkspaceWindow.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+OwnedDomain domain(const QString& name, std::optional<int> days, bool autoRenew,
+                   const QString& provider = QStringLiteral("Porkbun"))
+{
+    OwnedDomain d;
+    d.name = name;
+    d.provider = provider;
+    if (days)
+        d.expiry = Clock::now().addingSeconds(*days * 86400.0);
+    d.autoRenew = autoRenew;
+    return d;
+}
+
+OverviewView* overviewOf(WorkspaceWindow& window)
+{
+    return qobject_cast<OverviewView*>(window.page());
+}
+
+QList<QAbstractButton*> bars(OverviewView* view)
+{
+    return view->findChildren<QAbstractButton*>(QStringLiteral("horizon-week"));
+}
+
+} // namespace
+
+class TestOverviewView : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_dir.emplace();
+        QVERIFY(m_dir->isValid());
+    }
+
+    void emptyLibraryPreviewsTheExample()
+    {
+        LibraryStore store(path(), LibraryData{});
+        WorkspaceWindow window(store);
+        window.resize(1000, 760);
+        window.show();
+        OverviewView* view = overviewOf(window);
+        QVERIFY(view);
+        QCOMPARE(view->findChild<QLabel*>(QStringLiteral("overview-title"))->text(),
+                 QStringLiteral("Seu portfólio"));
+        QVERIFY(view->findChild<QLabel*>(QStringLiteral("overview-first-steps"))->isVisible());
+        QVERIFY(!view->findChild<QPushButton*>(QStringLiteral("overview-counts"))->isVisible());
+        QVERIFY(!view->findChild<QPushButton*>(QStringLiteral("overview-review"))->isVisible());
+        QVERIFY(!view->findChild<QWidget*>(QStringLiteral("overview-follow-up"))->isVisible());
+        auto* horizon = view->findChild<RenewalHorizonView*>();
+        QVERIFY(horizon->isVisible());
+        QCOMPARE(horizon->findChild<QLabel*>(QStringLiteral("horizon-title"))->text(),
+                 QStringLiteral("Renovações do exemplo"));
+
+        // "Adicionar domínio" opens the form of the window.
+        QTest::mouseClick(view->findChild<QPushButton*>(QStringLiteral("overview-add")), Qt::LeftButton);
+        QCOMPARE(window.sheet(), std::optional(WorkspaceSheet::add));
+        window.sheetDialog()->reject();
+    }
+
+    void countsButtonShowsTheDomainList()
+    {
+        LibraryStore store(path(), LibraryData{});
+        store.saveDomains({domain(QStringLiteral("um.example"), 200, true)});
+        WorkspaceWindow window(store);
+        window.show();
+        OverviewView* view = overviewOf(window);
+        auto* counts = view->findChild<QPushButton*>(QStringLiteral("overview-counts"));
+        QVERIFY(counts->isVisible());
+        QCOMPARE(counts->accessibleName(), QStringLiteral("1 domínio, 1 provedor"));
+        QVERIFY(!view->findChild<QPushButton*>(QStringLiteral("overview-review"))->isVisible());
+        QTest::mouseClick(counts, Qt::LeftButton);
+        QCOMPARE(window.navigation().destination(), Destination::domains);
+        QCOMPARE(window.page()->objectName(), QStringLiteral("page-domains"));
+    }
+
+    void reviewActionFollowsTheStore()
+    {
+        LibraryStore store(path(), LibraryData{});
+        store.saveDomains({domain(QStringLiteral("sem.example"), std::nullopt, true)});
+        WorkspaceWindow window(store);
+        window.show();
+        OverviewView* view = overviewOf(window);
+        auto* review = view->findChild<QPushButton*>(QStringLiteral("overview-review"));
+        QVERIFY(review->isVisible());
+        QCOMPARE(review->text(), QStringLiteral("Revisar 1 domínio"));
+        store.saveDomains({domain(QStringLiteral("manual.example"), 4, false)});
+        QCOMPARE(review->text(), QStringLiteral("Revisar 2 domínios"));
+        QTest::mouseClick(review, Qt::LeftButton);
+        QCOMPARE(window.navigation().destination(), Destination::review);
+    }
+
+    void insightRowsOpenTheirPages()
+    {
+        LibraryStore store(path(), LibraryData{});
+        const OwnedDomain late = domain(QStringLiteral("atrasado.example"), -5, false);
+        store.saveDomains({late, domain(QStringLiteral("sem.example"), std::nullopt, false),
+                           domain(QStringLiteral("logo.example"), 3, false)});
+        WorkspaceWindow window(store);
+        window.show();
+        OverviewView* view = overviewOf(window);
+        const QList<QPushButton*> rows = view->findChildren<QPushButton*>(QStringLiteral("overview-insight"));
+        QVERIFY(!rows.isEmpty());
+        QVERIFY(rows.size() <= 3);
+        QVERIFY(view->findChild<QPushButton*>(QStringLiteral("overview-agenda"))->isVisible());
+        const QList<BriefInsight>& insights = view->evaluation().followUps;
+        QCOMPARE(rows.size(), insights.size());
+        // The first insight of this library leads to a page (the overdue renewals).
+        QVERIFY(insights.first().target.kind != BriefTarget::Kind::domain);
+        QTest::mouseClick(rows.first(), Qt::LeftButton);
+        QVERIFY(window.navigation().destination() != Destination::overview);
+    }
+
+    void domainTargetOpensDetailsOnlyWhileTheDomainIsThere()
+    {
+        LibraryStore store(path(), LibraryData{});
+        const OwnedDomain d = domain(QStringLiteral("aqui.example"), 10, true);
+        store.saveDomains({d});
+        WorkspaceWindow window(store);
+        window.show();
+        OverviewView* view = overviewOf(window);
+        view->open(BriefTarget::domain(QUuid::createUuid()));
+        QVERIFY(!view->detailsSheet());
+        QCOMPARE(window.navigation().destination(), Destination::overview);
+        view->open(BriefTarget::domain(d.id));
+        QVERIFY(view->detailsSheet());
+        view->detailsSheet()->reject();
+        QTRY_VERIFY(!view->detailsSheet());
+    }
+
+    void barsHoverAndOpenTheirWeek()
+    {
+        LibraryStore store(path(), LibraryData{});
+        store.saveDomains(
+            {domain(QStringLiteral("a.example"), 2, true), domain(QStringLiteral("b.example"), 3, true),
+             domain(QStringLiteral("c.example"), 20, false), domain(QStringLiteral("d.example"), 50, true)});
+        WorkspaceWindow window(store);
+        window.resize(1100, 800);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        OverviewView* view = overviewOf(window);
+        auto* horizon = view->findChild<RenewalHorizonView*>();
+        const QList<QAbstractButton*> weekBars = bars(view);
+        QCOMPARE(weekBars.size(), 3);
+        QCOMPARE(horizon->findChild<QLabel*>(QStringLiteral("horizon-summary"))->text(),
+                 QStringLiteral("Este período inclui 4 de 4 vencimentos com data de hoje em diante."));
+        QVERIFY(weekBars[0]->toolTip().startsWith(QStringLiteral("2 vencimentos · ")));
+
+        // Entering the next bar before leaving the first: only the new one is active.
+        QEnterEvent enterFirst(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+        QCoreApplication::sendEvent(weekBars[0], &enterFirst);
+        QEnterEvent enterSecond(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+        QCoreApplication::sendEvent(weekBars[1], &enterSecond);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(weekBars[0], &leave);
+        QCOMPARE(horizon->hoveredWeek(), std::optional(horizon->window().weeks[2].start));
+        int active = 0;
+        for (const HorizonWeek& week : horizon->window().weeks)
+            active += horizon->isActive(week.start) ? 1 : 0;
+        QCOMPARE(active, 1);
+        QCoreApplication::sendEvent(weekBars[1], &leave);
+        QVERIFY(!horizon->hoveredWeek());
+
+        QTest::mouseClick(weekBars[0], Qt::LeftButton);
+        QFrame* popover = horizon->popover();
+        QVERIFY(popover);
+        QVERIFY(popover->isVisible());
+        QCOMPARE(popover->width(), 305);
+        QCOMPARE(popover->findChild<QLabel*>(QStringLiteral("horizon-week-range"))->text(),
+                 RenewalHorizon::rangeText(horizon->window().weeks[0]));
+        QCOMPARE(popover->findChild<QWidget*>(QStringLiteral("horizon-week-list"))->height(), 2 * 73);
+        QVERIFY(horizon->isActive(horizon->window().weeks[0].start));
+        popover->close();
+        QTRY_VERIFY(!horizon->selectedWeek());
+    }
+
+    void nothingWithinNinetyDaysHidesTheHorizon()
+    {
+        LibraryStore store(path(), LibraryData{});
+        store.saveDomains({domain(QStringLiteral("longe.example"), 200, true)});
+        WorkspaceWindow window(store);
+        window.show();
+        auto* horizon = overviewOf(window)->findChild<RenewalHorizonView*>();
+        QVERIFY(!horizon->isVisible());
+        QCOMPARE(horizon->window().upcoming, 1);
+    }
+
+    void compositionFollowsTheWidth()
+    {
+        LibraryStore store(path(), LibraryData{});
+        WorkspaceWindow window(store);
+        window.show();
+        OverviewView* view = overviewOf(window);
+        view->resize(700, 600);
+        QCOMPARE(view->composition(), Composition::compact);
+        view->resize(1200, 600);
+        QCOMPARE(view->composition(), Composition::wide);
+        view->resize(900, 600);
+        QCOMPARE(view->composition(), Composition::regular);
+    }
+
+private:
+    QString path() const { return m_dir->filePath(QStringLiteral("Biblioteca.json")); }
+    std::optional<QTemporaryDir> m_dir;
+};
+
+QTEST_MAIN(TestOverviewView)
+#include "tst_overviewview.moc"
