@@ -1,0 +1,299 @@
+#include "market/sources/MarketOfferIntelligence.h"
+
+#include <QStringList>
+
+using TextKit::Pattern;
+
+namespace MarketOfferIntelligence {
+
+namespace {
+
+// Kept for the life of the process: each compiles on first use.
+const Pattern& clauseSplit()
+{
+    static const Pattern p(
+        QString::fromUtf8(R"((?i)\s+(?:and|e)\s+(?=renov|renew)|(?<=\.)\s+(?=renew|renov))"));
+    return p;
+}
+
+const Pattern& exclusion()
+{
+    static const Pattern p(QString::fromUtf8(
+        R"(\*|[†‡¹²³]|\b(?:premium|hosting|hospedagem|vps|email|mensal(?:mente)?|monthly|month|mes|cupom|coupon|)"
+        R"(voucher|bundle|bundled|membros?|members?|membership|minimo|minimum|from|starting at|as low as|)"
+        R"(a partir de|with purchase|when you|new customers|novos clientes|plano|plan|checkout code|reseller|)"
+        R"(revenda)\b|\b(?:[2-9]|[1-9][0-9]+|two|three|dois|tres)\s*[- ]?\s*(?:years?|yrs?|anos?)\b|)"
+        R"(/\s*(?:mo|mes)\b)"));
+    return p;
+}
+
+const Pattern& transfer()
+{
+    static const Pattern p(QString::fromUtf8(
+        R"(\b(?:transfer(?:encia|ir|s|ring)?|restor(?:e|ation)|restauracao|remocao|redemption)\b)"));
+    return p;
+}
+
+const Pattern& signedOrRange()
+{
+    static const Pattern p(QString::fromUtf8(
+        R"([-−]\s*(?:[A-Z]{0,3}[$€£]|[A-Z]{3}\s*[0-9])|[0-9]\s*[-–]\s*[0-9]|[0-9][\s’'][0-9]{3}\b)"));
+    return p;
+}
+
+const Pattern& firstYear()
+{
+    static const Pattern p(
+        QString::fromUtf8(R"(\b(?:1\s*[º°oª]\s*ano|(?:primeiro|first|1st)[ -]+(?:ano|year))\b)"));
+    return p;
+}
+
+const Pattern& yearly()
+{
+    static const Pattern p(QString::fromUtf8(
+        R"(\b(?:annual(?:ly)?|yearly|anuais|anual(?:mente)?|anuidade|1\s*[- ]?(?:year|yr|ano)|)"
+        R"((?:ao|por|per|each)\s+(?:ano|year))\b|/\s*(?:yr|year|ano)\b)"));
+    return p;
+}
+
+const Pattern& renewal()
+{
+    static const Pattern p(
+        QString::fromUtf8(R"(\b(?:renov(?:acao|acoes|ar|ado|a|e)|renew(?:al|als|s|ing)?)\b)"));
+    return p;
+}
+
+const Pattern& registration()
+{
+    static const Pattern p(
+        QString::fromUtf8(R"(\b(?:registr(?:o|ar|e|ation|ations)|register(?:ing)?|cadastro)\b)"));
+    return p;
+}
+
+bool has(const Pattern& pattern, const QString& text)
+{
+    return pattern.firstMatch(text).hasMatch();
+}
+
+// The named currencies in their order, each with its whole-word pattern.
+const QList<std::pair<QString, Pattern>>& namedCurrencies()
+{
+    static const QList<std::pair<QString, Pattern>> codes = [] {
+        QList<std::pair<QString, Pattern>> list;
+        for (const char* code : {"USD", "EUR", "BRL", "GBP", "CAD", "AUD", "NZD"}) {
+            const QString name = QString::fromLatin1(code);
+            list.append({name, Pattern(QStringLiteral("\\b") + name + QStringLiteral("\\b"))});
+        }
+        return list;
+    }();
+    return codes;
+}
+
+bool isLineBreak(QChar c)
+{
+    switch (c.unicode()) {
+    case 0x0A:
+    case 0x0B:
+    case 0x0C:
+    case 0x0D:
+    case 0x85:
+    case 0x2028:
+    case 0x2029:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QStringList clauses(const QString& text)
+{
+    QStringList lines;
+    QString line;
+    for (const QChar c : text) {
+        if (isLineBreak(c)) {
+            lines.append(line);
+            line.clear();
+        } else {
+            line += c;
+        }
+    }
+    lines.append(line);
+
+    QStringList result;
+    for (const QString& each : lines) {
+        QString marked = each;
+        marked.replace(clauseSplit().regex(), QStringLiteral("|"));
+        static const QRegularExpression separators(QStringLiteral("[|;]"));
+        for (const QString& piece : marked.split(separators)) {
+            const QString trimmed = piece.trimmed();
+            if (!trimmed.isEmpty())
+                result.append(trimmed);
+        }
+    }
+    return result;
+}
+
+QSet<QString> namedCodes(const QString& text)
+{
+    const QString upper = text.toUpper();
+    QSet<QString> codes;
+    for (const auto& [code, pattern] : namedCurrencies()) {
+        if (has(pattern, upper))
+            codes.insert(code);
+    }
+    return codes;
+}
+
+struct Fragment {
+    const PricePageFragment& fragment;
+    QString context;
+    QSet<QString> named;
+    qsizetype priceClauses = 0;
+};
+
+std::optional<Candidate> clauseCandidate(const Fragment& in, const QString& clause)
+{
+    const QList<QRegularExpressionMatch> matches = money().allMatches(clause);
+    if (matches.size() != 1)
+        return std::nullopt;
+    const QString folded = TextKit::folded(clause);
+    if (has(exclusion(), folded) || has(transfer(), folded) || has(signedOrRange(), clause))
+        return std::nullopt;
+
+    const QRegularExpressionMatch& match = matches.front();
+    const bool symbolFirst = match.capturedStart(1) >= 0;
+    const QString symbol = (symbolFirst ? match.captured(1) : match.captured(4)).toUpper();
+    const QString number = symbolFirst ? match.captured(2) : match.captured(3);
+
+    const std::optional<QString> code = currency(symbol, in.named);
+    if (!code || (!in.named.isEmpty() && in.named != QSet<QString>{*code}))
+        return std::nullopt;
+    const std::optional<Decimal> amount = decimal(number);
+    if (!amount)
+        return std::nullopt;
+
+    const QString withContext = TextKit::folded(in.context + u' ' + clause);
+    QString s;
+    if (has(firstYear(), folded) || has(registration(), folded) || has(renewal(), folded))
+        s = folded;
+    else if (clause.contains(u':'))
+        return std::nullopt;
+    else if (in.priceClauses == 1)
+        s = withContext;
+    else
+        s = folded;
+    if (has(transfer(), s))
+        return std::nullopt;
+    if (!has(yearly(), withContext) && !has(firstYear(), s))
+        return std::nullopt;
+
+    const bool registers = has(firstYear(), s) || has(registration(), s);
+    const bool renews = has(renewal(), s);
+    if (registers == renews)
+        return std::nullopt;
+    return Candidate{in.fragment.id, registers ? Operation::registration : Operation::renewal, *amount, *code,
+                     in.fragment.text};
+}
+
+} // namespace
+
+QString rawValue(Operation operation)
+{
+    return operation == Operation::registration ? QStringLiteral("registration") : QStringLiteral("renewal");
+}
+
+const Pattern& money()
+{
+    static const Pattern p(QString::fromUtf8(
+        R"((?i)(?<![\p{L}])((?:US\$|R\$|CA\$|C\$|A\$|NZ\$|USD|BRL|EUR|GBP|CAD|AUD|NZD|\$|€|£))\s*(?:\)?\s*:\s*)?)"
+        R"(([0-9]+(?:[.,][0-9]+)*)|(?<![\d.,])([0-9]+(?:[.,][0-9]+)*)\s*(USD|BRL|EUR|GBP|CAD|AUD|NZD|€|£)(?![\p{L}]))"));
+    return p;
+}
+
+const Pattern& extensionToken()
+{
+    static const Pattern p(QStringLiteral(R"((?i)(?<![a-z0-9_-])\.[a-z][a-z0-9-]*(?:\.[a-z0-9-]+)*)"));
+    return p;
+}
+
+QList<Candidate> candidates(const PricePageFragment& fragment, const QString& tld)
+{
+    const QString& text = fragment.text;
+    if (text.toUtf8().size() > 1800)
+        return {};
+
+    // A fragment that names no extension, or another one too, is about something else.
+    QSet<QString> tokens;
+    for (const QString& token : extensionToken().matchedTexts(text))
+        tokens.insert(token.mid(1).toLower());
+    if (tokens != QSet<QString>{tld})
+        return {};
+
+    const QStringList all = clauses(text);
+    QStringList priceClauses;
+    QStringList others;
+    for (const QString& clause : all)
+        (has(money(), clause) ? priceClauses : others).append(clause);
+
+    Fragment in{fragment, others.join(u' '), {}, priceClauses.size()};
+    // A condition anywhere outside the prices holds for every price of the fragment.
+    if (has(exclusion(), TextKit::folded(in.context)))
+        return {};
+    in.named = namedCodes(text);
+
+    QList<Candidate> found;
+    for (const QString& clause : priceClauses) {
+        if (std::optional<Candidate> candidate = clauseCandidate(in, clause))
+            found.append(*candidate);
+    }
+    return found;
+}
+
+std::optional<QString> currency(const QString& symbol, const QSet<QString>& namedCodes)
+{
+    if (symbol == u"R$")
+        return QStringLiteral("BRL");
+    if (symbol == u"US$")
+        return QStringLiteral("USD");
+    if (symbol == u"CA$" || symbol == u"C$")
+        return QStringLiteral("CAD");
+    if (symbol == u"A$")
+        return QStringLiteral("AUD");
+    if (symbol == u"NZ$")
+        return QStringLiteral("NZD");
+    if (symbol == u"€")
+        return QStringLiteral("EUR");
+    if (symbol == u"£")
+        return QStringLiteral("GBP");
+    if (symbol == u"$") {
+        static const QSet<QString> dollars{QStringLiteral("USD"), QStringLiteral("CAD"),
+                                           QStringLiteral("AUD"), QStringLiteral("NZD")};
+        if (namedCodes.size() == 1 && dollars.contains(*namedCodes.begin()))
+            return *namedCodes.begin();
+        return std::nullopt;
+    }
+    return symbol;
+}
+
+std::optional<Decimal> decimal(const QString& number)
+{
+    static const Pattern plain(QStringLiteral("[0-9]{1,12}([.,][0-9]{1,2})?"));
+    static const Pattern dotThousands(QStringLiteral("[0-9]{1,3}(?:\\.[0-9]{3})+,[0-9]{2}"));
+    static const Pattern commaThousands(QStringLiteral("[0-9]{1,3}(?:,[0-9]{3})+\\.[0-9]{2}"));
+    static const Pattern result(QStringLiteral("[0-9]{1,12}(\\.[0-9]{1,4})?"));
+
+    QString text;
+    if (plain.matchesWhole(number))
+        text = number.trimmed().replace(u',', u'.');
+    else if (dotThousands.matchesWhole(number))
+        text = QString(number).remove(u'.').trimmed().replace(u',', u'.');
+    else if (commaThousands.matchesWhole(number))
+        text = QString(number).remove(u',').trimmed();
+    else
+        return std::nullopt;
+    if (!result.matchesWhole(text))
+        return std::nullopt;
+    return Decimal::parse(text);
+}
+
+} // namespace MarketOfferIntelligence

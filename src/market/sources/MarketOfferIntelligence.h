@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/Decimal.h"
+#include "core/TextKit.h"
+#include "market/sources/PricePageEvidence.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <optional>
+
+// Reads offer prices out of the text fragments of an offer page: a price counts only when the page
+// states it plainly, for one operation, in one currency and with no condition attached.
+namespace MarketOfferIntelligence {
+
+enum class Operation { registration, renewal };
+QString rawValue(Operation operation);
+
+// One price found in one fragment.
+struct Candidate {
+    int fragmentID = 0;
+    Operation operation = Operation::registration;
+    Decimal amount;
+    QString currency; // USD, EUR, BRL, GBP, CAD, AUD or NZD
+    QString evidence; // the fragment's whole text
+
+    friend bool operator==(const Candidate&, const Candidate&) = default;
+};
+
+// The inner rules of the extraction, open to tests.
+
+// The fragment's candidates in clause order; `tld` is the normalised extension.
+QList<Candidate> candidates(const PricePageFragment& fragment, const QString& tld);
+// The ISO code of an upper-case symbol; a bare "$" needs exactly one named dollar code.
+std::optional<QString> currency(const QString& symbol, const QSet<QString>& namedCodes);
+// A price as written ("40,00", "1.234,56", "1,234.56"); nothing for any other shape.
+std::optional<Decimal> decimal(const QString& number);
+
+// A currency symbol or code with its amount, in either order. Groups: 1 symbol before, 2 its number;
+// 3 number before a trailing symbol, 4 that symbol.
+const TextKit::Pattern& money();
+// An extension as a page writes it: ".com", ".com.br".
+const TextKit::Pattern& extensionToken();
+
+} // namespace MarketOfferIntelligence
