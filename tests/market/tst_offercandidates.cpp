@@ -242,7 +242,7 @@ private slots:
         QVERIFY(!html.isEmpty());
         const QUrl address(QStringLiteral("https://regctl.com/pricing.html"));
 
-        for (const QString tld : {QStringLiteral("com"), QStringLiteral("jp")}) {
+        for (const QString& tld : {QStringLiteral("com"), QStringLiteral("jp")}) {
             const PricePageEvidence evidence = PriceOfferPage::decode(html, address, tld, {});
             QVERIFY(!evidence.fragments.isEmpty());
             // Yen is not a currency the rules read.
