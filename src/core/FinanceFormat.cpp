@@ -95,6 +95,12 @@ QString FinanceFormat::dateBySkeleton(Instant date, const QString& skeleton)
     return formatDate(date, std::move(format));
 }
 
+QString FinanceFormat::monthBadge(Instant date)
+{
+    // Upper-cased without locale rules, as a badge shows it.
+    return dateBySkeleton(date, QStringLiteral("LLL")).toUpper();
+}
+
 FinanceFormat::ShortDayFormat::ShortDayFormat(const Calendar& calendar)
 {
     std::shared_ptr<icu::DateFormat> format(

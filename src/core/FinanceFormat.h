@@ -37,6 +37,8 @@ QString month(Instant date);
 // The date in pt_BR by an ICU date skeleton ("EEEEdMMMM": "sábado, 12 de dezembro"); empty for a
 // skeleton ICU refuses.
 QString dateBySkeleton(Instant date, const QString& skeleton);
+// The abbreviated month name of a date badge, upper-cased: "DEZ."
+QString monthBadge(Instant date);
 
 // "13/12/2026": the short date, without time, in the zone of the calendar it was made with (not the
 // user's current one). One formatter serves every date of a text built for that calendar, on one thread.

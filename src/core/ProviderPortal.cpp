@@ -1,5 +1,6 @@
 #include "core/ProviderPortal.h"
 
+#include "core/LibraryStore.h"
 #include "core/MarketCatalog.h"
 
 namespace ProviderPortal {
@@ -36,6 +37,14 @@ std::optional<WebAddress> suggested(const QString& provider)
             return WebAddress{QString::fromLatin1(row.address)};
     }
     return std::nullopt;
+}
+
+std::optional<WebAddress> address(const LibraryStore& store, const QString& provider)
+{
+    // A stored profile decides, even one without an address; only without a profile does a suggestion count.
+    if (const auto profile = store.profile(provider))
+        return profile->portalURL;
+    return suggested(provider);
 }
 
 } // namespace ProviderPortal

@@ -54,7 +54,14 @@ QString startFolder()
     return QDir::homePath();
 }
 
-std::optional<QString> runPanel(QFileDialog& panel)
+struct PanelFilter {
+    QString name;
+    QString suffix;
+};
+
+std::optional<QString> runPanel(QFileDialog& panel,
+                                const PanelFilter& filter = {QStringLiteral("JSON (*.json)"),
+                                                             QStringLiteral("json")})
 {
     static PortugueseIcons icons;
     panel.setIconProvider(&icons);
@@ -67,12 +74,21 @@ std::optional<QString> runPanel(QFileDialog& panel)
         list->header()->resizeSection(2, 140);
         list->header()->resizeSection(3, 140);
     }
-    panel.setNameFilter(QStringLiteral("JSON (*.json)"));
-    panel.setDefaultSuffix(QStringLiteral("json"));
+    panel.setNameFilter(filter.name);
+    panel.setDefaultSuffix(filter.suffix);
     panel.setWindowModality(Qt::WindowModal);
     if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
         return std::nullopt;
     return panel.selectedFiles().constFirst();
+}
+std::optional<QString> savePanel(QWidget* parent, const QString& title, const QString& proposedName,
+                                 const PanelFilter& filter)
+{
+    QFileDialog panel(parent, title, startFolder());
+    panel.setAcceptMode(QFileDialog::AcceptSave);
+    panel.setFileMode(QFileDialog::AnyFile);
+    panel.selectFile(proposedName);
+    return runPanel(panel, filter);
 }
 } // namespace
 
@@ -87,13 +103,10 @@ void FileDialog::install(FileDialog* dialog)
     installed = dialog;
 }
 
-std::optional<QString> DesktopFileDialog::saveJson(QWidget* parent, const QString& title, const QString& proposedName)
+std::optional<QString> DesktopFileDialog::saveJson(QWidget* parent, const QString& title,
+                                                   const QString& proposedName)
 {
-    QFileDialog panel(parent, title, startFolder());
-    panel.setAcceptMode(QFileDialog::AcceptSave);
-    panel.setFileMode(QFileDialog::AnyFile);
-    panel.selectFile(proposedName);
-    return runPanel(panel);
+    return savePanel(parent, title, proposedName, {QStringLiteral("JSON (*.json)"), QStringLiteral("json")});
 }
 
 std::optional<QString> DesktopFileDialog::openJson(QWidget* parent, const QString& title)
@@ -104,7 +117,23 @@ std::optional<QString> DesktopFileDialog::openJson(QWidget* parent, const QStrin
     return runPanel(panel);
 }
 
-std::optional<QString> ScriptedFileDialog::saveJson(QWidget*, const QString& title, const QString& proposedName)
+std::optional<QString> DesktopFileDialog::saveCalendar(QWidget* parent, const QString& title,
+                                                       const QString& proposedName)
+{
+    return savePanel(parent, title, proposedName,
+                     {QStringLiteral("iCalendar (*.ics)"), QStringLiteral("ics")});
+}
+
+std::optional<QString> ScriptedFileDialog::saveCalendar(QWidget*, const QString& title,
+                                                        const QString& proposedName)
+{
+    titles.append(title);
+    lastProposedName = proposedName;
+    return answer();
+}
+
+std::optional<QString> ScriptedFileDialog::saveJson(QWidget*, const QString& title,
+                                                    const QString& proposedName)
 {
     titles.append(title);
     lastProposedName = proposedName;

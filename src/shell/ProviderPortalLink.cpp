@@ -38,16 +38,12 @@ void ProviderPortalLink::applyIcon()
 
 void ProviderPortalLink::refresh()
 {
-    // A stored profile decides, even one without an address; only without a profile does a suggestion count.
-    std::optional<WebAddress> address;
-    if (const auto profile = m_store.profile(m_provider))
-        address = profile->portalURL;
-    else
-        address = ProviderPortal::suggested(m_provider);
+    const std::optional<WebAddress> address = ProviderPortal::address(m_store, m_provider);
     m_address = address ? address->text : QString();
     setVisible(address.has_value());
     if (address) {
         const QString host = address->url().host();
-        setToolTip(QStringLiteral("Abrir o painel de %1 em %2").arg(m_provider, host.isEmpty() ? address->text : host));
+        setToolTip(QStringLiteral("Abrir o painel de %1 em %2")
+                       .arg(m_provider, host.isEmpty() ? address->text : host));
     }
 }

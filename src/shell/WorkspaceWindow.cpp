@@ -4,6 +4,7 @@
 #include "core/LibraryStore.h"
 #include "entry/BulkDomainEditor.h"
 #include "entry/DomainEditor.h"
+#include "finance/RenewalsView.h"
 #include "overview/OverviewView.h"
 #include "portfolio/PortfolioView.h"
 #include "portfolio/ProvidersView.h"
@@ -415,6 +416,8 @@ QWidget* WorkspaceWindow::buildPage(Destination page)
         return new ProvidersView(
             m_store, [navigation = m_navigation](const QString& name) { navigation->openProvider(name); },
             m_pages);
+    if (page == Destination::renewals)
+        return new RenewalsView(m_store, *m_navigation, m_navigation->renewalPeriod(), m_pages);
     return new PlaceholderPage(page, m_pages);
 }
 

@@ -1,0 +1,239 @@
+#include "finance/RenewalRowDelegate.h"
+
+#include "finance/RenewalAgendaModel.h"
+#include "shell/AppArtwork.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
+#include <QUrl>
+
+namespace {
+
+constexpr int padding = 5;
+constexpr int detailGap = 5;
+constexpr int iconSide = 13;
+
+QFont scaled(QFont font, double factor, QFont::Weight weight)
+{
+    font.setPointSizeF(font.pointSizeF() * factor);
+    font.setWeight(weight);
+    return font;
+}
+
+QFont captionFont(const QFont& base)
+{
+    return scaled(base, 0.85, QFont::Normal);
+}
+
+QSize buttonSize(const QStyleOptionViewItem& option, const QString& text)
+{
+    const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+    QStyleOptionButton button;
+    button.fontMetrics = option.fontMetrics;
+    const QSize content(option.fontMetrics.horizontalAdvance(text), option.fontMetrics.height());
+    return style->sizeFromContents(QStyle::CT_PushButton, &button, content, option.widget);
+}
+
+int providerWidth(const QStyleOptionViewItem& option, const QString& provider)
+{
+    return QFontMetrics(captionFont(option.font)).horizontalAdvance(provider);
+}
+
+} // namespace
+
+RenewalRowDelegate::Geometry RenewalRowDelegate::geometry(const QStyleOptionViewItem& option,
+                                                          const QModelIndex& index) const
+{
+    Geometry g;
+    const QRect r = option.rect.adjusted(10, padding, -10, -padding);
+    g.badge = QRect(r.left(), r.top(), badgeWidth, r.height());
+    const QString action = index.data(RenewalAgendaModel::ActionRole).toString();
+    const QSize button = buttonSize(option, action);
+    g.button = QRect(r.right() - button.width() + 1, r.center().y() - button.height() / 2, button.width(),
+                     button.height());
+    const QFontMetrics money(option.font);
+    const int costWidth = money.horizontalAdvance(index.data(RenewalAgendaModel::CostRole).toString());
+    g.cost = QRect(g.button.left() - spacing - costWidth, r.top(), costWidth, r.height());
+    const int left = g.badge.right() + 1 + spacing;
+    const int nameRight = g.cost.left() - std::max(6, spacing);
+    const QFontMetrics nameMetrics(scaled(option.font, 1.0, QFont::DemiBold));
+    const QFontMetrics caption(captionFont(option.font));
+    const int textHeight = nameMetrics.height() + 4 + caption.height();
+    const int top = r.top() + (r.height() - textHeight) / 2;
+    g.name = QRect(left, top, std::max(0, nameRight - left), nameMetrics.height());
+    g.detail = QRect(left, g.name.bottom() + 1 + 4, g.name.width(), caption.height());
+    const QString provider = index.data(RenewalAgendaModel::ProviderRole).toString();
+    if (!provider.isEmpty() && !index.data(RenewalAgendaModel::PortalRole).toString().isEmpty()) {
+        const int x = left + std::min(providerWidth(option, provider), g.detail.width()) + detailGap;
+        g.portal = QRect(x, g.detail.center().y() - iconSide / 2, iconSide, iconSide);
+    }
+    return g;
+}
+
+QSize RenewalRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    if (index.data(RenewalAgendaModel::HeaderRole).toBool())
+        return {0, QFontMetrics(scaled(option.font, 1.0, QFont::DemiBold)).height() + 14};
+    const QFontMetrics name(scaled(option.font, 1.0, QFont::DemiBold));
+    const QFontMetrics caption(captionFont(option.font));
+    const QFontMetrics day(scaled(option.font, 1.5, QFont::DemiBold));
+    const QFontMetrics month(scaled(option.font, 0.75, QFont::DemiBold));
+    const int text = name.height() + 4 + caption.height();
+    const int badge = month.height() + 1 + day.height();
+    const int button = buttonSize(option, QStringLiteral("Registrar pagamento")).height();
+    return {0, std::max({text, badge, button}) + 2 * padding};
+}
+
+void RenewalRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& base,
+                               const QModelIndex& index) const
+{
+    QStyleOptionViewItem option = base;
+    initStyleOption(&option, index);
+    const QPalette& palette = option.palette;
+    const QColor secondary = AppArtwork::secondaryText(palette);
+    painter->save();
+    if (index.data(RenewalAgendaModel::HeaderRole).toBool()) {
+        painter->setFont(scaled(option.font, 1.0, QFont::DemiBold));
+        painter->setPen(secondary);
+        painter->drawText(option.rect.adjusted(10, 6, -10, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                          index.data().toString());
+        painter->restore();
+        return;
+    }
+    const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+    // The row's own background: selection and focus follow the view's style.
+    option.text.clear();
+    option.icon = QIcon();
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &option, painter, option.widget);
+    const bool selected = option.state & QStyle::State_Selected;
+    const QColor text = palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
+    const QColor faint = selected ? text : secondary;
+    const QColor error = selected ? text : AppArtwork::errorText(palette);
+    const Geometry g = geometry(option, index);
+
+    const QVariant expiry = index.data(RenewalAgendaModel::ExpiryRole);
+    const bool overdue = index.data(RenewalAgendaModel::OverdueRole).toBool();
+    if (expiry.isValid()) {
+        const QColor tone = selected ? text : overdue ? error : palette.color(QPalette::Highlight);
+        const QFont monthFont = scaled(option.font, 0.75, QFont::DemiBold);
+        const QFont dayFont = scaled(option.font, 1.5, QFont::DemiBold);
+        const int monthHeight = QFontMetrics(monthFont).height();
+        const int dayHeight = QFontMetrics(dayFont).height();
+        const int top = g.badge.center().y() - (monthHeight + 1 + dayHeight) / 2;
+        painter->setPen(tone);
+        painter->setFont(monthFont);
+        painter->drawText(QRect(g.badge.left(), top, g.badge.width(), monthHeight), Qt::AlignCenter,
+                          index.data(RenewalAgendaModel::BadgeMonthRole).toString());
+        const QFont& digits = dayFont;
+        painter->setFont(digits);
+        painter->drawText(QRect(g.badge.left(), top + monthHeight + 1, g.badge.width(), dayHeight),
+                          Qt::AlignCenter, index.data(RenewalAgendaModel::BadgeDayRole).toString());
+    } else {
+        const QIcon icon = AppArtwork::symbol(QStringLiteral("calendar.badge.exclamationmark"), faint);
+        icon.paint(painter, QRect(g.badge.center() - QPoint(10, 10), QSize(20, 20)));
+    }
+
+    painter->setPen(text);
+    painter->setFont(scaled(option.font, 1.0, QFont::DemiBold));
+    painter->drawText(
+        g.name, Qt::AlignLeft | Qt::AlignVCenter,
+        painter->fontMetrics().elidedText(index.data().toString(), Qt::ElideRight, g.name.width()));
+
+    const QFont caption = captionFont(option.font);
+    painter->setFont(caption);
+    int x = g.detail.left();
+    const int right = g.detail.right();
+    const QString provider = index.data(RenewalAgendaModel::ProviderRole).toString();
+    if (!provider.isEmpty()) {
+        painter->setPen(faint);
+        const QString shown = painter->fontMetrics().elidedText(provider, Qt::ElideRight, right - x);
+        painter->drawText(QRect(x, g.detail.top(), right - x, g.detail.height()),
+                          Qt::AlignLeft | Qt::AlignVCenter, shown);
+        x += painter->fontMetrics().horizontalAdvance(shown) + detailGap;
+        if (!g.portal.isEmpty()) {
+            AppArtwork::symbol(QStringLiteral("arrow.up.right.square"),
+                               selected ? text : palette.color(QPalette::Link))
+                .paint(painter, g.portal);
+            x = g.portal.right() + 1 + detailGap;
+        }
+    }
+    const int iconTop = g.detail.center().y() - iconSide / 2;
+    if (index.data(RenewalAgendaModel::AutoRenewRole).toBool() && x + iconSide <= right) {
+        AppArtwork::symbol(QStringLiteral("arrow.triangle.2.circlepath"), faint)
+            .paint(painter, QRect(x, iconTop, iconSide, iconSide));
+        x += iconSide + detailGap;
+    }
+    if (overdue && x + iconSide <= right) {
+        AppArtwork::symbol(QStringLiteral("exclamationmark.circle"), error)
+            .paint(painter, QRect(x, iconTop, iconSide, iconSide));
+        x += iconSide + 3;
+        painter->setPen(error);
+        painter->drawText(QRect(x, g.detail.top(), right - x, g.detail.height()),
+                          Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Vencido"));
+    }
+
+    const QFont& money = option.font;
+    painter->setFont(money);
+    painter->setPen(faint);
+    painter->drawText(g.cost, Qt::AlignRight | Qt::AlignVCenter,
+                      index.data(RenewalAgendaModel::CostRole).toString());
+
+    QStyleOptionButton button;
+    button.initFrom(option.widget);
+    button.rect = g.button;
+    button.text = index.data(RenewalAgendaModel::ActionRole).toString();
+    button.state = QStyle::State_Enabled | QStyle::State_Raised;
+    if (option.state & QStyle::State_MouseOver && option.widget) {
+        const QPoint cursor = option.widget->mapFromGlobal(QCursor::pos());
+        if (g.button.contains(cursor))
+            button.state |= QStyle::State_MouseOver;
+    }
+    button.palette = palette;
+    button.fontMetrics = option.fontMetrics;
+    painter->setFont(option.font);
+    style->drawControl(QStyle::CE_PushButton, &button, painter, option.widget);
+    painter->restore();
+}
+
+bool RenewalRowDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
+                                     const QStyleOptionViewItem& option, const QModelIndex& index)
+{
+    if (event->type() == QEvent::MouseButtonRelease && !index.data(RenewalAgendaModel::HeaderRole).toBool()) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton) {
+            const Geometry g = geometry(option, index);
+            if (g.button.contains(mouse->position().toPoint())) {
+                emit actionClicked(index);
+                return true;
+            }
+            if (g.portal.contains(mouse->position().toPoint())) {
+                emit portalClicked(index);
+                return true;
+            }
+        }
+    }
+    return QStyledItemDelegate::editorEvent(event, model, option, index);
+}
+
+bool RenewalRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                                   const QStyleOptionViewItem& option, const QModelIndex& index)
+{
+    if (event->type() == QEvent::ToolTip && !index.data(RenewalAgendaModel::HeaderRole).toBool()) {
+        const Geometry g = geometry(option, index);
+        if (g.portal.contains(event->pos())) {
+            const QString provider = index.data(RenewalAgendaModel::ProviderRole).toString();
+            const QString address = index.data(RenewalAgendaModel::PortalRole).toString();
+            const QString host = QUrl(address).host();
+            QToolTip::showText(
+                event->globalPos(),
+                QStringLiteral("Abrir o painel de %1 em %2").arg(provider, host.isEmpty() ? address : host),
+                view);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
+}

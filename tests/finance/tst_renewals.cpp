@@ -1,0 +1,436 @@
+#include "FinanceTestSupport.h"
+#include "core/LibraryStore.h"
+#include "core/RenewalCalendar.h"
+#include "entry/ChoosePaymentDomainView.h"
+#include "entry/DomainEditor.h"
+#include "entry/PaymentEditor.h"
+#include "entry/PaymentSheetDialog.h"
+#include "finance/CurrencySummaryView.h"
+#include "finance/FinanceSheet.h"
+#include "finance/RenewalAgenda.h"
+#include "finance/RenewalAgendaModel.h"
+#include "finance/RenewalsView.h"
+#include "portfolio/EmptyStateWidget.h"
+#include "shell/FileDialog.h"
+#include "shell/MessageDialog.h"
+#include "shell/WorkspaceNavigation.h"
+
+#include <QAbstractItemModelTester>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+const Instant now = saoPaulo(2026, 12, 14, 15);
+
+OwnedDomain domain(const QString& name, std::optional<Instant> expiry, const QString& provider = {})
+{
+    OwnedDomain d;
+    d.name = name;
+    d.expiry = expiry;
+    d.provider = provider;
+    return d;
+}
+
+LibraryData libraryOf(const QList<OwnedDomain>& domains, const QList<Payment>& payments = {})
+{
+    LibraryData data;
+    data.domains = domains;
+    data.payments = payments;
+    return data;
+}
+
+Payment payment(const OwnedDomain& d, const char* amount, const QString& currency, Instant paidAt,
+                Instant newExpiry, std::optional<qint64> years = std::nullopt)
+{
+    Payment p;
+    p.domainID = d.id;
+    p.domainName = d.name;
+    p.amount = dec(amount);
+    p.currency = currency;
+    p.paidAt = paidAt;
+    p.newExpiry = newExpiry;
+    p.coveredYearsOverride = years;
+    return p;
+}
+
+QStringList names(const QList<OwnedDomain>& domains)
+{
+    QStringList out;
+    for (const OwnedDomain& d : domains)
+        out.append(d.name);
+    return out;
+}
+
+Calendar calendar()
+{
+    return Calendar(QByteArray("America/Sao_Paulo"));
+}
+
+} // namespace
+
+class RenewalsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        Clock::setFixed(now);
+        Calendar::setFixed(calendar());
+        MessageDialog::install(&m_alerts);
+        FileDialog::install(&m_files);
+    }
+    void cleanupTestCase()
+    {
+        MessageDialog::install(nullptr);
+        FileDialog::install(nullptr);
+        Clock::setFixed(std::nullopt);
+        Calendar::setFixed(std::nullopt);
+    }
+    void init()
+    {
+        m_alerts.shown.clear();
+        m_files = {};
+    }
+
+    void sheetIdentity()
+    {
+        const OwnedDomain d = domain("a.com", {});
+        Payment p;
+        QCOMPARE(FinanceSheet::record(d).id(),
+                 QStringLiteral("record-") + d.id.toString(QUuid::WithoutBraces).toUpper());
+        QCOMPARE(FinanceSheet::domain(d).id(),
+                 QStringLiteral("domain-") + d.id.toString(QUuid::WithoutBraces).toUpper());
+        QCOMPARE(FinanceSheet::correct(p).id(),
+                 QStringLiteral("correct-") + p.id.toString(QUuid::WithoutBraces).toUpper());
+        QCOMPARE(FinanceSheet::newDomain().id(), QStringLiteral("new-domain"));
+        QCOMPARE(FinanceSheet::choose().id(), QStringLiteral("choose"));
+    }
+
+    void agendaOrder_data()
+    {
+        QTest::addColumn<QList<OwnedDomain>>("domains");
+        QTest::addColumn<int>("period");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QStringList>("groups");
+        const Instant day = saoPaulo(2027, 2, 3, 9);
+        QTest::newRow("equal instants by name, digits by value, case ignored")
+            << QList<OwnedDomain>{domain("Site10.com", day), domain("site2.com", day), domain("b.com", day)}
+            << int(RenewalPeriod::all) << QStringList{"b.com", "site2.com", "Site10.com"}
+            << QStringList{"Fevereiro de 2027"};
+        QTest::newRow("same day, earlier time first")
+            << QList<OwnedDomain>{domain("a.com", saoPaulo(2027, 2, 3, 18)),
+                                  domain("z.com", saoPaulo(2027, 2, 3, 8))}
+            << int(RenewalPeriod::all) << QStringList{"z.com", "a.com"} << QStringList{"Fevereiro de 2027"};
+        QTest::newRow("one month in two years, undated last")
+            << QList<OwnedDomain>{domain("late.com", saoPaulo(2028, 3, 1)), domain("none.com", {}),
+                                  domain("early.com", saoPaulo(2027, 3, 31))}
+            << int(RenewalPeriod::all) << QStringList{"early.com", "late.com", "none.com"}
+            << QStringList{"Março de 2027", "Março de 2028", "Sem vencimento informado"};
+        QTest::newRow("Sem data: one section")
+            << QList<OwnedDomain>{domain("b.com", {}), domain("a.com", {}), domain("dated.com", day)}
+            << int(RenewalPeriod::unknown) << QStringList{"a.com", "b.com"}
+            << QStringList{"Sem vencimento informado"};
+        QTest::newRow("empty") << QList<OwnedDomain>{} << int(RenewalPeriod::all) << QStringList{}
+                               << QStringList{};
+    }
+
+    void agendaOrder()
+    {
+        QFETCH(QList<OwnedDomain>, domains);
+        QFETCH(int, period);
+        QFETCH(QStringList, expected);
+        QFETCH(QStringList, groups);
+        const RenewalAgenda agenda(libraryOf(domains), RenewalPeriod(period), now, calendar());
+        QCOMPARE(names(agenda.ordered()), expected);
+        QStringList labels;
+        for (const auto& g : agenda.groups())
+            labels.append(g.label);
+        QCOMPARE(labels, groups);
+    }
+
+    void daysAroundToday_data()
+    {
+        QTest::addColumn<Instant>("expiry");
+        QTest::addColumn<bool>("projected");
+        QTest::addColumn<bool>("overdue");
+        QTest::addColumn<bool>("in30");
+        QTest::newRow("today, early") << saoPaulo(2026, 12, 14, 0, 30) << true << false << true;
+        QTest::newRow("yesterday") << saoPaulo(2026, 12, 13, 23) << false << true << false;
+        QTest::newRow("a year ahead") << saoPaulo(2027, 12, 14, 22) << true << false << false;
+        QTest::newRow("a year and a day ahead") << saoPaulo(2027, 12, 15, 1) << false << false << false;
+    }
+
+    void daysAroundToday()
+    {
+        QFETCH(Instant, expiry);
+        QFETCH(bool, projected);
+        QFETCH(bool, overdue);
+        QFETCH(bool, in30);
+        const OwnedDomain d = domain("a.com", expiry);
+        const LibraryData library = libraryOf({d});
+        const RenewalAgenda all(library, RenewalPeriod::all, now, calendar());
+        QCOMPARE(all.projection().size(), projected ? 1 : 0);
+        QCOMPARE(all.overdue(d), overdue);
+        QCOMPARE(RenewalAgenda(library, RenewalPeriod::overdue, now, calendar()).ordered().size(),
+                 overdue ? 1 : 0);
+        QCOMPARE(RenewalAgenda(library, RenewalPeriod::next30, now, calendar()).ordered().size(),
+                 in30 ? 1 : 0);
+    }
+
+    void forecast()
+    {
+        const OwnedDomain paid = [] {
+            OwnedDomain d = domain("paid.com", saoPaulo(2027, 5, 1));
+            d.annualCost = dec("999");
+            d.currency = QStringLiteral("EUR");
+            return d;
+        }();
+        OwnedDomain dollars = domain("dollars.com", saoPaulo(2027, 1, 10));
+        dollars.annualCost = dec("12.5");
+        dollars.currency = QStringLiteral("USD");
+        const OwnedDomain noCost = domain("nocost.com", saoPaulo(2027, 2, 1));
+        const OwnedDomain later = domain("future.com", saoPaulo(2027, 3, 1));
+        const QList<Payment> payments{
+            payment(paid, "100", "BRL", saoPaulo(2025, 5, 1), saoPaulo(2027, 5, 1)),
+            // Dated after today: not used yet, so the domain counts as without cost.
+            payment(later, "40", "BRL", saoPaulo(2026, 12, 20), saoPaulo(2028, 3, 1)),
+        };
+        const RenewalAgenda agenda(libraryOf({paid, dollars, noCost, later}, payments),
+                                   RenewalPeriod::overdue, now, calendar());
+        const auto estimate = agenda.estimate(paid);
+        QVERIFY(estimate);
+        QCOMPARE(estimate->currency, QStringLiteral("BRL"));
+        QCOMPARE(estimate->amount, dec("50"));
+        QCOMPARE(agenda.forecastTotals(),
+                 (QList<FinanceFormat::CurrencyAmount>{{"BRL", dec("50")}, {"USD", dec("12.5")}}));
+        QCOMPARE(agenda.projection().size(), 4);
+        QCOMPARE(agenda.projectedCaption(), QStringLiteral("renovações previstas"));
+        QCOMPARE(agenda.withoutCostText(), QStringLiteral("2 domínios sem custo informado"));
+
+        const RenewalAgenda one(libraryOf({noCost}), RenewalPeriod::all, now, calendar());
+        QCOMPARE(one.withoutCostText(), QStringLiteral("1 domínio sem custo informado"));
+        QCOMPARE(one.projectedCaption(), QStringLiteral("renovação prevista"));
+
+        const RenewalAgenda empty(LibraryData{}, RenewalPeriod::all, now, calendar());
+        QVERIFY(empty.libraryEmpty());
+        QVERIFY(empty.forecastTotals().isEmpty());
+        QCOMPARE(empty.projectedCaption(), QStringLiteral("renovações previstas"));
+        QCOMPARE(empty.withoutCostText(), std::nullopt);
+    }
+
+    void exportEnablement_data()
+    {
+        QTest::addColumn<int>("period");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("Todos") << int(RenewalPeriod::all) << true;
+        QTest::newRow("Vencidos") << int(RenewalPeriod::overdue) << false;
+        QTest::newRow("Sem data") << int(RenewalPeriod::unknown) << false;
+        QTest::newRow("Em 30 dias: today counts") << int(RenewalPeriod::next30) << true;
+    }
+
+    void exportEnablement()
+    {
+        QFETCH(int, period);
+        QFETCH(bool, enabled);
+        const LibraryData library =
+            libraryOf({domain("old.com", saoPaulo(2026, 12, 1)), domain("none.com", {}),
+                       domain("today.com", saoPaulo(2026, 12, 14, 0, 10))});
+        QCOMPARE(RenewalAgenda(library, RenewalPeriod(period), now, calendar()).canExport(), enabled);
+        QVERIFY(!RenewalAgenda(LibraryData{}, RenewalPeriod::all, now, calendar()).canExport());
+    }
+
+    void exportCopiesCarryTheEstimate()
+    {
+        OwnedDomain paid = domain("paid.com", saoPaulo(2027, 1, 20), QStringLiteral("Registro.br"));
+        paid.annualCost = dec("10");
+        paid.currency = QStringLiteral("USD");
+        OwnedDomain own = domain("own.com", saoPaulo(2026, 11, 2));
+        own.annualCost = dec("40");
+        const OwnedDomain none = domain("none.com", {});
+        const QList<Payment> payments{
+            payment(paid, "300", "BRL", saoPaulo(2024, 1, 20), saoPaulo(2027, 1, 20), 3)};
+        const RenewalAgenda agenda(libraryOf({none, paid, own}, payments), RenewalPeriod::all, now,
+                                   calendar());
+        const QList<OwnedDomain> copies = agenda.exportCopies();
+        QCOMPARE(names(copies), (QStringList{"own.com", "paid.com", "none.com"}));
+        QCOMPARE(copies.at(1).annualCost, dec("100"));
+        QCOMPARE(copies.at(1).currency, QStringLiteral("BRL"));
+        QCOMPARE(copies.at(0).annualCost, dec("40"));
+        QCOMPARE(copies.at(2).annualCost, std::nullopt);
+
+        const CalendarDocument document = RenewalAgenda::calendar(copies, 15, now, calendar());
+        const QString text = RenewalCalendar::contents(copies, 15, now, calendar());
+        QCOMPARE(document.data, text.toUtf8());
+        QVERIFY(!document.data.startsWith("\xEF\xBB\xBF"));
+        QCOMPARE(document.data.count("BEGIN:VEVENT"), 1);
+        QVERIFY(text.contains(QStringLiteral("paid.com")));
+        QVERIFY(text.contains(QStringLiteral("R$")));
+    }
+
+    void model()
+    {
+        OwnedDomain linked = domain("a.com", saoPaulo(2027, 1, 5), QStringLiteral("Registro.br"));
+        const OwnedDomain unlinked = domain("b.com", saoPaulo(2026, 12, 1), QStringLiteral("Loja do Zé"));
+        const OwnedDomain bare = domain("c.com", {});
+        LibraryStore store(std::nullopt, libraryOf({linked, unlinked, bare}), true);
+        RenewalAgendaModel model(store);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setAgenda(RenewalAgenda(store.data(), RenewalPeriod::all, now, calendar()));
+        QCOMPARE(model.rowCount(), 6);
+        QVERIFY(model.index(0).data(RenewalAgendaModel::HeaderRole).toBool());
+        QCOMPARE(model.index(0).data().toString(), QStringLiteral("Dezembro de 2026"));
+        QCOMPARE(model.index(1).data().toString(), QStringLiteral("b.com"));
+        QVERIFY(model.index(1).data(RenewalAgendaModel::OverdueRole).toBool());
+        QCOMPARE(model.index(1).data(RenewalAgendaModel::PortalRole).toString(), QString());
+        QCOMPARE(model.index(1).data(RenewalAgendaModel::BadgeDayRole).toString(), QStringLiteral("1"));
+        QCOMPARE(model.index(1).data(RenewalAgendaModel::BadgeMonthRole).toString(), QStringLiteral("DEZ."));
+        QCOMPARE(model.index(1).data(RenewalAgendaModel::CostRole).toString(),
+                 QStringLiteral("Sem custo informado"));
+        QCOMPARE(model.index(3).data().toString(), QStringLiteral("a.com"));
+        QVERIFY(!model.index(3).data(RenewalAgendaModel::PortalRole).toString().isEmpty());
+        QCOMPARE(model.index(5).data(RenewalAgendaModel::ActionRole).toString(),
+                 QStringLiteral("Definir data"));
+        QCOMPARE(model.index(3).data(RenewalAgendaModel::ActionRole).toString(),
+                 QStringLiteral("Registrar pagamento"));
+        model.setAgenda(RenewalAgenda(store.data(), RenewalPeriod::overdue, now, calendar()));
+        QCOMPARE(model.rowCount(), 2);
+    }
+
+    void currencySummaryWraps()
+    {
+        CurrencySummaryView view;
+        view.setTotals({{"BRL", dec("1234.5")}, {"USD", dec("12")}});
+        QCOMPARE(view.labels().size(), 2);
+        QCOMPARE(view.labels().at(0)->accessibleName(), QStringLiteral("1234,5 BRL"));
+        view.resize(view.sizeHint());
+        view.show();
+        QVERIFY(view.inOneRow());
+        QCOMPARE(view.labels().at(1)->x() - view.labels().at(0)->geometry().right() - 1,
+                 CurrencySummaryView::rowSpacing);
+        view.resize(view.sizeHint().width() - 1, 200);
+        QVERIFY(!view.inOneRow());
+        QCOMPARE(view.labels().at(1)->y() - view.labels().at(0)->geometry().bottom() - 1,
+                 CurrencySummaryView::lineSpacing);
+        QVERIFY(view.heightForWidth(10) > view.heightForWidth(1000));
+    }
+
+    void pageEmptyStatesAndPeriod()
+    {
+        LibraryStore empty(std::nullopt, {}, true);
+        WorkspaceNavigation navigation;
+        {
+            RenewalsView page(empty, navigation, RenewalPeriod::all);
+            auto* state = page.findChild<EmptyStateWidget*>(QStringLiteral("agendaEmpty"));
+            QCOMPARE(state->titleLabel()->text(), QStringLiteral("Agenda vazia"));
+            QCOMPARE(page.findChild<QLabel*>(QStringLiteral("projectedCount"))->text(), QStringLiteral("0"));
+            QVERIFY(!page.findChild<QToolButton*>(QStringLiteral("exportCalendar"))->isEnabled());
+            auto* add = page.findChild<QPushButton*>(QStringLiteral("emptyAction"));
+            QCOMPARE(add->text(), QStringLiteral("Adicionar domínio"));
+            add->click();
+            QVERIFY(qobject_cast<DomainEditor*>(page.sheet()));
+            page.sheet()->reject();
+        }
+        LibraryStore store(std::nullopt,
+                           libraryOf({domain("far.com", saoPaulo(2028, 6, 1)), domain("nd.com", {})}), true);
+        RenewalsView page(store, navigation, RenewalPeriod::next30);
+        auto* picker = page.findChild<QComboBox*>(QStringLiteral("period"));
+        QCOMPARE(picker->count(), 6);
+        QCOMPARE(picker->currentText(), QStringLiteral("Em 30 dias"));
+        auto* state = page.findChild<EmptyStateWidget*>(QStringLiteral("agendaEmpty"));
+        QCOMPARE(state->titleLabel()->text(), QStringLiteral("Nenhum vencimento neste período"));
+        page.findChild<QPushButton*>(QStringLiteral("emptyAction"))->click();
+        QCOMPARE(picker->currentText(), QStringLiteral("Todos"));
+        QCOMPARE(page.model().rowCount(), 4);
+        picker->setCurrentIndex(5);
+        QCOMPARE(page.period(), RenewalPeriod::unknown);
+        QCOMPARE(page.model().rowCount(), 2);
+
+        // The undated row's button sets a date; its context menu records a payment all the same.
+        page.activate(1);
+        QVERIFY(qobject_cast<DomainEditor*>(page.sheet()));
+        page.sheet()->reject();
+        QTRY_VERIFY(!page.sheet());
+        std::unique_ptr<QMenu> menu(page.contextMenu(1));
+        QCOMPARE(menu->actions().size(), 2);
+        QCOMPARE(menu->actions().at(0)->text(), QStringLiteral("Registrar pagamento"));
+        menu->actions().at(0)->trigger();
+        QVERIFY(qobject_cast<PaymentSheetDialog*>(page.sheet()));
+        page.sheet()->reject();
+    }
+
+    void exportWritesAndFails()
+    {
+        QTemporaryDir dir;
+        LibraryStore store(std::nullopt,
+                           libraryOf({domain("old.com", saoPaulo(2026, 1, 1)),
+                                      domain("next.com", saoPaulo(2027, 1, 9)), domain("none.com", {})}),
+                           true);
+        WorkspaceNavigation navigation;
+        RenewalsView page(store, navigation, RenewalPeriod::all);
+        auto* button = page.findChild<QToolButton*>(QStringLiteral("exportCalendar"));
+        QVERIFY(button->isEnabled());
+        const QList<QAction*> items = button->menu()->actions();
+        QCOMPARE(items.size(), 3);
+        QCOMPARE(items.at(1)->text(), QStringLiteral("Lembrar 15 dias antes"));
+
+        const QString path = dir.filePath(QStringLiteral("agenda.ics"));
+        m_files.setNextFileName(path);
+        items.at(1)->trigger();
+        QCOMPARE(m_files.lastProposedName, QStringLiteral("Renovações Kestrivane.ics"));
+        QFile written(path);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), page.calendarDocument()->data);
+        QVERIFY(page.calendarDocument()->data.contains("TRIGGER:-P15D"));
+        QVERIFY(m_alerts.shown.isEmpty());
+
+        // A folder that refuses writing: the alert, then a new export starts at once. With rights that
+        // ignore folder permissions, a "folder" that is a plain file fails as really.
+        QString locked = dir.filePath(QStringLiteral("locked"));
+        QVERIFY(QDir().mkpath(locked));
+        QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
+        if (QFile probe(locked + QStringLiteral("/probe")); probe.open(QIODevice::WriteOnly)) {
+            locked = path;
+        }
+        m_files.setNextFileName(locked + QStringLiteral("/agenda.ics"));
+        m_alerts.setNextButton(QStringLiteral("OK"));
+        items.at(0)->trigger();
+        QCOMPARE(m_alerts.shown.size(), 1);
+        QCOMPARE(m_alerts.shown.at(0).title, QStringLiteral("Falha ao exportar calendário"));
+        QVERIFY(m_alerts.shown.at(0).text.contains(QStringLiteral("agenda.ics")));
+        QCOMPARE(m_alerts.shown.at(0).buttons.size(), 1);
+        QVERIFY(!QFile::exists(locked + QStringLiteral("/agenda.ics")));
+        m_files.setNextFileName(dir.filePath(QStringLiteral("again.ics")));
+        items.at(2)->trigger();
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("again.ics"))));
+        QFile::setPermissions(dir.filePath(QStringLiteral("locked")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    void returnOpensTheRowAction()
+    {
+        LibraryStore store(std::nullopt, libraryOf({domain("next.com", saoPaulo(2027, 1, 9))}), true);
+        WorkspaceNavigation navigation;
+        RenewalsView page(store, navigation, RenewalPeriod::all);
+        page.resize(800, 600);
+        page.show();
+        auto* list = page.findChild<QListView*>(QStringLiteral("agenda"));
+        list->setCurrentIndex(page.model().index(1));
+        QTest::keyClick(list, Qt::Key_Return);
+        QVERIFY(qobject_cast<PaymentSheetDialog*>(page.sheet()));
+        page.sheet()->reject();
+    }
+
+private:
+    ScriptedMessageDialog m_alerts;
+    ScriptedFileDialog m_files;
+};
+
+QTEST_MAIN(RenewalsTest)
+#include "tst_renewals.moc"
