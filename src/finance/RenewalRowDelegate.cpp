@@ -2,6 +2,7 @@
 
 #include "finance/RenewalAgendaModel.h"
 #include "shell/AppArtwork.h"
+#include "shell/ProviderPortalLink.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -9,39 +10,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
-#include <QUrl>
 
 namespace {
 
 constexpr int padding = 5;
 constexpr int detailGap = 5;
 constexpr int iconSide = 13;
-
-QFont scaled(QFont font, double factor, QFont::Weight weight)
-{
-    font.setPointSizeF(font.pointSizeF() * factor);
-    font.setWeight(weight);
-    return font;
-}
-
-QFont captionFont(const QFont& base)
-{
-    return scaled(base, 0.85, QFont::Normal);
-}
-
-QSize buttonSize(const QStyleOptionViewItem& option, const QString& text)
-{
-    const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
-    QStyleOptionButton button;
-    button.fontMetrics = option.fontMetrics;
-    const QSize content(option.fontMetrics.horizontalAdvance(text), option.fontMetrics.height());
-    return style->sizeFromContents(QStyle::CT_PushButton, &button, content, option.widget);
-}
-
-int providerWidth(const QStyleOptionViewItem& option, const QString& provider)
-{
-    return QFontMetrics(captionFont(option.font)).horizontalAdvance(provider);
-}
 
 } // namespace
 
@@ -68,7 +42,10 @@ RenewalRowDelegate::Geometry RenewalRowDelegate::geometry(const QStyleOptionView
     g.detail = QRect(left, g.name.bottom() + 1 + 4, g.name.width(), caption.height());
     const QString provider = index.data(RenewalAgendaModel::ProviderRole).toString();
     if (!provider.isEmpty() && !index.data(RenewalAgendaModel::PortalRole).toString().isEmpty()) {
-        const int x = left + std::min(providerWidth(option, provider), g.detail.width()) + detailGap;
+        const int x =
+            left +
+            std::min(QFontMetrics(captionFont(option.font)).horizontalAdvance(provider), g.detail.width()) +
+            detailGap;
         g.portal = QRect(x, g.detail.center().y() - iconSide / 2, iconSide, iconSide);
     }
     return g;
@@ -182,20 +159,7 @@ void RenewalRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& ba
     painter->drawText(g.cost, Qt::AlignRight | Qt::AlignVCenter,
                       index.data(RenewalAgendaModel::CostRole).toString());
 
-    QStyleOptionButton button;
-    button.initFrom(option.widget);
-    button.rect = g.button;
-    button.text = index.data(RenewalAgendaModel::ActionRole).toString();
-    button.state = QStyle::State_Enabled | QStyle::State_Raised;
-    if (option.state & QStyle::State_MouseOver && option.widget) {
-        const QPoint cursor = option.widget->mapFromGlobal(QCursor::pos());
-        if (g.button.contains(cursor))
-            button.state |= QStyle::State_MouseOver;
-    }
-    button.palette = palette;
-    button.fontMetrics = option.fontMetrics;
-    painter->setFont(option.font);
-    style->drawControl(QStyle::CE_PushButton, &button, painter, option.widget);
+    drawButton(painter, option, g.button, index.data(RenewalAgendaModel::ActionRole).toString());
     painter->restore();
 }
 
@@ -216,7 +180,7 @@ bool RenewalRowDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
             }
         }
     }
-    return QStyledItemDelegate::editorEvent(event, model, option, index);
+    return FinanceRowDelegate::editorEvent(event, model, option, index);
 }
 
 bool RenewalRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
@@ -225,15 +189,13 @@ bool RenewalRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
     if (event->type() == QEvent::ToolTip && !index.data(RenewalAgendaModel::HeaderRole).toBool()) {
         const Geometry g = geometry(option, index);
         if (g.portal.contains(event->pos())) {
-            const QString provider = index.data(RenewalAgendaModel::ProviderRole).toString();
-            const QString address = index.data(RenewalAgendaModel::PortalRole).toString();
-            const QString host = QUrl(address).host();
             QToolTip::showText(
                 event->globalPos(),
-                QStringLiteral("Abrir o painel de %1 em %2").arg(provider, host.isEmpty() ? address : host),
+                ProviderPortalLink::helpText(index.data(RenewalAgendaModel::ProviderRole).toString(),
+                                             index.data(RenewalAgendaModel::PortalRole).toString()),
                 view);
             return true;
         }
     }
-    return QStyledItemDelegate::helpEvent(event, view, option, index);
+    return FinanceRowDelegate::helpEvent(event, view, option, index);
 }

@@ -1,18 +1,18 @@
 #pragma once
 
-#include <QStyledItemDelegate>
+#include "finance/FinanceRowDelegate.h"
 
 class QAbstractItemView;
 
 // Draws the agenda's month headers and renewal rows, and answers clicks on a row's button and on its
 // dashboard icon. No widget per row: the button is drawn, Return presses it (see RenewalsView).
-class RenewalRowDelegate : public QStyledItemDelegate {
+class RenewalRowDelegate : public FinanceRowDelegate {
     Q_OBJECT
 public:
     static constexpr int badgeWidth = 46;
     static constexpr int spacing = 12;
 
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using FinanceRowDelegate::FinanceRowDelegate;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;

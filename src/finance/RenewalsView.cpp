@@ -3,6 +3,7 @@
 #include "core/LibraryStore.h"
 #include "core/ProviderPortal.h"
 #include "finance/CurrencySummaryView.h"
+#include "finance/FinanceListPanel.h"
 #include "finance/FinanceSheetDialog.h"
 #include "finance/RenewalAgenda.h"
 #include "finance/RenewalAgendaModel.h"
@@ -135,21 +136,16 @@ RenewalsView::RenewalsView(LibraryStore& store, const WorkspaceNavigation& navig
     heading->addWidget(m_periodPicker);
     column->addLayout(heading);
 
-    m_content = new QStackedWidget(this);
+    m_content = new FinanceListPanel(QStringLiteral("agenda"), QStringLiteral("agendaEmpty"),
+                                     QStringLiteral("calendar"), this);
     m_model = new RenewalAgendaModel(m_store, this);
-    m_list = new QListView(m_content);
-    m_list->setObjectName(QStringLiteral("agenda"));
+    m_list = m_content->list();
     m_list->setAccessibleName(QStringLiteral("Agenda"));
     m_list->setModel(m_model);
     m_delegate = new RenewalRowDelegate(m_list);
     m_list->setItemDelegate(m_delegate);
-    m_list->setUniformItemSizes(false);
-    m_list->setMouseTracking(true);
-    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_list->setFrameShape(QFrame::NoFrame);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_list->installEventFilter(this);
     connect(m_list, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         const QModelIndex index =
             m_list->indexAt(at).isValid() ? m_list->indexAt(at) : m_list->currentIndex();
@@ -159,31 +155,18 @@ RenewalsView::RenewalsView(LibraryStore& store, const WorkspaceNavigation& navig
                 m_list->visualRect(index).contains(at) ? at : m_list->visualRect(index).center()));
         }
     });
+    connect(m_content, &FinanceListPanel::rowActivated, this, &RenewalsView::activate);
     connect(m_delegate, &RenewalRowDelegate::actionClicked, this,
             [this](const QModelIndex& index) { activate(index.row()); });
     connect(m_delegate, &RenewalRowDelegate::portalClicked, this,
             [this](const QModelIndex& index) { openPortal(index.row()); });
-    m_content->addWidget(m_list);
-
-    m_emptyPanel = new QWidget(m_content);
-    auto* emptyColumn = new QVBoxLayout(m_emptyPanel);
-    emptyColumn->setContentsMargins(0, 0, 0, 0);
-    auto* divider = new QFrame(m_emptyPanel);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Sunken);
-    emptyColumn->addWidget(divider);
-    m_empty = new EmptyStateWidget(QStringLiteral("calendar"), QString(), std::nullopt, m_emptyPanel);
-    m_empty->setObjectName(QStringLiteral("agendaEmpty"));
-    QPushButton* emptyButton = m_empty->addButton(QString());
-    emptyButton->setObjectName(QStringLiteral("emptyAction"));
-    connect(emptyButton, &QPushButton::clicked, this, [this] {
+    m_empty = m_content->empty();
+    connect(m_content->emptyAction(), &QPushButton::clicked, this, [this] {
         if (m_store.data().domains.isEmpty())
             openSheet(FinanceSheet::newDomain());
         else
             setPeriod(RenewalPeriod::all);
     });
-    emptyColumn->addWidget(m_empty, 1);
-    m_content->addWidget(m_emptyPanel);
     column->addWidget(m_content, 1);
 
     connect(&m_store, &LibraryStore::dataChanged, this, &RenewalsView::evaluate);
@@ -238,13 +221,10 @@ void RenewalsView::evaluate()
         const bool emptyLibrary = agenda.libraryEmpty();
         m_empty->setTitle(emptyLibrary ? QStringLiteral("Agenda vazia")
                                        : QStringLiteral("Nenhum vencimento neste período"));
-        m_empty->findChild<QPushButton*>(QStringLiteral("emptyAction"))
-            ->setText(emptyLibrary ? QStringLiteral("Adicionar domínio")
-                                   : QStringLiteral("Ver todos os domínios"));
-        m_content->setCurrentWidget(m_emptyPanel);
-    } else {
-        m_content->setCurrentWidget(m_list);
+        m_content->emptyAction()->setText(emptyLibrary ? QStringLiteral("Adicionar domínio")
+                                                       : QStringLiteral("Ver todos os domínios"));
     }
+    m_content->showList(!agenda.ordered().isEmpty());
 }
 
 void RenewalsView::openSheet(const FinanceSheet& sheet)
@@ -315,17 +295,4 @@ void RenewalsView::exportCalendar(int days)
         alert.buttons = {{QStringLiteral("OK"), AlertMessage::Role::accept}};
         MessageDialog::instance().ask(this, alert);
     }
-}
-
-bool RenewalsView::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_list && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-            m_list->currentIndex().isValid()) {
-            activate(m_list->currentIndex().row());
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }

@@ -11,12 +11,12 @@
 
 class CurrencySummaryView;
 class EmptyStateWidget;
+class FinanceListPanel;
 class LibraryStore;
 class QComboBox;
 class QLabel;
 class QListView;
 class QMenu;
-class QStackedWidget;
 class QToolButton;
 class RenewalAgenda;
 class RenewalAgendaModel;
@@ -44,9 +44,6 @@ public:
     void activate(int row);
     QMenu* contextMenu(int row);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void evaluate();
     void openSheet(const FinanceSheet& sheet);
@@ -67,10 +64,9 @@ private:
     QLabel* m_projected;
     QLabel* m_projectedCaption;
     QComboBox* m_periodPicker;
-    QStackedWidget* m_content;
+    FinanceListPanel* m_content;
     QListView* m_list;
     RenewalAgendaModel* m_model;
     RenewalRowDelegate* m_delegate;
     EmptyStateWidget* m_empty;
-    QWidget* m_emptyPanel;
 };

@@ -6,6 +6,7 @@
 
 #include <QDesktopServices>
 #include <QEvent>
+#include <QUrl>
 
 ProviderPortalLink::ProviderPortalLink(LibraryStore& store, const QString& provider, QWidget* parent)
     : QPushButton(parent), m_store(store), m_provider(provider)
@@ -22,6 +23,12 @@ ProviderPortalLink::ProviderPortalLink(LibraryStore& store, const QString& provi
     });
     connect(&m_store, &LibraryStore::dataChanged, this, &ProviderPortalLink::refresh);
     refresh();
+}
+
+QString ProviderPortalLink::helpText(const QString& provider, const QString& address)
+{
+    const QString host = QUrl(address, QUrl::StrictMode).host();
+    return QStringLiteral("Abrir o painel de %1 em %2").arg(provider, host.isEmpty() ? address : host);
 }
 
 void ProviderPortalLink::changeEvent(QEvent* event)
@@ -41,9 +48,6 @@ void ProviderPortalLink::refresh()
     const std::optional<WebAddress> address = ProviderPortal::address(m_store, m_provider);
     m_address = address ? address->text : QString();
     setVisible(address.has_value());
-    if (address) {
-        const QString host = address->url().host();
-        setToolTip(QStringLiteral("Abrir o painel de %1 em %2")
-                       .arg(m_provider, host.isEmpty() ? address->text : host));
-    }
+    if (address)
+        setToolTip(helpText(m_provider, address->text));
 }

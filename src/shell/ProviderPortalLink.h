@@ -10,6 +10,8 @@ class ProviderPortalLink : public QPushButton {
 public:
     ProviderPortalLink(LibraryStore& store, const QString& provider, QWidget* parent = nullptr);
 
+    // "Abrir o painel de Registro.br em registro.br": the help of a link to `address`.
+    static QString helpText(const QString& provider, const QString& address);
     // The address opened, empty when the link is hidden.
     QString address() const { return m_address; }
 

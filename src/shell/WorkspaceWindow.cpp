@@ -4,6 +4,7 @@
 #include "core/LibraryStore.h"
 #include "entry/BulkDomainEditor.h"
 #include "entry/DomainEditor.h"
+#include "finance/PaymentsView.h"
 #include "finance/RenewalsView.h"
 #include "overview/OverviewView.h"
 #include "portfolio/PortfolioView.h"
@@ -418,6 +419,8 @@ QWidget* WorkspaceWindow::buildPage(Destination page)
             m_pages);
     if (page == Destination::renewals)
         return new RenewalsView(m_store, *m_navigation, m_navigation->renewalPeriod(), m_pages);
+    if (page == Destination::payments)
+        return new PaymentsView(m_store, *m_navigation, m_pages);
     return new PlaceholderPage(page, m_pages);
 }
 

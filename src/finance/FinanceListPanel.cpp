@@ -1,0 +1,54 @@
+#include "finance/FinanceListPanel.h"
+
+#include "portfolio/EmptyStateWidget.h"
+
+#include <QFrame>
+#include <QKeyEvent>
+#include <QListView>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+FinanceListPanel::FinanceListPanel(const QString& listName, const QString& emptyName, const QString& symbol,
+                                   QWidget* parent)
+    : QStackedWidget(parent)
+{
+    m_list = new QListView(this);
+    m_list->setObjectName(listName);
+    m_list->setMouseTracking(true);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->installEventFilter(this);
+    addWidget(m_list);
+
+    m_emptyPanel = new QWidget(this);
+    auto* column = new QVBoxLayout(m_emptyPanel);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* divider = new QFrame(m_emptyPanel);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Sunken);
+    column->addWidget(divider);
+    m_empty = new EmptyStateWidget(symbol, QString(), std::nullopt, m_emptyPanel);
+    m_empty->setObjectName(emptyName);
+    m_emptyAction = m_empty->addButton(QString());
+    m_emptyAction->setObjectName(QStringLiteral("emptyAction"));
+    column->addWidget(m_empty, 1);
+    addWidget(m_emptyPanel);
+}
+
+void FinanceListPanel::showList(bool shown)
+{
+    setCurrentWidget(shown ? static_cast<QWidget*>(m_list) : m_emptyPanel);
+}
+
+bool FinanceListPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            m_list->currentIndex().isValid()) {
+            emit rowActivated(m_list->currentIndex().row());
+            return true;
+        }
+    }
+    return QStackedWidget::eventFilter(watched, event);
+}

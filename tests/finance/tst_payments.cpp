@@ -1,0 +1,324 @@
+#include "FinanceTestSupport.h"
+#include "core/LibraryStore.h"
+#include "entry/ChoosePaymentDomainView.h"
+#include "entry/DomainEditor.h"
+#include "entry/PaymentEditor.h"
+#include "entry/PaymentSheetDialog.h"
+#include "finance/PaymentHistory.h"
+#include "finance/PaymentHistoryModel.h"
+#include "finance/PaymentsView.h"
+#include "portfolio/EmptyStateWidget.h"
+#include "shell/WorkspaceNavigation.h"
+
+#include <QAbstractItemModelTester>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+Calendar calendar()
+{
+    return Calendar(QByteArray("America/Sao_Paulo"));
+}
+
+OwnedDomain domain(const QString& name)
+{
+    OwnedDomain d;
+    d.name = name;
+    return d;
+}
+
+Payment payment(const QString& name, Instant paidAt, const char* amount = "40",
+                const QString& currency = "BRL", const QString& provider = {}, const QString& notes = {},
+                QUuid domainID = {})
+{
+    Payment p;
+    p.domainID = domainID.isNull() ? Uuids::create() : domainID;
+    p.domainName = name;
+    p.provider = provider;
+    p.notes = notes;
+    p.amount = dec(amount);
+    p.currency = currency;
+    p.paidAt = paidAt;
+    p.newExpiry = calendar().addingYears(paidAt, 1).value();
+    return p;
+}
+
+QStringList names(const QList<Payment>& payments)
+{
+    QStringList out;
+    for (const Payment& p : payments)
+        out.append(p.domainName);
+    return out;
+}
+
+LibraryData libraryOf(const QList<OwnedDomain>& domains, const QList<Payment>& payments)
+{
+    LibraryData data;
+    data.domains = domains;
+    data.payments = payments;
+    return data;
+}
+
+} // namespace
+
+class PaymentsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        Calendar::setFixed(calendar());
+        Clock::setFixed(saoPaulo(2026, 12, 14, 15));
+    }
+    void cleanupTestCase()
+    {
+        Calendar::setFixed(std::nullopt);
+        Clock::setFixed(std::nullopt);
+    }
+
+    void yearsNewestFirst()
+    {
+        const QList<Payment> payments{
+            payment("a.com", saoPaulo(2024, 3, 1)), payment("b.com", saoPaulo(2026, 1, 1)),
+            payment("c.com", saoPaulo(2025, 12, 31, 23, 30)), payment("d.com", saoPaulo(2025, 6, 1))};
+        QCOMPARE(PaymentHistory::years(payments, calendar()), (QList<int>{2026, 2025, 2024}));
+        QVERIFY(PaymentHistory::years({}, calendar()).isEmpty());
+        PaymentHistory::Filters only2025;
+        only2025.year = 2025;
+        // Late on 31 December is still that year in the user's zone (already the next one in UTC).
+        QCOMPARE(names(PaymentHistory::filtered(payments, only2025, calendar())),
+                 (QStringList{"c.com", "d.com"}));
+    }
+
+    void search_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("empty matches all")
+            << QString() << QStringList{"late.com", "tie1.com", "tie2.com", "site.com.br"};
+        QTest::newRow("capitals ignored, provider") << "REGISTRO" << QStringList{"site.com.br"};
+        QTest::newRow("notes") << "NF-0042" << QStringList{"tie2.com"};
+        QTest::newRow("untrimmed space is part of the search") << " Zé" << QStringList{"tie1.com"};
+        QTest::newRow("accents count") << "Loja do Ze" << QStringList{};
+        QTest::newRow("accented") << "loja do zé" << QStringList{"tie1.com"};
+        QTest::newRow("spaces only") << "   " << QStringList{};
+    }
+
+    void search()
+    {
+        QFETCH(QString, query);
+        QFETCH(QStringList, expected);
+        const Instant tie = saoPaulo(2026, 5, 5, 10);
+        const QList<Payment> payments{
+            payment("tie1.com", tie, "10", "BRL", "Loja do Zé"),
+            payment("site.com.br", saoPaulo(2026, 5, 5, 9), "10", "BRL", "Registro.br"),
+            payment("tie2.com", tie, "10", "BRL", {}, "fatura NF-0042"),
+            payment("late.com", saoPaulo(2026, 5, 5, 11)),
+        };
+        PaymentHistory::Filters filters;
+        filters.query = query;
+        QCOMPARE(names(PaymentHistory::filtered(payments, filters, calendar())), expected);
+    }
+
+    void yearAndSearchCombine()
+    {
+        const QList<Payment> payments{
+            payment("a.com", saoPaulo(2025, 2, 1), "10", "USD"), payment("a.com", saoPaulo(2026, 2, 1), "20"),
+            payment("b.com", saoPaulo(2025, 3, 1), "30"), payment("a.com", saoPaulo(2025, 4, 1), "5")};
+        PaymentHistory::Filters filters{2025, QStringLiteral("a.com")};
+        const QList<Payment> shown = PaymentHistory::filtered(payments, filters, calendar());
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(PaymentHistory::totals(shown),
+                 (QList<FinanceFormat::CurrencyAmount>{{"BRL", dec("5")}, {"USD", dec("10")}}));
+        QCOMPARE(PaymentHistory::countText(shown.size()), QStringLiteral("2 pagamentos"));
+        QCOMPARE(PaymentHistory::countText(1), QStringLiteral("1 pagamento"));
+    }
+
+    void rowTexts()
+    {
+        Payment p = payment("a.com", saoPaulo(2026, 3, 2));
+        QCOMPARE(PaymentHistory::detailLine(p), QStringLiteral("2 de mar. de 2026"));
+        p.provider = QStringLiteral("Registro.br");
+        QCOMPARE(PaymentHistory::detailLine(p), QStringLiteral("2 de mar. de 2026 · Registro.br"));
+        QCOMPARE(PaymentHistory::coverageLine(p, 1), QStringLiteral("Até 2 de mar. de 2027 · 1 ano"));
+        QCOMPARE(PaymentHistory::coverageLine(p, 3), QStringLiteral("Até 2 de mar. de 2027 · 3 anos"));
+    }
+
+    void emptyStates_data()
+    {
+        QTest::addColumn<bool>("domains");
+        QTest::addColumn<bool>("payments");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("description");
+        QTest::addColumn<int>("action");
+        using A = PaymentHistory::EmptyState::Action;
+        QTest::newRow("empty library")
+            << false << false << QString() << "Nenhum pagamento registrado" << true << int(A::addDomain);
+        QTest::newRow("domains, no payment")
+            << true << false << QString() << "Nenhum pagamento registrado" << true << int(A::none);
+        QTest::newRow("no payment, a search")
+            << false << false << "x"
+            << "Nenhum pagamento registrado" << true << int(A::clearFilters);
+        QTest::newRow("none matches") << true << true << "zzz"
+                                      << "Nenhum pagamento encontrado" << false << int(A::clearFilters);
+    }
+
+    void emptyStates()
+    {
+        QFETCH(bool, domains);
+        QFETCH(bool, payments);
+        QFETCH(QString, query);
+        QFETCH(QString, title);
+        QFETCH(bool, description);
+        QFETCH(int, action);
+        const LibraryData library =
+            libraryOf(domains ? QList<OwnedDomain>{domain("a.com")} : QList<OwnedDomain>{},
+                      payments ? QList<Payment>{payment("a.com", saoPaulo(2026, 1, 1))} : QList<Payment>{});
+        PaymentHistory::Filters filters;
+        filters.query = query;
+        const PaymentHistory::EmptyState state = PaymentHistory::emptyState(library, filters);
+        QCOMPARE(state.title, title);
+        QCOMPARE(state.description.has_value(), description);
+        if (description)
+            QCOMPARE(*state.description,
+                     QStringLiteral("Registre o valor pago ao provedor e o próximo vencimento."));
+        QCOMPARE(int(state.action), action);
+    }
+
+    void registerSheet()
+    {
+        QCOMPARE(PaymentHistory::registerSheet({domain("a.com")}).kind, FinanceSheet::Kind::record);
+        QCOMPARE(PaymentHistory::registerSheet({domain("a.com"), domain("b.com")}).kind,
+                 FinanceSheet::Kind::choose);
+    }
+
+    void coveredYearsIgnoreFilters()
+    {
+        const OwnedDomain d = domain("a.com");
+        Payment first = payment("a.com", saoPaulo(2024, 1, 10), "40", "BRL", {}, {}, d.id);
+        first.newExpiry = saoPaulo(2026, 1, 10);
+        Payment second = payment("a.com", saoPaulo(2025, 12, 1), "40", "BRL", {}, {}, d.id);
+        second.newExpiry = saoPaulo(2029, 1, 10);
+        const QList<Payment> all{first, second};
+        PaymentHistoryModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setPayments(all, all, calendar());
+        const QString unfiltered = model.index(1).data(PaymentHistoryModel::CoverageRole).toString();
+        PaymentHistory::Filters only2025;
+        only2025.year = 2025;
+        model.setPayments(PaymentHistory::filtered(all, only2025, calendar()), all, calendar());
+        QCOMPARE(model.rowCount(), 1);
+        QCOMPARE(model.index(0).data(PaymentHistoryModel::CoverageRole).toString(), unfiltered);
+        QVERIFY(unfiltered.endsWith(QStringLiteral("3 anos")));
+        QCOMPARE(model.index(0).data(PaymentHistoryModel::EditLabelRole).toString(),
+                 QStringLiteral("Editar pagamento de a.com"));
+    }
+
+    void pageEmptyLibrary()
+    {
+        LibraryStore store(std::nullopt, {}, true);
+        WorkspaceNavigation navigation;
+        PaymentsView page(store, navigation);
+        page.show();
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        auto* button = page.findChild<QPushButton*>(QStringLiteral("registerPayment"));
+        QVERIFY(!button->isEnabled());
+        QTest::keyClick(&page, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::qWait(200);
+        QVERIFY(!page.sheet());
+        QCOMPARE(page.findChild<QComboBox*>(QStringLiteral("year"))->count(), 1);
+        auto* empty = page.findChild<EmptyStateWidget*>(QStringLiteral("paymentsEmpty"));
+        QCOMPARE(empty->titleLabel()->text(), QStringLiteral("Nenhum pagamento registrado"));
+        auto* action = page.findChild<QPushButton*>(QStringLiteral("emptyAction"));
+        QCOMPARE(action->text(), QStringLiteral("Adicionar domínio"));
+        action->click();
+        QVERIFY(qobject_cast<DomainEditor*>(page.sheet()));
+        page.sheet()->reject();
+    }
+
+    void pageFiltersAndYearReset()
+    {
+        const OwnedDomain a = domain("a.com");
+        const OwnedDomain b = domain("b.com");
+        const Payment only2025 = payment("a.com", saoPaulo(2025, 4, 1), "40", "BRL", {}, {}, a.id);
+        LibraryStore store(
+            std::nullopt,
+            libraryOf({a, b}, {only2025, payment("b.com", saoPaulo(2026, 2, 1), "9", "USD", {}, {}, b.id)}),
+            true);
+        WorkspaceNavigation navigation;
+        PaymentsView page(store, navigation);
+        page.show();
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        auto* year = page.findChild<QComboBox*>(QStringLiteral("year"));
+        QCOMPARE(year->count(), 3);
+        QCOMPARE(year->itemText(1), QStringLiteral("2026"));
+        year->setCurrentIndex(2);
+        QCOMPARE(page.filters().year, 2025);
+        QCOMPARE(page.model().rowCount(), 1);
+        QCOMPARE(page.findChild<QLabel*>(QStringLiteral("paymentCount"))->text(),
+                 QStringLiteral("1 pagamento"));
+
+        auto* search = page.findChild<QLineEdit*>(QStringLiteral("paymentSearch"));
+        QTest::keyClicks(search, QStringLiteral("zzz"));
+        auto* action = page.findChild<QPushButton*>(QStringLiteral("emptyAction"));
+        QCOMPARE(page.findChild<EmptyStateWidget*>()->titleLabel()->text(),
+                 QStringLiteral("Nenhum pagamento encontrado"));
+        QCOMPARE(action->text(), QStringLiteral("Limpar filtros"));
+        action->click();
+        QCOMPARE(search->text(), QString());
+        QCOMPARE(year->currentText(), QStringLiteral("Todos"));
+        QCOMPARE(page.model().rowCount(), 2);
+
+        // The only 2025 payment moves to 2026: the year filter returns to "Todos".
+        year->setCurrentIndex(2);
+        Payment corrected = only2025;
+        corrected.paidAt = saoPaulo(2026, 3, 1);
+        store.correctPayment(corrected);
+        QCOMPARE(page.filters().year, std::nullopt);
+        QCOMPARE(year->currentText(), QStringLiteral("Todos"));
+        QCOMPARE(year->count(), 2);
+
+        // Two domains: the chooser; Ctrl+Shift+P does the same.
+        QTest::keyClick(&page, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+        // A button's shortcut clicks it a moment later, as a press that shows.
+        QTRY_VERIFY(page.sheet());
+        auto* sheet = qobject_cast<PaymentSheetDialog*>(page.sheet());
+        QVERIFY(sheet);
+        QVERIFY(sheet->chooser());
+        sheet->reject();
+        QTRY_VERIFY(!page.sheet());
+
+        // The pencil of a row corrects its payment; Return does the same.
+        auto* list = page.findChild<QListView*>(QStringLiteral("payments"));
+        list->setCurrentIndex(page.model().index(0));
+        QTest::keyClick(list, Qt::Key_Return);
+        sheet = qobject_cast<PaymentSheetDialog*>(page.sheet());
+        QVERIFY(sheet && sheet->editor());
+        QCOMPARE(page.sheet()->property("financeSheet").toString(),
+                 QStringLiteral("correct-") + Uuids::text(page.model().payment(0)->id));
+        sheet->reject();
+    }
+
+    void oneDomainOpensItsForm()
+    {
+        const OwnedDomain a = domain("a.com");
+        LibraryStore store(std::nullopt, libraryOf({a}, {}), true);
+        WorkspaceNavigation navigation;
+        PaymentsView page(store, navigation);
+        page.findChild<QPushButton*>(QStringLiteral("registerPayment"))->click();
+        auto* sheet = qobject_cast<PaymentSheetDialog*>(page.sheet());
+        QVERIFY(sheet && sheet->editor() && !sheet->chooser());
+        sheet->reject();
+    }
+};
+
+QTEST_MAIN(PaymentsTest)
+#include "tst_payments.moc"
