@@ -9,8 +9,10 @@
 #include "core/LibraryStore.h"
 #include "core/TextKit.h"
 #include "finance/PaymentHistory.h"
+#include "finance/PaymentHistoryModel.h"
 #include "finance/PaymentsView.h"
 #include "finance/RenewalAgenda.h"
+#include "finance/RenewalAgendaModel.h"
 #include "finance/RenewalsView.h"
 #include "shell/WorkspaceNavigation.h"
 
