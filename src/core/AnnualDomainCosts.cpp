@@ -48,9 +48,14 @@ qint64 coveredYears(const Payment& payment, const Calendar& calendar, const QLis
 AnnualDomainCosts::AnnualDomainCosts(const QList<Payment>& payments, Instant asOf, const Calendar& cal)
     : calendar(cal)
 {
+    // A payment day after the reference day is one that starts at or after the next day's start; the
+    // bound is worked out once instead of a day start per payment.
     const Instant asOfDay = calendar.startOfDay(asOf);
+    const auto nextDay = calendar.addingDays(asOfDay, 1);
+    const std::optional<Instant> laterFrom =
+        nextDay ? std::optional<Instant>(calendar.startOfDay(*nextDay)) : std::nullopt;
     for (const Payment& payment : payments) {
-        if (calendar.startOfDay(payment.paidAt) > asOfDay)
+        if (laterFrom ? payment.paidAt >= *laterFrom : calendar.startOfDay(payment.paidAt) > asOfDay)
             continue;
         auto it = latest.find(payment.domainID);
         if (it == latest.end()) {

@@ -2,6 +2,8 @@
 
 #include "core/Calendar.h"
 
+#include <limits>
+
 const QList<RenewalPeriod>& RenewalPeriods::allCases()
 {
     static const QList<RenewalPeriod> cases = {RenewalPeriod::all,      RenewalPeriod::overdue,
@@ -63,4 +65,59 @@ bool RenewalPeriods::includes(RenewalPeriod period, std::optional<Instant> expir
         return false;
     }
     return false;
+}
+
+RenewalPeriods::Window::Window(RenewalPeriod period, Instant today, const Calendar& calendar)
+    : m_period(period), m_today(today), m_calendar(&calendar)
+{
+    const Instant todayStart = calendar.startOfDay(today);
+    // The start of the day after `last`: an expiry is on or before that day exactly when it is earlier.
+    const auto after = [&](std::optional<Instant> last) -> std::optional<double> {
+        if (!last)
+            return std::nullopt;
+        const auto next = calendar.addingDays(calendar.startOfDay(*last), 1);
+        return next ? std::optional<double>(calendar.startOfDay(*next).seconds) : std::nullopt;
+    };
+    std::optional<double> until;
+    switch (period) {
+    case RenewalPeriod::all:
+    case RenewalPeriod::unknown:
+        m_exact = true;
+        return;
+    case RenewalPeriod::overdue:
+        m_exact = true;
+        m_from = -std::numeric_limits<double>::infinity();
+        m_until = todayStart.seconds;
+        return;
+    case RenewalPeriod::next30:
+        until = after(calendar.addingDays(todayStart, 30));
+        break;
+    case RenewalPeriod::next90:
+        until = after(calendar.addingDays(todayStart, 90));
+        break;
+    case RenewalPeriod::nextYear:
+        until = after(calendar.addingYears(todayStart, 1));
+        break;
+    }
+    if (until) {
+        m_exact = true;
+        m_from = todayStart.seconds;
+        m_until = *until;
+    }
+}
+
+bool RenewalPeriods::Window::includes(std::optional<Instant> expiry) const
+{
+    if (!m_exact)
+        return RenewalPeriods::includes(m_period, expiry, m_today, *m_calendar);
+    if (!expiry)
+        return m_period == RenewalPeriod::all || m_period == RenewalPeriod::unknown;
+    switch (m_period) {
+    case RenewalPeriod::all:
+        return true;
+    case RenewalPeriod::unknown:
+        return false;
+    default:
+        return expiry->seconds >= m_from && expiry->seconds < m_until;
+    }
 }

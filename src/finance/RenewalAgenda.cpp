@@ -8,14 +8,15 @@
 
 RenewalAgenda::RenewalAgenda(const LibraryData& library, RenewalPeriod period, Instant now,
                              const Calendar& calendar)
-    : m_now(now), m_calendar(calendar), m_costs(library.payments, now, calendar),
-      m_libraryEmpty(library.domains.isEmpty())
+    : m_now(now), m_todayStart(calendar.startOfDay(now)), m_calendar(calendar),
+      m_costs(library.payments, now, calendar), m_libraryEmpty(library.domains.isEmpty())
 {
     m_ordered = orderedDomains(library.domains, period, now, calendar);
-    m_groups = grouped(m_ordered);
+    m_groups = grouped(m_ordered, calendar);
     QList<FinanceFormat::CurrencyAmount> entries;
+    const RenewalPeriods::Window nextYear(RenewalPeriod::nextYear, now, calendar);
     for (const OwnedDomain& d : library.domains) {
-        if (!RenewalPeriods::includes(RenewalPeriod::nextYear, d.expiry, now, calendar))
+        if (!nextYear.includes(d.expiry))
             continue;
         m_projection.append(d);
         if (const auto cost = m_costs.estimate(d))
@@ -33,8 +34,9 @@ QList<OwnedDomain> RenewalAgenda::orderedDomains(const QList<OwnedDomain>& domai
         QCollatorSortKey key;
     };
     std::vector<Entry> kept;
+    const RenewalPeriods::Window window(period, now, calendar);
     for (const OwnedDomain& d : domains)
-        if (RenewalPeriods::includes(period, d.expiry, now, calendar))
+        if (window.includes(d.expiry))
             kept.push_back({&d, TextKit::localizedSortKey(d.name)});
     std::stable_sort(kept.begin(), kept.end(), [](const Entry& a, const Entry& b) {
         const auto& x = a.domain->expiry;
@@ -52,22 +54,32 @@ QList<OwnedDomain> RenewalAgenda::orderedDomains(const QList<OwnedDomain>& domai
     return ordered;
 }
 
-QList<RenewalAgenda::MonthGroup> RenewalAgenda::grouped(const QList<OwnedDomain>& ordered)
+QList<RenewalAgenda::MonthGroup> RenewalAgenda::grouped(const QList<OwnedDomain>& ordered,
+                                                        const Calendar& calendar)
 {
     QList<MonthGroup> groups;
-    // Equal instants are common in large libraries: their label is formatted once.
-    std::optional<Instant> lastDay;
-    QString lastLabel;
+    // Expiries of one month follow one another: the month's bounds are worked out once, and its label made
+    // once, when the list enters it.
+    double monthStart = 0;
+    double monthEnd = -1;
+    QString label;
     for (const OwnedDomain& d : ordered) {
-        QString label;
-        if (!d.expiry)
+        if (!d.expiry) {
             label = QStringLiteral("Sem vencimento informado");
-        else if (lastDay && lastDay->seconds == d.expiry->seconds)
-            label = lastLabel;
-        else
+            monthEnd = -1;
+        } else if (d.expiry->seconds < monthStart || d.expiry->seconds >= monthEnd) {
             label = FinanceFormat::month(*d.expiry);
-        lastDay = d.expiry;
-        lastLabel = label;
+            const Calendar::Components c = calendar.components(*d.expiry);
+            const auto first = calendar.instant({c.year, c.month, 1, 0, 0, 0});
+            const auto next =
+                calendar.instant({c.month == 12 ? c.year + 1 : c.year, c.month % 12 + 1, 1, 0, 0, 0});
+            if (first && next) {
+                monthStart = calendar.startOfDay(*first).seconds;
+                monthEnd = calendar.startOfDay(*next).seconds;
+            } else {
+                monthEnd = -1;
+            }
+        }
         if (groups.isEmpty() || groups.last().label != label)
             groups.append({label, {}});
         groups.last().domains.append(d);
@@ -98,9 +110,9 @@ std::optional<QString> RenewalAgenda::withoutCostText() const
 
 bool RenewalAgenda::canExport() const
 {
-    const Instant today = m_calendar.startOfDay(m_now);
-    return std::any_of(m_ordered.cbegin(), m_ordered.cend(),
-                       [&](const OwnedDomain& d) { return d.expiry && d.expiry->seconds >= today.seconds; });
+    return std::any_of(m_ordered.cbegin(), m_ordered.cend(), [&](const OwnedDomain& d) {
+        return d.expiry && d.expiry->seconds >= m_todayStart.seconds;
+    });
 }
 
 QList<OwnedDomain> RenewalAgenda::exportCopies() const

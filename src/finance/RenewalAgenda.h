@@ -25,7 +25,7 @@ public:
     // The domains of the period: by expiry instant, equal instants (and the undated, last) by name.
     static QList<OwnedDomain> orderedDomains(const QList<OwnedDomain>& domains, RenewalPeriod period,
                                              Instant now, const Calendar& calendar);
-    static QList<MonthGroup> grouped(const QList<OwnedDomain>& ordered);
+    static QList<MonthGroup> grouped(const QList<OwnedDomain>& ordered, const Calendar& calendar);
 
     const QList<OwnedDomain>& ordered() const { return m_ordered; }
     const QList<MonthGroup>& groups() const { return m_groups; }
@@ -58,6 +58,7 @@ public:
 
 private:
     Instant m_now;
+    Instant m_todayStart;
     Calendar m_calendar;
     AnnualDomainCosts m_costs;
     QList<OwnedDomain> m_ordered;

@@ -4,6 +4,7 @@
 #include "finance/RenewalAgenda.h"
 
 #include <QAbstractListModel>
+#include <optional>
 #include <vector>
 
 class LibraryStore;
@@ -29,8 +30,9 @@ public:
 
     explicit RenewalAgendaModel(const LibraryStore& store, QObject* parent = nullptr);
 
-    // Rebuilds from one evaluation.
-    void setAgenda(const RenewalAgenda& agenda);
+    // Rebuilds from one evaluation. A row's texts are made when it is first asked for, so a long agenda
+    // costs only what is on screen.
+    void setAgenda(RenewalAgenda agenda);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -42,16 +44,20 @@ public:
     int rowOf(const QUuid& id) const;
 
 private:
-    struct Row {
-        QString label;         // header text, or the domain's name
-        qsizetype domain = -1; // index into m_domains, -1 for a header
+    struct Texts {
         QString cost;
         QString portal;
-        bool overdue = false;
         QString badgeMonth;
         QString badgeDay;
     };
+    struct Row {
+        QString label;         // header text, or the domain's name
+        qsizetype domain = -1; // index into the agenda's ordered domains, -1 for a header
+    };
+    const Texts& texts(const Row& row) const;
+
     const LibraryStore& m_store;
-    QList<OwnedDomain> m_domains;
+    std::optional<RenewalAgenda> m_agenda;
     std::vector<Row> m_rows;
+    mutable std::vector<std::optional<Texts>> m_texts; // by domain index
 };

@@ -184,6 +184,20 @@ private slots:
                  in30 ? 1 : 0);
     }
 
+    void periodWindowMatchesTheDayCount()
+    {
+        // Every six hours from two days back to past a year ahead, across the zone's day starts.
+        const Calendar zone = calendar();
+        for (const RenewalPeriod period : RenewalPeriods::allCases()) {
+            const RenewalPeriods::Window window(period, now, zone);
+            QCOMPARE(window.includes(std::nullopt), RenewalPeriods::includes(period, std::nullopt, now, zone));
+            for (int step = -8; step < 4 * 400; ++step) {
+                const Instant expiry = saoPaulo(2026, 12, 14, 0).addingSeconds(6 * 3600.0 * step + 1);
+                QCOMPARE(window.includes(expiry), RenewalPeriods::includes(period, expiry, now, zone));
+            }
+        }
+    }
+
     void forecast()
     {
         const OwnedDomain paid = [] {
