@@ -64,6 +64,9 @@ QLabel* selectableLabel(const QString& text, QWidget* parent, bool wrap)
     label->setTextFormat(Qt::PlainText);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     label->setWordWrap(wrap);
+    // A word longer than the column must not widen it past the panel: the layout may narrow the label.
+    if (wrap)
+        label->setMinimumWidth(1);
     return label;
 }
 

@@ -2,6 +2,7 @@
 
 #include "portfolio/PortfolioInspectorContent.h"
 
+#include <QDialog>
 #include <QPointer>
 #include <QUuid>
 #include <QWidget>
@@ -9,7 +10,6 @@
 
 class EmptyStateWidget;
 class LibraryStore;
-class QDialog;
 class QLabel;
 class QPushButton;
 class QScrollArea;

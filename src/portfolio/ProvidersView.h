@@ -1,12 +1,12 @@
 #pragma once
 
+#include <QDialog>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
 
 class EmptyStateWidget;
 class LibraryStore;
-class QDialog;
 class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
