@@ -105,22 +105,26 @@ bool isLineBreak(QChar c)
     }
 }
 
-QStringList clauses(const QString& text)
+QStringList lines(const QString& text)
 {
-    QStringList lines;
+    QStringList found;
     QString line;
     for (const QChar c : text) {
         if (isLineBreak(c)) {
-            lines.append(line);
+            found.append(line);
             line.clear();
         } else {
             line += c;
         }
     }
-    lines.append(line);
+    found.append(line);
+    return found;
+}
 
+QStringList clauses(const QString& text)
+{
     QStringList result;
-    for (const QString& each : lines) {
+    for (const QString& each : lines(text)) {
         QString marked = each;
         marked.replace(clauseSplit().regex(), QStringLiteral("|"));
         static const QRegularExpression separators(QStringLiteral("[|;]"));
@@ -247,6 +251,70 @@ QList<Candidate> candidates(const PricePageFragment& fragment, const QString& tl
             found.append(*candidate);
     }
     return found;
+}
+
+std::optional<QString> provider(const PricePageEvidence& evidence)
+{
+    if (evidence.siteName) {
+        const QString site = evidence.siteName->trimmed();
+        if (!site.isEmpty() && TextKit::characterCount(site) <= 80)
+            return site;
+    }
+
+    static const QSet<QString> generic{QStringLiteral("www"), QStringLiteral("host"), QStringLiteral("shop"),
+                                       QStringLiteral("com"), QStringLiteral("net"),  QStringLiteral("org"),
+                                       QStringLiteral("br"),  QStringLiteral("co")};
+    const QString host = evidence.url.host(QUrl::FullyEncoded).toLower();
+    QSet<QString> labels;
+    for (const QString& label : host.split(u'.', Qt::SkipEmptyParts)) {
+        if (!generic.contains(label))
+            labels.insert(label);
+    }
+
+    // Titles end with the site's name more often than they start with it.
+    static const QRegularExpression titleSeparators(QStringLiteral("[|\u2014\u2013]"));
+    static const QRegularExpression nonWord(QStringLiteral("[^\\p{L}\\p{N}]"),
+                                            QRegularExpression::UseUnicodePropertiesOption);
+    QStringList pieces;
+    for (const QString& part : evidence.title.split(titleSeparators))
+        pieces.append(part.split(QStringLiteral(" - ")));
+    for (auto it = pieces.crbegin(); it != pieces.crend(); ++it) {
+        const QString piece = it->trimmed();
+        if (piece.isEmpty())
+            continue;
+        const QStringList words = piece.toLower().split(nonWord, Qt::SkipEmptyParts);
+        if (words.size() >= 5)
+            continue;
+        if (std::any_of(words.begin(), words.end(), [&](const QString& w) { return labels.contains(w); }))
+            return piece;
+    }
+
+    if (host.isEmpty())
+        return std::nullopt;
+    static const QRegularExpression leadingWww(QStringLiteral("^www\\."));
+    return QString(host).remove(leadingWww);
+}
+
+std::optional<QString> namedProvider(const QString& text)
+{
+    static const QSet<QString> labels{QStringLiteral("provedor"), QStringLiteral("provider"),
+                                      QStringLiteral("empresa"), QStringLiteral("registrar")};
+    for (const QString& line : lines(text)) {
+        // Colons with nothing before them are passed over; the name keeps any later colon.
+        qsizetype start = 0;
+        while (start < line.size() && line.at(start) == u':')
+            ++start;
+        const qsizetype colon = line.indexOf(u':', start);
+        if (colon < 0 || colon + 1 >= line.size())
+            continue;
+        const QString label = line.mid(start, colon - start).trimmed();
+        const QString name = line.mid(colon + 1).trimmed();
+        if (!labels.contains(TextKit::folded(label)) || name.isEmpty() ||
+            TextKit::characterCount(name) > 80 || money().firstMatch(name).hasMatch())
+            continue;
+        return name;
+    }
+    return std::nullopt;
 }
 
 std::optional<QString> currency(const QString& symbol, const QSet<QString>& namedCodes)

@@ -36,6 +36,11 @@ std::optional<QString> currency(const QString& symbol, const QSet<QString>& name
 // A price as written ("40,00", "1.234,56", "1,234.56"); nothing for any other shape.
 std::optional<Decimal> decimal(const QString& number);
 
+// The registrar of the page: its site name, a title piece sharing a word with the host, or the host.
+std::optional<QString> provider(const PricePageEvidence& evidence);
+// The name after a "Provedor:", "Provider:", "Empresa:" or "Registrar:" label in a fragment.
+std::optional<QString> namedProvider(const QString& text);
+
 // A currency symbol or code with its amount, in either order. Groups: 1 symbol before, 2 its number;
 // 3 number before a trailing symbol, 4 that symbol.
 const TextKit::Pattern& money();
