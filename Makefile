@@ -44,7 +44,7 @@ fuzz: deps
 	    LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	    ./tests/fuzz/fuzz_parsers --seconds $(FUZZ_SECONDS) --library $(CURDIR)/tests/fixtures/library \
-	    --catalogs $(CURDIR)/tests/fixtures/market \
+	    --catalogs $(CURDIR)/tests/fixtures/market --corpus $(CURDIR)/tests/fuzz/corpus \
 	    $(if $(wildcard $(CURDIR)/../shared/fixtures/real),--registration $(CURDIR)/../shared/fixtures/real/rdap \
 	    --registration $(CURDIR)/../shared/fixtures/real/iana-bootstrap \
 	    --catalogs $(CURDIR)/../shared/fixtures/real/porkbun --catalogs $(CURDIR)/../shared/fixtures/real/route53 \

@@ -1,9 +1,13 @@
 // A small mutation fuzzer for the readers of outside input. Each target mutates its seeds and feeds the
 // result to one reader; only the reader's own error types may come out. A crash, a sanitizer report, any
 // other exception, an input that takes too long or a broken library round trip stops the run and leaves
-// the input in fuzz-failure.bin.
+// the input in crashes/<target>/crash-<hash> under the working directory; moved into the corpus it becomes
+// a regression case.
 //
-// fuzz_parsers [--seconds N] [--seed S] [--target NAME]... [seed-dir-or-file]...
+// With --replay every seed is read once, unmutated, and the run stops: the test suite uses it to keep the
+// corpus (tests/fuzz/corpus/<target>/, crash inputs kept as regression cases included) passing.
+//
+// fuzz_parsers [--seconds N] [--seed S] [--target NAME]... [--replay] [--corpus DIR]... [seed dirs]...
 
 #include "core/Decimal.h"
 #include "core/FinanceFormat.h"
@@ -47,16 +51,31 @@ QByteArray current;
 quint64 decodedCount = 0;
 quint64 checkedCount = 0;
 const char* currentTarget = "";
+// Where the current input came from, named when a replayed input fails.
+QByteArray currentOrigin;
 constexpr unsigned hangSeconds = 20;
+
+// Set before each target runs, so that a signal handler only has to write the file.
+char crashDir[2048] = "";
 
 void dumpCurrent()
 {
-    if (FILE* f = std::fopen("fuzz-failure.bin", "wb")) {
+    if (!currentOrigin.isEmpty()) {
+        std::fprintf(stderr, "\nfuzz: the failing input for %s is %s\n", currentTarget,
+                     currentOrigin.constData());
+        return;
+    }
+    quint64 hash = 1469598103934665603ull;
+    for (const char c : current)
+        hash = (hash ^ quint64(uchar(c))) * 1099511628211ull;
+    char path[2100];
+    std::snprintf(path, sizeof path, "%s/crash-%016llx", crashDir, static_cast<unsigned long long>(hash));
+    if (FILE* f = std::fopen(path, "wb")) {
         std::fwrite(current.constData(), 1, size_t(current.size()), f);
         std::fclose(f);
     }
-    std::fprintf(stderr, "\nfuzz: failing input for %s (%lld bytes) written to fuzz-failure.bin\n",
-                 currentTarget, static_cast<long long>(current.size()));
+    std::fprintf(stderr, "\nfuzz: failing input for %s (%lld bytes) written to %s\n", currentTarget,
+                 static_cast<long long>(current.size()), path);
 }
 
 [[noreturn]] void fail(const char* what)
@@ -374,6 +393,8 @@ int main(int argc, char** argv)
     QStringList registrationRoots;
     QStringList catalogRoots;
     QStringList offerPageRoots;
+    QStringList corpusRoots;
+    bool replay = false;
     QStringList args = app.arguments().mid(1);
     for (qsizetype i = 0; i < args.size(); ++i) {
         if (args[i] == "--seconds" && i + 1 < args.size())
@@ -390,13 +411,19 @@ int main(int argc, char** argv)
             catalogRoots << args[++i];
         else if (args[i] == "--offer-pages" && i + 1 < args.size())
             offerPageRoots << args[++i];
+        else if (args[i] == "--corpus" && i + 1 < args.size())
+            corpusRoots << args[++i];
+        else if (args[i] == "--replay")
+            replay = true;
         else {
             std::fprintf(stderr, "usage: fuzz_parsers [--seconds N] [--seed S] [--target NAME]... "
                                  "[--library DIR]... [--registration DIR]... [--catalogs DIR]... "
-                                 "[--offer-pages DIR]...\n");
+                                 "[--offer-pages DIR]... [--corpus DIR]... [--replay]\n");
             return 64;
         }
     }
+    if (replay)
+        seed = 0;
     rng.seed(seed);
     std::signal(SIGALRM, onAlarm);
 #ifdef FUZZ_HAS_SANITIZER
@@ -441,7 +468,7 @@ int main(int argc, char** argv)
     QList<QByteArray> pdfSeeds = filesUnder(catalogRoots, {"*.pdf"});
     pdfSeeds << "%PDF-1.4\n";
 
-    const QList<Target> targets = {
+    QList<Target> targets = {
         {"library", librarySeeds, libraryTarget},
         {"rdap", rdapSeeds,
          [](const QByteArray& b) {
@@ -545,11 +572,54 @@ int main(int argc, char** argv)
          }},
     };
 
+    // Corpus files sit in one directory per target; the built-in and fixture seeds come first.
+    QHash<QString, QStringList> corpusFiles;
+    for (Target& target : targets) {
+        for (const QString& root : corpusRoots) {
+            QDirIterator it(root + '/' + QString::fromLatin1(target.name), QDir::Files);
+            QStringList paths;
+            while (it.hasNext())
+                paths << it.next();
+            paths.sort();
+            for (const QString& path : paths)
+                target.seeds << readFile(path);
+            corpusFiles[QString::fromLatin1(target.name)] << paths;
+        }
+    }
+
+    if (replay) {
+        for (const Target& target : targets) {
+            if (!only.isEmpty() && !only.contains(target.name))
+                continue;
+            currentTarget = target.name;
+            const QStringList& files = corpusFiles[QString::fromLatin1(target.name)];
+            const qsizetype builtIn = target.seeds.size() - files.size();
+            for (qsizetype i = 0; i < target.seeds.size(); ++i) {
+                current = target.seeds[i];
+                currentOrigin = i < builtIn ? "seed " + QByteArray::number(i) : files[i - builtIn].toUtf8();
+                alarm(hangSeconds);
+                try {
+                    target.run(current);
+                } catch (const std::exception& e) {
+                    fail(qPrintable(QString("unexpected exception: ") + e.what()));
+                }
+                alarm(0);
+            }
+            std::printf("fuzz: %-15s %6lld inputs replayed (%lld from the corpus)\n", target.name,
+                        static_cast<long long>(target.seeds.size()), static_cast<long long>(files.size()));
+        }
+        currentOrigin.clear();
+        return 0;
+    }
+
     std::printf("fuzz: seed %llu, %.0f s per target\n", static_cast<unsigned long long>(seed), seconds);
     for (const Target& target : targets) {
         if (!only.isEmpty() && !only.contains(target.name))
             continue;
         currentTarget = target.name;
+        const QString dir = QStringLiteral("crashes/") + QString::fromLatin1(target.name);
+        QDir().mkpath(dir);
+        std::snprintf(crashDir, sizeof crashDir, "%s", QFile::encodeName(dir).constData());
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         quint64 runs = 0;
         while (std::chrono::steady_clock::now() < end) {
