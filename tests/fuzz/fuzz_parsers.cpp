@@ -35,6 +35,7 @@
 #include <cstdio>
 #include <functional>
 #include <random>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #if defined(__has_include)
@@ -68,6 +69,9 @@ void dumpCurrent()
     quint64 hash = 1469598103934665603ull;
     for (const char c : current)
         hash = (hash ^ quint64(uchar(c))) * 1099511628211ull;
+    // mkdir, unlike QDir, is safe in a signal handler; the directory is made only when something failed.
+    mkdir("crashes", 0755);
+    mkdir(crashDir, 0755);
     char path[2100];
     std::snprintf(path, sizeof path, "%s/crash-%016llx", crashDir, static_cast<unsigned long long>(hash));
     if (FILE* f = std::fopen(path, "wb")) {
@@ -618,7 +622,6 @@ int main(int argc, char** argv)
             continue;
         currentTarget = target.name;
         const QString dir = QStringLiteral("crashes/") + QString::fromLatin1(target.name);
-        QDir().mkpath(dir);
         std::snprintf(crashDir, sizeof crashDir, "%s", QFile::encodeName(dir).constData());
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         quint64 runs = 0;
