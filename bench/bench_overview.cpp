@@ -43,7 +43,7 @@ int main(int argc, char** argv)
     const double change = medianMilliseconds(9, [&] {
         OwnedDomain changed = bare.data().domains.first();
         changed.notes = QStringLiteral("nota %1").arg(++bareRound);
-        bare.saveDomains({changed});
+        bare.saveDomain(changed);
     });
 
     // The example store keeps the library in memory: no file is written by the changes.
@@ -57,7 +57,7 @@ int main(int argc, char** argv)
     const double refresh = medianMilliseconds(9, [&] {
         OwnedDomain changed = store.data().domains.first();
         changed.notes = QStringLiteral("nota %1").arg(++round);
-        store.saveDomains({changed});
+        store.saveDomain(changed);
     });
     std::printf("one store change: %.2f ms with the overview listening, %.2f ms without; the page's refresh "
                 "%.2f ms (goal 50 ms)\n",

@@ -2,6 +2,7 @@
 
 #include "overview/Overview.h"
 
+#include <QDialog>
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
@@ -10,7 +11,6 @@
 class BriefReadingPanel;
 class LibraryStore;
 class QBoxLayout;
-class QDialog;
 class QLabel;
 class QPushButton;
 class QScrollArea;
