@@ -18,7 +18,6 @@
 #include "shell/AppArtwork.h"
 #include "shell/MessageDialog.h"
 #include "shell/PageTitle.h"
-#include "shell/PendingSheet.h"
 #include "shell/PortfolioFormat.h"
 #include "shell/WorkspaceNavigation.h"
 
