@@ -13,6 +13,18 @@ QString PortfolioFormat::date(Instant date)
     return FinanceFormat::day(date);
 }
 
+QString PortfolioFormat::dateTime(Instant date)
+{
+    // The pt_BR short time ("HH:mm") by its skeleton, so that the hour cycle stays the locale's.
+    return FinanceFormat::day(date) + QStringLiteral(", ") +
+           FinanceFormat::dateBySkeleton(date, QStringLiteral("jmm"));
+}
+
+QString PortfolioFormat::observedDateLabel(const PriceQuote& quote)
+{
+    return quote.origin == QuoteOrigin::reference ? date(quote.observedAt) : dateTime(quote.observedAt);
+}
+
 QString PortfolioFormat::dayHeading(Instant date)
 {
     return locale().toUpper(FinanceFormat::dateBySkeleton(date, QStringLiteral("EEEEdMMMM")));

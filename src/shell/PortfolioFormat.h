@@ -16,6 +16,11 @@ namespace PortfolioFormat {
 const QLocale& locale();
 // Day, abbreviated month and year in the user's calendar: "22 de nov. de 2026".
 QString date(Instant date);
+// The same date, ", " and the short time: "22 de nov. de 2026, 09:45".
+QString dateTime(Instant date);
+// When a quote was observed: the date alone for a built-in reference, with the time for manual and
+// catalog quotes.
+QString observedDateLabel(const PriceQuote& quote);
 // Weekday, day and month in full, upper-cased in pt_BR: "SÁBADO, 12 DE DEZEMBRO".
 QString dayHeading(Instant date);
 // Two-digit day and month and the full year, as pt_BR orders them: "05/03/2027".

@@ -54,6 +54,34 @@ private slots:
                  QStringLiteral("05/03/2027"));
     }
 
+    void observedDateLabel_data()
+    {
+        QTest::addColumn<int>("origin");
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("manual") << int(QuoteOrigin::manual) << QByteArray("America/Sao_Paulo")
+                                << "22 de nov. de 2026, 09:45";
+        QTest::newRow("catalog") << int(QuoteOrigin::catalog) << QByteArray("America/Sao_Paulo")
+                                 << "22 de nov. de 2026, 09:45";
+        QTest::newRow("reference, no time")
+            << int(QuoteOrigin::reference) << QByteArray("America/Sao_Paulo") << "22 de nov. de 2026";
+        QTest::newRow("the user's zone")
+            << int(QuoteOrigin::catalog) << QByteArray("Asia/Tokyo") << "22 de nov. de 2026, 21:45";
+    }
+    void observedDateLabel()
+    {
+        QFETCH(int, origin);
+        QFETCH(QByteArray, zone);
+        QFETCH(QString, text);
+        Calendar::setFixed(Calendar(zone));
+        PriceQuote quote;
+        quote.origin = QuoteOrigin(origin);
+        quote.observedAt = at("America/Sao_Paulo", 2026, 11, 22, 9, 45);
+        QCOMPARE(PortfolioFormat::observedDateLabel(quote), text);
+        if (quote.origin != QuoteOrigin::reference)
+            QCOMPARE(PortfolioFormat::dateTime(quote.observedAt), text);
+    }
+
     void dayHeading()
     {
         Calendar::setFixed(Calendar(QByteArrayLiteral("America/Sao_Paulo")));

@@ -1,0 +1,20 @@
+#include "market/QuoteConfirmationLabelWidget.h"
+
+#include "market/QuoteConfirmationLabel.h"
+#include "overview/OverviewStyle.h"
+#include "shell/AppArtwork.h"
+
+QuoteConfirmationLabelWidget::QuoteConfirmationLabelWidget(const PriceQuote& quote, QWidget* parent)
+    : QLabel(parent)
+{
+    setObjectName(QStringLiteral("quoteConfirmation"));
+    setTextFormat(Qt::PlainText);
+    setFont(OverviewStyle::scaled(font(), 10));
+    AppArtwork::setTone(this, AppArtwork::Tone::secondary);
+    setQuote(quote);
+}
+
+void QuoteConfirmationLabelWidget::setQuote(const PriceQuote& quote)
+{
+    setText(QuoteConfirmationLabel::text(quote));
+}

@@ -1,0 +1,337 @@
+// The catalog refresh bar: its status line, help tag, entry rule, cancellation and feedback, with a
+// scripted catalog reader and a fixed clock; and the quote caption.
+
+#include "FinanceTestSupport.h"
+#include "MarketTestSupport.h"
+#include "core/MarketCatalog.h"
+#include "market/MarketPriceRefresh.h"
+#include "market/MarketPriceRefreshView.h"
+#include "market/QuoteConfirmationLabel.h"
+#include "market/sources/MarketCatalogError.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace MarketCatalogs;
+
+namespace {
+
+const Instant now = at("America/Sao_Paulo", 2026, 11, 22, 9, 45);
+
+QSet<QString> set(const QString& words)
+{
+    const QStringList list = words.split(u' ', Qt::SkipEmptyParts);
+    return QSet<QString>(list.cbegin(), list.cend());
+}
+
+// Answers every catalog with a quote per asked extension (except those it leaves out), or holds the
+// answers until released; remembers what it was asked and what was cancelled.
+class FakeCatalogs {
+public:
+    struct Hold : Pending {
+        FakeCatalogs* owner;
+        ~Hold() override { ++owner->dropped; }
+    };
+
+    QSet<QString> unpriced;
+    bool holding = false;
+    QList<QSet<QString>> asked; // the extensions of each read
+    QList<std::pair<ReadDone, ReadResult>> waiting;
+    int dropped = 0;
+
+    CatalogReader reader()
+    {
+        return [this](MarketCatalog source, const QSet<QString>& tlds, Instant at, ReadDone done) {
+            asked.append(tlds);
+            QList<PriceQuote> quotes;
+            for (const QString& tld : tlds) {
+                if (!unpriced.contains(tld))
+                    quotes.append(MarketTest::quote(displayName(source), tld, "10", "12", at,
+                                                    QuoteOrigin::catalog, QStringLiteral("USD")));
+            }
+            if (holding)
+                waiting.append({done, ReadResult(quotes)});
+            else
+                QTimer::singleShot(0, [done, quotes] { done(quotes); });
+            auto hold = std::make_unique<Hold>();
+            hold->owner = this;
+            return std::unique_ptr<Pending>(std::move(hold));
+        };
+    }
+
+    void release()
+    {
+        const auto pending = std::exchange(waiting, {});
+        for (const auto& [done, result] : pending)
+            done(result);
+    }
+};
+
+} // namespace
+
+class PriceRefreshTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void statusLine();
+    void helpTag_data();
+    void helpTag();
+    void entryRule_data();
+    void entryRule();
+    void summaryLeavesAdditionalExtensionsOut();
+    void changingExtensionsCancels();
+    void leavingCancelsAndClearsFeedback();
+    void emptyExtensionsDoNothing();
+    void failedSaveIsTheFeedback();
+    void barShowsItsStates();
+    void quoteCaption();
+
+private:
+    std::unique_ptr<MarketTestFixture> m_fixture;
+    FakeCatalogs m_catalogs;
+};
+
+void PriceRefreshTest::init()
+{
+    m_fixture = std::make_unique<MarketTestFixture>(now);
+    m_catalogs = FakeCatalogs();
+}
+
+void PriceRefreshTest::cleanup()
+{
+    m_fixture.reset();
+}
+
+void PriceRefreshTest::statusLine()
+{
+    LibraryStore& store = m_fixture->store;
+    MarketPriceRefresh bar(store, set("com"), false);
+    QCOMPARE(bar.statusLine(), QStringLiteral("Ainda sem preço confirmado nas fontes online."));
+
+    // A check without a quote of that catalog.
+    const Instant checked = at("America/Sao_Paulo", 2026, 11, 20, 8, 5);
+    store.saveQuotes({}, {{QStringLiteral("Porkbun"), set("com")}}, checked);
+    QCOMPARE(bar.statusLine(), QStringLiteral("Consulta sem cotação em 20 de nov. de 2026, 08:05"));
+
+    // A catalog quote as new as its check confirms a price; the line follows the store.
+    QSignalSpy changed(&bar, &MarketPriceRefresh::changed);
+    const Instant confirmed = at("America/Sao_Paulo", 2026, 11, 21, 18, 30);
+    store.saveQuotes({MarketTest::quote("Porkbun", "com", "10", "11", confirmed, QuoteOrigin::catalog)},
+                     {{QStringLiteral("Porkbun"), set("com")}}, confirmed);
+    QVERIFY(!changed.isEmpty());
+    QCOMPARE(bar.statusLine(), QStringLiteral("Último preço confirmado em 21 de nov. de 2026, 18:30"));
+
+    // Another extension knows nothing of it.
+    bar.setTlds(set("net"));
+    QCOMPARE(bar.statusLine(), QStringLiteral("Ainda sem preço confirmado nas fontes online."));
+}
+
+void PriceRefreshTest::helpTag_data()
+{
+    QTest::addColumn<QString>("tlds");
+    QTest::addColumn<QString>("tag");
+    QTest::newRow("no registry") << "com net"
+                                 << "Consultar as tarifas oficiais de Porkbun, Amazon Route 53, OVHcloud, "
+                                    "Google Cloud Domains";
+    QTest::newRow("with the registry") << "com com.br"
+                                       << "Consultar as tarifas oficiais de Porkbun, Amazon Route 53, "
+                                          "OVHcloud, Google Cloud Domains, Registro.br";
+    QTest::newRow("nothing to ask") << ""
+                                    << "";
+}
+
+void PriceRefreshTest::helpTag()
+{
+    QFETCH(QString, tlds);
+    QFETCH(QString, tag);
+    QCOMPARE(MarketPriceRefresh(m_fixture->store, set(tlds), false).helpTag(), tag);
+}
+
+void PriceRefreshTest::entryRule_data()
+{
+    QTest::addColumn<bool>("refreshOnEntry");
+    QTest::addColumn<bool>("checkedToday");
+    QTest::addColumn<bool>("refreshes");
+    QTest::newRow("asked, not checked") << true << false << true;
+    QTest::newRow("asked, every source checked today") << true << true << false;
+    QTest::newRow("not asked") << false << false << false;
+}
+
+void PriceRefreshTest::entryRule()
+{
+    QFETCH(bool, refreshOnEntry);
+    QFETCH(bool, checkedToday);
+    QFETCH(bool, refreshes);
+    LibraryStore& store = m_fixture->store;
+    if (checkedToday) {
+        QMap<QString, QSet<QString>> checks;
+        for (MarketCatalog source : allCases())
+            checks.insert(displayName(source), set("com"));
+        store.saveQuotes({}, checks, now.addingSeconds(-3600));
+    }
+    MarketPriceRefresh bar(store, set("com"), refreshOnEntry, set("io"));
+    bar.setLoader(m_catalogs.reader());
+    bar.appear();
+    QCOMPARE(bar.isRefreshing(), refreshes);
+    QCOMPARE(bar.canRefresh(), !refreshes);
+    if (!refreshes) {
+        QVERIFY(m_catalogs.asked.isEmpty());
+        return;
+    }
+    // The additional extensions are read with the bar's own.
+    QCOMPARE(m_catalogs.asked.value(0), set("com io"));
+    QTRY_VERIFY(!bar.isRefreshing());
+    QCOMPARE(bar.feedback(), std::optional<QString>("Preços conferidos nas fontes oficiais."));
+    QVERIFY(store.checkedPricesToday(set("com")));
+    QCOMPARE(store.undoLabel(), std::optional<QString>("atualização de preços"));
+}
+
+void PriceRefreshTest::summaryLeavesAdditionalExtensionsOut()
+{
+    m_catalogs.unpriced = set("io dev");
+    MarketPriceRefresh bar(m_fixture->store, set("com dev"), false, set("io"));
+    bar.setLoader(m_catalogs.reader());
+    bar.appear();
+    QVERIFY(!bar.isRefreshing());
+    bar.refresh();
+    QVERIFY(bar.isRefreshing());
+    bar.refresh(); // one at a time
+    QCOMPARE(m_catalogs.asked.size(), 4);
+    QTRY_VERIFY(!bar.isRefreshing());
+    QCOMPARE(bar.feedback(), std::optional<QString>("Sem tarifa confirmada para .dev."));
+}
+
+void PriceRefreshTest::changingExtensionsCancels()
+{
+    m_catalogs.holding = true;
+    LibraryStore& store = m_fixture->store;
+    MarketPriceRefresh bar(store, set("com"), true);
+    bar.setLoader(m_catalogs.reader());
+    bar.appear();
+    QVERIFY(bar.isRefreshing());
+    const auto firstReads = m_catalogs.waiting;
+
+    // The new set is not checked today: the old refresh stops and a new one starts for it.
+    bar.setTlds(set("net"));
+    QCOMPARE(m_catalogs.dropped, 4);
+    QVERIFY(bar.isRefreshing());
+    QVERIFY(!bar.feedback());
+    QCOMPARE(m_catalogs.asked.last(), set("net"));
+
+    // A late answer of the cancelled refresh changes nothing.
+    for (const auto& [done, result] : firstReads)
+        done(result);
+    QTest::qWait(20);
+    QVERIFY(!bar.feedback());
+    QVERIFY(store.data().quotes.isEmpty());
+
+    m_catalogs.holding = false;
+    m_catalogs.release();
+    QTRY_VERIFY(!bar.isRefreshing());
+    QCOMPARE(bar.feedback(), std::optional<QString>("Preços conferidos nas fontes oficiais."));
+    QCOMPARE(store.data().quotes.size(), 4);
+    QCOMPARE(store.data().quotes.first().tld, QStringLiteral("net"));
+
+    // The same set again is no change.
+    bar.setTlds(set("net"));
+    QVERIFY(bar.feedback());
+}
+
+void PriceRefreshTest::leavingCancelsAndClearsFeedback()
+{
+    MarketPriceRefresh bar(m_fixture->store, set("com"), false);
+    bar.setLoader(m_catalogs.reader());
+    bar.appear();
+    bar.refresh();
+    QTRY_VERIFY(bar.feedback());
+    bar.disappear();
+    QVERIFY(!bar.feedback());
+
+    m_catalogs.holding = true;
+    bar.appear();
+    bar.refresh();
+    QVERIFY(bar.isRefreshing());
+    bar.disappear();
+    QVERIFY(!bar.isRefreshing());
+    m_catalogs.release();
+    QTest::qWait(20);
+    QVERIFY(!bar.feedback());
+}
+
+void PriceRefreshTest::emptyExtensionsDoNothing()
+{
+    MarketPriceRefresh bar(m_fixture->store, {}, true);
+    bar.setLoader(m_catalogs.reader());
+    bar.appear();
+    bar.refresh();
+    QVERIFY(!bar.isRefreshing());
+    QVERIFY(!bar.canRefresh());
+    QVERIFY(m_catalogs.asked.isEmpty());
+    QCOMPARE(bar.statusLine(), QStringLiteral("Ainda sem preço confirmado nas fontes online."));
+}
+
+void PriceRefreshTest::failedSaveIsTheFeedback()
+{
+    const auto broken = m_fixture->readOnlyStore();
+    MarketPriceRefresh bar(*broken, set("com"), true);
+    bar.setLoader(m_catalogs.reader());
+    bar.appear();
+    QTRY_VERIFY(!bar.isRefreshing());
+    QCOMPARE(bar.feedback(), broken->loadIssue());
+    QVERIFY(bar.canRefresh());
+}
+
+void PriceRefreshTest::barShowsItsStates()
+{
+    m_catalogs.holding = true;
+    QWidget window;
+    auto* view = new MarketPriceRefreshView(m_fixture->store, set("com"), false, {},
+                                            QStringLiteral("Extensões dos nomes comparados"), &window);
+    view->controller()->setLoader(m_catalogs.reader());
+    auto* button = window.findChild<QPushButton*>(QStringLiteral("refreshButton"));
+    auto* feedback = window.findChild<QLabel*>(QStringLiteral("refreshFeedback"));
+    QVERIFY(button && feedback);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QCOMPARE(button->text(), QStringLiteral("Atualizar preços"));
+    QVERIFY(button->isEnabled());
+    QCOMPARE(window.findChild<QLabel*>(QStringLiteral("refreshScope"))->text(),
+             QStringLiteral("Extensões dos nomes comparados"));
+    QVERIFY(feedback->isHidden());
+
+    // Ctrl+R in the bar's window.
+    QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier);
+    QTRY_VERIFY(view->controller()->isRefreshing()); // a shortcut presses the button visibly first
+    QVERIFY(!button->isEnabled());
+    QCOMPARE(button->accessibleName(), QStringLiteral("Atualizando…"));
+
+    m_catalogs.release();
+    QTRY_VERIFY(button->isEnabled());
+    QCOMPARE(button->text(), QStringLiteral("Atualizar preços"));
+    QCOMPARE(feedback->text(), QStringLiteral("Preços conferidos nas fontes oficiais."));
+    QVERIFY(!feedback->isHidden());
+    QVERIFY(window.findChild<QLabel*>(QStringLiteral("refreshStatus"))->text().startsWith(u"Último preço"));
+
+    // Hidden by its page: the feedback goes.
+    view->hide();
+    QVERIFY(!view->controller()->feedback());
+}
+
+void PriceRefreshTest::quoteCaption()
+{
+    PriceQuote quote = MarketTest::quote("Porkbun", "com", "10", "11", now, QuoteOrigin::catalog);
+    quote.pageReadWithAI = true;
+    QCOMPARE(QuoteConfirmationLabel::text(quote),
+             QStringLiteral("Consulta · Apple Intelligence · 22 de nov. de 2026, 09:45"));
+    quote.origin = QuoteOrigin::reference;
+    QCOMPARE(QuoteConfirmationLabel::text(quote), QStringLiteral("Referência · 22 de nov. de 2026"));
+}
+
+QTEST_MAIN(PriceRefreshTest)
+#include "tst_pricerefresh.moc"

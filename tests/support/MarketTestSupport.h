@@ -1,0 +1,43 @@
+#pragma once
+
+#include "EntryTestSupport.h"
+#include "core/Decimal.h"
+#include "core/LibraryStore.h"
+
+#include <QFile>
+#include <memory>
+
+// What the market tests start from: the entry tests' fixed clock in São Paulo's calendar and empty library
+// in a temporary folder.
+struct MarketTestFixture : EntryTestFixture {
+    using EntryTestFixture::EntryTestFixture;
+
+    // A library whose file does not read: empty and read-only, with the load failure as its issue.
+    std::unique_ptr<LibraryStore> readOnlyStore()
+    {
+        QFile file(dir.filePath(QStringLiteral("Quebrada.json")));
+        if (!file.open(QIODevice::WriteOnly) || file.write("{ não é json") < 0)
+            qFatal("cannot write test file");
+        file.close();
+        return std::make_unique<LibraryStore>(file.fileName(), LibraryData());
+    }
+};
+
+namespace MarketTest {
+
+inline PriceQuote quote(const QString& provider, const QString& tld, const char* registration,
+                        const char* renewal, Instant at, QuoteOrigin origin = QuoteOrigin::manual,
+                        const QString& currency = QStringLiteral("BRL"))
+{
+    PriceQuote q;
+    q.provider = provider;
+    q.tld = tld;
+    q.currency = currency;
+    q.registration = *Decimal::parse(QString::fromLatin1(registration));
+    q.renewal = *Decimal::parse(QString::fromLatin1(renewal));
+    q.observedAt = at;
+    q.origin = origin;
+    return q;
+}
+
+} // namespace MarketTest
