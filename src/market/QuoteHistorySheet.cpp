@@ -1,0 +1,218 @@
+#include "market/QuoteHistorySheet.h"
+
+#include "core/LibraryStore.h"
+#include "core/MarketOffers.h"
+#include "overview/OverviewStyle.h"
+#include "portfolio/ContentCardWidget.h"
+#include "shell/AppArtwork.h"
+#include "shell/MessageDialog.h"
+#include "shell/PortfolioFormat.h"
+
+#include <QDesktopServices>
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int trashSide = 22;
+
+QLabel* plainLabel(const QString& text, const char* name, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QFrame* separator(QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setFixedHeight(1);
+    QPalette palette = line->palette();
+    QColor colour = palette.color(QPalette::WindowText);
+    colour.setAlphaF(0.1f);
+    palette.setColor(QPalette::WindowText, colour);
+    line->setPalette(palette);
+    return line;
+}
+
+// The palette's link colour, brightened or darkened until it reads on the list.
+QColor readableLink(const QPalette& palette)
+{
+    QColor link = palette.color(QPalette::Link);
+    const QColor back = palette.color(QPalette::Base);
+    const bool dark = back.lightness() < 128;
+    for (int i = 0; i < 10 && AppArtwork::contrast(link, back) < AppArtwork::readableContrast; ++i)
+        link = dark ? link.lighter(125) : link.darker(125);
+    return link;
+}
+
+} // namespace
+
+QuoteHistorySheet::QuoteHistorySheet(LibraryStore& store, const PriceQuote& quote, QWidget* parent)
+    : QDialog(parent), m_history(store, quote)
+{
+    setObjectName(QStringLiteral("quoteHistory"));
+    setWindowTitle(QStringLiteral("Histórico de preços"));
+    setMinimumSize(minimumSheetSize);
+    resize(idealSheetSize);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(14);
+
+    QLabel* title = plainLabel(QStringLiteral("Histórico de preços"), "historyTitle", this);
+    title->setFont(OverviewStyle::scaled(font(), 17, QFont::Bold));
+    column->addWidget(title);
+    QLabel* header = plainLabel(m_history.header(), "historySeries", this);
+    AppArtwork::setTone(header, AppArtwork::Tone::secondary);
+    column->addWidget(header);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("historyList"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget(scroll);
+    content->setAutoFillBackground(false);
+    auto* contentColumn = new QVBoxLayout(content);
+    contentColumn->setContentsMargins(0, 0, 0, 0);
+    auto* card = new ContentCardWidget(content);
+    m_rows = new QVBoxLayout(card);
+    m_rows->setContentsMargins(14, 4, 14, 4);
+    m_rows->setSpacing(0);
+    contentColumn->addWidget(card);
+    contentColumn->addStretch();
+    scroll->setWidget(content);
+    scroll->viewport()->setAutoFillBackground(false);
+    column->addWidget(scroll, 1);
+
+    m_error = plainLabel(QString(), "historyError", this);
+    m_error->setWordWrap(true);
+    m_error->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    AppArtwork::setTone(m_error, AppArtwork::Tone::error);
+    m_error->hide();
+    column->addWidget(m_error);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* done = new QPushButton(QStringLiteral("Concluir"), this);
+    done->setObjectName(QStringLiteral("done"));
+    done->setDefault(true);
+    connect(done, &QPushButton::clicked, this, &QDialog::reject);
+    buttons->addWidget(done);
+    column->addLayout(buttons);
+
+    connect(&store, &LibraryStore::dataChanged, this, &QuoteHistorySheet::render);
+    render();
+}
+
+QuoteHistorySheet* QuoteHistorySheet::present(LibraryStore& store, const PriceQuote& quote, QWidget* parent)
+{
+    auto* sheet = new QuoteHistorySheet(store, quote, parent);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setWindowModality(Qt::WindowModal);
+    sheet->show();
+    return sheet;
+}
+
+void QuoteHistorySheet::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        render();
+}
+
+void QuoteHistorySheet::render()
+{
+    // Later: the trash button that removed a record may still be inside its click.
+    while (QLayoutItem* item = m_rows->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            widget->setParent(nullptr);
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    QWidget* card = m_rows->parentWidget();
+    const QList<PriceQuote> records = m_history.records();
+    const QColor destructive = AppArtwork::errorText(palette());
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const PriceQuote& record = records.at(i);
+        if (i > 0)
+            m_rows->addWidget(separator(card));
+        auto* row = new QWidget(card);
+        row->setObjectName(QStringLiteral("historyRow"));
+        row->setProperty("quoteID", record.id.toString(QUuid::WithoutBraces));
+        auto* lines = new QVBoxLayout(row);
+        lines->setContentsMargins(0, 9, 0, 9);
+        lines->setSpacing(6);
+
+        auto* top = new QHBoxLayout;
+        top->setSpacing(8);
+        QLabel* date = plainLabel(PortfolioFormat::observedDateLabel(record), "historyDate", row);
+        date->setFont(OverviewStyle::scaled(font(), 13, QFont::DemiBold));
+        // Rows with and without the trash button keep one height.
+        date->setMinimumHeight(trashSide);
+        top->addWidget(date);
+        top->addStretch();
+        if (const auto address = QuoteHistory::source(record)) {
+            // The address stays out of the label's markup: the link only names "Fonte".
+            auto* link = new QLabel(row);
+            link->setObjectName(QStringLiteral("historySource"));
+            link->setTextFormat(Qt::RichText);
+            link->setText(QStringLiteral("<a href=\"#\" style=\"color:%1; text-decoration:none\">Fonte</a>")
+                              .arg(readableLink(palette()).name()));
+            link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+            link->setCursor(Qt::PointingHandCursor);
+            link->setToolTip(address->text);
+            link->setAccessibleName(QStringLiteral("Fonte"));
+            connect(link, &QLabel::linkActivated, link,
+                    [url = address->url()] { QDesktopServices::openUrl(url); });
+            top->addWidget(link);
+        }
+        if (QuoteHistory::canDelete(record)) {
+            auto* trash = new QToolButton(row);
+            trash->setObjectName(QStringLiteral("historyDelete"));
+            trash->setAutoRaise(true);
+            trash->setFixedSize(trashSide, trashSide);
+            trash->setIconSize(QSize(15, 15));
+            trash->setIcon(AppArtwork::symbol(QStringLiteral("trash"), destructive));
+            trash->setAccessibleName(QStringLiteral("Excluir anotação de preço"));
+            trash->setToolTip(QStringLiteral("Excluir anotação de preço"));
+            connect(trash, &QToolButton::clicked, this, [this, record] { confirmDeletion(record); });
+            top->addWidget(trash);
+        }
+        lines->addLayout(top);
+        lines->addWidget(plainLabel(QuoteHistory::prices(record), "historyPrices", row));
+        QLabel* origin = plainLabel(MarketData::sourceLabel(record), "historyOrigin", row);
+        origin->setFont(OverviewStyle::scaled(font(), 10));
+        AppArtwork::setTone(origin, AppArtwork::Tone::secondary);
+        lines->addWidget(origin);
+        m_rows->addWidget(row);
+    }
+    card->setVisible(!records.isEmpty());
+
+    m_error->setText(m_history.error());
+    m_error->setVisible(!m_history.error().isEmpty());
+}
+
+void QuoteHistorySheet::confirmDeletion(const PriceQuote& record)
+{
+    AlertMessage alert;
+    alert.title = QStringLiteral("Excluir anotação de preço?");
+    alert.buttons = {{QStringLiteral("Cancelar"), AlertMessage::Role::cancel},
+                     {QStringLiteral("Excluir"), AlertMessage::Role::destructive}};
+    if (MessageDialog::instance().ask(this, alert) != QStringLiteral("Excluir"))
+        return;
+    // A success redraws through the store; a failure only sets the error.
+    if (!m_history.remove(record))
+        render();
+}
