@@ -2,12 +2,18 @@
 
 #include "core/Decimal.h"
 #include "core/TextKit.h"
+#include "market/sources/MarketExtractedOffer.h"
 #include "market/sources/PricePageEvidence.h"
+#include "platform/LanguageModel.h"
 
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <variant>
 
 // Reads offer prices out of the text fragments of an offer page: a price counts only when the page
 // states it plainly, for one operation, in one currency and with no condition attached.
@@ -26,6 +32,29 @@ struct Candidate {
 
     friend bool operator==(const Candidate&, const Candidate&) = default;
 };
+
+// "F3-registration": how the model names a candidate.
+QString identifier(const Candidate& candidate);
+
+// What a selection reports: the identifiers it chose, nothing when it makes no choice, or its failure.
+using SelectionResult = std::variant<std::optional<QStringList>, ModelFailure>;
+// Chooses among the agreed candidates. `done` runs once on the main thread, never once the returned task
+// is cancelled or destroyed.
+using Selection = std::function<std::unique_ptr<ModelTask>(const QList<Candidate>& agreed,
+                                                           std::function<void(const SelectionResult&)> done)>;
+
+// The on-device model's choice among the agreed candidates ("DomainOffer"); without the model, no choice.
+std::unique_ptr<ModelTask> selectWithModel(const QList<Candidate>& agreed,
+                                           std::function<void(const SelectionResult&)> done);
+// The request selectWithModel sends.
+ModelRequest domainOfferRequest(const QList<Candidate>& agreed);
+
+// The page's offer for its extension: a price only where every candidate the page states for it agrees,
+// confirmed or dropped by `select`; a failed selection keeps the rules' choice. `done` runs once on the
+// main thread; a cancelled or destroyed task reports nothing.
+std::unique_ptr<ModelTask> extract(const PricePageEvidence& evidence,
+                                   std::function<void(const MarketExtractedOffer&)> done,
+                                   const Selection& select = selectWithModel);
 
 // The inner rules of the extraction, open to tests.
 
