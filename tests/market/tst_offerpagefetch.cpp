@@ -1,4 +1,5 @@
 #include "LocalHttpServer.h"
+#include "OfferPageTestSupport.h"
 #include "TestSupport.h"
 #include "market/sources/PriceOfferPage.h"
 
@@ -140,14 +141,8 @@ private:
 private slots:
     void init()
     {
-        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        tls.setLocalCertificate(
-            QSslCertificate::fromPath(TestSupport::ownFixture(QStringLiteral("offer-pages/server.pem")))
-                .value(0));
-        QFile keyFile(TestSupport::ownFixture(QStringLiteral("offer-pages/server.key")));
-        QVERIFY(keyFile.open(QIODevice::ReadOnly));
-        tls.setPrivateKey(QSslKey(&keyFile, QSsl::Rsa));
-        tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+        const QSslConfiguration tls = TestSupport::offerPageServerTls();
+        QVERIFY(!tls.privateKey().isNull());
         m_server = std::make_unique<LocalHttpServer>(tls);
         m_network = std::make_shared<Network>();
         m_network->port = m_server->port();
