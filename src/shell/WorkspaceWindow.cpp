@@ -6,6 +6,7 @@
 #include "entry/DomainEditor.h"
 #include "finance/PaymentsView.h"
 #include "finance/RenewalsView.h"
+#include "market/PricesView.h"
 #include "overview/OverviewView.h"
 #include "portfolio/PortfolioView.h"
 #include "portfolio/ProvidersView.h"
@@ -421,6 +422,10 @@ QWidget* WorkspaceWindow::buildPage(Destination page)
         return new RenewalsView(m_store, *m_navigation, m_navigation->renewalPeriod(), m_pages);
     if (page == Destination::payments)
         return new PaymentsView(m_store, *m_navigation, m_pages);
+    if (page == Destination::prices)
+        return new PricesView(
+            m_store, m_navigation->market(), m_navigation->priceTLD(),
+            [navigation = m_navigation] { navigation->openDiscovery(); }, m_pages);
     return new PlaceholderPage(page, m_pages);
 }
 

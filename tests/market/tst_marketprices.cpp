@@ -1,4 +1,4 @@
-#include "FinanceTestSupport.h"
+#include "PriceTestSupport.h"
 #include "core/LibraryStore.h"
 #include "core/MarketCatalog.h"
 #include "core/MarketReference.h"
@@ -10,37 +10,7 @@
 
 namespace {
 
-// When the built-in reference prices were observed: 2026-11-22 12:00 UTC.
-const Instant referenceDate = Instant::fromUnixMilliseconds(1'795'348'800'000);
-
-PriceQuote quote(const QString& provider, const QString& tld, const QString& currency,
-                 const char* registration, const char* renewal, double secondsAfter = 0)
-{
-    PriceQuote q;
-    q.provider = provider;
-    q.tld = tld;
-    q.currency = currency;
-    q.registration = dec(registration);
-    q.renewal = dec(renewal);
-    q.observedAt = referenceDate.addingSeconds(secondsAfter);
-    q.origin = QuoteOrigin::manual;
-    return q;
-}
-
-WishItem wish(const QString& name)
-{
-    WishItem w;
-    w.name = name;
-    return w;
-}
-
-LibraryData library(const QList<PriceQuote>& quotes, const QList<WishItem>& wishes = {})
-{
-    LibraryData data;
-    data.quotes = quotes;
-    data.wishes = wishes;
-    return data;
-}
+using namespace PriceTest;
 
 QStringList providers(const QList<PriceQuote>& quotes)
 {

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "core/Decimal.h"
+
+#include <QFont>
+#include <QLabel>
+#include <QWidget>
+#include <functional>
+
+class QAbstractButton;
+class QDialog;
+class QGridLayout;
+class QLayout;
+
+// The framed grid of the price tables: the window's colour inside a rounded rectangle (radius 11) with a
+// faint 1-pixel border. Rows are added top to bottom; a divider spans every column without widening any.
+class MarketTableWidget : public QWidget {
+    Q_OBJECT
+public:
+    // `columns` cells per row; the first one takes the spare width. `horizontalPadding` inside the frame.
+    MarketTableWidget(int columns, int columnSpacing, int horizontalPadding, QWidget* parent = nullptr);
+
+    QGridLayout* grid() const { return m_grid; }
+    int columns() const { return m_columns; }
+
+    // An empty row of `height` pixels: the vertical padding of the row before or after it.
+    void addPadding(int height);
+    // A line across the grid between two rows.
+    void addDivider();
+    // The next row's cells, each aligned as given (a null cell leaves its place empty). Returns its row.
+    int addRow(const QList<QWidget*>& cells, const QList<Qt::Alignment>& alignments);
+
+    // The line colour of the frames and dividers: the text colour, faint.
+    static QColor lineColor(const QPalette& palette);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QGridLayout* m_grid;
+    int m_columns;
+    int m_nextRow = 0;
+};
+
+// The type sizes and small pieces the market pages share, on the 13-point body scale.
+namespace MarketStyle {
+// A font of `points` on the design's scale, following the desktop's body size.
+QFont scaled(const QFont& base, qreal points, QFont::Weight weight = QFont::Normal);
+inline QFont callout(const QFont& base)
+{
+    return scaled(base, 12);
+}
+inline QFont caption(const QFont& base, QFont::Weight weight = QFont::Normal)
+{
+    return scaled(base, 10, weight);
+}
+inline QFont headline(const QFont& base)
+{
+    return scaled(base, 13, QFont::Bold);
+}
+
+// A wrapped line of secondary text in the callout size: the notes and explanations under the tables.
+QLabel* note(const QString& text, QWidget* parent);
+
+// A price cell: FinanceFormat::money in equal-width digits, its accessible text the plain number and code.
+QLabel* moneyLabel(const Decimal& amount, const QString& currency, QWidget* parent,
+                   QFont::Weight weight = QFont::Normal);
+
+// Takes every item out of `layout`; their widgets are hidden at once and deleted later, since the call may
+// come from one of their own buttons.
+void clear(QLayout* layout);
+
+// Gives a button a named symbol tinted with the text colour; retintSymbols repaints every such button under
+// `root` after a palette change.
+void setSymbol(QAbstractButton* button, const QString& symbol);
+void retintSymbols(QWidget* root);
+
+// Lays out a viewing sheet as one column: `top` when given, a vertical scroll area whose content widget
+// (returned, with an empty column layout inside `margins`) fills the rest, a divider and the row with
+// "Concluir", which closes the sheet like Esc.
+QWidget* sheetBody(QDialog* sheet, QWidget* top, const QMargins& margins);
+
+// One line of text that gives way to the column: cut with "…" when narrower than the text, the whole text
+// then in its tooltip. text() stays the whole text.
+class ElidedLabel : public QLabel {
+    Q_OBJECT
+public:
+    ElidedLabel(const QString& text, const QFont& font, QWidget* parent = nullptr);
+
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+};
+
+// A symbol followed by a text, the symbol tinted like the text and sized to its font.
+class SymbolLabel : public QWidget {
+    Q_OBJECT
+public:
+    SymbolLabel(const QString& symbol, const QString& text, const QFont& font, QWidget* parent = nullptr);
+
+    void setText(const QString& text);
+    QString text() const { return m_text->text(); }
+    QLabel* textLabel() const { return m_text; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void paintSymbol();
+
+    QString m_symbolName;
+    QLabel* m_symbol;
+    QLabel* m_text;
+};
+} // namespace MarketStyle
+
+class LibraryStore;
+struct PriceQuote;
+
+// The quote sheets the price tables open over their window: the history of one series and the manual
+// price editor. Each opens window-modal and deletes itself when closed.
+namespace MarketQuoteSheets {
+bool historyAvailable();
+void openHistory(LibraryStore& store, const PriceQuote& quote, QWidget* parent);
+bool editorAvailable();
+// `didSave` runs after the editor saved its quote.
+void openEditor(LibraryStore& store, const QString& tld, QWidget* parent, std::function<void()> didSave = {});
+} // namespace MarketQuoteSheets

@@ -1,0 +1,605 @@
+#include "PriceTestSupport.h"
+#include "brief/BriefTarget.h"
+#include "core/LibraryStore.h"
+#include "core/RegistrationLookup.h"
+#include "market/ExtensionPrices.h"
+#include "market/MarketComparisonSheet.h"
+#include "market/MarketPriceRefresh.h"
+#include "market/MarketPriceRefreshView.h"
+#include "market/MarketPriceSheet.h"
+#include "market/MarketSearchSession.h"
+#include "market/MarketSegmentedControl.h"
+#include "market/MarketTableWidget.h"
+#include "market/PricesView.h"
+#include "market/QuoteConflicts.h"
+#include "market/QuoteHistorySheet.h"
+#include "portfolio/EmptyStateWidget.h"
+#include "shell/WorkspaceNavigation.h"
+#include "shell/WorkspaceWindow.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QNetworkProxy>
+#include <QPushButton>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+using namespace PriceTest;
+
+template <typename T> QList<T*> visible(const QWidget* root, const QString& name)
+{
+    QList<T*> out;
+    for (T* w : root->findChildren<T*>(name)) {
+        if (w->isVisibleTo(root->window()))
+            out.append(w);
+    }
+    return out;
+}
+
+QStringList texts(const QList<QLabel*>& labels)
+{
+    QStringList out;
+    for (const QLabel* l : labels)
+        out << l->text();
+    return out;
+}
+
+QStringList actionTexts(const QMenu* menu)
+{
+    QStringList out;
+    for (const QAction* a : menu->actions())
+        out << (a->isSeparator() ? QStringLiteral("—") : a->text());
+    return out;
+}
+
+QString invalidName()
+{
+    return RegistrationError(RegistrationError::Kind::invalidName).errorDescription();
+}
+
+} // namespace
+
+class TestPricesView : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        // The refresh bars read the catalogs when they appear: every request ends at a closed local port.
+        QNetworkProxy::setApplicationProxy(
+            QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), 9));
+    }
+    void init() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
+
+    // The per-extension table.
+    void typedExtensionIsAppliedOrRefused();
+    void currencyPickerAppearsFiltersAndFallsBack();
+    void emptyStateAndConflictsOnly();
+    void extensionMenuSelectsAndResetsTheFilter();
+    void manualPriceSaveSelectsTheExtensionAgain();
+    void historyButtonsOpenTheSeries();
+
+    // The comparison.
+    void comparisonEmptyStateStandsAlone();
+    void comparisonGroupsMarksAndHorizon();
+    void manualPriceIsAButtonOrAMenu();
+    void unquotedNamesOpenTheirTariffs();
+    void rowMenuOffersTheSourceOnlyForWebAddresses();
+    void sheetsCloseOnEscape();
+
+    // The page.
+    void addingNamesKeepsFieldAndFocusRight();
+    void returnInABlankFieldAttemptsTheAddition();
+    void wishlistMenuAddsWithoutTouchingTheField();
+    void removingTheLastChipBringsBackTheEmptyState();
+    void switchingModesKeepsTypingLeavingThePageDoesNot();
+    void briefPricesTargetOpensTheExtension();
+};
+
+void TestPricesView::typedExtensionIsAppliedOrRefused()
+{
+    LibraryStore store(std::nullopt, library({quote("Loja", "com.br", "BRL", "40", "50")}), true);
+    ExtensionPrices prices(store, QStringLiteral("com"));
+    prices.show();
+    auto* field = prices.findChild<QLineEdit*>(QStringLiteral("extensionField"));
+    auto* title = prices.findChild<QLabel*>(QStringLiteral("extensionTitle"));
+    auto* notice = prices.findChild<QWidget*>(QStringLiteral("extensionNotice"));
+    QCOMPARE(field->text(), QStringLiteral(".com"));
+    QCOMPARE(title->text(), QStringLiteral(".com"));
+
+    field->clear();
+    QTest::keyClicks(field, QStringLiteral("com/br"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QVERIFY(notice->isVisible());
+    QCOMPARE(notice->accessibleName(), QStringLiteral("Digite uma extensão válida, como .com ou .com.br."));
+    QCOMPARE(title->text(), QStringLiteral(".com"));
+    QCOMPARE(field->text(), QStringLiteral("com/br"));
+
+    field->setText(QStringLiteral("  .COM.BR "));
+    QTest::mouseClick(prices.findChild<QPushButton*>(QStringLiteral("applyExtension")), Qt::LeftButton);
+    QCOMPARE(title->text(), QStringLiteral(".com.br"));
+    QCOMPARE(field->text(), QStringLiteral(".com.br"));
+    QVERIFY(!notice->isVisible());
+    QVERIFY(texts(visible<QLabel>(&prices, QStringLiteral("providerName"))).contains("Loja"));
+
+    field->clear();
+    QTest::keyClick(field, Qt::Key_Return);
+    QVERIFY(notice->isVisible());
+    QCOMPARE(title->text(), QStringLiteral(".com.br"));
+}
+
+void TestPricesView::currencyPickerAppearsFiltersAndFallsBack()
+{
+    const PriceQuote dollars = quote("Dólar", "zz", "USD", "10", "11");
+    const PriceQuote conflictA = quote("Briga", "zz", "USD", "5", "5");
+    const PriceQuote conflictB = quote("briga", "zz", "USD", "6", "5");
+    LibraryStore store(std::nullopt,
+                       library({quote("Reais", "zz", "BRL", "40", "50"), dollars, conflictA, conflictB,
+                                quote("Único", "yy", "EUR", "3", "3")}),
+                       true);
+    ExtensionPrices prices(store, QStringLiteral("yy"));
+    prices.show();
+    auto* picker = prices.findChild<QComboBox*>(QStringLiteral("currencyPicker"));
+    QVERIFY(!picker->isVisible()); // one currency: no picker
+
+    prices.select(QStringLiteral("zz"));
+    QVERIFY(picker->isVisible());
+    QStringList options;
+    for (int i = 0; i < picker->count(); ++i)
+        options << picker->itemText(i);
+    QCOMPARE(options, (QStringList{"Todas", "BRL", "USD"}));
+    QCOMPARE(picker->currentText(), QStringLiteral("Todas"));
+    QCOMPARE(texts(visible<QLabel>(&prices, QStringLiteral("providerName"))),
+             (QStringList{"Reais", "Dólar"}));
+
+    picker->setCurrentIndex(2);
+    emit picker->activated(2);
+    QCOMPARE(texts(visible<QLabel>(&prices, QStringLiteral("providerName"))), QStringList{"Dólar"});
+    QCOMPARE(prices.findChild<QuoteConflicts*>()->quotes().size(), 1);
+
+    // The dollar quotes go: every quote is shown and the picker, gone, would read "Todas".
+    store.removeQuote(dollars.id);
+    store.removeQuote(conflictA.id);
+    store.removeQuote(conflictB.id);
+    QVERIFY(!picker->isVisible());
+    QCOMPARE(texts(visible<QLabel>(&prices, QStringLiteral("providerName"))), QStringList{"Reais"});
+    QCOMPARE(prices.state().currency, QStringLiteral("USD"));
+    // …and the choice applies again as soon as the currency is back.
+    store.saveQuotes({quote("Volta", "zz", "USD", "9", "9")}, {}, referenceDate);
+    QCOMPARE(picker->currentText(), QStringLiteral("USD"));
+    QCOMPARE(texts(visible<QLabel>(&prices, QStringLiteral("providerName"))), QStringList{"Volta"});
+}
+
+void TestPricesView::emptyStateAndConflictsOnly()
+{
+    LibraryStore store(
+        std::nullopt, library({quote("Briga", "zz", "USD", "5", "5"), quote("briga", "zz", "USD", "6", "5")}),
+        true);
+    ExtensionPrices prices(store, QStringLiteral("nada"));
+    prices.show();
+    QCOMPARE(visible<EmptyStateWidget>(&prices, QStringLiteral("extensionEmpty")).size(), 1);
+    QCOMPARE(visible<EmptyStateWidget>(&prices, QStringLiteral("extensionEmpty"))
+                 .constFirst()
+                 ->titleLabel()
+                 ->text(),
+             QStringLiteral("Sem cotações para esta extensão"));
+    QVERIFY(!prices.findChild<QuoteConflicts*>()->isVisible());
+
+    prices.select(QStringLiteral("zz"));
+    QVERIFY(visible<EmptyStateWidget>(&prices, QStringLiteral("extensionEmpty")).isEmpty());
+    QVERIFY(visible<QWidget>(&prices, QStringLiteral("extensionTable")).isEmpty());
+    auto* conflicts = prices.findChild<QuoteConflicts*>();
+    QVERIFY(conflicts->isVisible());
+    auto* history = conflicts->findChild<QPushButton*>(QStringLiteral("conflictHistory"));
+    QCOMPARE(history->accessibleName(), QStringLiteral("Ver histórico de Briga para .zz em USD"));
+    QCOMPARE(conflicts->findChild<QLabel*>(QStringLiteral("conflictText"))->text(),
+             QStringLiteral("Briga · .zz · USD"));
+}
+
+void TestPricesView::extensionMenuSelectsAndResetsTheFilter()
+{
+    LibraryStore store(
+        std::nullopt,
+        library({quote("Reais", "zz", "BRL", "40", "50"), quote("Dólar", "zz", "USD", "10", "11")}), true);
+    ExtensionPrices prices(store, QStringLiteral("zz"));
+    prices.show();
+    auto* picker = prices.findChild<QComboBox*>(QStringLiteral("currencyPicker"));
+    picker->setCurrentIndex(1);
+    emit picker->activated(1);
+    QCOMPARE(prices.state().currency, QStringLiteral("BRL"));
+
+    auto* button = prices.findChild<QPushButton*>(QStringLiteral("extensionMenu"));
+    QMenu* menu = button->menu();
+    emit menu->aboutToShow();
+    QCOMPARE(actionTexts(menu),
+             (QStringList{".ai", ".app", ".com", ".com.br", ".dev", ".io", ".net", ".org", ".zz"}));
+    menu->actions().at(2)->trigger();
+    QCOMPARE(prices.state().selected, QStringLiteral("com"));
+    QVERIFY(prices.state().currency.isEmpty());
+    QCOMPARE(prices.findChild<QLineEdit*>(QStringLiteral("extensionField"))->text(), QStringLiteral(".com"));
+}
+
+void TestPricesView::manualPriceSaveSelectsTheExtensionAgain()
+{
+    // What the editor's save does: the extension again, every currency, no notice.
+    LibraryStore store(
+        std::nullopt,
+        library({quote("Reais", "zz", "BRL", "40", "50"), quote("Dólar", "zz", "USD", "10", "11")}), true);
+    ExtensionPrices prices(store, QStringLiteral("zz"));
+    auto* picker = prices.findChild<QComboBox*>(QStringLiteral("currencyPicker"));
+    emit picker->activated(2);
+    prices.findChild<QLineEdit*>(QStringLiteral("extensionField"))->setText("com/br");
+    prices.applyField();
+    QVERIFY(!prices.state().notice.isEmpty());
+    store.saveQuotes({quote("Nova", "zz", "BRL", "1", "1")}, {}, referenceDate);
+    prices.select(QStringLiteral("zz"));
+    QCOMPARE(prices.state(), MarketPrices::ExtensionPriceState(QStringLiteral("zz")));
+    QCOMPARE(picker->currentText(), QStringLiteral("Todas"));
+}
+
+void TestPricesView::historyButtonsOpenTheSeries()
+{
+    const PriceQuote loja = quote("Loja", "zz", "USD", "10", "11");
+    const PriceQuote conflict = quote("Briga", "zz", "EUR", "5", "5");
+    LibraryStore store(std::nullopt, library({loja, conflict, quote("briga", "zz", "EUR", "6", "5")}), true);
+    QWidget host;
+    auto* prices = new ExtensionPrices(store, QStringLiteral("zz"), &host);
+    host.show();
+    // The bar asks for the shown extension and knows the stored ones besides.
+    auto* bar = prices->findChild<MarketPriceRefreshView*>();
+    QCOMPARE(bar->controller()->tlds(), QSet<QString>{"zz"});
+    QVERIFY(bar->controller()->refreshOnEntry());
+
+    auto* history = visible<QToolButton>(prices, QStringLiteral("offerHistory")).constFirst();
+    QCOMPARE(history->accessibleName(), QStringLiteral("Histórico de Loja"));
+    QCOMPARE(history->toolTip(), QStringLiteral("Ver histórico e fonte"));
+    QTest::mouseClick(history, Qt::LeftButton);
+    auto* sheet = prices->findChild<QuoteHistorySheet*>();
+    QVERIFY(sheet);
+    QCOMPARE(sheet->windowModality(), Qt::WindowModal);
+    sheet->reject();
+    QTRY_VERIFY(!prices->findChild<QuoteHistorySheet*>());
+
+    QTest::mouseClick(visible<QPushButton>(prices, QStringLiteral("conflictHistory")).constFirst(),
+                      Qt::LeftButton);
+    QVERIFY(prices->findChild<QuoteHistorySheet*>());
+    prices->findChild<QuoteHistorySheet*>()->reject();
+}
+
+void TestPricesView::comparisonEmptyStateStandsAlone()
+{
+    LibraryStore store(std::nullopt, LibraryData(), true);
+    MarketCostHorizon horizon = MarketCostHorizon::three;
+    MarketComparisonContent content(
+        store, {QStringLiteral("sem ponto"), QString()}, [&] { return horizon; },
+        [&](MarketCostHorizon h) { horizon = h; });
+    content.show();
+    QVERIFY(content.findChild<QWidget*>(QStringLiteral("comparisonEmpty"))->isVisible());
+    QVERIFY(!content.findChild<QWidget*>(QStringLiteral("comparisonBody"))->isVisible());
+    QVERIFY(!content.findChild<QWidget*>(QStringLiteral("comparisonNote"))->isVisible());
+    content.setDomains({QStringLiteral("loja.com.br")});
+    QVERIFY(!content.findChild<QWidget*>(QStringLiteral("comparisonEmpty"))->isVisible());
+    QVERIFY(content.findChild<QWidget*>(QStringLiteral("comparisonNote"))->isVisible());
+}
+
+void TestPricesView::comparisonGroupsMarksAndHorizon()
+{
+    // Over three years: A 10 + 2×30 = 70, B 40 + 2×10 = 60, C 40 + 2×10 = 60; over five B and C stay
+    // cheaper. In euros, two offers that tie.
+    LibraryStore store(std::nullopt,
+                       library({quote("A", "zz", "USD", "10", "30"), quote("B", "zz", "USD", "40", "10"),
+                                quote("C", "zz", "USD", "40", "10"), quote("E1", "zz", "EUR", "5", "5"),
+                                quote("E2", "zz", "EUR", "5", "5")}),
+                       true);
+    MarketCostHorizon horizon = MarketCostHorizon::one;
+    MarketComparisonContent* content = nullptr;
+    MarketComparisonContent view(
+        store, {QStringLiteral("loja.zz")}, [&] { return horizon; },
+        [&](MarketCostHorizon h) {
+            horizon = h;
+            content->horizonChanged();
+        });
+    content = &view;
+    view.show();
+
+    const auto groupOf = [&](const QString& currency) -> QWidget* {
+        for (QWidget* g : visible<QWidget>(&view, QStringLiteral("currencyGroup"))) {
+            if (g->property("currency").toString() == currency)
+                return g;
+        }
+        return nullptr;
+    };
+    const auto providersOf = [&](QWidget* group) {
+        return texts(visible<QLabel>(group, QStringLiteral("offerProvider")));
+    };
+    // One year: A is the cheapest alone.
+    QCOMPARE(providersOf(groupOf("USD")), (QStringList{"A", "B", "C"}));
+    QCOMPARE(visible<QLabel>(groupOf("USD"), QStringLiteral("lowestTotal")).size(), 1);
+    QCOMPARE(visible<QLabel>(groupOf("EUR"), QStringLiteral("sameTotal")).constFirst()->text(),
+             QStringLiteral("Mesmo total nas 2 ofertas"));
+    QVERIFY(visible<QLabel>(groupOf("EUR"), QStringLiteral("lowestTotal")).isEmpty());
+    QVERIFY(visible<QLabel>(groupOf("USD"), QStringLiteral("sameTotal")).isEmpty());
+
+    auto* period = view.findChild<MarketSegmentedControl*>(QStringLiteral("comparisonPeriod"));
+    QCOMPARE(period->accessibleName(), QStringLiteral("Período"));
+    QTest::mouseClick(period->segment(5), Qt::LeftButton);
+    QCOMPARE(horizon, MarketCostHorizon::five);
+    QCOMPARE(visible<QLabel>(groupOf("USD"), QStringLiteral("totalHeader")).constFirst()->text(),
+             QStringLiteral("Total em 5 anos"));
+    // Re-sorted: B and C tie for the lowest total and both are marked.
+    QCOMPARE(providersOf(groupOf("USD")), (QStringList{"B", "C", "A"}));
+    QCOMPARE(visible<QLabel>(groupOf("USD"), QStringLiteral("lowestTotal")).size(), 2);
+    QCOMPARE(visible<QLabel>(groupOf("USD"), QStringLiteral("offerTotal")).constFirst()->text(),
+             QStringLiteral("US$\u00a080,00"));
+    QCOMPARE(visible<QLabel>(groupOf("USD"), QStringLiteral("offerTotal")).constFirst()->accessibleName(),
+             QStringLiteral("80 USD"));
+}
+
+void TestPricesView::manualPriceIsAButtonOrAMenu()
+{
+    LibraryStore store(std::nullopt, LibraryData(), true);
+    MarketCostHorizon horizon = MarketCostHorizon::three;
+    MarketComparisonContent view(
+        store, {QStringLiteral("a.com")}, [&] { return horizon; }, [&](MarketCostHorizon h) { horizon = h; });
+    view.show();
+    auto* button = view.findChild<QPushButton*>(QStringLiteral("manualPriceButton"));
+    auto* menu = view.findChild<QPushButton*>(QStringLiteral("manualPriceMenu"));
+    const bool editor = MarketQuoteSheets::editorAvailable();
+    QCOMPARE(button->isVisible(), editor);
+    QVERIFY(!menu->isVisible());
+
+    view.setDomains({QStringLiteral("a.com.br"), QStringLiteral("b.dev"), QStringLiteral("c.com")});
+    QVERIFY(!button->isVisible());
+    QCOMPARE(menu->isVisible(), editor);
+    QCOMPARE(actionTexts(menu->menu()), (QStringList{".com", ".com.br", ".dev"}));
+}
+
+void TestPricesView::unquotedNamesOpenTheirTariffs()
+{
+    LibraryStore store(
+        std::nullopt, library({quote("Briga", "zz", "USD", "5", "5"), quote("briga", "zz", "USD", "6", "5")}),
+        true);
+    QWidget host;
+    MarketCostHorizon horizon = MarketCostHorizon::three;
+    auto* view = new MarketComparisonContent(
+        store, {QStringLiteral("loja.nada"), QStringLiteral("loja.zz")}, [&] { return horizon; },
+        [&](MarketCostHorizon h) { horizon = h; }, &host);
+    host.show();
+    // Only priceless names are listed; a name whose extension only disagrees is in neither place.
+    QCOMPARE(texts(visible<QLabel>(view, QStringLiteral("unquotedName"))), QStringList{"loja.nada"});
+    QVERIFY(visible<QWidget>(view, QStringLiteral("currencyGroup")).isEmpty());
+    QVERIFY(view->findChild<QuoteConflicts*>()->isVisible());
+    auto* tariffs = visible<QPushButton>(view, QStringLiteral("unquotedTariffs")).constFirst();
+    QCOMPARE(tariffs->accessibleName(), QStringLiteral("Ver tarifas para loja.nada"));
+    QTest::mouseClick(tariffs, Qt::LeftButton);
+    auto* sheet = view->findChild<MarketPriceSheet*>();
+    QVERIFY(sheet);
+    QCOMPARE(sheet->prices()->state().selected, QStringLiteral("nada"));
+    QCOMPARE(sheet->size(), MarketPriceSheet::idealSheetSize);
+    QCOMPARE(sheet->minimumSize(), MarketPriceSheet::minimumSheetSize);
+    sheet->reject();
+}
+
+void TestPricesView::rowMenuOffersTheSourceOnlyForWebAddresses()
+{
+    LibraryStore store(std::nullopt,
+                       library({quote("Porkbun", "zz", "USD", "1", "1", "https://porkbun.com/zz"),
+                                quote("Sem fonte", "zz", "USD", "2", "2"),
+                                quote("Com senha", "zz", "USD", "3", "3", "https://u:p@loja.example/"),
+                                quote("Arquivo", "zz", "USD", "4", "4", "ftp://loja.example/")}),
+                       true);
+    MarketCostHorizon horizon = MarketCostHorizon::one;
+    MarketComparisonContent view(
+        store, {QStringLiteral("loja.zz")}, [&] { return horizon; },
+        [&](MarketCostHorizon h) { horizon = h; });
+    view.show();
+    const QList<QToolButton*> menus = visible<QToolButton>(&view, QStringLiteral("offerMenu"));
+    QCOMPARE(menus.size(), 4);
+    QCOMPARE(menus[0]->accessibleName(), QStringLiteral("Opções de loja.zz em Porkbun"));
+    const QStringList first = actionTexts(menus[0]->menu());
+    QCOMPARE(first.mid(0, 3), (QStringList{"Tarifas de .zz…", "Abrir fonte da cotação", "—"}));
+    QVERIFY(first.size() > 3); // Porkbun's own link follows
+    for (int i = 1; i < 4; ++i)
+        QCOMPARE(actionTexts(menus[i]->menu()).mid(0, 2), (QStringList{"Tarifas de .zz…", "—"}));
+}
+
+void TestPricesView::sheetsCloseOnEscape()
+{
+    LibraryStore store(std::nullopt, library({quote("A", "zz", "USD", "1", "1")}), true);
+    QWidget parent;
+    parent.resize(900, 700);
+    parent.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&parent));
+
+    QPointer<MarketComparisonSheet> comparison =
+        MarketComparisonSheet::present(store, {QStringLiteral("loja.zz")}, &parent);
+    QVERIFY(QTest::qWaitForWindowExposed(comparison));
+    QCOMPARE(comparison->windowModality(), Qt::WindowModal);
+    QCOMPARE(comparison->horizon(), MarketCostHorizon::three);
+    QCOMPARE(comparison->size(), MarketComparisonSheet::idealSheetSize);
+    // Return in a field of the sheet does not close it; Esc does.
+    QTest::keyClick(comparison, Qt::Key_Escape);
+    QTRY_VERIFY(!comparison);
+
+    QPointer<MarketPriceSheet> tariffs = MarketPriceSheet::present(store, QStringLiteral("zz"), &parent);
+    QVERIFY(QTest::qWaitForWindowExposed(tariffs));
+    auto* field = tariffs->findChild<QLineEdit*>(QStringLiteral("extensionField"));
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Return);
+    QVERIFY(tariffs && tariffs->isVisible());
+    QTest::keyClick(field, Qt::Key_Escape);
+    QTRY_VERIFY(!tariffs);
+}
+
+void TestPricesView::addingNamesKeepsFieldAndFocusRight()
+{
+    LibraryStore store(std::nullopt, LibraryData(), true);
+    MarketSearchSession session;
+    int discovered = 0;
+    PricesView page(store, session, QStringLiteral("com"), [&] { ++discovered; });
+    page.resize(900, 700);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    auto* input = page.findChild<QLineEdit*>(QStringLiteral("domainInput"));
+    auto* issue = page.findChild<QWidget*>(QStringLiteral("domainIssue"));
+    auto* headerDiscover = page.findChild<QPushButton*>(QStringLiteral("headerDiscover"));
+    QVERIFY(input->text().isEmpty());
+    QVERIFY(!input->hasFocus());
+    QVERIFY(!issue->isVisible());
+    QVERIFY(!headerDiscover->isVisible());
+    QVERIFY(page.findChild<QWidget*>(QStringLiteral("domainsEmpty"))->isVisible());
+    QVERIFY(!page.comparison()->isVisible());
+
+    QTest::mouseClick(page.findChild<QPushButton*>(QStringLiteral("discoverButton")), Qt::LeftButton);
+    QCOMPARE(discovered, 1);
+
+    input->setFocus();
+    QTest::keyClicks(input, QStringLiteral("  Loja.COM.BR "));
+    QTest::keyClick(input, Qt::Key_Return);
+    QCOMPARE(session.shortlist(), QStringList{"loja.com.br"});
+    QVERIFY(input->text().isEmpty());
+    QVERIFY(input->hasFocus());
+    QVERIFY(headerDiscover->isVisible());
+    QVERIFY(!page.findChild<QWidget*>(QStringLiteral("domainsEmpty"))->isVisible());
+    QVERIFY(page.comparison()->isVisible());
+    QCOMPARE(visible<QWidget>(&page, QStringLiteral("comparisonChip")).size(), 1);
+
+    QTest::keyClicks(input, QStringLiteral("https://www.LOJA.com.br/x"));
+    QTest::mouseClick(page.findChild<QPushButton*>(QStringLiteral("addDomain")), Qt::LeftButton);
+    QVERIFY(issue->isVisible());
+    QCOMPARE(issue->accessibleName(), QStringLiteral("Este domínio já está na comparação."));
+    QCOMPARE(input->text(), QStringLiteral("https://www.LOJA.com.br/x"));
+
+    input->setText(QStringLiteral("nome sem ponto"));
+    QTest::keyClick(input, Qt::Key_Return);
+    QCOMPARE(issue->accessibleName(), invalidName());
+    QCOMPARE(input->text(), QStringLiteral("nome sem ponto"));
+    QCOMPARE(session.shortlist().size(), 1);
+
+    input->setText(QStringLiteral("segundo.dev"));
+    QTest::keyClick(input, Qt::Key_Return);
+    QVERIFY(!issue->isVisible()); // a success clears the message
+    QCOMPARE(session.shortlist(), (QStringList{"loja.com.br", "segundo.dev"}));
+    QCOMPARE(page.comparison()->domains(), session.shortlist());
+}
+
+void TestPricesView::returnInABlankFieldAttemptsTheAddition()
+{
+    LibraryStore store(std::nullopt, LibraryData(), true);
+    MarketSearchSession session;
+    PricesView page(store, session, QStringLiteral("com"), {});
+    page.show();
+    auto* input = page.findChild<QLineEdit*>(QStringLiteral("domainInput"));
+    auto* add = page.findChild<QPushButton*>(QStringLiteral("addDomain"));
+    QVERIFY(!add->isEnabled());
+    QTest::keyClicks(input, QStringLiteral("   "));
+    QVERIFY(!add->isEnabled());
+    QTest::keyClick(input, Qt::Key_Return);
+    QCOMPARE(page.findChild<QWidget*>(QStringLiteral("domainIssue"))->accessibleName(), invalidName());
+    QTest::keyClicks(input, QStringLiteral("a"));
+    QVERIFY(add->isEnabled());
+}
+
+void TestPricesView::wishlistMenuAddsWithoutTouchingTheField()
+{
+    LibraryStore store(std::nullopt, LibraryData(), true);
+    MarketSearchSession session;
+    PricesView page(store, session, QStringLiteral("com"), {});
+    page.show();
+    auto* wishes = page.findChild<QPushButton*>(QStringLiteral("wishMenu"));
+    QVERIFY(!wishes->isVisible());
+    auto* scope = page.findChild<MarketPriceRefreshView*>(QStringLiteral("scopeRefresh"));
+    QCOMPARE(scope->controller()->scopeDescription(), QStringLiteral("Extensões em destaque"));
+    QVERIFY(!scope->controller()->refreshOnEntry());
+    store.saveWish(wish("zeta.com"));
+    QCOMPARE(scope->controller()->scopeDescription(),
+             QStringLiteral("Extensões em destaque e da lista de interesse"));
+    store.saveWish(wish("alfa.com.br"));
+    QVERIFY(wishes->isVisible());
+
+    auto* input = page.findChild<QLineEdit*>(QStringLiteral("domainInput"));
+    input->setText(QStringLiteral("digitando"));
+    QMenu* menu = wishes->menu();
+    emit menu->aboutToShow();
+    QCOMPARE(actionTexts(menu), (QStringList{"alfa.com.br", "zeta.com"}));
+    menu->actions().at(1)->trigger();
+    QCOMPARE(session.shortlist(), QStringList{"zeta.com"});
+    QCOMPARE(input->text(), QStringLiteral("digitando"));
+    emit menu->aboutToShow();
+    QVERIFY(menu->actions().at(0)->isEnabled());
+    QVERIFY(!menu->actions().at(1)->isEnabled());
+}
+
+void TestPricesView::removingTheLastChipBringsBackTheEmptyState()
+{
+    LibraryStore store(std::nullopt, LibraryData(), true);
+    MarketSearchSession session;
+    session.addToComparison(QStringLiteral("loja.com.br"), {});
+    PricesView page(store, session, QStringLiteral("com"), {});
+    page.show();
+    QVERIFY(!page.findChild<QWidget*>(QStringLiteral("domainsEmpty"))->isVisible());
+    auto* remove = visible<QToolButton>(&page, QStringLiteral("removeChip")).constFirst();
+    QCOMPARE(remove->accessibleName(), QStringLiteral("Remover da comparação: loja.com.br"));
+    QTest::mouseClick(remove, Qt::LeftButton);
+    QVERIFY(session.shortlist().isEmpty());
+    QVERIFY(page.findChild<QWidget*>(QStringLiteral("domainsEmpty"))->isVisible());
+    QVERIFY(!page.comparison()->isVisible());
+    QVERIFY(!page.findChild<QPushButton*>(QStringLiteral("headerDiscover"))->isVisible());
+}
+
+void TestPricesView::switchingModesKeepsTypingLeavingThePageDoesNot()
+{
+    LibraryStore store(std::nullopt, LibraryData(), true);
+    WorkspaceWindow window(store);
+    window.show();
+    window.showPage(Destination::prices);
+    QWidget* page = window.page();
+    QCOMPARE(page->objectName(), QStringLiteral("page-prices"));
+    auto* mode = page->findChild<MarketSegmentedControl*>(QStringLiteral("priceMode"));
+    QCOMPARE(mode->accessibleName(), QStringLiteral("Comparar"));
+    auto* input = page->findChild<QLineEdit*>(QStringLiteral("domainInput"));
+    QTest::keyClicks(input, QStringLiteral("a.com"));
+    QTest::keyClick(input, Qt::Key_Return);
+    QTest::keyClicks(input, QStringLiteral("errado"));
+    QTest::keyClick(input, Qt::Key_Return);
+    window.navigation().market().setComparisonHorizon(MarketCostHorizon::five);
+
+    QTest::mouseClick(mode->segment(1), Qt::LeftButton);
+    QCOMPARE(window.navigation().market().priceMode(), PriceComparisonMode::extensions);
+    QVERIFY(static_cast<PricesView*>(page)->extensionPrices());
+    QCOMPARE(static_cast<PricesView*>(page)->extensionPrices()->state().selected, QStringLiteral("com"));
+    QTest::mouseClick(mode->segment(0), Qt::LeftButton);
+    QCOMPARE(input->text(), QStringLiteral("errado"));
+    QVERIFY(page->findChild<QWidget*>(QStringLiteral("domainIssue"))->isVisible());
+
+    window.showPage(Destination::overview);
+    window.showPage(Destination::prices);
+    page = window.page();
+    QVERIFY(page->findChild<QLineEdit*>(QStringLiteral("domainInput"))->text().isEmpty());
+    QVERIFY(!page->findChild<QWidget*>(QStringLiteral("domainIssue"))->isVisible());
+    QCOMPARE(window.navigation().market().shortlist(), QStringList{"a.com"});
+    QCOMPARE(window.navigation().market().comparisonHorizon(), MarketCostHorizon::five);
+    QCOMPARE(page->findChild<MarketSegmentedControl*>(QStringLiteral("comparisonPeriod"))->currentId(), 5);
+}
+
+void TestPricesView::briefPricesTargetOpensTheExtension()
+{
+    LibraryStore store(std::nullopt, LibraryData(), true);
+    WorkspaceWindow window(store);
+    window.show();
+    window.navigation().openInsight(BriefTarget::prices(QStringLiteral("dev")));
+    auto* page = qobject_cast<PricesView*>(window.page());
+    QVERIFY(page);
+    QCOMPARE(page->findChild<MarketSegmentedControl*>(QStringLiteral("priceMode"))->currentId(), 1);
+    QVERIFY(page->extensionPrices());
+    QCOMPARE(page->extensionPrices()->findChild<QLabel*>(QStringLiteral("extensionTitle"))->text(),
+             QStringLiteral(".dev"));
+}
+
+QTEST_MAIN(TestPricesView)
+#include "tst_pricesview.moc"
