@@ -3,6 +3,7 @@
 // A valid generated library for the benchmarks: the same shapes of domains, payments, quotes and wishes
 // whatever the sizes asked for.
 #include "core/LibraryData.h"
+#include "core/MarketCatalog.h"
 
 #include <QStringList>
 
@@ -75,6 +76,53 @@ inline LibraryData generate(int domains, int payments, int quotes, int wishes)
         data.wishes.append(item);
     }
     return data;
+}
+
+// Price quotes for the market benchmarks: 10 per extension over `extensionCount` extensions ("ext0", "ext1",
+// …, unless `firstNames` names the first ones). Catalog quotes of two sources in dollars, each read twice
+// (the older read made stale by the source's check), notes by hand in reais and euros, and every seventh
+// extension with a series whose newest notes disagree.
+struct MarketQuotes {
+    QList<PriceQuote> quotes;
+    PriceCatalogChecks checks;
+    QStringList extensions;
+};
+
+inline MarketQuotes marketQuotes(int extensionCount = 2000, const QStringList& firstNames = {})
+{
+    MarketQuotes l;
+    const Instant start = Instant::fromUnixMilliseconds(1'795'348'800'000);
+    const QString porkbun = MarketCatalogs::displayName(MarketCatalog::porkbun);
+    const QString ovh = MarketCatalogs::displayName(MarketCatalog::ovhcloud);
+    auto add = [&](const QString& provider, const QString& tld, const QString& currency, int cents,
+                   int renewal, double seconds, QuoteOrigin origin) {
+        PriceQuote q;
+        q.provider = provider;
+        q.tld = tld;
+        q.currency = currency;
+        q.registration = Decimal::fromParts(DecimalMantissa(cents), -2);
+        q.renewal = Decimal::fromParts(DecimalMantissa(renewal), -2);
+        q.observedAt = start.addingSeconds(seconds);
+        q.origin = origin;
+        l.quotes.append(q);
+    };
+    for (int i = 0; i < extensionCount; ++i) {
+        const QString tld = i < firstNames.size() ? firstNames[i] : QStringLiteral("ext%1").arg(i);
+        l.extensions.append(tld);
+        for (const QString& source : {porkbun, ovh}) {
+            add(source, tld, "USD", 900 + i % 700, 1200 + i % 500, 0, QuoteOrigin::catalog);
+            add(source, tld, "USD", 950 + i % 650, 1250 + i % 450, 86400, QuoteOrigin::catalog);
+            l.checks[source][tld] = start.addingSeconds(86400);
+        }
+        add(QStringLiteral("Loja %1").arg(i % 40), tld, "BRL", 3990 + i % 300, 5990, 100,
+            QuoteOrigin::manual);
+        add(QStringLiteral("loja %1").arg(i % 40), tld, "BRL", 3990 + i % 300, 5990, 50, QuoteOrigin::manual);
+        add(QStringLiteral("Euro %1").arg(i % 25), tld, "EUR", 1000, 1100, 0, QuoteOrigin::manual);
+        add(QStringLiteral("Revenda %1").arg(i % 60), tld, "BRL", 4590, 6090, 200, QuoteOrigin::manual);
+        add(QStringLiteral("Nota"), tld, "EUR", 1200, 1200, 300, QuoteOrigin::manual);
+        add(QStringLiteral("Nota"), tld, "EUR", i % 7 == 0 ? 1300 : 1200, 1200, 300, QuoteOrigin::manual);
+    }
+    return l;
 }
 
 } // namespace BenchLibrary

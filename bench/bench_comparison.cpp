@@ -1,10 +1,9 @@
 // The price comparison, recomputed on every library, name or horizon change (goal: at most 16 ms), and
 // the local name generator for a long brief in each style (goal: well inside one frame).
-#include "core/MarketCatalog.h"
+#include "BenchTiming.h"
+#include "LibraryGenerator.h"
 #include "market/MarketComparison.h"
 #include "market/MarketNaming.h"
-
-#include "BenchTiming.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -12,52 +11,6 @@
 #include <cstdio>
 
 namespace {
-
-struct Library {
-    QList<PriceQuote> quotes;
-    PriceCatalogChecks checks;
-    QStringList extensions;
-};
-
-// 20,000 quotes over 2,000 extensions: catalog quotes of two sources in dollars, each read twice
-// (the older read made stale by the source's check), manual notes in reais and euros, and every
-// seventh extension with a series whose newest notes disagree.
-Library largeLibrary()
-{
-    Library l;
-    const Instant start = Instant::fromUnixMilliseconds(1'795'348'800'000);
-    const QString porkbun = MarketCatalogs::displayName(MarketCatalog::porkbun);
-    const QString ovh = MarketCatalogs::displayName(MarketCatalog::ovhcloud);
-    auto add = [&](const QString& provider, const QString& tld, const QString& currency, int cents,
-                   int renewal, double seconds, QuoteOrigin origin) {
-        PriceQuote q;
-        q.provider = provider;
-        q.tld = tld;
-        q.currency = currency;
-        q.registration = Decimal::fromParts(DecimalMantissa(cents), -2);
-        q.renewal = Decimal::fromParts(DecimalMantissa(renewal), -2);
-        q.observedAt = start.addingSeconds(seconds);
-        q.origin = origin;
-        l.quotes.append(q);
-    };
-    for (int i = 0; i < 2000; ++i) {
-        const QString tld = QStringLiteral("ext%1").arg(i);
-        l.extensions.append(tld);
-        for (const QString& source : {porkbun, ovh}) {
-            add(source, tld, "USD", 900 + i % 700, 1200 + i % 500, 0, QuoteOrigin::catalog);
-            add(source, tld, "USD", 950 + i % 650, 1250 + i % 450, 86400, QuoteOrigin::catalog);
-            l.checks[source][tld] = start.addingSeconds(86400);
-        }
-        add(QStringLiteral("Loja %1").arg(i % 40), tld, "BRL", 3990 + i % 300, 5990, 100,
-            QuoteOrigin::manual);
-        add(QStringLiteral("loja %1").arg(i % 40), tld, "BRL", 3990 + i % 300, 5990, 50, QuoteOrigin::manual);
-        add(QStringLiteral("Euro %1").arg(i % 25), tld, "EUR", 1000, 1100, 0, QuoteOrigin::manual);
-        add(QStringLiteral("Revenda %1").arg(i % 60), tld, "BRL", 4590, 6090, 200, QuoteOrigin::manual);
-        add(QStringLiteral("Nota"), tld, "EUR", 1200, 1200, 300, QuoteOrigin::manual);
-        add(QStringLiteral("Nota"), tld, "EUR", i % 7 == 0 ? 1300 : 1200, 1200, 300, QuoteOrigin::manual);
-    }
-    return l;
-}
 
 QString longBrief()
 {
@@ -79,7 +32,7 @@ QString longBrief()
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const Library library = largeLibrary();
+    const BenchLibrary::MarketQuotes library = BenchLibrary::marketQuotes();
     std::printf("library: %lld quotes over %lld extensions\n", qlonglong(library.quotes.size()),
                 qlonglong(library.extensions.size()));
 

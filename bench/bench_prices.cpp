@@ -1,0 +1,119 @@
+// The prices page on a large library (20,000 quotes over 2,000 extensions, 5,000 wishes): what the page
+// recomputes when the library is published, once it is built — the comparison of 20 names, the table of
+// "com", the refresh scope of the page without names — and the opening of its wishlist menu (5,000
+// reductions). Goal: each within 16 ms. Each figure is also given as a ratio to one plain pass over the
+// quotes (counting those of one extension), measured in the same run.
+#include "BenchTiming.h"
+#include "LibraryGenerator.h"
+#include "core/LibraryStore.h"
+#include "market/ExtensionPrices.h"
+#include "market/MarketComparisonSheet.h"
+#include "market/MarketPrices.h"
+#include "market/MarketSearchSession.h"
+#include "market/PricesView.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QPushButton>
+#include <cstdio>
+
+namespace {
+
+// The benchmark library of market quotes, "com" among its extensions, and wishes under them and .com.br.
+LibraryData largeLibrary()
+{
+    BenchLibrary::MarketQuotes market = BenchLibrary::marketQuotes(2000, {QStringLiteral("com")});
+    LibraryData data;
+    data.quotes = std::move(market.quotes);
+    data.priceCatalogChecks = std::move(market.checks);
+    for (int w = 0; w < 5000; ++w) {
+        WishItem wish;
+        wish.name = QStringLiteral("desejo%1.%2")
+                        .arg(w)
+                        .arg(w % 3 == 0 ? QStringLiteral("com.br") : market.extensions[w % 2000]);
+        data.wishes.append(wish);
+    }
+    return data;
+}
+
+void report(const char* what, double ms, double floor)
+{
+    std::printf("%-56s %8.2f ms  %6.1f× the plain pass%s\n", what, ms, ms / floor,
+                ms > 16 ? "  over 16 ms" : "");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    LibraryStore store(std::nullopt, largeLibrary(), true);
+    const LibraryData& data = store.data();
+    std::printf("library: %lld quotes, %lld wishes\n", qlonglong(data.quotes.size()),
+                qlonglong(data.wishes.size()));
+
+    qsizetype hits = 0;
+    const double floor = medianMilliseconds(21, [&] {
+        for (const PriceQuote& q : data.quotes)
+            hits += q.tld == u"ext17" ? 1 : 0;
+    });
+    std::printf("plain pass over the quotes: %.3f ms\n", floor);
+
+    // The comparison of 20 names on the page, on the session's horizon.
+    MarketSearchSession session;
+    for (int i = 0; i < 20; ++i)
+        session.addToComparison(QStringLiteral("nome%1.ext%2").arg(i).arg(1 + i * 97), {});
+    PricesView page(store, session, QStringLiteral("com"), {});
+    page.resize(1100, 800);
+    page.show();
+    QCoreApplication::processEvents();
+    report("comparison of 20 names, library published",
+           medianMilliseconds(11, [&] { emit store.dataChanged(); }), floor);
+    int step = 0;
+    report("comparison of 20 names, horizon changed (tables rebuilt)",
+           medianMilliseconds(11,
+                              [&] {
+                                  session.setComparisonHorizon(++step % 2 ? MarketCostHorizon::five
+                                                                          : MarketCostHorizon::three);
+                                  QCoreApplication::processEvents();
+                              }),
+           floor);
+
+    // The table of "com".
+    ExtensionPrices com(store, QStringLiteral("com"));
+    com.resize(900, 700);
+    com.show();
+    QCoreApplication::processEvents();
+    report("table of .com, library published", medianMilliseconds(11, [&] { emit store.dataChanged(); }),
+           floor);
+    com.hide();
+
+    // The page without names: its refresh scope over 5,000 wishes, alone and as the page reacts.
+    page.hide();
+    MarketSearchSession empty;
+    PricesView emptyPage(store, empty, QStringLiteral("com"), {});
+    emptyPage.resize(1100, 800);
+    emptyPage.show();
+    QCoreApplication::processEvents();
+    report("refresh scope of the page without names",
+           medianMilliseconds(11, [&] { hits += MarketPrices::emptyPageRefreshScope(data).tlds.size(); }),
+           floor);
+    report("page without names, library published", medianMilliseconds(11, [&] { emit store.dataChanged(); }),
+           floor);
+
+    // The wishlist menu: 5,000 reductions and items.
+    QMenu* menu = emptyPage.findChild<QPushButton*>(QStringLiteral("wishMenu"))->menu();
+    report("wishlist menu entries (5,000 reductions)",
+           medianMilliseconds(11, [&] { hits += MarketPrices::wishMenu(data, session.shortlist()).size(); }),
+           floor);
+    report("wishlist menu filled on opening",
+           medianMilliseconds(11,
+                              [&] {
+                                  emit menu->aboutToShow();
+                                  hits += menu->actions().size();
+                              }),
+           floor);
+    return hits < 0 ? 1 : 0;
+}
