@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <unicode/basictz.h>
 #include <unicode/gregocal.h>
 #include <unicode/timezone.h>
 
@@ -30,7 +31,7 @@ bool inRange(Instant t)
 constexpr int firstGregorianYear = 1600;
 
 // Days from 1970-01-01 to a date of the proleptic Gregorian calendar.
-qint64 dayNumber(qint64 y, qint64 m, qint64 d)
+constexpr qint64 dayNumber(qint64 y, qint64 m, qint64 d)
 {
     y -= m <= 2 ? 1 : 0;
     const qint64 era = (y >= 0 ? y : y - 399) / 400;
@@ -62,6 +63,108 @@ qint64 wholeYears(const Calendar::Components& a, const Calendar::Components& b)
     else if (target < start && shifted(n) < target)
         ++n;
     return n;
+}
+
+// The date of a day number: the inverse of dayNumber.
+Calendar::Components dateOfDay(qint64 days)
+{
+    days += 719468;
+    const qint64 era = (days >= 0 ? days : days - 146096) / 146097;
+    const qint64 dayOfEra = days - era * 146097;
+    const qint64 yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const qint64 dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const qint64 shifted = (5 * dayOfYear + 2) / 153;
+    const int day = int(dayOfYear - (153 * shifted + 2) / 5 + 1);
+    const int month = int(shifted < 10 ? shifted + 3 : shifted - 9);
+    return {int(yearOfEra + era * 400 + (month <= 2 ? 1 : 0)), month, day};
+}
+
+// ICU's calendar clones its zone and recomputes every field for each question, which makes a day count
+// cost a microsecond; the questions about whole days are answered here from the zone's offsets alone,
+// the way the calendar itself works them out. Only wall times of the plain Gregorian range take this way,
+// and anything the zone resolves specially (a wall time inside a gap) is left to the calendar.
+constexpr double dayMillis = 86'400'000.0;
+constexpr qint64 firstQuickDay = dayNumber(firstGregorianYear, 1, 1);
+constexpr qint64 lastQuickDay = dayNumber(9999, 12, 31);
+
+std::optional<int> zoneOffset(const icu::TimeZone& zone, double utcMillis)
+{
+    int32_t raw = 0;
+    int32_t dst = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    zone.getOffset(utcMillis, false, raw, dst, status);
+    if (U_FAILURE(status))
+        return std::nullopt;
+    return raw + dst;
+}
+
+// The local day and the milliseconds into it of an instant, as the calendar's fields give them.
+struct WallTime {
+    qint64 day;
+    int millisInDay;
+};
+
+std::optional<WallTime> wallTime(const icu::TimeZone& zone, double utcMillis)
+{
+    const auto offset = zoneOffset(zone, utcMillis);
+    if (!offset)
+        return std::nullopt;
+    const double local = utcMillis + *offset;
+    const double day = std::floor(local / dayMillis);
+    if (!(day >= double(firstQuickDay) && day <= double(lastQuickDay)))
+        return std::nullopt;
+    return WallTime{qint64(day), int(local - day * dayMillis)};
+}
+
+// The instant of a wall time as the calendar resolves fields it was given (a repeated wall time is the
+// later instant); nothing for a wall time the zone skipped or a day outside the plain range.
+std::optional<double> instantOfWallTime(const icu::TimeZone& zone, qint64 day, int millisInDay)
+{
+    const auto* rules = dynamic_cast<const icu::BasicTimeZone*>(&zone);
+    if (!rules || day < firstQuickDay || day > lastQuickDay)
+        return std::nullopt;
+    const double wall = double(day) * dayMillis + millisInDay;
+    int32_t raw = 0;
+    int32_t dst = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    rules->getOffsetFromLocal(wall, UCAL_TZ_LOCAL_FORMER, UCAL_TZ_LOCAL_LATTER, raw, dst, status);
+    if (U_FAILURE(status))
+        return std::nullopt;
+    const double utc = wall - (raw + dst);
+    const auto actual = zoneOffset(zone, utc);
+    if (!actual || *actual != raw + dst)
+        return std::nullopt;
+    return utc;
+}
+
+// Days and years moved as the calendar moves them; nothing when only the calendar itself can say.
+std::optional<double> addingQuickly(const icu::TimeZone& zone, double from, int field, int amount)
+{
+    if (field == UCAL_DATE) {
+        // The calendar moves the instant by whole days of 24 hours and corrects only when the zone's
+        // offset differs at the two ends.
+        const double to = from + double(amount) * dayMillis;
+        if (!(std::fabs(to) < 1e16))
+            return std::nullopt;
+        const auto before = zoneOffset(zone, from);
+        const auto after = zoneOffset(zone, to);
+        if (!before || !after || *before != *after)
+            return std::nullopt;
+        return to;
+    }
+    if (field == UCAL_YEAR) {
+        // The same month and wall time in the other year; a day the month lacks becomes its last.
+        const auto wall = wallTime(zone, from);
+        if (!wall || std::abs(amount) > 10000)
+            return std::nullopt;
+        const Calendar::Components date = dateOfDay(wall->day);
+        const qint64 year = qint64(date.year) + amount;
+        if (year < firstGregorianYear || year > 9999)
+            return std::nullopt;
+        const int day = std::min(date.day, daysInMonth(year, date.month));
+        return instantOfWallTime(zone, dayNumber(year, date.month, day), wall->millisInDay);
+    }
+    return std::nullopt;
 }
 
 QByteArray hostZoneId()
@@ -129,6 +232,11 @@ Instant Calendar::startOfDay(Instant t) const
 {
     if (!inRange(t))
         return t;
+    const icu::TimeZone& zone = m_prototype->getTimeZone();
+    if (const auto wall = wallTime(zone, toUDate(t))) {
+        if (const auto start = instantOfWallTime(zone, wall->day, 0))
+            return fromUDate(*start);
+    }
     auto cal = at(t);
     UErrorCode status = U_ZERO_ERROR;
     const int y = cal->get(UCAL_EXTENDED_YEAR, status);
@@ -151,12 +259,18 @@ std::optional<Instant> Calendar::adding(Instant t, int field, int amount) const
 {
     if (!inRange(t))
         return std::nullopt;
-    auto cal = at(t);
-    UErrorCode status = U_ZERO_ERROR;
-    cal->add(static_cast<UCalendarDateFields>(field), amount, status);
-    const UDate out = cal->getTime(status);
-    if (U_FAILURE(status))
-        return std::nullopt;
+    const std::optional<UDate> quick = addingQuickly(m_prototype->getTimeZone(), toUDate(t), field, amount);
+    UDate out = 0;
+    if (quick) {
+        out = *quick;
+    } else {
+        auto cal = at(t);
+        UErrorCode status = U_ZERO_ERROR;
+        cal->add(static_cast<UCalendarDateFields>(field), amount, status);
+        out = cal->getTime(status);
+        if (U_FAILURE(status))
+            return std::nullopt;
+    }
     const Instant result = fromUDate(out);
     if (!inRange(result))
         return std::nullopt;
@@ -223,6 +337,13 @@ Calendar::Components Calendar::components(Instant t) const
 {
     if (!inRange(t))
         return {};
+    if (const auto wall = wallTime(m_prototype->getTimeZone(), toUDate(t))) {
+        Components c = dateOfDay(wall->day);
+        c.hour = wall->millisInDay / 3'600'000;
+        c.minute = wall->millisInDay / 60'000 % 60;
+        c.second = wall->millisInDay / 1000 % 60;
+        return c;
+    }
     auto cal = at(t);
     UErrorCode status = U_ZERO_ERROR;
     Components c;

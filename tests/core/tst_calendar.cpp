@@ -1,5 +1,97 @@
 #include "FinanceTestSupport.h"
 
+#include <cmath>
+#include <memory>
+#include <unicode/basictz.h>
+#include <unicode/gregocal.h>
+#include <unicode/tztrans.h>
+
+namespace {
+
+// The answers of ICU's own calendar, asked the long way: a calendar set to the instant for every question.
+class IcuCalendar {
+public:
+    explicit IcuCalendar(const QByteArray& zone)
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        m_calendar = std::make_unique<icu::GregorianCalendar>(
+            icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zone.constData())),
+            icu::Locale::getRoot(), status);
+        m_calendar->setSkippedWallTimeOption(UCAL_WALLTIME_NEXT_VALID);
+        m_calendar->setLenient(true);
+    }
+
+    const icu::BasicTimeZone& zone() const
+    {
+        return dynamic_cast<const icu::BasicTimeZone&>(m_calendar->getTimeZone());
+    }
+
+    double startOfDay(double ms) const
+    {
+        auto c = at(ms);
+        UErrorCode status = U_ZERO_ERROR;
+        const int y = c->get(UCAL_EXTENDED_YEAR, status);
+        const int m = c->get(UCAL_MONTH, status);
+        const int d = c->get(UCAL_DATE, status);
+        c->clear();
+        c->set(UCAL_EXTENDED_YEAR, y);
+        c->set(UCAL_MONTH, m);
+        c->set(UCAL_DATE, d);
+        const double start = c->getTime(status);
+        return U_SUCCESS(status) ? start : ms;
+    }
+
+    QList<int> components(double ms) const
+    {
+        auto c = at(ms);
+        UErrorCode status = U_ZERO_ERROR;
+        return {c->get(UCAL_EXTENDED_YEAR, status), c->get(UCAL_MONTH, status) + 1,
+                c->get(UCAL_DATE, status),          c->get(UCAL_HOUR_OF_DAY, status),
+                c->get(UCAL_MINUTE, status),        c->get(UCAL_SECOND, status)};
+    }
+
+    // As the calendar adds, with the fraction of a millisecond given back after whole-field arithmetic.
+    std::optional<double> adding(double ms, UCalendarDateFields field, int amount) const
+    {
+        auto c = at(ms);
+        UErrorCode status = U_ZERO_ERROR;
+        c->add(field, amount, status);
+        const double out = c->getTime(status);
+        if (U_FAILURE(status))
+            return std::nullopt;
+        const double fraction = ms - std::floor(ms);
+        return fraction != 0 && out == std::floor(out) ? out + fraction : out;
+    }
+
+private:
+    std::unique_ptr<icu::Calendar> at(double ms) const
+    {
+        std::unique_ptr<icu::Calendar> c(m_calendar->clone());
+        UErrorCode status = U_ZERO_ERROR;
+        c->setTime(ms, status);
+        return c;
+    }
+
+    std::unique_ptr<icu::Calendar> m_calendar;
+};
+
+double millisOf(Instant t)
+{
+    return (t.seconds + double(Instant::referenceUnixSeconds)) * 1000.0;
+}
+
+Instant instantOf(double ms)
+{
+    return Instant{ms / 1000.0 - double(Instant::referenceUnixSeconds)};
+}
+
+std::optional<Instant> instantOf(std::optional<double> ms)
+{
+    return ms ? std::optional<Instant>(instantOf(*ms)) : std::nullopt;
+}
+
+} // namespace
+
 class CalendarTest : public QObject {
     Q_OBJECT
 private slots:
@@ -64,6 +156,65 @@ private slots:
         // Fractions of a second survive month arithmetic.
         QCOMPARE(sp.addingMonths(Instant{100.25}, 1)->seconds - 100.25, 31 * 86400.0);
         QCOMPARE(sp.addingDays(Instant{1e300}, 1), std::nullopt);
+    }
+
+    // Day starts, dates and day or year arithmetic give exactly what ICU's calendar gives, at every hour
+    // around each change of offset (gaps and repeats at midnight, half-hour and whole-day changes) and at
+    // instants with fractions of a second, from the Gregorian years on.
+    void dayArithmeticMatchesTheZoneRules_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        for (const char* zone :
+             {"America/Sao_Paulo", "America/Havana", "America/Santiago", "Asia/Tehran", "Asia/Gaza",
+              "Europe/Berlin", "Australia/Lord_Howe", "Pacific/Apia", "Pacific/Kiritimati",
+              "America/St_Johns", "Africa/Casablanca", "Asia/Kolkata", "America/Godthab", "UTC"})
+            QTest::newRow(zone) << QByteArray(zone);
+    }
+    void dayArithmeticMatchesTheZoneRules()
+    {
+        QFETCH(QByteArray, zone);
+        const Calendar calendar(zone);
+        const IcuCalendar icu(zone);
+
+        QList<double> instants;
+        // Around every change of offset from 1900 to 2045 (and the zone's rules beyond, for the last).
+        double from = -2208988800000.0;
+        icu::TimeZoneTransition transition;
+        while (icu.zone().getNextTransition(from, false, transition) && transition.getTime() < 2.4e12) {
+            from = transition.getTime();
+            for (const double hours :
+                 {-49.0, -25.0, -24.0, -23.0, -2.0, -1.0, -0.5, 0.0, 0.5, 1.0, 2.0, 23.0, 24.0, 25.0, 49.0})
+                instants.append(from + hours * 3'600'000);
+            instants.append(from - 1);
+            instants.append(from + 0.25);
+        }
+        // And anywhere from 1600 to 2300, with fractions of a second.
+        quint64 state = 0x9E3779B97F4A7C15ull;
+        for (int i = 0; i < 1500; ++i) {
+            state = state * 6364136223846793005ull + 1442695040888963407ull;
+            const double span = 2.1e13;
+            const double ms = -1.1676e13 + double(state >> 11) / double(1ull << 53) * span;
+            instants.append(i % 2 ? std::floor(ms) : ms);
+        }
+
+        for (const double ms : std::as_const(instants)) {
+            const Instant t = instantOf(ms);
+            const double seen = millisOf(t); // as the calendar reads the instant
+            const QString where =
+                QStringLiteral("%1 at %2 ms").arg(QString::fromLatin1(zone)).arg(ms, 0, 'f', 3);
+            const Instant start = calendar.startOfDay(t);
+            QVERIFY2(start == instantOf(icu.startOfDay(seen)),
+                     qPrintable(QStringLiteral("start of day, ") + where));
+            const Calendar::Components c = calendar.components(t);
+            QVERIFY2((QList<int>{c.year, c.month, c.day, c.hour, c.minute, c.second}) == icu.components(seen),
+                     qPrintable(QStringLiteral("date, ") + where));
+            for (const int days : {-400, -31, -1, 1, 7, 31, 365})
+                QVERIFY2(calendar.addingDays(t, days) == instantOf(icu.adding(seen, UCAL_DATE, days)),
+                         qPrintable(QStringLiteral("%1 days, ").arg(days) + where));
+            for (const int years : {-1, 1, 4})
+                QVERIFY2(calendar.addingYears(t, years) == instantOf(icu.adding(seen, UCAL_YEAR, years)),
+                         qPrintable(QStringLiteral("%1 years, ").arg(years) + where));
+        }
     }
 
     void components()
