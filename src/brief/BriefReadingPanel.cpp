@@ -34,6 +34,18 @@ QFont scaled(const QFont& base, qreal points, QFont::Weight weight = QFont::Norm
     return font;
 }
 
+// The reading is narrower than the panel at large widths, but the panel's layout asks a wrapped label for
+// its height at the full width of the row: the height is worked out for the width the label really gets,
+// or its last lines would be cut.
+class ReadingText : public QLabel {
+public:
+    using QLabel::QLabel;
+    int heightForWidth(int width) const override
+    {
+        return QLabel::heightForWidth(std::min(width, maximumWidth()));
+    }
+};
+
 QLabel* symbolLabel(QWidget* parent)
 {
     auto* label = new QLabel(parent);
@@ -156,7 +168,7 @@ BriefReadingPanel::BriefReadingPanel(BriefReading::Inputs inputs, std::function<
     layout->addWidget(m_headingRow);
 
     // The reading.
-    m_text = new QLabel(this);
+    m_text = new ReadingText(this);
     m_text->setObjectName(QStringLiteral("briefReadingText"));
     m_text->setTextFormat(Qt::RichText);
     m_text->setWordWrap(true);

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QtTest>
 
 namespace {
@@ -105,6 +106,29 @@ private slots:
         menu->setCurrentIndex(2);
         emit menu->activated(2);
         QCOMPARE(text->accessibleName(), "Resumo. " + panel.reading().inputs().brief.interestReading);
+    }
+
+    // The reading stops widening at large widths; its height must still be that of the width it gets.
+    void summaryIsNeverClipped()
+    {
+        QWidget host;
+        auto* layout = new QVBoxLayout(&host);
+        auto* panel = new BriefReadingPanel(inputs(), {}, &host);
+        layout->addWidget(panel);
+        layout->addStretch(1);
+        host.resize(400, 1500);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        auto* text = find<QLabel>(panel, "briefReadingText");
+        for (int width = 300; width <= 1700; width += 23) {
+            host.resize(width, 1500);
+            QCoreApplication::processEvents();
+            QVERIFY2(text->height() >= text->heightForWidth(text->width()),
+                     qPrintable(QStringLiteral("%1 wide: %2 of %3 high")
+                                    .arg(width)
+                                    .arg(text->height())
+                                    .arg(text->heightForWidth(text->width()))));
+        }
     }
 
     void factsAreListed()
