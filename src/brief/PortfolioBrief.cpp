@@ -10,6 +10,7 @@
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace {
 
@@ -27,9 +28,10 @@ QString counted(qsizetype n, QStringView one, QStringView many)
     return QString::number(n).append(n == 1 ? one : many);
 }
 
-// A domain of the dated list with the start of its expiry day, the key of every order and window.
+// A domain of the dated list with the start of its expiry day, the key of every order and window. It
+// points into the list of estimated domains, which outlives it: sorting moves no records.
 struct DatedDomain {
-    OwnedDomain domain;
+    const OwnedDomain* domain;
     Instant day;
 };
 
@@ -59,7 +61,7 @@ QList<OwnedDomain> domainsOf(const QList<DatedDomain>& dated)
     QList<OwnedDomain> out;
     out.reserve(dated.size());
     for (const DatedDomain& d : dated)
-        out.append(d.domain);
+        out.append(*d.domain);
     return out;
 }
 
@@ -79,18 +81,21 @@ QString money(const QList<CurrencyAmount>& pairs)
     return parts.join(QStringLiteral(" e "));
 }
 
-QString budget(const QList<OwnedDomain>& domains)
+// The estimated annual cost of the domains, or of those of one renewal mode only.
+QString budget(const QList<OwnedDomain>& domains, std::optional<bool> autoRenew = std::nullopt)
 {
-    if (domains.isEmpty())
-        return {};
     QList<CurrencyAmount> pairs;
     qsizetype withoutCost = 0;
     for (const OwnedDomain& d : domains) {
+        if (autoRenew && d.autoRenew != *autoRenew)
+            continue;
         if (d.annualCost)
             pairs.append({d.currency, *d.annualCost});
         else
             ++withoutCost;
     }
+    if (pairs.isEmpty() && withoutCost == 0)
+        return {};
     QString text = money(pairs);
     if (withoutCost > 0) {
         const QString missing = QString::number(withoutCost) + QStringLiteral(" sem valor informado");
@@ -101,17 +106,16 @@ QString budget(const QList<OwnedDomain>& domains)
 
 QString renewalGroups(const QList<OwnedDomain>& domains)
 {
-    QList<OwnedDomain> manual;
-    QList<OwnedDomain> automatic;
-    for (const OwnedDomain& d : domains)
-        (d.autoRenew ? automatic : manual).append(d);
+    const auto automatic =
+        std::count_if(domains.cbegin(), domains.cend(), [](const OwnedDomain& d) { return d.autoRenew; });
+    const auto manual = domains.size() - automatic;
     QStringList groups;
-    if (!manual.isEmpty())
-        groups.append(counted(manual.size(), u" manual", u" manuais") + QStringLiteral(" (") +
-                      budget(manual) + u')');
-    if (!automatic.isEmpty())
-        groups.append(counted(automatic.size(), u" automática", u" automáticas") + QStringLiteral(" (") +
-                      budget(automatic) + u')');
+    if (manual > 0)
+        groups.append(counted(manual, u" manual", u" manuais") + QStringLiteral(" (") +
+                      budget(domains, false) + u')');
+    if (automatic > 0)
+        groups.append(counted(automatic, u" automática", u" automáticas") + QStringLiteral(" (") +
+                      budget(domains, true) + u')');
     return QStringLiteral("Previsão · ") + groups.join(QStringLiteral(" e ")) + u'.';
 }
 
@@ -139,22 +143,27 @@ QString minimumOffer(const QList<PriceQuote>& quotes, PriceKey key)
     return FinanceFormat::money(lowest, quotes.first().currency) + QStringLiteral(" (") + who + u')';
 }
 
+// `costs` holds every payment up to the end of the reference day, by domain and in the library's order: the
+// payments made by `today` are those of each domain's list that are not later than it.
 std::optional<BriefInsight> annualComparison(const QList<OwnedDomain>& domains,
-                                             const QList<Payment>& payments, const Calendar& calendar,
-                                             const Dates& dates)
+                                             const AnnualDomainCosts& costs, Instant today,
+                                             const Calendar& calendar, const Dates& dates)
 {
-    QHash<QUuid, QList<Payment>> byDomain;
-    for (const Payment& p : payments)
-        byDomain[p.domainID].append(p);
     for (const OwnedDomain& d : domains) {
-        const auto found = byDomain.constFind(d.id);
-        if (!d.annualCost || !d.expiry || found == byDomain.cend())
+        if (!d.annualCost || !d.expiry)
             continue;
-        const QList<Payment>& own = *found;
+        const auto found = costs.paymentsByDomain.constFind(d.id);
+        if (found == costs.paymentsByDomain.cend())
+            continue;
+        QList<Payment> own = *found;
+        if (!std::all_of(own.cbegin(), own.cend(), [&](const Payment& p) { return p.paidAt <= today; }))
+            own.removeIf([&](const Payment& p) { return !(p.paidAt <= today); });
+        if (own.isEmpty())
+            continue;
         const Instant expiryDay = calendar.startOfDay(*d.expiry);
         const Payment* ending = nullptr;
         qsizetype endingCount = 0;
-        for (const Payment& p : own) {
+        for (const Payment& p : std::as_const(own)) {
             // No day is two days long: farther apart, the two cannot share a calendar day.
             if (std::fabs(p.newExpiry.secondsSince(*d.expiry)) >= 2 * 86'400.0)
                 continue;
@@ -476,25 +485,26 @@ PortfolioBrief::PortfolioBrief(const LibraryData& data, Instant today, const Cal
     }
 
     QList<DatedDomain> dated;
-    for (const OwnedDomain& d : estimated) {
+    dated.reserve(estimated.size());
+    for (const OwnedDomain& d : std::as_const(estimated)) {
         if (d.expiry)
-            dated.append({d, calendar.startOfDay(*d.expiry)});
+            dated.append({&d, calendar.startOfDay(*d.expiry)});
     }
     std::stable_sort(dated.begin(), dated.end(), [](const DatedDomain& a, const DatedDomain& b) {
         if (a.day != b.day)
             return a.day < b.day;
-        return plainLess(a.domain.name, b.domain.name);
+        return plainLess(a.domain->name, b.domain->name);
     });
     QList<OwnedDomain> late;
     QList<DatedDomain> ahead;
     QList<OwnedDomain> soon;
     for (const DatedDomain& d : dated) {
-        if (*d.domain.expiry < referenceDay) {
-            late.append(d.domain);
+        if (*d.domain->expiry < referenceDay) {
+            late.append(*d.domain);
         } else {
             ahead.append(d);
             if (d.day <= windowEnd)
-                soon.append(d.domain);
+                soon.append(*d.domain);
         }
     }
     upcoming = domainsOf(ahead);
@@ -513,8 +523,13 @@ PortfolioBrief::PortfolioBrief(const LibraryData& data, Instant today, const Cal
     QList<ProviderGroup> providerGroups;
     {
         QHash<QString, qsizetype> index;
-        for (const OwnedDomain& d : estimated) {
-            const QString key = providerKey(d.provider);
+        // A few providers across many domains: each provider text is keyed once.
+        std::unordered_map<QString, QString> keys;
+        for (const OwnedDomain& d : std::as_const(estimated)) {
+            auto known = keys.find(d.provider);
+            if (known == keys.end())
+                known = keys.emplace(d.provider, providerKey(d.provider)).first;
+            const QString& key = known->second;
             if (key.isEmpty())
                 continue;
             const auto found = index.constFind(key);
@@ -555,10 +570,10 @@ PortfolioBrief::PortfolioBrief(const LibraryData& data, Instant today, const Cal
         if (q.observedAt <= today)
             tracked.append(q);
     }
-    QList<Payment> paid;
+    QList<const Payment*> paid;
     for (const Payment& p : data.payments) {
         if (p.paidAt <= today)
-            paid.append(p);
+            paid.append(&p);
     }
     PriceCatalogChecks checks;
     if (data.priceCatalogChecks) {
@@ -626,7 +641,7 @@ PortfolioBrief::PortfolioBrief(const LibraryData& data, Instant today, const Cal
         upcomingStored.reserve(upcoming.size());
         for (const OwnedDomain& d : upcoming)
             upcomingStored.append(*stored.value(d.id));
-        if (auto insight = annualComparison(upcomingStored, paid, calendar, dates))
+        if (auto insight = annualComparison(upcomingStored, costs, today, calendar, dates))
             made.append(*insight);
     }
     const std::optional<BriefInsight> prices = priceOpportunity(wishGroups, tracked, checks, today, dates);
@@ -654,9 +669,9 @@ PortfolioBrief::PortfolioBrief(const LibraryData& data, Instant today, const Cal
     const auto yearStart = calendar.instant({year, 1, 1, 0, 0, 0});
     const auto nextYearStart = calendar.instant({year + 1, 1, 1, 0, 0, 0});
     QList<CurrencyAmount> paidThisYear;
-    for (const Payment& p : paid) {
-        if (yearStart && nextYearStart && p.paidAt >= *yearStart && p.paidAt < *nextYearStart)
-            paidThisYear.append({p.currency, p.amount});
+    for (const Payment* p : std::as_const(paid)) {
+        if (yearStart && nextYearStart && p->paidAt >= *yearStart && p->paidAt < *nextYearStart)
+            paidThisYear.append({p->currency, p->amount});
     }
     const QString paidText = money(paidThisYear);
 
@@ -706,7 +721,7 @@ PortfolioBrief::PortfolioBrief(const LibraryData& data, Instant today, const Cal
         QList<OwnedDomain> withinYear;
         for (const DatedDomain& d : ahead) {
             if (d.day <= *yearAhead)
-                withinYear.append(d.domain);
+                withinYear.append(*d.domain);
         }
         QString line = QStringLiteral("Previsão para os próximos 12 meses · ") +
                        counted(withinYear.size(), u" vencimento", u" vencimentos");
