@@ -298,6 +298,23 @@ std::optional<qint64> Calendar::difference(Instant from, Instant to, int field) 
 {
     if (!inRange(from) || !inRange(to))
         return std::nullopt;
+    if (field == UCAL_DATE || field == UCAL_YEAR) {
+        // Two day starts of the plain range: their local day numbers, read once each, are the dates.
+        const icu::TimeZone& zone = m_prototype->getTimeZone();
+        const auto dayStartedBy = [&](Instant t) -> std::optional<qint64> {
+            const auto wall = wallTime(zone, toUDate(t));
+            if (!wall)
+                return std::nullopt;
+            const auto start = instantOfWallTime(zone, wall->day, 0);
+            if (!start || fromUDate(*start) != t)
+                return std::nullopt;
+            return wall->day;
+        };
+        const auto a = dayStartedBy(from);
+        const auto b = a ? dayStartedBy(to) : std::nullopt;
+        if (a && b)
+            return field == UCAL_DATE ? *b - *a : wholeYears(dateOfDay(*a), dateOfDay(*b));
+    }
     // Between two starts of days the count is one of calendar dates. Counted on the wall clock, a day
     // that starts at 01:00 after a gap at midnight would fall short of the next midnight and lose a day.
     if (startOfDay(from) == from && startOfDay(to) == to) {

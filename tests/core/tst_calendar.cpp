@@ -1,5 +1,6 @@
 #include "FinanceTestSupport.h"
 
+#include <QDate>
 #include <cmath>
 #include <memory>
 #include <unicode/basictz.h>
@@ -83,6 +84,22 @@ double millisOf(Instant t)
 Instant instantOf(double ms)
 {
     return Instant{ms / 1000.0 - double(Instant::referenceUnixSeconds)};
+}
+
+QDate dateOf(const QList<int>& components)
+{
+    return QDate(components[0], components[1], components[2]);
+}
+
+// The most years that, added to one date (29 February becoming the 28th), do not pass the other.
+qint64 wholeYears(QDate from, QDate to)
+{
+    qint64 n = to.year() - from.year();
+    if (to >= from && from.addYears(int(n)) > to)
+        --n;
+    else if (to < from && from.addYears(int(n)) < to)
+        ++n;
+    return n;
 }
 
 std::optional<Instant> instantOf(std::optional<double> ms)
@@ -197,7 +214,8 @@ private slots:
             instants.append(i % 2 ? std::floor(ms) : ms);
         }
 
-        for (const double ms : std::as_const(instants)) {
+        for (qsizetype i = 0; i < instants.size(); ++i) {
+            const double ms = instants[i];
             const Instant t = instantOf(ms);
             const double seen = millisOf(t); // as the calendar reads the instant
             const QString where =
@@ -211,6 +229,14 @@ private slots:
             for (const int days : {-400, -31, -1, 1, 7, 31, 365})
                 QVERIFY2(calendar.addingDays(t, days) == instantOf(icu.adding(seen, UCAL_DATE, days)),
                          qPrintable(QStringLiteral("%1 days, ").arg(days) + where));
+            // Whole days and years between this day and one some way off, as the dates count them.
+            const Instant other = instantOf(instants[(i * 7919 + 13) % instants.size()]);
+            const QDate day = dateOf(icu.components(millisOf(start)));
+            const QDate otherDay = dateOf(icu.components(millisOf(calendar.startOfDay(other))));
+            QVERIFY2(calendar.daysBetween(start, calendar.startOfDay(other)) == day.daysTo(otherDay),
+                     qPrintable(QStringLiteral("days between, ") + where));
+            QVERIFY2(calendar.yearsBetween(start, calendar.startOfDay(other)) == wholeYears(day, otherDay),
+                     qPrintable(QStringLiteral("years between, ") + where));
             for (const int years : {-1, 1, 4})
                 QVERIFY2(calendar.addingYears(t, years) == instantOf(icu.adding(seen, UCAL_YEAR, years)),
                          qPrintable(QStringLiteral("%1 years, ").arg(years) + where));
