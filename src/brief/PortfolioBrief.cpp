@@ -28,6 +28,19 @@ QString counted(qsizetype n, QStringView one, QStringView many)
     return QString::number(n).append(n == 1 ? one : many);
 }
 
+// Lists of the working sets point at the records of the estimated list, which outlives them.
+using Domains = QList<const OwnedDomain*>;
+
+const OwnedDomain& recordOf(const OwnedDomain& d)
+{
+    return d;
+}
+
+const OwnedDomain& recordOf(const OwnedDomain* d)
+{
+    return *d;
+}
+
 // A domain of the dated list with the start of its expiry day, the key of every order and window. It
 // points into the list of estimated domains, which outlives it: sorting moves no records.
 struct DatedDomain {
@@ -37,15 +50,15 @@ struct DatedDomain {
 
 struct ProviderGroup {
     QString key;
-    QList<OwnedDomain> domains;
+    Domains domains;
 
     // The smallest of its provider texts in plain character order, trimmed.
     QString label() const
     {
-        QString smallest = domains.first().provider;
-        for (const OwnedDomain& d : domains) {
-            if (plainLess(d.provider, smallest))
-                smallest = d.provider;
+        QString smallest = domains.first()->provider;
+        for (const OwnedDomain* d : domains) {
+            if (plainLess(d->provider, smallest))
+                smallest = d->provider;
         }
         return trimmedText(smallest);
     }
@@ -82,11 +95,12 @@ QString money(const QList<CurrencyAmount>& pairs)
 }
 
 // The estimated annual cost of the domains, or of those of one renewal mode only.
-QString budget(const QList<OwnedDomain>& domains, std::optional<bool> autoRenew = std::nullopt)
+template <typename List> QString budget(const List& domains, std::optional<bool> autoRenew = std::nullopt)
 {
     QList<CurrencyAmount> pairs;
     qsizetype withoutCost = 0;
-    for (const OwnedDomain& d : domains) {
+    for (const auto& item : domains) {
+        const OwnedDomain& d = recordOf(item);
         if (autoRenew && d.autoRenew != *autoRenew)
             continue;
         if (d.annualCost)
@@ -104,10 +118,10 @@ QString budget(const QList<OwnedDomain>& domains, std::optional<bool> autoRenew 
     return text;
 }
 
-QString renewalGroups(const QList<OwnedDomain>& domains)
+QString renewalGroups(const Domains& domains)
 {
     const auto automatic =
-        std::count_if(domains.cbegin(), domains.cend(), [](const OwnedDomain& d) { return d.autoRenew; });
+        std::count_if(domains.cbegin(), domains.cend(), [](const OwnedDomain* d) { return d->autoRenew; });
     const auto manual = domains.size() - automatic;
     QStringList groups;
     if (manual > 0)
@@ -145,11 +159,11 @@ QString minimumOffer(const QList<PriceQuote>& quotes, PriceKey key)
 
 // `costs` holds every payment up to the end of the reference day, by domain and in the library's order: the
 // payments made by `today` are those of each domain's list that are not later than it.
-std::optional<BriefInsight> annualComparison(const QList<OwnedDomain>& domains,
-                                             const AnnualDomainCosts& costs, Instant today,
-                                             const Calendar& calendar, const Dates& dates)
+std::optional<BriefInsight> annualComparison(const Domains& domains, const AnnualDomainCosts& costs,
+                                             Instant today, const Calendar& calendar, const Dates& dates)
 {
-    for (const OwnedDomain& d : domains) {
+    for (const OwnedDomain* stored : domains) {
+        const OwnedDomain& d = *stored;
         if (!d.annualCost || !d.expiry)
             continue;
         const auto found = costs.paymentsByDomain.constFind(d.id);
@@ -408,12 +422,12 @@ QString renewalKind(const OwnedDomain& d)
     return d.autoRenew ? QStringLiteral("automática.") : QStringLiteral("manual.");
 }
 
-std::optional<QString> priorityNarrative(const QList<OwnedDomain>& late, const QList<OwnedDomain>& soon,
+std::optional<QString> priorityNarrative(const Domains& late, const Domains& soon,
                                          const QList<OwnedDomain>& missing,
                                          const QList<OwnedDomain>& upcoming, const Dates& dates)
 {
     if (!late.isEmpty()) {
-        const OwnedDomain& d = late.first();
+        const OwnedDomain& d = *late.first();
         if (late.size() == 1)
             return QStringLiteral("O vencimento cadastrado de ") + d.name + QStringLiteral(" passou em ") +
                    dates(*d.expiry) + QStringLiteral(". A renovação consta como ") + renewalKind(d);
@@ -422,12 +436,12 @@ std::optional<QString> priorityNarrative(const QList<OwnedDomain>& late, const Q
                QStringLiteral(", com data de ") + dates(*d.expiry) + u'.';
     }
     if (!soon.isEmpty()) {
-        const OwnedDomain& d = soon.first();
+        const OwnedDomain& d = *soon.first();
         if (soon.size() == 1)
             return d.name + QStringLiteral(" vence em ") + dates(*d.expiry) +
                    QStringLiteral(" e tem renovação ") + renewalKind(d);
         const auto manual =
-            std::count_if(soon.cbegin(), soon.cend(), [](const OwnedDomain& x) { return !x.autoRenew; });
+            std::count_if(soon.cbegin(), soon.cend(), [](const OwnedDomain* x) { return !x->autoRenew; });
         const auto automatic = soon.size() - manual;
         const QString mix = manual == 0 ? QStringLiteral("todas automáticas")
                             : automatic == 0
@@ -495,16 +509,16 @@ PortfolioBrief::PortfolioBrief(const LibraryData& data, Instant today, const Cal
             return a.day < b.day;
         return plainLess(a.domain->name, b.domain->name);
     });
-    QList<OwnedDomain> late;
+    Domains late;
     QList<DatedDomain> ahead;
-    QList<OwnedDomain> soon;
+    Domains soon;
     for (const DatedDomain& d : dated) {
         if (*d.domain->expiry < referenceDay) {
-            late.append(*d.domain);
+            late.append(d.domain);
         } else {
             ahead.append(d);
             if (d.day <= windowEnd)
-                soon.append(*d.domain);
+                soon.append(d.domain);
         }
     }
     upcoming = domainsOf(ahead);
@@ -535,9 +549,9 @@ PortfolioBrief::PortfolioBrief(const LibraryData& data, Instant today, const Cal
             const auto found = index.constFind(key);
             if (found == index.cend()) {
                 index.insert(key, providerGroups.size());
-                providerGroups.append({key, {d}});
+                providerGroups.append({key, {&d}});
             } else {
-                providerGroups[*found].domains.append(d);
+                providerGroups[*found].domains.append(&d);
             }
         }
     }
@@ -605,12 +619,12 @@ PortfolioBrief::PortfolioBrief(const LibraryData& data, Instant today, const Cal
     if (!late.isEmpty())
         made.append({QStringLiteral("overdue"),
                      counted(late.size(), u" vencimento em atraso", u" vencimentos em atraso"),
-                     QStringLiteral("Desde ") + dates(*late.first().expiry) + QStringLiteral(". ") +
+                     QStringLiteral("Desde ") + dates(*late.first()->expiry) + QStringLiteral(". ") +
                          renewalGroups(late),
                      QStringLiteral("exclamationmark.circle"), BriefTarget::of(BriefTarget::Kind::overdue)});
     if (!soon.isEmpty()) {
         const auto manual =
-            std::count_if(soon.cbegin(), soon.cend(), [](const OwnedDomain& d) { return !d.autoRenew; });
+            std::count_if(soon.cbegin(), soon.cend(), [](const OwnedDomain* d) { return !d->autoRenew; });
         QString title;
         QString second = QStringLiteral("Estimativa · ") + budget(soon) + u'.';
         if (manual == soon.size()) {
@@ -637,10 +651,10 @@ PortfolioBrief::PortfolioBrief(const LibraryData& data, Instant today, const Cal
         stored.reserve(data.domains.size());
         for (const OwnedDomain& d : data.domains)
             stored.insert(d.id, &d);
-        QList<OwnedDomain> upcomingStored;
+        Domains upcomingStored;
         upcomingStored.reserve(upcoming.size());
         for (const OwnedDomain& d : upcoming)
-            upcomingStored.append(*stored.value(d.id));
+            upcomingStored.append(stored.value(d.id));
         if (auto insight = annualComparison(upcomingStored, costs, today, calendar, dates))
             made.append(*insight);
     }
@@ -659,7 +673,7 @@ PortfolioBrief::PortfolioBrief(const LibraryData& data, Instant today, const Cal
         made.append({QStringLiteral("next-due"), QStringLiteral("Próximo vencimento em ") + dates(*d.expiry),
                      d.name + QStringLiteral(" · ") +
                          (d.autoRenew ? QStringLiteral("automática") : QStringLiteral("manual")) +
-                         QStringLiteral(" · ") + budget({d}),
+                         QStringLiteral(" · ") + budget(Domains{&d}),
                      QStringLiteral("calendar"), BriefTarget::domain(d.id)});
     }
     insights = made.mid(0, 4);
@@ -718,10 +732,10 @@ PortfolioBrief::PortfolioBrief(const LibraryData& data, Instant today, const Cal
         evidence.append(QStringLiteral("Próximos vencimentos · ") + items.join(QStringLiteral(", ")) + u'.');
     }
     if (const auto yearAhead = calendar.addingYears(referenceDay, 1)) {
-        QList<OwnedDomain> withinYear;
+        Domains withinYear;
         for (const DatedDomain& d : ahead) {
             if (d.day <= *yearAhead)
-                withinYear.append(*d.domain);
+                withinYear.append(d.domain);
         }
         QString line = QStringLiteral("Previsão para os próximos 12 meses · ") +
                        counted(withinYear.size(), u" vencimento", u" vencimentos");
