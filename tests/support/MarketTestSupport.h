@@ -3,6 +3,7 @@
 #include "EntryTestSupport.h"
 #include "core/Decimal.h"
 #include "core/LibraryStore.h"
+#include "market/sources/MarketExtractedOffer.h"
 
 #include <QFile>
 #include <memory>
@@ -38,6 +39,23 @@ inline PriceQuote quote(const QString& provider, const QString& tld, const char*
     q.observedAt = at;
     q.origin = origin;
     return q;
+}
+
+// An offer as a page reading gives it; null texts are absent values.
+inline MarketExtractedOffer offer(const char* provider, const char* currency, const char* registration,
+                                  const char* renewal, bool usedAI = false)
+{
+    MarketExtractedOffer o;
+    if (provider)
+        o.provider = QString::fromUtf8(provider);
+    if (currency)
+        o.currency = QString::fromLatin1(currency);
+    if (registration)
+        o.registration = Decimal::parse(QString::fromLatin1(registration));
+    if (renewal)
+        o.renewal = Decimal::parse(QString::fromLatin1(renewal));
+    o.usedAI = usedAI;
+    return o;
 }
 
 } // namespace MarketTest
