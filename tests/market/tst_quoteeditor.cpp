@@ -66,6 +66,7 @@ private slots:
     void whatTypingReads_data();
     void whatTypingReads();
     void plainHttpFailsOnRequest();
+    void defaultReaderRefusesBeforeAnyRequest();
     void emptyingTheLinkStops();
     void freshDraftFills_data();
     void freshDraftFills();
@@ -180,6 +181,21 @@ void QuoteEditorTest::plainHttpFailsOnRequest()
     m_pages.answer(QStringLiteral("Cole um link HTTPS da página da oferta."));
     QCOMPARE(m->readState().kind, QuoteEditorModel::ReadState::failed);
     QCOMPARE(m->readFeedback().text, QStringLiteral("Cole um link HTTPS da página da oferta."));
+}
+
+void QuoteEditorTest::defaultReaderRefusesBeforeAnyRequest()
+{
+    QuoteEditorModel m(m_fixture->store, QStringLiteral("com"), QuoteEditorModel::offerPageReader(), noModel);
+    m.editSource(QStringLiteral("http://loja.example/precos"));
+    m.readLink(false);
+    QTRY_COMPARE(m.readState().kind, QuoteEditorModel::ReadState::failed);
+    QCOMPARE(m.readState().message, QStringLiteral("Cole um link HTTPS da página da oferta."));
+
+    QuoteEditorModel bad(m_fixture->store, QStringLiteral("com/"), QuoteEditorModel::offerPageReader(), noModel);
+    bad.editSource(QStringLiteral("https://loja.example/precos"));
+    bad.readLink(false);
+    QTRY_COMPARE(bad.readState().kind, QuoteEditorModel::ReadState::failed);
+    QCOMPARE(bad.readState().message, QStringLiteral("Selecione uma extensão válida."));
 }
 
 void QuoteEditorTest::emptyingTheLinkStops()
