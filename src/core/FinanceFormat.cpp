@@ -70,6 +70,13 @@ QString FinanceFormat::day(Instant date)
                                 icu::DateFormat::createDateInstance(icu::DateFormat::kMedium, icuLocale())));
 }
 
+QString FinanceFormat::day(Instant date, const QLocale& locale)
+{
+    const icu::Locale other(locale.name().toLatin1().constData());
+    return formatDate(date, std::unique_ptr<icu::DateFormat>(
+                                icu::DateFormat::createDateInstance(icu::DateFormat::kMedium, other)));
+}
+
 QString FinanceFormat::month(Instant date)
 {
     UErrorCode status = U_ZERO_ERROR;

@@ -32,6 +32,8 @@ const QLocale& locale();
 
 // "22 de nov. de 2026"
 QString day(Instant date);
+// The medium date without time of another locale ("Dec 14, 2026" in en_US).
+QString day(Instant date, const QLocale& locale);
 // "Novembro de 2026"
 QString month(Instant date);
 // The date in pt_BR by an ICU date skeleton ("EEEEdMMMM": "sábado, 12 de dezembro"); empty for a

@@ -7,6 +7,7 @@
 #include "finance/PaymentsView.h"
 #include "finance/RenewalsView.h"
 #include "market/PricesView.h"
+#include "market/WishlistView.h"
 #include "overview/OverviewView.h"
 #include "portfolio/PortfolioView.h"
 #include "portfolio/ProvidersView.h"
@@ -426,6 +427,8 @@ QWidget* WorkspaceWindow::buildPage(Destination page)
         return new PricesView(
             m_store, m_navigation->market(), m_navigation->priceTLD(),
             [navigation = m_navigation] { navigation->openDiscovery(); }, m_pages);
+    if (page == Destination::wishlist)
+        return new WishlistView(m_store, *m_navigation, m_pages);
     return new PlaceholderPage(page, m_pages);
 }
 

@@ -1,0 +1,414 @@
+#include "FinanceTestSupport.h"
+#include "core/LibraryStore.h"
+#include "entry/DomainEditor.h"
+#include "entry/DomainEditorModel.h"
+#include "entry/GrowingTextWidget.h"
+#include "market/MarketWishlist.h"
+#include "market/WishEditor.h"
+#include "market/WishEditorModel.h"
+#include "market/WishlistListModel.h"
+#include "market/WishlistView.h"
+#include "portfolio/EmptyStateWidget.h"
+#include "shell/MessageDialog.h"
+#include "shell/WorkspaceNavigation.h"
+#include "shell/WorkspaceWindow.h"
+
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+WishItem wish(const QString& name, const QString& notes = {}, Instant createdAt = saoPaulo(2026, 12, 1))
+{
+    WishItem w;
+    w.name = name;
+    w.notes = notes;
+    w.createdAt = createdAt;
+    return w;
+}
+
+LibraryData libraryOf(const QList<WishItem>& wishes)
+{
+    LibraryData data;
+    data.wishes = wishes;
+    return data;
+}
+
+// Sixty wishes, the first stored the newest: row i holds wish i.
+QList<WishItem> many()
+{
+    QList<WishItem> out;
+    for (int i = 0; i < 60; ++i)
+        out.append(wish(QStringLiteral("nome%1.com.br").arg(i, 2, 10, QChar(u'0')),
+                        i % 2 ? QStringLiteral("ímpar") : QString(),
+                        saoPaulo(2026, 1, 1).addingSeconds(-60.0 * i)));
+    return out;
+}
+
+QStringList actionTexts(const QMenu* menu)
+{
+    QStringList out;
+    for (const QAction* action : menu->actions())
+        out.append(action->isSeparator() ? QStringLiteral("—") : action->text());
+    return out;
+}
+
+QAction* action(const QMenu* menu, const QString& name)
+{
+    return menu->findChild<QAction*>(name);
+}
+
+bool isCentred(QListView* list, int row)
+{
+    const QRect rect = list->visualRect(list->model()->index(row, 0));
+    return std::abs(rect.center().y() - list->viewport()->rect().center().y()) <= rect.height() / 2 + 1;
+}
+
+} // namespace
+
+class WishlistViewTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        MessageDialog::install(&m_alerts);
+        Calendar::setFixed(Calendar(QByteArray("America/Sao_Paulo")));
+        Clock::setFixed(saoPaulo(2026, 12, 14, 15));
+        MarketWishlist::setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    }
+    void cleanupTestCase()
+    {
+        MessageDialog::install(nullptr);
+        MarketWishlist::setLocale(std::nullopt);
+        Clock::setFixed(std::nullopt);
+        Calendar::setFixed(std::nullopt);
+    }
+    void init() { m_alerts = {}; }
+
+    void emptyLibraryShowsTheNoticeWithoutField()
+    {
+        LibraryStore store(std::nullopt, libraryOf({}), true);
+        WorkspaceNavigation navigation;
+        WishlistView page(store, navigation);
+        auto* add = page.findChild<QPushButton*>(QStringLiteral("saveWish"));
+        QVERIFY(add);
+        QCOMPARE(add->text(), QStringLiteral("Salvar domínio"));
+        QCOMPARE(add->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+B")));
+        QVERIFY(!page.filter()->isVisibleTo(&page));
+        auto* empty = page.findChild<EmptyStateWidget*>(QStringLiteral("wishEmpty"));
+        QVERIFY(empty->isVisibleTo(&page));
+        QCOMPARE(empty->titleLabel()->text(), QStringLiteral("Nenhum domínio salvo"));
+        QCOMPARE(empty->descriptionLabel()->text(),
+                 QStringLiteral("Salve um domínio aqui ou nos resultados da busca."));
+
+        // The first wish brings the field and the list.
+        store.saveWish(wish("a.com.br"));
+        QVERIFY(page.filter()->isVisibleTo(&page));
+        QVERIFY(page.list()->isVisibleTo(&page));
+    }
+
+    void filterWithoutMatchesNamesTheQuery()
+    {
+        LibraryStore store(std::nullopt, libraryOf({wish("a.com.br", "nota"), wish("b.com.br")}), true);
+        WorkspaceNavigation navigation;
+        WishlistView page(store, navigation);
+        QVERIFY(page.filter()->maximumWidth() <= 330);
+        QTest::keyClicks(page.filter(), QStringLiteral("zz"));
+        auto* none = page.findChild<EmptyStateWidget*>(QStringLiteral("wishNoResults"));
+        QVERIFY(none->isVisibleTo(&page));
+        QVERIFY(page.filter()->isVisibleTo(&page));
+        QCOMPARE(none->titleLabel()->text(), QStringLiteral("Nenhum resultado para “zz”"));
+        page.filter()->clear();
+        QVERIFY(page.list()->isVisibleTo(&page));
+        QCOMPARE(page.model().rowCount(), 2);
+    }
+
+    void rowsReadTheNoteOrTheSavedDate()
+    {
+        LibraryStore store(std::nullopt,
+                           libraryOf({wish("a.com.br", "Para a loja", saoPaulo(2026, 3, 2)),
+                                      wish("b.com.br", {}, saoPaulo(2026, 3, 1))}),
+                           true);
+        WorkspaceNavigation navigation;
+        WishlistView page(store, navigation);
+        const QAbstractItemModel* model = page.list()->model();
+        QCOMPARE(model->index(0, 0).data(WishlistListModel::DetailRole).toString(),
+                 QStringLiteral("Para a loja"));
+        QCOMPARE(model->index(1, 0).data(WishlistListModel::DetailRole).toString(),
+                 QStringLiteral("Salvo em 1 de mar. de 2026"));
+    }
+
+    void revealClearsAFilterThatHidesTheWish()
+    {
+        LibraryStore store(std::nullopt, libraryOf(many()), true);
+        WorkspaceWindow window(store);
+        window.resize(1190, 792);
+        window.navigation().show(Destination::wishlist);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* page = qobject_cast<WishlistView*>(window.page());
+        QVERIFY(page);
+        // The wanted wish has no note: "ímpar" hides it.
+        page->filter()->setText(QStringLiteral("ímpar"));
+        QCOMPARE(page->model().rowCount(), 30);
+        const QUuid wanted = store.data().wishes[46].id;
+        QVERIFY(!window.navigation().revealWish(store.data(), wanted));
+        QCOMPARE(window.page(), page);
+        QCOMPARE(page->filter()->text(), QString());
+        QCOMPARE(page->selected(), std::optional(wanted));
+        const QModelIndexList rows = page->list()->selectionModel()->selectedIndexes();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().row(), 46);
+        QTRY_VERIFY(isCentred(page->list(), 46));
+    }
+
+    void revealKeepsAFilterThatShowsTheWish()
+    {
+        LibraryStore store(std::nullopt, libraryOf(many()), true);
+        WorkspaceWindow window(store);
+        window.resize(1190, 792);
+        window.navigation().show(Destination::wishlist);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* page = qobject_cast<WishlistView*>(window.page());
+        page->filter()->setText(QStringLiteral("ímpar"));
+        const QUuid wanted = store.data().wishes[31].id;
+        QVERIFY(!window.navigation().revealWish(store.data(), wanted));
+        QCOMPARE(page->filter()->text(), QStringLiteral("ímpar"));
+        QCOMPARE(page->selected(), std::optional(wanted));
+        QTRY_VERIFY(isCentred(page->list(), 15));
+
+        // Asking again for the same wish selects and centres it again.
+        page->list()->scrollToTop();
+        page->list()->setCurrentIndex(page->list()->model()->index(0, 0));
+        QCOMPARE(page->selected(), std::optional(store.data().wishes[1].id));
+        QVERIFY(!isCentred(page->list(), 15));
+        QVERIFY(!window.navigation().revealWish(store.data(), wanted));
+        QCOMPARE(page->selected(), std::optional(wanted));
+        QTRY_VERIFY(isCentred(page->list(), 15));
+    }
+
+    void revealOfARemovedWishChangesNothing()
+    {
+        LibraryStore store(std::nullopt, libraryOf(many()), true);
+        WorkspaceWindow window(store);
+        window.resize(1190, 792);
+        window.navigation().show(Destination::wishlist);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* page = qobject_cast<WishlistView*>(window.page());
+        page->filter()->setText(QStringLiteral("ímpar"));
+        page->list()->setCurrentIndex(page->list()->model()->index(2, 0));
+        const QUuid kept = store.data().wishes[5].id;
+        QCOMPARE(page->selected(), std::optional(kept));
+
+        // The request comes while the page is hidden; the wish goes before the page shows again.
+        window.hide();
+        const QUuid gone = store.data().wishes[10].id;
+        QVERIFY(!window.navigation().revealWish(store.data(), gone));
+        store.removeWish(gone);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.page(), page);
+        QCOMPARE(page->filter()->text(), QStringLiteral("ímpar"));
+        QCOMPARE(page->selected(), std::optional(kept));
+        QCOMPARE(page->list()->currentIndex().row(), 2);
+    }
+
+    void saveIsDisabledForBlanksAndKeepsThePressMoment()
+    {
+        LibraryStore store(std::nullopt, libraryOf({}), true);
+        WorkspaceNavigation navigation;
+        WishlistView page(store, navigation);
+        const Instant pressed = saoPaulo(2026, 12, 14, 15);
+        Clock::setFixed(pressed);
+        page.findChild<QPushButton*>(QStringLiteral("saveWish"))->click();
+        auto* editor = qobject_cast<WishEditor*>(page.sheet());
+        QVERIFY(editor);
+        QCOMPARE(editor->findChild<QLabel*>(QStringLiteral("wishEditorTitle"))->text(),
+                 QStringLiteral("Salvar na lista de interesse"));
+        auto* name = editor->findChild<QLineEdit*>(QStringLiteral("wishName"));
+        auto* save = editor->findChild<QPushButton*>(QStringLiteral("wishSave"));
+        QVERIFY(!save->isEnabled());
+        QTest::keyClicks(name, QStringLiteral("   "));
+        QVERIFY(!save->isEnabled());
+        name->clear();
+        QTest::keyClicks(name, QStringLiteral("Nova.Loja.com.br"));
+        QVERIFY(save->isEnabled());
+        // Saving happens a while after the press.
+        Clock::setFixed(pressed.addingSeconds(300));
+        editor->findChild<GrowingTextWidget*>(QStringLiteral("wishNotes"))
+            ->setPlainText(QStringLiteral("ideia"));
+        save->click();
+        Clock::setFixed(saoPaulo(2026, 12, 14, 15));
+        QCOMPARE(store.data().wishes.size(), 1);
+        QCOMPARE(store.data().wishes[0].name, QStringLiteral("nova.loja.com.br"));
+        QCOMPARE(store.data().wishes[0].notes, QStringLiteral("ideia"));
+        QCOMPARE(store.data().wishes[0].createdAt, pressed);
+        QTRY_VERIFY(!page.sheet());
+    }
+
+    void editorShowsFailuresAndStaysOpen()
+    {
+        LibraryStore store(std::nullopt, libraryOf({wish("loja.com.br"), wish("outra.com.br")}), true);
+        WorkspaceNavigation navigation;
+        WishlistView page(store, navigation);
+        page.editWish(store.data().wishes[1]);
+        auto* editor = qobject_cast<WishEditor*>(page.sheet());
+        QVERIFY(editor);
+        QCOMPARE(editor->findChild<QLabel*>(QStringLiteral("wishEditorTitle"))->text(),
+                 QStringLiteral("Editar nome salvo"));
+        QCOMPARE(editor->width(), WishEditor::sheetWidth);
+        auto* name = editor->findChild<QLineEdit*>(QStringLiteral("wishName"));
+        auto* error = editor->findChild<QLabel*>(QStringLiteral("wishError"));
+        QVERIFY(!error->isVisibleTo(editor));
+        name->setText(QStringLiteral(" LOJA.com.br "));
+        QTest::keyClick(name, Qt::Key_Return);
+        QCOMPARE(name->text(), QStringLiteral("loja.com.br"));
+        QVERIFY(error->isVisibleTo(editor));
+        QCOMPARE(error->text(), QStringLiteral("Este domínio já está salvo."));
+        QCOMPARE(page.sheet(), editor);
+        QCOMPARE(store.data().wishes[1].name, QStringLiteral("outra.com.br"));
+        // Escape closes it unsaved.
+        QTest::keyClick(name, Qt::Key_Escape);
+        QTRY_VERIFY(!page.sheet());
+    }
+
+    void addToPortfolioTurnsDisabledOnceTheFormSaves()
+    {
+        LibraryStore store(std::nullopt, libraryOf({wish("loja.com.br")}), true);
+        WorkspaceNavigation navigation;
+        WishlistView page(store, navigation);
+        const WishItem item = store.data().wishes[0];
+        std::unique_ptr<QMenu> menu(page.optionsMenu(item, &page));
+        QCOMPARE(menu->accessibleName(), QStringLiteral("Opções de loja.com.br"));
+        const QStringList texts = actionTexts(menu.get());
+        QCOMPARE(texts.mid(texts.size() - 4),
+                 (QStringList{"Adicionar ao portfólio…", "Editar anotação…", "—", "Remover da lista…"}));
+        QVERIFY(texts.size() > 4); // the registrar links come first
+        QAction* own = action(menu.get(), QStringLiteral("addToPortfolio"));
+        QVERIFY(own->isEnabled());
+        own->trigger();
+        auto* form = qobject_cast<DomainEditor*>(page.sheet());
+        QVERIFY(form);
+        QCOMPARE(form->model().name(), QStringLiteral("loja.com.br"));
+        QVERIFY(form->model().save());
+        form->accept();
+        QTRY_VERIFY(!page.sheet());
+        QCOMPARE(store.data().wishes.size(), 1);
+        menu.reset(page.optionsMenu(item, &page));
+        QVERIFY(!action(menu.get(), QStringLiteral("addToPortfolio"))->isEnabled());
+    }
+
+    void removalAsksFirstAndUndoes()
+    {
+        LibraryStore store(std::nullopt, libraryOf({wish("a.com.br"), wish("b.com.br")}), true);
+        WorkspaceWindow window(store);
+        window.navigation().show(Destination::wishlist);
+        auto* page = qobject_cast<WishlistView*>(window.page());
+        QVERIFY(page);
+        const WishItem item = store.data().wishes[0];
+        std::unique_ptr<QMenu> menu(page->optionsMenu(item, page));
+        m_alerts.setNextButton(QStringLiteral("Cancelar"));
+        action(menu.get(), QStringLiteral("removeWish"))->trigger();
+        QCOMPARE(m_alerts.shown.size(), 1);
+        QCOMPARE(m_alerts.shown[0].title, QStringLiteral("Remover domínio da lista?"));
+        QCOMPARE(m_alerts.shown[0].text, QStringLiteral("a.com.br"));
+        QCOMPARE(m_alerts.shown[0].buttons[1].role, AlertMessage::Role::destructive);
+        QCOMPARE(store.data().wishes.size(), 2);
+
+        m_alerts.setNextButton(QStringLiteral("Remover"));
+        action(menu.get(), QStringLiteral("removeWish"))->trigger();
+        QCOMPARE(store.data().wishes.size(), 1);
+        QCOMPARE(page->model().rowCount(), 1);
+        QCOMPARE(store.undoLabel(), QStringLiteral("remoção de interesse"));
+        window.actions().undo();
+        QCOMPARE(store.data().wishes.size(), 2);
+        QCOMPARE(page->model().rowCount(), 2);
+    }
+
+    void refusedRemovalIsShownInAnAlert()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Biblioteca.json"));
+        LibraryStore store(path, LibraryData{});
+        store.saveWish(wish("a.com.br"));
+        // Another program rewrites the file: the store refuses to overwrite it.
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Append));
+        file.write(" ");
+        file.close();
+        WorkspaceNavigation navigation;
+        WishlistView page(store, navigation);
+        m_alerts.setNextButton(QStringLiteral("Remover"));
+        m_alerts.setNextButton(QStringLiteral("OK"));
+        page.confirmRemoval(store.data().wishes[0]);
+        QCOMPARE(m_alerts.shown.size(), 2);
+        QCOMPARE(m_alerts.shown[1].title, QStringLiteral("Não foi possível salvar a alteração"));
+        QVERIFY(!m_alerts.shown[1].text.isEmpty());
+        QCOMPARE(m_alerts.shown[1].buttons.size(), 1);
+        QCOMPARE(store.data().wishes.size(), 1);
+        QCOMPARE(page.model().rowCount(), 1);
+    }
+
+    void contextMenuNeedsAListedRow()
+    {
+        LibraryStore store(std::nullopt,
+                           libraryOf({wish("a.com.br", {}, saoPaulo(2026, 1, 1)),
+                                      wish("b.com.br", {}, saoPaulo(2026, 2, 1))}),
+                           true);
+        WorkspaceNavigation navigation;
+        WishlistView page(store, navigation);
+        QVERIFY(!page.contextMenu({}, &page));
+        QVERIFY(!page.contextMenu({Uuids::create()}, &page));
+        const QSet<QUuid> both{store.data().wishes[0].id, store.data().wishes[1].id};
+        std::unique_ptr<QMenu> menu(page.contextMenu(both, &page));
+        QVERIFY(menu);
+        QCOMPARE(actionTexts(menu.get()), (QStringList{"Editar nome salvo…", "Comparar preços"}));
+        // Both rows: the first in list order, the newer one.
+        action(menu.get(), QStringLiteral("editSaved"))->trigger();
+        auto* editor = qobject_cast<WishEditor*>(page.sheet());
+        QVERIFY(editor);
+        QCOMPARE(editor->model().item().name, QStringLiteral("b.com.br"));
+        editor->reject();
+        QTRY_VERIFY(!page.sheet());
+
+        // A double-click edits its row.
+        page.resize(700, 500);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        const QRect second = page.list()->visualRect(page.list()->model()->index(1, 0));
+        const QPoint onName(second.left() + 40, second.center().y());
+        QTest::mouseClick(page.list()->viewport(), Qt::LeftButton, {}, onName);
+        QTest::mouseDClick(page.list()->viewport(), Qt::LeftButton, {}, onName);
+        editor = qobject_cast<WishEditor*>(page.sheet());
+        QVERIFY(editor);
+        QCOMPARE(editor->model().item().name, QStringLiteral("a.com.br"));
+        editor->reject();
+    }
+
+    void copyTakesTheSelectedName()
+    {
+        LibraryStore store(std::nullopt, libraryOf({wish("a.com.br")}), true);
+        WorkspaceNavigation navigation;
+        WishlistView page(store, navigation);
+        page.list()->setCurrentIndex(page.list()->model()->index(0, 0));
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(page.list(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("a.com.br"));
+    }
+
+private:
+    ScriptedMessageDialog m_alerts;
+};
+
+QTEST_MAIN(WishlistViewTest)
+#include "tst_wishlistview.moc"
