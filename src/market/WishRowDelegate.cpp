@@ -4,7 +4,6 @@
 #include "shell/AppArtwork.h"
 
 #include <QAbstractItemView>
-#include <QApplication>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -24,7 +23,7 @@ QFont scaled(QFont font, double factor, QFont::Weight weight)
 
 int optionsSide(const QFont& base)
 {
-    return QFontMetrics(base).height() + 2;
+    return QFontMetrics(base).height() + 8;
 }
 
 // Breaks that the text layout honours; carriage returns and line feeds both end a line.
@@ -137,15 +136,19 @@ void WishRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& base,
 {
     QStyleOptionViewItem option = base;
     initStyleOption(&option, index);
-    const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
-    option.text.clear();
-    option.icon = QIcon();
-    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &option, painter, option.widget);
-
     const QPalette& palette = option.palette;
     const QPalette::ColorGroup group =
         option.state & QStyle::State_Active ? QPalette::Active : QPalette::Inactive;
     const bool selected = option.state & QStyle::State_Selected;
+    if (selected) {
+        // The inset list's selection: a rounded band, a hair apart from its neighbours.
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(palette.color(group, QPalette::Highlight));
+        painter->drawRoundedRect(QRectF(option.rect).adjusted(0, 1, 0, -1), 6, 6);
+        painter->restore();
+    }
     const QColor text = palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
     const QColor faint = selected ? text : AppArtwork::secondaryText(palette, group);
     const QColor accent = selected ? text : palette.color(group, QPalette::Highlight);
@@ -199,10 +202,10 @@ void WishRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& base,
     painter->setFont(option.font);
     painter->setPen(accent);
     painter->drawText(compare, Qt::AlignCenter, compareText);
-    const int glyph = options.width() - 4;
+    const int glyph = options.width() - 6;
     AppArtwork::symbol(QStringLiteral("ellipsis.circle"), selected ? text : faint)
-        .paint(painter, QRect(options.center().x() - glyph / 2 + 1, options.center().y() - glyph / 2 + 1,
-                              glyph, glyph));
+        .paint(painter,
+               QRect(options.center().x() - glyph / 2, options.center().y() - glyph / 2, glyph, glyph));
     painter->restore();
 }
 

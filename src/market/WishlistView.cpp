@@ -9,6 +9,7 @@
 #include "market/WishRowDelegate.h"
 #include "market/WishlistListModel.h"
 #include "market/sources/MarketRegistrationLinksView.h"
+#include "portfolio/ContentCardWidget.h"
 #include "portfolio/EmptyStateWidget.h"
 #include "shell/AppArtwork.h"
 #include "shell/MessageDialog.h"
@@ -86,8 +87,12 @@ WishlistView::WishlistView(LibraryStore& store, const WorkspaceNavigation& navig
     m_content->setObjectName(QStringLiteral("wishContent"));
     m_listPanel = new QWidget(m_content);
     auto* listColumn = new QVBoxLayout(m_listPanel);
-    listColumn->setContentsMargins(16, 0, 16, 0);
-    m_list = new QListView(m_listPanel);
+    listColumn->setContentsMargins(16, 0, 16, 16);
+    // An inset list: the rows lie on a rounded card, its corners clear of the rows.
+    auto* card = new ContentCardWidget(m_listPanel);
+    auto* cardColumn = new QVBoxLayout(card);
+    cardColumn->setContentsMargins(6, 6, 6, 6);
+    m_list = new QListView(card);
     m_list->setObjectName(QStringLiteral("wishList"));
     m_list->setAccessibleName(QStringLiteral("Lista de interesse"));
     m_list->setModel(m_model);
@@ -101,9 +106,12 @@ WishlistView::WishlistView(LibraryStore& store, const WorkspaceNavigation& navig
     m_list->setMouseTracking(true);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_list->setAutoFillBackground(false);
+    m_list->viewport()->setAutoFillBackground(false);
     m_list->installEventFilter(this);
     m_list->viewport()->installEventFilter(this);
-    listColumn->addWidget(m_list);
+    cardColumn->addWidget(m_list);
+    listColumn->addWidget(card);
     m_content->addWidget(m_listPanel);
 
     m_noResults = new EmptyStateWidget(
