@@ -5,6 +5,7 @@
 #include "core/RegistrationLookup.h"
 #include "core/TextKit.h"
 #include "entry/DomainEditor.h"
+#include "market/MarketComparisonSheet.h"
 #include "market/WishEditor.h"
 #include "market/WishRowDelegate.h"
 #include "market/WishlistListModel.h"
@@ -280,7 +281,7 @@ void WishlistView::comparePrices(const QString& name)
 {
     if (m_sheet)
         return;
-    Q_UNUSED(name);
+    openSheet(new MarketComparisonSheet(m_store, {name}, this));
 }
 
 void WishlistView::addToPortfolio(const QString& name)

@@ -3,9 +3,11 @@
 #include "entry/DomainEditor.h"
 #include "entry/DomainEditorModel.h"
 #include "entry/GrowingTextWidget.h"
+#include "market/MarketComparisonSheet.h"
 #include "market/MarketWishlist.h"
 #include "market/WishEditor.h"
 #include "market/WishEditorModel.h"
+#include "market/WishRowDelegate.h"
 #include "market/WishlistListModel.h"
 #include "market/WishlistView.h"
 #include "portfolio/EmptyStateWidget.h"
@@ -393,6 +395,42 @@ private slots:
         QVERIFY(editor);
         QCOMPARE(editor->model().item().name, QStringLiteral("a.com.br"));
         editor->reject();
+    }
+
+    void comparePricesOpensTheComparisonOfTheOneName()
+    {
+        LibraryStore store(std::nullopt,
+                           libraryOf({wish("a.com.br", {}, saoPaulo(2026, 1, 1)),
+                                      wish("b.com.br", {}, saoPaulo(2026, 2, 1))}),
+                           true);
+        WorkspaceNavigation navigation;
+        WishlistView page(store, navigation);
+        page.resize(700, 500);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        // The row's own button, hit-tested by the delegate: no selection comes with it.
+        auto* delegate = qobject_cast<WishRowDelegate*>(page.list()->itemDelegate());
+        QStyleOptionViewItem option;
+        option.initFrom(page.list());
+        option.rect = page.list()->visualRect(page.list()->model()->index(1, 0));
+        QTest::mouseClick(page.list()->viewport(), Qt::LeftButton, {},
+                          delegate->compareButton(option).center());
+        auto* sheet = qobject_cast<MarketComparisonSheet*>(page.sheet());
+        QVERIFY(sheet);
+        QCOMPARE(sheet->content()->domains(), QStringList{"a.com.br"});
+        QVERIFY(!page.selected());
+        // One sheet at a time.
+        page.editWish(store.data().wishes[0]);
+        QCOMPARE(page.sheet(), sheet);
+        sheet->reject();
+        QTRY_VERIFY(!page.sheet());
+
+        std::unique_ptr<QMenu> menu(page.contextMenu({store.data().wishes[1].id}, &page));
+        action(menu.get(), QStringLiteral("compareSaved"))->trigger();
+        sheet = qobject_cast<MarketComparisonSheet*>(page.sheet());
+        QVERIFY(sheet);
+        QCOMPARE(sheet->content()->domains(), QStringList{"b.com.br"});
+        sheet->reject();
     }
 
     void copyTakesTheSelectedName()
