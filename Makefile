@@ -4,8 +4,9 @@ RELEASE_DIR := build/release
 TEST_DIR := build/test
 BENCH_DIR := build/bench
 FUZZ_DIR := build/fuzz
-# Seconds each fuzz target runs.
+# Seconds each fuzz target runs, and how many run at once.
 FUZZ_SECONDS ?= 30
+FUZZ_JOBS ?= 1
 
 .PHONY: run test bench fuzz install deps release
 
@@ -34,21 +35,15 @@ bench: deps
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	@for b in $(BENCH_DIR)/bench/bench_*; do [ -f "$$b" ] && [ -x "$$b" ] || continue; echo "== $$b"; $$b || exit 1; done
 
-# Mutated inputs against every reader of outside input, with the sanitizers; not part of `make test`.
+# libFuzzer (clang, AddressSanitizer, UBSan) against every reader of outside input, FUZZ_SECONDS per
+# target, FUZZ_JOBS targets at a time; not part of `make test`, which only replays the corpus.
 fuzz: deps
-	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1 -g" \
-	    -DKESTRIVANE_FUZZ=ON -DKESTRIVANE_SANITIZE=ON -DKESTRIVANE_WERROR=ON
-	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_parsers
-	cd $(FUZZ_DIR) && TZ=America/Sao_Paulo LANG=C.UTF-8 \
-	    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
-	    LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
-	    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	    ./tests/fuzz/fuzz_parsers --seconds $(FUZZ_SECONDS) --library $(CURDIR)/tests/fixtures/library \
-	    --catalogs $(CURDIR)/tests/fixtures/market --corpus $(CURDIR)/tests/fuzz/corpus \
-	    $(if $(wildcard $(CURDIR)/../shared/fixtures/real),--registration $(CURDIR)/../shared/fixtures/real/rdap \
-	    --registration $(CURDIR)/../shared/fixtures/real/iana-bootstrap \
-	    --catalogs $(CURDIR)/../shared/fixtures/real/porkbun --catalogs $(CURDIR)/../shared/fixtures/real/route53 \
-	    --offer-pages $(CURDIR)/../shared/fixtures/real/offer-pages)
+	@bash scripts/install-fuzz-deps
+	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
+	    -DCMAKE_CXX_FLAGS="-O1 -g" -DKESTRIVANE_LIBFUZZER=ON -DKESTRIVANE_WERROR=ON
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_targets
+	FUZZ_DIR=$(CURDIR)/$(FUZZ_DIR) FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_JOBS=$(FUZZ_JOBS) \
+	    FUZZ_TARGETS="$(FUZZ_TARGETS)" bash scripts/fuzz
 
 install: release
 	cmake --install $(RELEASE_DIR)
