@@ -145,7 +145,10 @@ IntelligenceAvailability availability()
 std::unique_ptr<ModelTask> summarize(const QStringList& facts, const std::optional<QString>& question,
                                      std::function<void(const SummaryResult&)> done)
 {
-    auto [task, completion] = ModelTaskCompletion::make();
+    // Not a structured binding: the lambdas below capture it (clang before 16 cannot).
+    auto made = ModelTaskCompletion::make();
+    std::unique_ptr<ModelTask>& task = made.first;
+    ModelTaskCompletion& completion = made.second;
     const auto fail = [&completion, &done](const QString& sentence) {
         completion.post([done, sentence] { done(PortfolioIntelligenceError(sentence)); });
     };

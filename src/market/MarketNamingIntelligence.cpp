@@ -200,7 +200,10 @@ QList<NamingIdea> validatedIdeas(const QList<Proposal>& proposals, const NamingB
 
 std::unique_ptr<ModelTask> suggest(const NamingBrief& brief, std::function<void(const SuggestResult&)> done)
 {
-    auto [task, completion] = ModelTaskCompletion::make();
+    // Not a structured binding: the lambdas below capture it (clang before 16 cannot).
+    auto made = ModelTaskCompletion::make();
+    std::unique_ptr<ModelTask>& task = made.first;
+    ModelTaskCompletion& completion = made.second;
     const auto finish = [&completion, &done](const SuggestResult& result) {
         completion.post([done, result] { done(result); });
     };

@@ -179,9 +179,11 @@ void backup(const QByteArray& input)
 
 void rdap(const QByteArray& input)
 {
-    const int statuses[] = {200, 404, 429, 500, 301, 0, -1, 999};
+    // Every input is read as an answer; some also under another status, which few bodies get past.
+    const int statuses[] = {404, 429, 500, 301, 0, -1, 999};
     const quint64 hash = hashOf(input);
-    expecting([&] { RegistrationLookup::decode("example.com", pick(statuses, hash), input, hash & 1); });
+    expecting([&] { RegistrationLookup::decode("example.com", 200, input, hash & 1); });
+    expecting([&] { RegistrationLookup::decode("example.com", pick(statuses, hash), input, hash & 2); });
 }
 
 void bootstrap(const QByteArray& input)

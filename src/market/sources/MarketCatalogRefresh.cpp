@@ -38,7 +38,10 @@ public:
             return;
         }
         const QPointer<RefreshRun> self(this);
-        for (const auto& [source, tlds] : asked) {
+        for (const auto& entry : asked) {
+            // Not a structured binding: the lambda captures it (clang before 16 cannot).
+            const auto& source = entry.first;
+            const auto& tlds = entry.second;
             m_reads.append(m_reader(source, tlds, m_at, [self, source, tlds](const ReadResult& result) {
                 if (self && self->m_done)
                     self->onRead(source, tlds, result);
