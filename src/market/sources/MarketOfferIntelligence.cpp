@@ -357,7 +357,10 @@ std::unique_ptr<ModelTask> extract(const PricePageEvidence& evidence,
                                    std::function<void(const MarketExtractedOffer&)> done,
                                    const Selection& select)
 {
-    auto [task, completion] = ModelTaskCompletion::make();
+    // Not a structured binding: the lambdas below capture it (clang before 16 cannot).
+    auto made = ModelTaskCompletion::make();
+    std::unique_ptr<ModelTask>& task = made.first;
+    ModelTaskCompletion& completion = made.second;
     const Prepared prepared = prepare(evidence);
     if (prepared.agreed.isEmpty() || !select) {
         const MarketExtractedOffer offer = withPrices(prepared.offer, prepared.agreed);
