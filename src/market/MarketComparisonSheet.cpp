@@ -282,8 +282,7 @@ QWidget* MarketComparisonContent::offerTable(const MarketComparison::CurrencyGro
         table->addRow({who, MarketStyle::moneyLabel(offer.quote.registration, group.currency, table),
                        MarketStyle::moneyLabel(offer.quote.renewal, group.currency, table), total,
                        rowMenu(offer, table)},
-                      {leading, trailing | Qt::AlignTop, trailing | Qt::AlignTop, trailing | Qt::AlignTop,
-                       Qt::AlignCenter});
+                      {leading, trailing, trailing, trailing, Qt::AlignCenter});
         table->addPadding(9);
     }
     return table;
