@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QNetworkProxy>
 #include <QPushButton>
 #include <cstdio>
 
@@ -49,6 +50,9 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The refresh bars read the catalogs when they appear: here every request ends at a closed local port.
+    QNetworkProxy::setApplicationProxy(
+        QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), 9));
     LibraryStore store(std::nullopt, largeLibrary(), true);
     const LibraryData& data = store.data();
     std::printf("library: %lld quotes, %lld wishes\n", qlonglong(data.quotes.size()),
@@ -61,59 +65,71 @@ int main(int argc, char** argv)
     });
     std::printf("plain pass over the quotes: %.3f ms\n", floor);
 
-    // The comparison of 20 names on the page, on the session's horizon.
-    MarketSearchSession session;
-    for (int i = 0; i < 20; ++i)
-        session.addToComparison(QStringLiteral("nome%1.ext%2").arg(i).arg(1 + i * 97), {});
-    PricesView page(store, session, QStringLiteral("com"), {});
-    page.resize(1100, 800);
-    page.show();
-    QCoreApplication::processEvents();
-    report("comparison of 20 names, library published",
-           medianMilliseconds(11, [&] { emit store.dataChanged(); }), floor);
-    int step = 0;
-    report("comparison of 20 names, horizon changed (tables rebuilt)",
-           medianMilliseconds(11,
-                              [&] {
-                                  session.setComparisonHorizon(++step % 2 ? MarketCostHorizon::five
-                                                                          : MarketCostHorizon::three);
-                                  QCoreApplication::processEvents();
-                              }),
-           floor);
-
-    // The table of "com".
-    ExtensionPrices com(store, QStringLiteral("com"));
-    com.resize(900, 700);
-    com.show();
-    QCoreApplication::processEvents();
-    report("table of .com, library published", medianMilliseconds(11, [&] { emit store.dataChanged(); }),
-           floor);
-    com.hide();
-
-    // The page without names: its refresh scope over 5,000 wishes, alone and as the page reacts.
-    page.hide();
-    MarketSearchSession empty;
-    PricesView emptyPage(store, empty, QStringLiteral("com"), {});
-    emptyPage.resize(1100, 800);
-    emptyPage.show();
-    QCoreApplication::processEvents();
-    report("refresh scope of the page without names",
-           medianMilliseconds(11, [&] { hits += MarketPrices::emptyPageRefreshScope(data).tlds.size(); }),
-           floor);
-    report("page without names, library published", medianMilliseconds(11, [&] { emit store.dataChanged(); }),
-           floor);
-
-    // The wishlist menu: 5,000 reductions and items.
-    QMenu* menu = emptyPage.findChild<QPushButton*>(QStringLiteral("wishMenu"))->menu();
-    report("wishlist menu entries (5,000 reductions)",
-           medianMilliseconds(11, [&] { hits += MarketPrices::wishMenu(data, session.shortlist()).size(); }),
-           floor);
-    report("wishlist menu filled on opening",
-           medianMilliseconds(11,
-                              [&] {
-                                  emit menu->aboutToShow();
-                                  hits += menu->actions().size();
-                              }),
-           floor);
+    // Each view is measured alone: a publish reaches every view alive.
+    {
+        // The comparison of 20 names on the page, on the session's horizon.
+        MarketSearchSession session;
+        for (int i = 0; i < 20; ++i)
+            session.addToComparison(QStringLiteral("nome%1.ext%2").arg(i).arg(1 + i * 97), {});
+        PricesView page(store, session, QStringLiteral("com"), {});
+        page.resize(1100, 800);
+        page.show();
+        QCoreApplication::processEvents();
+        report("comparison of 20 names, library published",
+               medianMilliseconds(11, [&] { emit store.dataChanged(); }), floor);
+        int step = 0;
+        report("comparison of 20 names, tables rebuilt (horizon changed)",
+               medianMilliseconds(11,
+                                  [&] {
+                                      session.setComparisonHorizon(++step % 2 ? MarketCostHorizon::five
+                                                                              : MarketCostHorizon::three);
+                                      QCoreApplication::processEvents();
+                                  }),
+               floor);
+    }
+    {
+        ExtensionPrices com(store, QStringLiteral("com"));
+        com.resize(900, 700);
+        com.show();
+        QCoreApplication::processEvents();
+        report("table of .com, library published", medianMilliseconds(11, [&] { emit store.dataChanged(); }),
+               floor);
+    }
+    {
+        // The page without names: its refresh scope over 5,000 wishes, and the wishlist menu.
+        MarketSearchSession empty;
+        PricesView page(store, empty, QStringLiteral("com"), {});
+        page.resize(1100, 800);
+        page.show();
+        QCoreApplication::processEvents();
+        report("refresh scope alone, every wish reduced",
+               medianMilliseconds(11, [&] { hits += MarketPrices::emptyPageRefreshScope(data).tlds.size(); }),
+               floor);
+        MarketPrices::WishReductions reductions;
+        hits += MarketPrices::emptyPageRefreshScope(data, &reductions).tlds.size();
+        report("refresh scope alone, reductions kept from the last publish",
+               medianMilliseconds(
+                   11, [&] { hits += MarketPrices::emptyPageRefreshScope(data, &reductions).tlds.size(); }),
+               floor);
+        report("page without names, library published (with its refresh bar)",
+               medianMilliseconds(11, [&] { emit store.dataChanged(); }), floor);
+        report("wishlist menu entries alone, every wish reduced",
+               medianMilliseconds(11, [&] { hits += MarketPrices::wishMenu(data, {}).size(); }), floor);
+        QMenu* menu = page.findChild<QPushButton*>(QStringLiteral("wishMenu"))->menu();
+        report("wishlist menu, first opening (5,000 items made)",
+               medianMilliseconds(1,
+                                  [&] {
+                                      emit menu->aboutToShow();
+                                      hits += menu->actions().size();
+                                  }),
+               floor);
+        report("wishlist menu, later openings",
+               medianMilliseconds(11,
+                                  [&] {
+                                      emit menu->aboutToShow();
+                                      hits += menu->actions().size();
+                                  }),
+               floor);
+    }
     return hits < 0 ? 1 : 0;
 }

@@ -293,27 +293,34 @@ QToolButton* MarketComparisonContent::rowMenu(const MarketComparison::Offer& off
     auto* button = new QToolButton(parent);
     button->setObjectName(QStringLiteral("offerMenu"));
     button->setAutoRaise(true);
-    button->setPopupMode(QToolButton::InstantPopup);
     button->setAccessibleName(QStringLiteral("Opções de ") + offer.domain + QStringLiteral(" em ") +
                               offer.quote.provider);
     button->setToolTip(button->accessibleName());
     MarketStyle::setSymbol(button, QStringLiteral("ellipsis.circle"));
-    // The symbol alone says it opens a menu.
-    button->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
-    auto* menu = new QMenu(button);
+    // The menu is made when asked for: a table rebuilds every row on each change of the library.
+    connect(button, &QToolButton::clicked, this, [this, button, offer] {
+        QMenu* menu = offerMenu(offer, button);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+    });
+    return button;
+}
+
+QMenu* MarketComparisonContent::offerMenu(const MarketComparison::Offer& offer, QWidget* parent)
+{
+    auto* menu = new QMenu(parent);
+    menu->setObjectName(QStringLiteral("offerMenuList"));
     const QString tld = MarketData::suffix(offer.domain);
     QAction* tariffs =
         menu->addAction(QStringLiteral("Tarifas de .") + offer.quote.tld + QStringLiteral("…"));
     connect(tariffs, &QAction::triggered, this, [this, tld] { openTariffs(tld); });
     if (const std::optional<WebAddress> source = MarketData::website(offer.quote.sourceURL)) {
         QAction* open = menu->addAction(QStringLiteral("Abrir fonte da cotação"));
-        open->setObjectName(QStringLiteral("openQuoteSource"));
         connect(open, &QAction::triggered, this, [url = source->url()] { QDesktopServices::openUrl(url); });
     }
     menu->addSeparator();
     MarketRegistrationLinks::addTo(menu, offer.domain, offer.quote.provider);
-    button->setMenu(menu);
-    return button;
+    return menu;
 }
 
 void MarketComparisonContent::rebuildUnquoted()

@@ -12,6 +12,7 @@ class LibraryStore;
 class MarketPriceRefreshView;
 class MarketSegmentedControl;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QToolButton;
 class QVBoxLayout;
@@ -44,6 +45,7 @@ private:
     void rebuildUnquoted();
     QWidget* offerTable(const MarketComparison::CurrencyGroup& group, QWidget* parent);
     QToolButton* rowMenu(const MarketComparison::Offer& offer, QWidget* parent);
+    QMenu* offerMenu(const MarketComparison::Offer& offer, QWidget* parent);
     void openTariffs(const QString& tld);
     void openManualPrice(const QString& tld);
 

@@ -59,8 +59,25 @@ MarketPrices::AddOutcome MarketPrices::add(MarketSearchSession& session, const L
     return outcome;
 }
 
-QList<MarketPrices::WishMenuItem> MarketPrices::wishMenu(const LibraryData& library,
-                                                         const QStringList& shortlist)
+void MarketPrices::WishReductions::useExtensions(const QSet<QString>& extensions)
+{
+    if (extensions == m_extensions)
+        return;
+    m_extensions = extensions;
+    m_reduced.clear();
+}
+
+std::optional<QString> MarketPrices::WishReductions::reduce(const QString& name)
+{
+    // The standard hash of QString: far cheaper than QHash's in Qt 6.4 for thousands of lookups.
+    const auto found = m_reduced.find(name);
+    if (found != m_reduced.end())
+        return found->second;
+    return m_reduced.emplace(name, reduced(name, m_extensions)).first->second;
+}
+
+QList<MarketPrices::WishMenuItem>
+MarketPrices::wishMenu(const LibraryData& library, const QStringList& shortlist, WishReductions* reductions)
 {
     const QList<WishItem>& wishes = library.wishes;
     std::vector<qsizetype> order(size_t(wishes.size()));
@@ -70,30 +87,40 @@ QList<MarketPrices::WishMenuItem> MarketPrices::wishMenu(const LibraryData& libr
     });
 
     const QSet<QString> extensions = catalogExtensions(library);
+    if (reductions)
+        reductions->useExtensions(extensions);
     const std::unordered_set<QString> compared(shortlist.cbegin(), shortlist.cend());
     QList<WishMenuItem> items;
     items.reserve(wishes.size());
     for (const qsizetype i : order) {
         const WishItem& wish = wishes[i];
-        const QString canonical = reduced(wish.name, extensions).value_or(wish.name);
+        const QString canonical =
+            (reductions ? reductions->reduce(wish.name) : reduced(wish.name, extensions)).value_or(wish.name);
         items.append({wish.id, wish.name, compared.count(canonical) == 0});
     }
     return items;
 }
 
-MarketPrices::RefreshScope MarketPrices::emptyPageRefreshScope(const LibraryData& library)
+MarketPrices::RefreshScope MarketPrices::emptyPageRefreshScope(const LibraryData& library,
+                                                               WishReductions* reductions)
 {
     RefreshScope scope;
     const QStringList& featured = MarketData::featuredTLDs();
     scope.tlds = QSet<QString>(featured.cbegin(), featured.cend());
     const QSet<QString> extensions = catalogExtensions(library);
+    if (reductions)
+        reductions->useExtensions(extensions);
     bool fromWishes = false;
+    std::unordered_set<QString> seen(scope.tlds.cbegin(), scope.tlds.cend());
     for (const WishItem& wish : library.wishes) {
-        const std::optional<QString> name = reduced(wish.name, extensions);
+        const std::optional<QString> name =
+            reductions ? reductions->reduce(wish.name) : reduced(wish.name, extensions);
         if (!name)
             continue;
         fromWishes = true;
-        scope.tlds.insert(MarketData::suffix(*name));
+        QString tld = MarketData::suffix(*name);
+        if (seen.insert(tld).second)
+            scope.tlds.insert(std::move(tld));
     }
     scope.description = fromWishes ? QStringLiteral("Extensões em destaque e da lista de interesse")
                                    : QStringLiteral("Extensões em destaque");

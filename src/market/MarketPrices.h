@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QUuid>
 #include <optional>
+#include <unordered_map>
 
 class MarketSearchSession;
 
@@ -33,6 +34,20 @@ struct AddOutcome {
 // no domain name, "Este domínio já está na comparação." when its canonical name is there already.
 AddOutcome add(MarketSearchSession& session, const LibraryData& library, const QString& name);
 
+// Wish names reduced by MarketData::purchaseDomain, remembered while the known extensions stay the same: the
+// page reduces every wish on each publish of the library, and wishes rarely change.
+class WishReductions {
+public:
+    // Forgets every reduction when the known extensions are others than before.
+    void useExtensions(const QSet<QString>& extensions);
+    // The canonical name, or nothing for a name that does not reduce.
+    std::optional<QString> reduce(const QString& name);
+
+private:
+    QSet<QString> m_extensions;
+    std::unordered_map<QString, std::optional<QString>> m_reduced;
+};
+
 struct WishMenuItem {
     QUuid wishID;
     QString title; // the stored name
@@ -44,7 +59,8 @@ struct WishMenuItem {
 // One item per wish, by stored name in code-point order after canonical composition (equal names keep their
 // library order); an item is disabled while the comparison holds the wish's canonical name, or its stored
 // name when that does not reduce to a domain.
-QList<WishMenuItem> wishMenu(const LibraryData& library, const QStringList& shortlist);
+QList<WishMenuItem> wishMenu(const LibraryData& library, const QStringList& shortlist,
+                             WishReductions* reductions = nullptr);
 
 // What the refresh bar of the page without names covers.
 struct RefreshScope {
@@ -56,7 +72,7 @@ struct RefreshScope {
 
 // The featured extensions and those of every wish that reduces to a domain; the line says whether any wish
 // took part, even one under a featured extension.
-RefreshScope emptyPageRefreshScope(const LibraryData& library);
+RefreshScope emptyPageRefreshScope(const LibraryData& library, WishReductions* reductions = nullptr);
 
 // --- The per-extension table
 

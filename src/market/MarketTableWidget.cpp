@@ -12,6 +12,8 @@
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHash>
+#include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -118,8 +120,14 @@ QLabel* MarketStyle::moneyLabel(const Decimal& amount, const QString& currency, 
     font.setWeight(weight);
     // Qt 6.4 cannot ask a font for its tabular figures; the desktop sans fonts draw digits of one width
     // already, and the fixed-pitch font stands in for one that does not.
-    const QFontMetrics metrics(font);
-    if (metrics.horizontalAdvance(u'1') != metrics.horizontalAdvance(u'0')) {
+    static QHash<QString, bool> tabular;
+    auto known = tabular.constFind(font.key());
+    if (known == tabular.cend()) {
+        const QFontMetrics metrics(font);
+        known =
+            tabular.insert(font.key(), metrics.horizontalAdvance(u'1') == metrics.horizontalAdvance(u'0'));
+    }
+    if (!*known) {
         QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
         fixed.setPointSizeF(font.pointSizeF());
         fixed.setWeight(weight);
@@ -141,10 +149,25 @@ void MarketStyle::clear(QLayout* layout)
     }
 }
 
+namespace {
+
+// Rendering a symbol draws its SVG at three sizes: a table of many rows asks for the same few over and over.
+QIcon cachedSymbol(const QString& name, const QColor& tint)
+{
+    static QHash<QString, QIcon> cache;
+    const QString key = name + u'|' + tint.name(QColor::HexArgb);
+    auto found = cache.constFind(key);
+    if (found == cache.cend())
+        found = cache.insert(key, AppArtwork::symbol(name, tint));
+    return *found;
+}
+
+} // namespace
+
 void MarketStyle::setSymbol(QAbstractButton* button, const QString& symbol)
 {
     button->setProperty("symbol", symbol);
-    button->setIcon(AppArtwork::symbol(symbol, button->palette().color(QPalette::ButtonText)));
+    button->setIcon(cachedSymbol(symbol, button->palette().color(QPalette::ButtonText)));
 }
 
 void MarketStyle::retintSymbols(QWidget* root)
@@ -152,7 +175,7 @@ void MarketStyle::retintSymbols(QWidget* root)
     for (QAbstractButton* button : root->findChildren<QAbstractButton*>()) {
         const QString symbol = button->property("symbol").toString();
         if (!symbol.isEmpty())
-            button->setIcon(AppArtwork::symbol(symbol, button->palette().color(QPalette::ButtonText)));
+            button->setIcon(cachedSymbol(symbol, button->palette().color(QPalette::ButtonText)));
     }
 }
 

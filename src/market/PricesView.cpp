@@ -439,7 +439,8 @@ void PricesView::refreshDomains()
 
 void PricesView::refreshScope()
 {
-    const MarketPrices::RefreshScope scope = MarketPrices::emptyPageRefreshScope(m_store.data());
+    const MarketPrices::RefreshScope scope =
+        MarketPrices::emptyPageRefreshScope(m_store.data(), &m_reductions);
     if (!m_scopeBar) {
         m_scopeBar =
             new MarketPriceRefreshView(m_store, scope.tlds, false, {}, scope.description, m_emptyArea);
@@ -470,9 +471,23 @@ void PricesView::rebuildChips()
 
 void PricesView::fillWishMenu()
 {
+    const QList<MarketPrices::WishMenuItem> items =
+        MarketPrices::wishMenu(m_store.data(), m_session.shortlist(), &m_reductions);
+    // Thousands of wishes make thousands of entries: kept while the same wishes are listed in the same order.
+    const QList<QAction*> actions = m_wishMenu->actions();
+    const bool same =
+        actions.size() == items.size() && m_shownWishItems.size() == items.size() &&
+        std::equal(items.cbegin(), items.cend(), m_shownWishItems.cbegin(),
+                   [](const auto& a, const auto& b) { return a.wishID == b.wishID && a.title == b.title; });
+    if (same) {
+        for (qsizetype i = 0; i < items.size(); ++i)
+            actions[i]->setEnabled(items[i].enabled);
+        m_shownWishItems = items;
+        return;
+    }
+    m_shownWishItems = items;
     m_wishMenu->clear();
-    for (const MarketPrices::WishMenuItem& item :
-         MarketPrices::wishMenu(m_store.data(), m_session.shortlist())) {
+    for (const MarketPrices::WishMenuItem& item : items) {
         QAction* action = m_wishMenu->addAction(item.title);
         action->setEnabled(item.enabled);
         connect(action, &QAction::triggered, this, [this, name = item.title] { add(name, true); });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "market/MarketPrices.h"
+
 #include <QWidget>
 #include <functional>
 
@@ -69,4 +71,6 @@ private:
     QWidget* m_chips;
     QStringList m_shownChips;
     MarketComparisonContent* m_comparison = nullptr;
+    MarketPrices::WishReductions m_reductions;
+    QList<MarketPrices::WishMenuItem> m_shownWishItems;
 };

@@ -401,11 +401,20 @@ void TestPricesView::rowMenuOffersTheSourceOnlyForWebAddresses()
     const QList<QToolButton*> menus = visible<QToolButton>(&view, QStringLiteral("offerMenu"));
     QCOMPARE(menus.size(), 4);
     QCOMPARE(menus[0]->accessibleName(), QStringLiteral("Opções de loja.zz em Porkbun"));
-    const QStringList first = actionTexts(menus[0]->menu());
+    // Each button opens its own menu when clicked.
+    const auto menuOf = [](QToolButton* button) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        auto* menu = button->findChild<QMenu*>(QStringLiteral("offerMenuList"));
+        const QStringList items = menu ? actionTexts(menu) : QStringList();
+        if (menu)
+            menu->close();
+        return items;
+    };
+    const QStringList first = menuOf(menus[0]);
     QCOMPARE(first.mid(0, 3), (QStringList{"Tarifas de .zz…", "Abrir fonte da cotação", "—"}));
     QVERIFY(first.size() > 3); // Porkbun's own link follows
     for (int i = 1; i < 4; ++i)
-        QCOMPARE(actionTexts(menus[i]->menu()).mid(0, 2), (QStringList{"Tarifas de .zz…", "—"}));
+        QCOMPARE(menuOf(menus[i]).mid(0, 2), (QStringList{"Tarifas de .zz…", "—"}));
 }
 
 void TestPricesView::sheetsCloseOnEscape()
