@@ -6,6 +6,8 @@
 #include "market/MarketTableWidget.h"
 #include "market/QuoteConfirmationLabelWidget.h"
 #include "market/QuoteConflicts.h"
+#include "market/QuoteEditor.h"
+#include "market/QuoteHistorySheet.h"
 #include "portfolio/EmptyStateWidget.h"
 #include "shell/AppArtwork.h"
 
@@ -88,7 +90,6 @@ ExtensionPrices::ExtensionPrices(LibraryStore& store, const QString& initialTLD,
     m_addManual->setAutoDefault(false);
     MarketStyle::setSymbol(m_addManual, QStringLiteral("plus"));
     connect(m_addManual, &QPushButton::clicked, this, &ExtensionPrices::openNote);
-    m_addManual->setVisible(MarketQuoteSheets::editorAvailable());
     titleRow->addWidget(m_addManual);
     column->addLayout(titleRow);
 
@@ -220,7 +221,6 @@ void ExtensionPrices::rebuildOffers()
                    Qt::AlignRight | Qt::AlignVCenter, Qt::AlignCenter});
     table->addPadding(11);
 
-    const bool history = MarketQuoteSheets::historyAvailable();
     for (const PriceQuote& quote : std::as_const(m_shownOffers)) {
         table->addDivider();
         table->addPadding(12);
@@ -234,16 +234,13 @@ void ExtensionPrices::rebuildOffers()
         lines->addWidget(provider);
         lines->addWidget(new QuoteConfirmationLabelWidget(quote, who));
 
-        QToolButton* open = nullptr;
-        if (history) {
-            open = new QToolButton(table);
-            open->setObjectName(QStringLiteral("offerHistory"));
-            open->setAutoRaise(true);
-            open->setToolTip(QStringLiteral("Ver histórico e fonte"));
-            open->setAccessibleName(QStringLiteral("Histórico de ") + quote.provider);
-            MarketStyle::setSymbol(open, QStringLiteral("clock.arrow.circlepath"));
-            connect(open, &QToolButton::clicked, this, [this, quote] { openHistory(quote); });
-        }
+        auto* open = new QToolButton(table);
+        open->setObjectName(QStringLiteral("offerHistory"));
+        open->setAutoRaise(true);
+        open->setToolTip(QStringLiteral("Ver histórico e fonte"));
+        open->setAccessibleName(QStringLiteral("Histórico de ") + quote.provider);
+        MarketStyle::setSymbol(open, QStringLiteral("clock.arrow.circlepath"));
+        connect(open, &QToolButton::clicked, this, [this, quote] { openHistory(quote); });
         table->addRow({who, MarketStyle::moneyLabel(quote.registration, quote.currency, table),
                        MarketStyle::moneyLabel(quote.renewal, quote.currency, table), open},
                       {Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignRight | Qt::AlignVCenter,
@@ -266,14 +263,14 @@ void ExtensionPrices::fillExtensionMenu()
 
 void ExtensionPrices::openHistory(const PriceQuote& quote)
 {
-    MarketQuoteSheets::openHistory(m_store, quote, this);
+    QuoteHistorySheet::present(m_store, quote, this);
 }
 
 void ExtensionPrices::openNote()
 {
     const QString tld = m_state.selected;
     QPointer<ExtensionPrices> self(this);
-    MarketQuoteSheets::openEditor(m_store, tld, this, [self, tld] {
+    QuoteEditor::present(m_store, tld, this, [self, tld] {
         if (self)
             self->select(tld);
     });

@@ -10,6 +10,8 @@
 #include "market/MarketTableWidget.h"
 #include "market/QuoteConfirmationLabelWidget.h"
 #include "market/QuoteConflicts.h"
+#include "market/QuoteEditor.h"
+#include "market/QuoteHistorySheet.h"
 #include "market/sources/MarketRegistrationLinksView.h"
 #include "portfolio/EmptyStateWidget.h"
 #include "shell/AppArtwork.h"
@@ -111,7 +113,7 @@ MarketComparisonContent::MarketComparisonContent(LibraryStore& store, const QStr
     column->addWidget(m_groups);
 
     m_conflicts = new QuoteConflicts(
-        [this](const PriceQuote& quote) { MarketQuoteSheets::openHistory(m_store, quote, this); }, m_body);
+        [this](const PriceQuote& quote) { QuoteHistorySheet::present(m_store, quote, this); }, m_body);
     column->addWidget(m_conflicts);
 
     m_unquoted = new QWidget(m_body);
@@ -181,10 +183,9 @@ void MarketComparisonContent::recompute()
 
 void MarketComparisonContent::rebuildManualPrice()
 {
-    const bool available = MarketQuoteSheets::editorAvailable();
     const QStringList extensions = MarketPrices::sortedExtensions(m_comparison);
-    m_manualButton->setVisible(available && extensions.size() == 1);
-    m_manualMenu->setVisible(available && extensions.size() >= 2);
+    m_manualButton->setVisible(extensions.size() == 1);
+    m_manualMenu->setVisible(extensions.size() >= 2);
     QMenu* menu = m_manualMenu->menu();
     menu->clear();
     for (const QString& tld : extensions) {
@@ -361,7 +362,7 @@ void MarketComparisonContent::openTariffs(const QString& tld)
 
 void MarketComparisonContent::openManualPrice(const QString& tld)
 {
-    MarketQuoteSheets::openEditor(m_store, tld, this);
+    QuoteEditor::present(m_store, tld, this);
 }
 
 MarketComparisonSheet::MarketComparisonSheet(LibraryStore& store, const QStringList& domains, QWidget* parent)

@@ -2,7 +2,6 @@
 
 #include "core/FinanceFormat.h"
 #include "market/MarketPrices.h"
-#include "market/QuoteHistorySheet.h"
 #include "portfolio/ContentCardWidget.h"
 #include "shell/AppArtwork.h"
 
@@ -281,20 +280,3 @@ void MarketStyle::SymbolLabel::paintSymbol()
     m_symbol->setPixmap(pixmap);
     m_symbol->setFixedSize(side, side);
 }
-
-bool MarketQuoteSheets::historyAvailable()
-{
-    return true;
-}
-
-void MarketQuoteSheets::openHistory(LibraryStore& store, const PriceQuote& quote, QWidget* parent)
-{
-    QuoteHistorySheet::present(store, quote, parent);
-}
-
-bool MarketQuoteSheets::editorAvailable()
-{
-    return false;
-}
-
-void MarketQuoteSheets::openEditor(LibraryStore&, const QString&, QWidget*, std::function<void()>) {}

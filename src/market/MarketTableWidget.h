@@ -5,7 +5,6 @@
 #include <QFont>
 #include <QLabel>
 #include <QWidget>
-#include <functional>
 
 class QAbstractButton;
 class QDialog;
@@ -115,16 +114,3 @@ private:
     QLabel* m_text;
 };
 } // namespace MarketStyle
-
-class LibraryStore;
-struct PriceQuote;
-
-// The quote sheets the price tables open over their window: the history of one series and the manual
-// price editor. Each opens window-modal and deletes itself when closed.
-namespace MarketQuoteSheets {
-bool historyAvailable();
-void openHistory(LibraryStore& store, const PriceQuote& quote, QWidget* parent);
-bool editorAvailable();
-// `didSave` runs after the editor saved its quote.
-void openEditor(LibraryStore& store, const QString& tld, QWidget* parent, std::function<void()> didSave = {});
-} // namespace MarketQuoteSheets

@@ -70,7 +70,6 @@ void QuoteConflicts::setQuotes(const QList<PriceQuote>& quotes)
             if (m_openHistory)
                 m_openHistory(quote);
         });
-        button->setVisible(MarketQuoteSheets::historyAvailable());
         layout->addWidget(button);
         m_rowsLayout->addWidget(row);
         row->show();

@@ -9,9 +9,9 @@
 #include "market/MarketPriceSheet.h"
 #include "market/MarketSearchSession.h"
 #include "market/MarketSegmentedControl.h"
-#include "market/MarketTableWidget.h"
 #include "market/PricesView.h"
 #include "market/QuoteConflicts.h"
+#include "market/QuoteEditor.h"
 #include "market/QuoteHistorySheet.h"
 #include "portfolio/EmptyStateWidget.h"
 #include "shell/WorkspaceNavigation.h"
@@ -226,20 +226,34 @@ void TestPricesView::extensionMenuSelectsAndResetsTheFilter()
 
 void TestPricesView::manualPriceSaveSelectsTheExtensionAgain()
 {
-    // What the editor's save does: the extension again, every currency, no notice.
     LibraryStore store(
         std::nullopt,
         library({quote("Reais", "zz", "BRL", "40", "50"), quote("Dólar", "zz", "USD", "10", "11")}), true);
-    ExtensionPrices prices(store, QStringLiteral("zz"));
-    auto* picker = prices.findChild<QComboBox*>(QStringLiteral("currencyPicker"));
+    QWidget host;
+    auto* prices = new ExtensionPrices(store, QStringLiteral("zz"), &host);
+    host.show();
+    auto* picker = prices->findChild<QComboBox*>(QStringLiteral("currencyPicker"));
     emit picker->activated(2);
-    prices.findChild<QLineEdit*>(QStringLiteral("extensionField"))->setText("com/br");
-    prices.applyField();
-    QVERIFY(!prices.state().notice.isEmpty());
-    store.saveQuotes({quote("Nova", "zz", "BRL", "1", "1")}, {}, referenceDate);
-    prices.select(QStringLiteral("zz"));
-    QCOMPARE(prices.state(), MarketPrices::ExtensionPriceState(QStringLiteral("zz")));
+    prices->findChild<QLineEdit*>(QStringLiteral("extensionField"))->setText("com/br");
+    prices->applyField();
+    QVERIFY(!prices->state().notice.isEmpty());
+    QCOMPARE(texts(visible<QLabel>(prices, QStringLiteral("providerName"))), QStringList{"Dólar"});
+
+    QTest::mouseClick(prices->findChild<QPushButton*>(QStringLiteral("addManualPrice")), Qt::LeftButton);
+    auto* editor = prices->findChild<QuoteEditor*>();
+    QVERIFY(editor);
+    QCOMPARE(editor->windowModality(), Qt::WindowModal);
+    editor->findChild<QLineEdit*>(QStringLiteral("provider"))->setText(QStringLiteral("Nova"));
+    editor->findChild<QLineEdit*>(QStringLiteral("registration"))->setText(QStringLiteral("1"));
+    editor->findChild<QLineEdit*>(QStringLiteral("renewal"))->setText(QStringLiteral("2"));
+    editor->findChild<QPushButton*>(QStringLiteral("save"))->click();
+    QCOMPARE(store.data().quotes.size(), 3);
+    QCOMPARE(store.data().quotes.last().tld, QStringLiteral("zz"));
+    // The extension again: every currency, the field's own text, no notice; the new price is listed.
+    QCOMPARE(prices->state(), MarketPrices::ExtensionPriceState(QStringLiteral("zz")));
     QCOMPARE(picker->currentText(), QStringLiteral("Todas"));
+    QVERIFY(texts(visible<QLabel>(prices, QStringLiteral("providerName"))).contains("Nova"));
+    QTRY_VERIFY(!prices->findChild<QuoteEditor*>());
 }
 
 void TestPricesView::historyButtonsOpenTheSeries()
@@ -349,14 +363,18 @@ void TestPricesView::manualPriceIsAButtonOrAMenu()
     view.show();
     auto* button = view.findChild<QPushButton*>(QStringLiteral("manualPriceButton"));
     auto* menu = view.findChild<QPushButton*>(QStringLiteral("manualPriceMenu"));
-    const bool editor = MarketQuoteSheets::editorAvailable();
-    QCOMPARE(button->isVisible(), editor);
+    QVERIFY(button->isVisible());
     QVERIFY(!menu->isVisible());
 
     view.setDomains({QStringLiteral("a.com.br"), QStringLiteral("b.dev"), QStringLiteral("c.com")});
     QVERIFY(!button->isVisible());
-    QCOMPARE(menu->isVisible(), editor);
+    QVERIFY(menu->isVisible());
     QCOMPARE(actionTexts(menu->menu()), (QStringList{".com", ".com.br", ".dev"}));
+    menu->menu()->actions().at(2)->trigger();
+    auto* editor = view.findChild<QuoteEditor*>();
+    QVERIFY(editor);
+    QCOMPARE(editor->model()->tld(), QStringLiteral("dev"));
+    editor->reject();
 }
 
 void TestPricesView::unquotedNamesOpenTheirTariffs()
