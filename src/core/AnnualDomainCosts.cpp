@@ -54,6 +54,9 @@ AnnualDomainCosts::AnnualDomainCosts(const QList<Payment>& payments, Instant asO
     const auto nextDay = calendar.addingDays(asOfDay, 1);
     const std::optional<Instant> laterFrom =
         nextDay ? std::optional<Instant>(calendar.startOfDay(*nextDay)) : std::nullopt;
+    // Room for a domain per payment at the most: the tables never grow on the way.
+    latest.reserve(payments.size());
+    paymentsByDomain.reserve(payments.size());
     for (const Payment& payment : payments) {
         if (laterFrom ? payment.paidAt >= *laterFrom : calendar.startOfDay(payment.paidAt) > asOfDay)
             continue;
