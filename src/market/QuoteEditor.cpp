@@ -216,8 +216,6 @@ QuoteEditor::QuoteEditor(LibraryStore& store, const QString& tld, QWidget* paren
         column, this, QMargins(16, 16, 16, 16), QStringLiteral("Salvar preço"));
     m_save = buttons.primary;
     m_save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
-    m_save->setToolTip(QStringLiteral("Salvar preço (%1)")
-                           .arg(QKeySequence(Qt::CTRL | Qt::Key_Return).toString(QKeySequence::NativeText)));
     connect(buttons.cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_save, &QPushButton::clicked, this, &QuoteEditor::save);
 
@@ -259,6 +257,14 @@ void QuoteEditor::done(int result)
     // Closing the sheet cancels the reading; nothing else changes.
     m_model->stopRead();
     QDialog::done(result);
+}
+
+void QuoteEditor::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    // The symbol beside a reading's label is drawn in the palette's text colour.
+    if (event->type() == QEvent::PaletteChange)
+        render();
 }
 
 void QuoteEditor::showEvent(QShowEvent* event)
