@@ -89,6 +89,7 @@ private slots:
     void emptyExtensionsDoNothing();
     void failedSaveIsTheFeedback();
     void barShowsItsStates();
+    void minimisingIsNoLeaving();
     void quoteCaption();
 
 private:
@@ -321,6 +322,27 @@ void PriceRefreshTest::barShowsItsStates()
     // Hidden by its page: the feedback goes.
     view->hide();
     QVERIFY(!view->controller()->feedback());
+}
+
+void PriceRefreshTest::minimisingIsNoLeaving()
+{
+    m_catalogs.holding = true;
+    QWidget window;
+    auto* view = new MarketPriceRefreshView(m_fixture->store, set("com"), true, {}, std::nullopt, &window);
+    view->controller()->setLoader(m_catalogs.reader());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(view->controller()->isRefreshing());
+    const qsizetype reads = m_catalogs.asked.size();
+
+    window.showMinimized();
+    QTest::qWait(20);
+    window.showNormal();
+    QTest::qWait(20);
+    // The same refresh goes on: nothing was cancelled and the entry rule did not run again.
+    QVERIFY(view->controller()->isRefreshing());
+    QCOMPARE(m_catalogs.dropped, 0);
+    QCOMPARE(m_catalogs.asked.size(), reads);
 }
 
 void PriceRefreshTest::quoteCaption()
