@@ -120,7 +120,8 @@ void QuoteEditorModel::editSource(const QString& text)
 {
     if (text == m_draft.source)
         return;
-    stopRead();
+    // One change for the whole edit: the field must never be redrawn with the old link.
+    stopReading();
     m_draft.changeSource(text);
     m_error.reset();
     const std::optional<WebAddress> address = OfferPageReader::sourceURL(text);
@@ -132,7 +133,7 @@ void QuoteEditorModel::editSource(const QString& text)
 
 void QuoteEditorModel::readLink(bool debounce)
 {
-    stopRead();
+    stopReading();
     if (!canReadLink()) {
         emit changed();
         return;
@@ -148,10 +149,15 @@ void QuoteEditorModel::readLink(bool debounce)
 
 void QuoteEditorModel::stopRead()
 {
+    stopReading();
+    emit changed();
+}
+
+void QuoteEditorModel::stopReading()
+{
     cancelTask();
     m_readState = ReadState();
     m_showsEvidence = false;
-    emit changed();
 }
 
 void QuoteEditorModel::cancelTask()

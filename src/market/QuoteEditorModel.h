@@ -110,6 +110,7 @@ signals:
 
 private:
     template <typename T> void assign(T& field, const T& value);
+    void stopReading();
     void startReading();
     void finishReading(quint64 generation, const PageReadResult& result);
     void apply(const MarketExtractedOffer& offer);

@@ -85,6 +85,7 @@ private slots:
     void readOnlyLibraryKeepsTheSheet();
     void saveDisabledOnlyWhileReading();
     void closingCancelsTheReading();
+    void typingInsideTheLinkKeepsTheCursor();
     void providerCompletions();
 
 private:
@@ -191,7 +192,8 @@ void QuoteEditorTest::defaultReaderRefusesBeforeAnyRequest()
     QTRY_COMPARE(m.readState().kind, QuoteEditorModel::ReadState::failed);
     QCOMPARE(m.readState().message, QStringLiteral("Cole um link HTTPS da página da oferta."));
 
-    QuoteEditorModel bad(m_fixture->store, QStringLiteral("com/"), QuoteEditorModel::offerPageReader(), noModel);
+    QuoteEditorModel bad(m_fixture->store, QStringLiteral("com/"), QuoteEditorModel::offerPageReader(),
+                         noModel);
     bad.editSource(QStringLiteral("https://loja.example/precos"));
     bad.readLink(false);
     QTRY_COMPARE(bad.readState().kind, QuoteEditorModel::ReadState::failed);
@@ -589,6 +591,20 @@ void QuoteEditorTest::closingCancelsTheReading()
     delete editor;
     m_pages.answer(offer("Porkbun", "USD", "10", "12"));
     QVERIFY(m_fixture->store.data().quotes.isEmpty());
+}
+
+void QuoteEditorTest::typingInsideTheLinkKeepsTheCursor()
+{
+    QuoteEditor editor(m_fixture->store, QStringLiteral("com"), nullptr, m_pages.reader(), {}, noModel);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    auto* link = child<QLineEdit>(&editor, "link");
+    QTest::keyClicks(link, QStringLiteral("https://loja.example/"));
+    link->setCursorPosition(8);
+    QTest::keyClicks(link, QStringLiteral("www."));
+    QCOMPARE(link->text(), QStringLiteral("https://www.loja.example/"));
+    QCOMPARE(link->cursorPosition(), 12);
+    QCOMPARE(editor.model()->draft().source, link->text());
 }
 
 void QuoteEditorTest::providerCompletions()
