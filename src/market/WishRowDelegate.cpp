@@ -90,6 +90,16 @@ bool hovered(const QStyleOptionViewItem& option, const QRect& rect)
 
 } // namespace
 
+QIcon WishRowDelegate::symbol(const QString& name, const QColor& tint) const
+{
+    // Tinting renders the drawing anew: each colour of each symbol is made once, not once per row.
+    const QString key = name + u'|' + QString::number(tint.rgba(), 16);
+    auto found = m_symbols.constFind(key);
+    if (found == m_symbols.cend())
+        found = m_symbols.insert(key, AppArtwork::symbol(name, tint));
+    return *found;
+}
+
 QFont WishRowDelegate::nameFont(const QFont& base)
 {
     return scaled(base, 1.0, QFont::DemiBold);
@@ -158,7 +168,7 @@ void WishRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& base,
     const QRect r =
         option.rect.adjusted(horizontalPadding, verticalPadding, -horizontalPadding, -verticalPadding);
     const int side = symbolSide(option.font);
-    AppArtwork::symbol(QStringLiteral("bookmark"), accent)
+    symbol(QStringLiteral("bookmark"), accent)
         .paint(painter, QRect(r.left(), r.center().y() - side / 2, side, side));
 
     const QRect compare = compareButton(option);
@@ -203,7 +213,7 @@ void WishRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& base,
     painter->setPen(accent);
     painter->drawText(compare, Qt::AlignCenter, compareText);
     const int glyph = options.width() - 6;
-    AppArtwork::symbol(QStringLiteral("ellipsis.circle"), selected ? text : faint)
+    symbol(QStringLiteral("ellipsis.circle"), selected ? text : faint)
         .paint(painter,
                QRect(options.center().x() - glyph / 2, options.center().y() - glyph / 2, glyph, glyph));
     painter->restore();

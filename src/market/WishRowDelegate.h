@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QIcon>
 #include <QStyledItemDelegate>
 
 class QAbstractItemView;
@@ -38,4 +40,9 @@ signals:
     void compareClicked(const QModelIndex& index);
     // `button` in the view's viewport coordinates, for placing the menu under it.
     void optionsClicked(const QModelIndex& index, const QRect& button);
+
+private:
+    QIcon symbol(const QString& name, const QColor& tint) const;
+
+    mutable QHash<QString, QIcon> m_symbols;
 };

@@ -176,6 +176,11 @@ WishlistView::~WishlistView()
         m_sheet->disconnect(this);
 }
 
+QDialog* WishlistView::sheet() const
+{
+    return m_sheet;
+}
+
 void WishlistView::evaluate()
 {
     const bool any = m_model->hasWishes();

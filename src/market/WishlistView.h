@@ -37,7 +37,7 @@ public:
     QLineEdit* filter() const { return m_filter; }
     const std::optional<QUuid>& selected() const { return m_selected; }
     // The open sheet of the page, if any.
-    QDialog* sheet() const { return m_sheet; }
+    QDialog* sheet() const;
 
     // "Salvar domínio": the editor on a new wish saved at this moment.
     void addWish();
