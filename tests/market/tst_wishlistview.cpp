@@ -128,6 +128,10 @@ private slots:
         QVERIFY(none->isVisibleTo(&page));
         QVERIFY(page.filter()->isVisibleTo(&page));
         QCOMPARE(none->titleLabel()->text(), QStringLiteral("Nenhum resultado para “zz”"));
+        // Return in the field does nothing further.
+        QTest::keyClick(page.filter(), Qt::Key_Return);
+        QVERIFY(!page.sheet());
+        QCOMPARE(page.filter()->text(), QStringLiteral("zz"));
         page.filter()->clear();
         QVERIFY(page.list()->isVisibleTo(&page));
         QCOMPARE(page.model().rowCount(), 2);
