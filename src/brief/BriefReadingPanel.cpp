@@ -2,6 +2,7 @@
 
 #include "entry/BusyIndicatorWidget.h"
 #include "shell/AppArtwork.h"
+#include "shell/PageTitle.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -87,25 +88,6 @@ QString rgba(QColor c)
     return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF());
 }
 
-// Assistive technologies read the panel's title as a heading.
-class HeadingAccessible : public QAccessibleWidget {
-public:
-    explicit HeadingAccessible(QWidget* label) : QAccessibleWidget(label, QAccessible::Heading) {}
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Name)
-            return static_cast<QLabel*>(widget())->text();
-        return QAccessibleWidget::text(t);
-    }
-};
-
-QAccessibleInterface* headingAccessible(const QString&, QObject* object)
-{
-    if (object && object->isWidgetType() && object->property("accessibleHeading").toBool())
-        return new HeadingAccessible(static_cast<QWidget*>(object));
-    return nullptr;
-}
-
 } // namespace
 
 QColor BriefReadingPanel::accent(bool dark)
@@ -130,9 +112,8 @@ BriefReadingPanel::BriefReadingPanel(BriefReading::Inputs inputs, std::function<
     m_heading = new QLabel(m_headingRow);
     m_heading->setObjectName(QStringLiteral("briefHeading"));
     m_heading->setTextFormat(Qt::PlainText);
-    static const bool headings = (QAccessible::installFactory(headingAccessible), true);
-    Q_UNUSED(headings);
-    m_heading->setProperty("accessibleHeading", true);
+    // Assistive technologies read the panel's title as a heading.
+    PageTitle::markHeading(m_heading);
     m_headingLayout->addWidget(m_headingIcon);
     m_headingLayout->addSpacing(2);
     m_headingLayout->addWidget(m_heading);

@@ -10,6 +10,7 @@
 #include "market/QuoteHistorySheet.h"
 #include "portfolio/EmptyStateWidget.h"
 #include "shell/AppArtwork.h"
+#include "shell/PageTitle.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -82,7 +83,7 @@ ExtensionPrices::ExtensionPrices(LibraryStore& store, const QString& initialTLD,
     m_title->setObjectName(QStringLiteral("extensionTitle"));
     m_title->setTextFormat(Qt::PlainText);
     m_title->setFont(MarketStyle::scaled(font(), 17, QFont::Bold));
-    m_title->setProperty("accessibleHeading", true);
+    PageTitle::markHeading(m_title);
     titleRow->addWidget(m_title);
     titleRow->addStretch(1);
     m_addManual = new QPushButton(QStringLiteral("Adicionar preço manual…"), this);

@@ -15,6 +15,7 @@
 #include "market/sources/MarketRegistrationLinksView.h"
 #include "portfolio/EmptyStateWidget.h"
 #include "shell/AppArtwork.h"
+#include "shell/PageTitle.h"
 
 #include <QDesktopServices>
 #include <QEvent>
@@ -206,9 +207,13 @@ void MarketComparisonContent::rebuildGroups()
         stack->setSpacing(8);
         auto* header = new QHBoxLayout;
         header->setSpacing(8);
-        QLabel* code = plainLabel(group.currency, MarketStyle::headline(font()), block);
+        // A heading before it has a text: assistive technologies may describe a label as soon as it reads.
+        auto* code = new QLabel(block);
+        PageTitle::markHeading(code);
         code->setObjectName(QStringLiteral("groupCurrency"));
-        code->setProperty("accessibleHeading", true);
+        code->setTextFormat(Qt::PlainText);
+        code->setFont(MarketStyle::headline(font()));
+        code->setText(group.currency);
         header->addWidget(code, 0, Qt::AlignBaseline);
         if (const std::optional<QString> line = MarketPrices::sameTotalLine(group)) {
             QLabel* same = plainLabel(*line, MarketStyle::callout(font()), block);
@@ -377,10 +382,11 @@ MarketComparisonSheet::MarketComparisonSheet(LibraryStore& store, const QStringL
     auto* header = new QWidget(this);
     auto* headerLayout = new QVBoxLayout(header);
     headerLayout->setContentsMargins(24, 22, 24, 16);
-    auto* title = new QLabel(QStringLiteral("Comparar domínios"), header);
+    auto* title = new QLabel(header);
+    PageTitle::markHeading(title);
     title->setObjectName(QStringLiteral("comparisonSheetTitle"));
     title->setFont(MarketStyle::scaled(font(), 17, QFont::Bold));
-    title->setProperty("accessibleHeading", true);
+    title->setText(QStringLiteral("Comparar domínios"));
     headerLayout->addWidget(title);
     QWidget* body = MarketStyle::sheetBody(this, header, {24, 0, 24, 20});
     m_content = new MarketComparisonContent(

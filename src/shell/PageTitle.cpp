@@ -2,8 +2,39 @@
 
 #include "shell/AppArtwork.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QLabel>
 #include <QVBoxLayout>
+
+namespace {
+
+class HeadingAccessible : public QAccessibleWidget {
+public:
+    explicit HeadingAccessible(QWidget* label) : QAccessibleWidget(label, QAccessible::Heading) {}
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return static_cast<QLabel*>(widget())->text();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface* headingAccessible(const QString&, QObject* object)
+{
+    if (object && object->isWidgetType() && object->property("accessibleHeading").toBool())
+        return new HeadingAccessible(static_cast<QWidget*>(object));
+    return nullptr;
+}
+
+} // namespace
+
+void PageTitle::markHeading(QLabel* label)
+{
+    static const bool installed = (QAccessible::installFactory(headingAccessible), true);
+    Q_UNUSED(installed);
+    label->setProperty("accessibleHeading", true);
+}
 
 PageTitle::PageTitle(const QString& title, std::optional<QString> subtitle, QWidget* parent)
     : QWidget(parent), m_title(new QLabel(title, this))

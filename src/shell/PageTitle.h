@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QWidget>
-
 #include <optional>
 
 class QLabel;
@@ -15,6 +14,10 @@ public:
 
     // Shows, changes or (with nothing) hides the secondary line.
     void setSubtitle(const std::optional<QString>& subtitle);
+
+    // Makes assistive technologies read a label as a heading (its text as the heading's name). Call it before
+    // the label gets its text: once described, a label keeps its description.
+    static void markHeading(QLabel* label);
 
     QLabel* titleLabel() const { return m_title; }
     QLabel* subtitleLabel() const { return m_subtitle; }

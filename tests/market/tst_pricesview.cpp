@@ -18,6 +18,7 @@
 #include "shell/WorkspaceWindow.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -338,6 +339,10 @@ void TestPricesView::comparisonGroupsMarksAndHorizon()
              QStringLiteral("Mesmo total nas 2 ofertas"));
     QVERIFY(visible<QLabel>(groupOf("EUR"), QStringLiteral("lowestTotal")).isEmpty());
     QVERIFY(visible<QLabel>(groupOf("USD"), QStringLiteral("sameTotal")).isEmpty());
+    QAccessibleInterface* heading = QAccessible::queryAccessibleInterface(
+        visible<QLabel>(groupOf("USD"), QStringLiteral("groupCurrency")).constFirst());
+    QCOMPARE(heading->role(), QAccessible::Heading);
+    QCOMPARE(heading->text(QAccessible::Name), QStringLiteral("USD"));
 
     auto* period = view.findChild<MarketSegmentedControl*>(QStringLiteral("comparisonPeriod"));
     QCOMPARE(period->accessibleName(), QStringLiteral("Período"));
