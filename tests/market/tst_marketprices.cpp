@@ -35,6 +35,7 @@ private slots:
     void wishMenuOrdersByScalarsAndDisablesComparedNames();
     void refreshScopeOfTheEmptyPage_data();
     void refreshScopeOfTheEmptyPage();
+    void keptReductionsFollowTheKnownExtensions();
     void typedExtension_data();
     void typedExtension();
     void extensionMenuAndAdditionalExtensions();
@@ -133,6 +134,22 @@ void TestMarketPrices::refreshScopeOfTheEmptyPage()
         expected.insert(tld);
     QCOMPARE(scope.tlds, expected);
     QCOMPARE(scope.description, line);
+}
+
+void TestMarketPrices::keptReductionsFollowTheKnownExtensions()
+{
+    // Unknown, "b.zz" keeps the whole name; once a stored quote makes it known, one label before it.
+    LibraryData data = library({}, {wish("x.loja.b.zz")});
+    MarketPrices::WishReductions reductions;
+    QVERIFY(MarketPrices::emptyPageRefreshScope(data, &reductions).tlds.contains("loja.b.zz"));
+    data.quotes = {quote("Loja", "b.zz", "BRL", "1", "1")};
+    const MarketPrices::RefreshScope scope = MarketPrices::emptyPageRefreshScope(data, &reductions);
+    QVERIFY(scope.tlds.contains("b.zz"));
+    QVERIFY(!scope.tlds.contains("loja.b.zz"));
+    QCOMPARE(MarketPrices::wishMenu(data, {"loja.b.zz"}, &reductions).constFirst().enabled, false);
+    QCOMPARE(
+        MarketPrices::wishMenu(library({}, data.wishes), {"loja.b.zz"}, &reductions).constFirst().enabled,
+        true);
 }
 
 void TestMarketPrices::typedExtension_data()
