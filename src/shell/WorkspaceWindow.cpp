@@ -9,6 +9,7 @@
 #include "market/PricesView.h"
 #include "market/WishlistView.h"
 #include "overview/OverviewView.h"
+#include "overview/ReviewWorkspacePage.h"
 #include "portfolio/PortfolioView.h"
 #include "portfolio/ProvidersView.h"
 #include "shell/AppArtwork.h"
@@ -429,6 +430,8 @@ QWidget* WorkspaceWindow::buildPage(Destination page)
             [navigation = m_navigation] { navigation->openDiscovery(); }, m_pages);
     if (page == Destination::wishlist)
         return new WishlistView(m_store, *m_navigation, m_pages);
+    if (page == Destination::review)
+        return new ReviewWorkspacePage(m_store, *m_navigation, m_pages);
     return new PlaceholderPage(page, m_pages);
 }
 

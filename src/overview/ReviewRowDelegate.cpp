@@ -1,0 +1,84 @@
+#include "overview/ReviewRowDelegate.h"
+
+#include "overview/OverviewStyle.h"
+#include "overview/ReviewListModel.h"
+#include "portfolio/ContentCardWidget.h"
+#include "shell/AppArtwork.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+QFont nameFont(const QFont& base)
+{
+    return OverviewStyle::scaled(base, 13, QFont::Medium);
+}
+
+QFont captionFont(const QFont& base, QFont::Weight weight = QFont::Normal)
+{
+    return OverviewStyle::scaled(base, 10, weight);
+}
+
+} // namespace
+
+QSize ReviewRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    if (index.data(ReviewListModel::HeaderRole).toBool())
+        return {0, 14 + QFontMetrics(captionFont(option.font, QFont::DemiBold)).height() + 4};
+    return {0, 2 + padding / 2 + QFontMetrics(nameFont(option.font)).height() + 4 +
+                   QFontMetrics(captionFont(option.font)).height() + padding / 2 + 2};
+}
+
+void ReviewRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const
+{
+    const QPalette& palette = option.palette;
+    const QColor secondary = AppArtwork::secondaryText(palette);
+    const QRect r = option.rect.adjusted(inset, 0, -inset, 0);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    if (index.data(ReviewListModel::HeaderRole).toBool()) {
+        painter->setFont(captionFont(option.font, QFont::DemiBold));
+        painter->setPen(secondary);
+        painter->drawText(r.adjusted(padding, 0, -padding, -4), Qt::AlignLeft | Qt::AlignBottom,
+                          index.data().toString());
+        painter->restore();
+        return;
+    }
+
+    const bool selected = option.state & QStyle::State_Selected;
+    // The selection takes the accent while the list has the focus, a quiet tint otherwise.
+    const bool emphasised = selected && option.widget && option.widget->hasFocus();
+    const QRectF plate = QRectF(r).adjusted(0, 2, 0, -2);
+    if (selected) {
+        QColor fill = palette.color(QPalette::Highlight);
+        if (!emphasised) {
+            fill = palette.color(QPalette::WindowText);
+            fill.setAlphaF(0.1f);
+        }
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(fill);
+        painter->drawPath(ContentCardWidget::continuousRect(plate, 6));
+    }
+    const QColor text = emphasised ? palette.color(QPalette::HighlightedText) : palette.color(QPalette::Text);
+    const QColor faint = emphasised ? text : secondary;
+
+    const QFont name = nameFont(option.font);
+    const QFont caption = captionFont(option.font);
+    const QFontMetrics nameMetrics(name);
+    const QFontMetrics captionMetrics(caption);
+    const QRect texts = plate.toRect().adjusted(padding, padding / 2, -padding, -padding / 2);
+    const QRect nameRect(texts.left(), texts.top(), texts.width(), nameMetrics.height());
+    const QRect timingRect(texts.left(), nameRect.bottom() + 1 + 4, texts.width(), captionMetrics.height());
+    painter->setFont(name);
+    painter->setPen(text);
+    painter->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
+                      nameMetrics.elidedText(index.data().toString(), Qt::ElideRight, nameRect.width()));
+    painter->setFont(caption);
+    painter->setPen(faint);
+    painter->drawText(timingRect, Qt::AlignLeft | Qt::AlignVCenter,
+                      captionMetrics.elidedText(index.data(ReviewListModel::TimingRole).toString(),
+                                                Qt::ElideRight, timingRect.width()));
+    painter->restore();
+}
