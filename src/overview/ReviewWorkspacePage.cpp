@@ -162,6 +162,7 @@ ReviewWorkspacePage::ReviewWorkspacePage(LibraryStore& store, const WorkspaceNav
     m_divider->setFrameShape(QFrame::VLine);
     m_divider->setFrameShadow(QFrame::Plain);
     m_divider->setForegroundRole(QPalette::Mid);
+    m_divider->setFixedWidth(1);
     split->addWidget(m_divider);
     m_details = new ReviewDetailPanel(m_store, m_split);
     connect(m_details, &ReviewDetailPanel::actionRequested, this, &ReviewWorkspacePage::act);

@@ -20,7 +20,6 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
-#include <QSplitter>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QToolButton>
@@ -326,28 +325,30 @@ private slots:
     void listWidthFollowsTheWindow_data()
     {
         QTest::addColumn<int>("windowWidth");
-        QTest::newRow("narrow") << 870;
-        QTest::newRow("middle") << 1000;
-        QTest::newRow("wide") << 1600;
+        QTest::addColumn<int>("expected"); // 0: 36 % of the page
+        QTest::newRow("narrow") << 700 << 182;
+        QTest::newRow("middle") << 1000 << 0;
+        QTest::newRow("wide") << 1600 << 290;
     }
     void listWidthFollowsTheWindow()
     {
         QFETCH(int, windowWidth);
+        QFETCH(int, expected);
         QCOMPARE(ReviewWorkspacePage::listWidth(400), 182);
         QCOMPARE(ReviewWorkspacePage::listWidth(700), 252);
         QCOMPARE(ReviewWorkspacePage::listWidth(1200), 290);
         ReviewWorkspacePage* page = open({domain("a.com", 3), domain("b.com", 4)});
-        // The sidebar keeps its width: the page gets what is left.
-        m_window->findChild<QSplitter*>(QStringLiteral("split"))->setSizes({400, windowWidth});
+        // Narrower than the window allows by hand, so that the lower bound is reached too.
+        m_window->setMinimumSize(0, 0);
         m_window->resize(windowWidth, 700);
+        QTRY_COMPARE(m_window->width(), windowWidth);
         QTRY_COMPARE(page->list()->width(), ReviewWorkspacePage::listWidth(page->width()));
-        const double share = 0.36 * page->width();
-        if (share < 182)
-            QCOMPARE(page->list()->width(), 182);
-        else if (share > 290)
-            QCOMPARE(page->list()->width(), 290);
+        if (expected)
+            QCOMPARE(page->list()->width(), expected);
         else
-            QVERIFY(std::abs(page->list()->width() - share) <= 0.5);
+            QVERIFY(std::abs(page->list()->width() - 0.36 * page->width()) <= 0.5);
+        // The detail pane takes the rest.
+        QTRY_COMPARE(page->details()->width(), page->width() - page->list()->width() - 1);
     }
 
     // A day change in the window clears the banner and moves the queue.
