@@ -2,13 +2,13 @@
 
 #include "overview/ReviewWorkspace.h"
 
+#include <QDialog>
 #include <QPointer>
 #include <QWidget>
 
 class EmptyStateWidget;
 class LibraryStore;
 class PageTitle;
-class QDialog;
 class QFrame;
 class QLabel;
 class QListView;
