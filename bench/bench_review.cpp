@@ -1,6 +1,7 @@
 // The review page's refresh after one change of the store (the queue's items, the list model, the
-// detail pane; goal 50 ms), on 20,000 domains, about a third of them in the queue, and 50,000 payments.
-// Run it offscreen.
+// detail pane, then the list's layout and painting; goal 50 ms), on 20,000 domains, about a third of them
+// in the queue, and 50,000 payments. The page's own work is timed between two listeners of the store, one
+// connected before the page and one after it. Run it offscreen.
 #include "BenchTiming.h"
 #include "LibraryGenerator.h"
 #include "core/LibraryStore.h"
@@ -9,35 +10,26 @@
 #include "shell/WorkspaceNavigation.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <cstdio>
 
 namespace {
 
-// The median time of a change of one domain, chosen by `pick`, with whatever listens to `store`.
-template <typename Pick> double changeTime(LibraryStore& store, Pick pick)
+// The median time the page takes for a change of one domain made by `change`.
+template <typename Change>
+double refreshTime(LibraryStore& store, QElapsedTimer& clock, qint64& start, qint64& end, Change change)
 {
-    int round = 0;
-    return medianMilliseconds(9, [&] {
-        OwnedDomain changed = pick(store.data());
-        changed.notes = QStringLiteral("nota %1").arg(++round);
-        store.saveDomain(changed);
-    });
-}
-
-// The median time of a change that moves a queued domain's expiry past the queue's window.
-double leaveTime(LibraryStore& store, Instant today)
-{
-    const Calendar calendar = Calendar::current();
-    int round = 0;
-    return medianMilliseconds(9, [&] {
-        const QList<ReviewItem> items =
-            ReviewQueue::items(store.data().domains.mid(round++ * 40, 40), today, calendar);
-        if (items.isEmpty())
-            return;
-        OwnedDomain changed = items.first().domain;
-        changed.expiry = today.addingSeconds(400 * 86'400.0);
-        store.saveDomain(changed);
-    });
+    std::vector<double> times;
+    for (int round = 0; round < 9; ++round) {
+        change(round);
+        // The list lays itself out and the window paints on the next turn of the event loop.
+        const qint64 before = clock.nsecsElapsed();
+        QCoreApplication::processEvents();
+        const qint64 after = clock.nsecsElapsed();
+        times.push_back(double(end - start + after - before) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
 }
 
 } // namespace
@@ -50,46 +42,52 @@ int main(int argc, char** argv)
     Clock::setFixed(today.addingSeconds(12 * 3600));
     const LibraryData data = BenchLibrary::generate(20'000, 50'000, 20'000, 5'000);
     const int queued = ReviewQueue::count(data.domains, today, calendar);
+    const double items =
+        medianMilliseconds(9, [&] { (void)ReviewQueue::items(data.domains, today, calendar); });
 
-    // A domain in the queue (its row's texts change) and one outside it (the queue stays as it was).
-    const auto inQueue = [&](const LibraryData& library) {
-        return ReviewQueue::items(library.domains.mid(0, 50), today, calendar).first().domain;
-    };
-    const auto outside = [&](const LibraryData& library) {
-        for (const OwnedDomain& d : library.domains)
-            if (ReviewQueue::items({d}, today, calendar).isEmpty())
-                return d;
-        return library.domains.first();
-    };
-
-    LibraryStore bare(std::nullopt, data, true, LibraryStore::applicationByteLimit);
-    const double bareQueued = changeTime(bare, inQueue);
-    const double bareOutside = changeTime(bare, outside);
-
+    // The example store keeps the library in memory: no file is written by the changes.
     LibraryStore store(std::nullopt, data, true, LibraryStore::applicationByteLimit);
+    QElapsedTimer clock;
+    clock.start();
+    qint64 start = 0, end = 0;
+    QObject::connect(&store, &LibraryStore::dataChanged, [&] { start = clock.nsecsElapsed(); });
     WorkspaceNavigation navigation;
     ReviewWorkspacePage page(store, navigation);
+    QObject::connect(&store, &LibraryStore::dataChanged, [&] { end = clock.nsecsElapsed(); });
     page.resize(974, 760);
     page.show();
     QCoreApplication::processEvents();
-    const double queuedChange = changeTime(store, inQueue);
-    const double outsideChange = changeTime(store, outside);
-    // A change that takes a domain out of the queue: the list's rows change.
-    const double leaving = leaveTime(store, today);
-    const double leavingBare = leaveTime(bare, today);
 
-    std::printf("20000 domains, %d in the queue, 50000 payments\n", queued);
+    const auto edit = [&](const OwnedDomain& domain, int round) {
+        OwnedDomain changed = domain;
+        changed.notes = QStringLiteral("nota %1").arg(round);
+        store.saveDomain(changed);
+    };
+    // A queued domain's notes (the rows stay), a domain outside the queue (the queue stays as it was), and a
+    // queued domain paid for a year (it leaves: the rows change).
+    const double inQueue = refreshTime(store, clock, start, end, [&](int round) {
+        edit(ReviewQueue::items(store.data().domains.mid(0, 50), today, calendar).first().domain, round);
+    });
+    const double outside = refreshTime(store, clock, start, end, [&](int round) {
+        for (const OwnedDomain& d : store.data().domains)
+            if (ReviewQueue::items({d}, today, calendar).isEmpty())
+                return edit(d, round);
+    });
+    const double leaving = refreshTime(store, clock, start, end, [&](int round) {
+        const QList<ReviewItem> found =
+            ReviewQueue::items(store.data().domains.mid(round * 40, 40), today, calendar);
+        if (found.isEmpty())
+            return;
+        OwnedDomain changed = found.first().domain;
+        changed.expiry = today.addingSeconds(400 * 86'400.0);
+        store.saveDomain(changed);
+    });
+
+    std::printf("20000 domains, %d in the queue, 50000 payments; ReviewQueue::items alone %.2f ms\n", queued,
+                items);
     std::printf(
-        "a queued domain changed: %.2f ms with the review page listening, %.2f ms without; the page's "
-        "refresh %.2f ms (goal 50 ms)\n",
-        queuedChange, bareQueued, queuedChange - bareQueued);
-    std::printf(
-        "a domain outside the queue changed: %.2f ms with the page, %.2f ms without; the page's refresh "
-        "%.2f ms (goal 50 ms)\n",
-        outsideChange, bareOutside, outsideChange - bareOutside);
-    std::printf(
-        "a domain leaving the queue: %.2f ms with the page, %.2f ms without; the page's refresh %.2f ms "
-        "(goal 50 ms)\n",
-        leaving, leavingBare, leaving - leavingBare);
+        "the page's refresh (goal 50 ms): a queued domain changed %.2f ms, a domain outside the queue "
+        "%.2f ms, a domain leaving the queue %.2f ms\n",
+        inQueue, outside, leaving);
     return 0;
 }

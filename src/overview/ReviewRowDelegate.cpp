@@ -22,12 +22,23 @@ QFont captionFont(const QFont& base, QFont::Weight weight = QFont::Normal)
 
 } // namespace
 
+const ReviewRowDelegate::Heights& ReviewRowDelegate::heights(const QFont& font) const
+{
+    if (!m_heights || m_heights->font != font) {
+        Heights h;
+        h.font = font;
+        h.header = 14 + QFontMetrics(captionFont(font, QFont::DemiBold)).height() + 4;
+        h.item = 2 + padding / 2 + QFontMetrics(nameFont(font)).height() + 4 +
+                 QFontMetrics(captionFont(font)).height() + padding / 2 + 2;
+        m_heights = h;
+    }
+    return *m_heights;
+}
+
 QSize ReviewRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    if (index.data(ReviewListModel::HeaderRole).toBool())
-        return {0, 14 + QFontMetrics(captionFont(option.font, QFont::DemiBold)).height() + 4};
-    return {0, 2 + padding / 2 + QFontMetrics(nameFont(option.font)).height() + 4 +
-                   QFontMetrics(captionFont(option.font)).height() + padding / 2 + 2};
+    const Heights& h = heights(option.font);
+    return {0, index.data(ReviewListModel::HeaderRole).toBool() ? h.header : h.item};
 }
 
 void ReviewRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStyledItemDelegate>
+#include <optional>
 
 // Draws the review list: a reason's header in caption type, and each item as its name (medium, one line)
 // over its timing (caption, secondary), inset from the list's edges with a rounded selection.
@@ -15,4 +16,14 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
+
+private:
+    // The two row heights for the list's font, worked out once: a long queue asks for every row's size.
+    struct Heights {
+        QFont font;
+        int header = 0;
+        int item = 0;
+    };
+    const Heights& heights(const QFont& font) const;
+    mutable std::optional<Heights> m_heights;
 };

@@ -129,6 +129,10 @@ ReviewWorkspace::ReviewWorkspace(Instant day) : m_day(day) {}
 
 bool ReviewWorkspace::evaluate(const QList<OwnedDomain>& domains, const Calendar& calendar)
 {
+    // A change elsewhere in the library (payments alone, quotes, wishes) leaves the very same list.
+    if (m_evaluated && m_domains.isSharedWith(domains))
+        return false;
+    m_domains = domains;
     m_items = ReviewQueue::items(domains, m_day, calendar);
     QList<QUuid> ids;
     ids.reserve(m_items.size());
@@ -238,6 +242,7 @@ bool ReviewWorkspace::refreshDay(Instant now, const Calendar& calendar)
         return false;
     m_day = day;
     m_feedback.reset();
+    m_domains.clear();
     return true;
 }
 

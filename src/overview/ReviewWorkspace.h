@@ -130,6 +130,7 @@ private:
     std::optional<OwnedDomain> m_editingBaseline;
     std::optional<OwnedDomain> m_updatedDomain;
     std::optional<QString> m_feedback;
+    QList<OwnedDomain> m_domains; // the list the items were made of
     QList<ReviewItem> m_items;
     QList<QUuid> m_ids;
     bool m_evaluated = false;
