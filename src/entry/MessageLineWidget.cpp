@@ -45,8 +45,21 @@ void MessageLineWidget::changeEvent(QEvent* event)
 
 void MessageLineWidget::applyColours()
 {
-    const QColor colour = m_tone == Tone::error ? FormSectionWidget::errorColour(this)
-                                                : FormSectionWidget::secondaryColour(this);
+    QColor colour;
+    switch (m_tone) {
+    case Tone::secondary:
+        colour = FormSectionWidget::secondaryColour(this);
+        break;
+    case Tone::error:
+        colour = FormSectionWidget::errorColour(this);
+        break;
+    case Tone::plain:
+        colour = palette().color(QPalette::WindowText);
+        break;
+    case Tone::available:
+        colour = AppArtwork::accent(AppArtwork::isDark(palette()));
+        break;
+    }
     QPalette p = m_text->palette();
     p.setColor(QPalette::WindowText, colour);
     m_text->setPalette(p);

@@ -4,12 +4,12 @@
 
 class QLabel;
 
-// A symbol and a wrapped sentence under or inside a form: feedback in the secondary colour, or an error
-// in red.
+// A symbol and a wrapped sentence under or inside a form: feedback in the secondary colour, an error in
+// red, a plain statement in the text colour, or good news in the accent green.
 class MessageLineWidget : public QWidget {
     Q_OBJECT
 public:
-    enum class Tone { secondary, error };
+    enum class Tone { secondary, error, plain, available };
 
     explicit MessageLineWidget(Tone tone, QWidget* parent = nullptr);
 

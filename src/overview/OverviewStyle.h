@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/AppArtwork.h"
+
 #include <QColor>
 #include <QFont>
 
@@ -7,11 +9,11 @@
 namespace OverviewStyle {
 inline QColor accent(bool dark)
 {
-    return dark ? QColor::fromRgbF(0.57f, 0.85f, 0.69f) : QColor::fromRgbF(0.13f, 0.39f, 0.28f);
+    return AppArtwork::accent(dark);
 }
 inline QColor ink(bool dark)
 {
-    return dark ? QColor::fromRgbF(0.94f, 0.97f, 0.93f) : QColor::fromRgbF(0.105f, 0.15f, 0.122f);
+    return AppArtwork::ink(dark);
 }
 inline QColor pageBackground(bool dark)
 {
@@ -19,7 +21,7 @@ inline QColor pageBackground(bool dark)
 }
 inline QColor backdrop(bool dark)
 {
-    return dark ? QColor::fromRgbF(0.055f, 0.086f, 0.082f) : QColor::fromRgbF(0.949f, 0.922f, 0.893f);
+    return AppArtwork::backdrop(dark);
 }
 // The review page's warning orange: the system's orange on dark, a deeper one that still reads on light.
 inline QColor caution(bool dark)
@@ -35,12 +37,8 @@ inline QColor primaryLabel(bool dark)
 {
     return dark ? QColor::fromRgbF(0.06f, 0.12f, 0.08f) : QColor(Qt::white);
 }
-// Sizes are given on the 13-point body scale of the design and follow the desktop's own body size.
 inline QFont scaled(const QFont& base, qreal points, QFont::Weight weight = QFont::Normal)
 {
-    QFont font = base;
-    font.setPointSizeF(base.pointSizeF() * points / 13.0);
-    font.setWeight(weight);
-    return font;
+    return AppArtwork::scaledFont(base, points, weight);
 }
 } // namespace OverviewStyle

@@ -129,6 +129,42 @@ QColor secondaryText(const QPalette& palette, QPalette::ColorGroup group)
     return readable(mix(text, palette.color(group, QPalette::Window), 0.45), text, palette, group);
 }
 
+bool isDark(const QPalette& palette)
+{
+    return darkPalette(palette, QPalette::Active);
+}
+
+QColor accent(bool dark)
+{
+    return dark ? QColor::fromRgbF(0.57f, 0.85f, 0.69f) : QColor::fromRgbF(0.13f, 0.39f, 0.28f);
+}
+
+QColor ink(bool dark)
+{
+    return dark ? QColor::fromRgbF(0.94f, 0.97f, 0.93f) : QColor::fromRgbF(0.105f, 0.15f, 0.122f);
+}
+
+QColor backdrop(bool dark)
+{
+    return dark ? QColor::fromRgbF(0.055f, 0.086f, 0.082f) : QColor::fromRgbF(0.949f, 0.922f, 0.893f);
+}
+
+QFont scaledFont(const QFont& base, qreal points, QFont::Weight weight)
+{
+    QFont font = base;
+    font.setPointSizeF(base.pointSizeF() * points / 13.0);
+    font.setWeight(weight);
+    return font;
+}
+
+QFont serifFont(const QFont& base, qreal points, QFont::Weight weight)
+{
+    QFont font = scaledFont(base, points, weight);
+    font.setFamilies({QStringLiteral("Noto Serif"), QStringLiteral("DejaVu Serif"), QStringLiteral("serif")});
+    font.setStyleHint(QFont::Serif);
+    return font;
+}
+
 QColor errorText(const QPalette& palette, QPalette::ColorGroup group)
 {
     const bool dark = darkPalette(palette, group);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QIcon>
 #include <QPalette>
 #include <QPixmap>
@@ -29,6 +30,18 @@ constexpr double surfaceTint = 0.06;
 QColor secondaryText(const QPalette& palette, QPalette::ColorGroup group = QPalette::Active);
 // Error and warning text: a red, darker on a light palette and lighter on a dark one, that still reads.
 QColor errorText(const QPalette& palette, QPalette::ColorGroup group = QPalette::Active);
+
+// Whether a palette is a dark scheme: its window colour is dark.
+bool isDark(const QPalette& palette);
+// The design's own colours in the light or the dark scheme, the same on every page that uses them: the
+// green of the accent (and of a free name), the ink of display text and the tinted backdrop of panels.
+QColor accent(bool dark);
+QColor ink(bool dark);
+QColor backdrop(bool dark);
+// Sizes are given on the 13-point body scale of the design and follow the desktop's own body size.
+QFont scaledFont(const QFont& base, qreal points, QFont::Weight weight = QFont::Normal);
+// The desktop's serif family at a size of the design's scale.
+QFont serifFont(const QFont& base, qreal points, QFont::Weight weight = QFont::Normal);
 
 enum class Tone { secondary, error };
 // Paints a label's text (or another widget's foreground) in a tone, following every palette change.
