@@ -177,11 +177,10 @@ CandidateCard::CandidateCard(const QString& name, const std::optional<QString>& 
     m_registrationLayout->setSpacing(4);
     column->addWidget(m_registrationRow);
 
-    auto* divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Plain);
-    divider->setForegroundRole(QPalette::Mid);
-    column->addWidget(divider);
+    m_divider = new QWidget(this);
+    m_divider->setFixedHeight(1);
+    m_divider->setAutoFillBackground(true);
+    column->addWidget(m_divider);
 
     auto* actions = new QHBoxLayout;
     actions->setSpacing(10);
@@ -317,6 +316,12 @@ void CandidateCard::changeEvent(QEvent* event)
 
 void CandidateCard::applyColours()
 {
+    // A hairline as faint as the card's own border.
+    QPalette line = m_divider->palette();
+    QColor hairline = palette().color(QPalette::Text);
+    hairline.setAlphaF(0.12f);
+    line.setColor(QPalette::Window, hairline);
+    m_divider->setPalette(line);
     static_cast<CandidateNameText*>(m_nameText)->setInk(AppArtwork::ink(AppArtwork::isDark(palette())));
     m_options->setIcon(
         AppArtwork::symbol(QStringLiteral("ellipsis.circle"), AppArtwork::secondaryText(palette())));

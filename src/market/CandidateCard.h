@@ -65,6 +65,7 @@ private:
     QMenu* m_menu;
     QLabel* m_reasonLabel = nullptr;
     QWidget* m_registrationRow;
+    QWidget* m_divider;
     QVBoxLayout* m_registrationLayout;
     QPushButton* m_price;
     QPushButton* m_compare;

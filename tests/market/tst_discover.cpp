@@ -1,3 +1,4 @@
+#include "MarketTestSupport.h"
 #include "core/LibraryStore.h"
 #include "core/MarketReference.h"
 #include "market/MarketDiscover.h"
@@ -15,18 +16,11 @@ namespace {
 
 const Instant observed = Instant::fromUnixMilliseconds(1'796'000'000'000);
 
-PriceQuote quote(const QString& provider, const QString& tld, const QString& currency,
-                 const char* registration, Instant at = observed, QuoteOrigin origin = QuoteOrigin::manual)
+// A quote whose renewal equals its first-year price.
+PriceQuote quote(const QString& provider, const QString& tld, const QString& currency, const char* price,
+                 Instant at = observed, QuoteOrigin origin = QuoteOrigin::manual)
 {
-    PriceQuote q;
-    q.provider = provider;
-    q.tld = tld;
-    q.currency = currency;
-    q.registration = *Decimal::parse(QString::fromLatin1(registration));
-    q.renewal = q.registration;
-    q.observedAt = at;
-    q.origin = origin;
-    return q;
+    return MarketTest::quote(provider, tld, price, price, at, origin, currency);
 }
 
 QList<NamingIdea> ideas(const QStringList& labels)
@@ -257,12 +251,7 @@ private slots:
         QCOMPARE(store.data(), before);
 
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("Biblioteca.json"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("{ não é json");
-        file.close();
-        LibraryStore damaged(path, LibraryData{});
+        LibraryStore damaged(MarketTest::unreadableLibrary(dir.path()), LibraryData{});
         QVERIFY(damaged.loadIssue());
         QCOMPARE(MarketDiscover::saveWish(damaged, QStringLiteral("lua.com.br"), std::nullopt, observed),
                  damaged.loadIssue());

@@ -1,3 +1,4 @@
+#include "MarketTestSupport.h"
 #include "brief/LocalPortfolioIntelligence.h"
 #include "market/MarketNamingIntelligence.h"
 #include "platform/ScriptedLanguageModel.h"
@@ -41,13 +42,7 @@ struct Outcome {
 // An answer of the schema's shape: each idea as "nome|inspiracao|raiz|raiz".
 QByteArray answer(const QStringList& ideas)
 {
-    QStringList items;
-    for (const QString& idea : ideas) {
-        const QStringList f = idea.split(u'|');
-        items << QStringLiteral(R"({"inspiracao":"%2","raizes":["%3","%4"],"nome":"%1"})")
-                     .arg(f[0], f[1], f[2], f[3]);
-    }
-    return (QStringLiteral(R"({"ideias":[)") + items.join(u',') + QStringLiteral("]}")).toUtf8();
+    return MarketTest::namingAnswer(ideas);
 }
 
 // Four good ideas whose inspirations are among the keywords (the schema allows no other).
@@ -172,7 +167,8 @@ private slots:
         const QString text = QString("ãé ").repeated(319) + "sols" + "éter";
         QCOMPARE(text.toUtf8().indexOf("éter"), 1599);
         const auto model = installScripted();
-        model->answer(answer({"aesol|ae|ae|sol", "solae|sols|sol|ae", "maresol|ae|mare|sol", "solamar|sols|sola|mar"}));
+        model->answer(
+            answer({"aesol|ae|ae|sol", "solae|sols|sol|ae", "maresol|ae|mare|sol", "solamar|sols|sola|mar"}));
         Outcome outcome;
         outcome.start({text, NamingStyle::evocative, 12});
         QVERIFY(outcome.reported());

@@ -6,6 +6,7 @@
 #include "market/sources/MarketExtractedOffer.h"
 
 #include <QFile>
+#include <QStringList>
 #include <memory>
 
 // What the market tests start from: the entry tests' fixed clock in São Paulo's calendar and empty library
@@ -14,17 +15,19 @@ struct MarketTestFixture : EntryTestFixture {
     using EntryTestFixture::EntryTestFixture;
 
     // A library whose file does not read: empty and read-only, with the load failure as its issue.
-    std::unique_ptr<LibraryStore> readOnlyStore()
-    {
-        QFile file(dir.filePath(QStringLiteral("Quebrada.json")));
-        if (!file.open(QIODevice::WriteOnly) || file.write("{ não é json") < 0)
-            qFatal("cannot write test file");
-        file.close();
-        return std::make_unique<LibraryStore>(file.fileName(), LibraryData());
-    }
+    std::unique_ptr<LibraryStore> readOnlyStore();
 };
 
 namespace MarketTest {
+
+// A library file in `folder` that does not read: a store opened on it is empty and read-only.
+inline QString unreadableLibrary(const QString& folder)
+{
+    QFile file(folder + QStringLiteral("/Quebrada.json"));
+    if (!file.open(QIODevice::WriteOnly) || file.write("{ não é json") < 0)
+        qFatal("cannot write test file");
+    return file.fileName();
+}
 
 inline PriceQuote quote(const QString& provider, const QString& tld, const char* registration,
                         const char* renewal, Instant at, QuoteOrigin origin = QuoteOrigin::manual,
@@ -58,4 +61,21 @@ inline MarketExtractedOffer offer(const char* provider, const char* currency, co
     return o;
 }
 
+// A model answer of the naming schema: each idea as "nome|inspiracao|raiz|raiz".
+inline QByteArray namingAnswer(const QStringList& ideas)
+{
+    QStringList items;
+    for (const QString& idea : ideas) {
+        const QStringList f = idea.split(u'|');
+        items << QStringLiteral(R"({"inspiracao":"%2","raizes":["%3","%4"],"nome":"%1"})")
+                     .arg(f[0], f[1], f[2], f[3]);
+    }
+    return (QStringLiteral(R"({"ideias":[)") + items.join(u',') + QStringLiteral("]}")).toUtf8();
+}
+
 } // namespace MarketTest
+
+inline std::unique_ptr<LibraryStore> MarketTestFixture::readOnlyStore()
+{
+    return std::make_unique<LibraryStore>(MarketTest::unreadableLibrary(dir.path()), LibraryData());
+}
