@@ -6,6 +6,7 @@
 #include "entry/DomainEditor.h"
 #include "finance/PaymentsView.h"
 #include "finance/RenewalsView.h"
+#include "market/DiscoverView.h"
 #include "market/PricesView.h"
 #include "market/WishlistView.h"
 #include "overview/OverviewView.h"
@@ -432,6 +433,10 @@ QWidget* WorkspaceWindow::buildPage(Destination page)
         return new WishlistView(m_store, *m_navigation, m_pages);
     if (page == Destination::review)
         return new ReviewWorkspacePage(m_store, *m_navigation, m_pages);
+    if (page == Destination::discover)
+        return new DiscoverView(
+            m_store, m_navigation->market(), [navigation = m_navigation] { navigation->openComparison(); },
+            m_pages);
     return new PlaceholderPage(page, m_pages);
 }
 
