@@ -1,11 +1,14 @@
 // The prices page on a large library (20,000 quotes over 2,000 extensions, 5,000 wishes): what the page
 // recomputes when the library is published, once it is built — the comparison of 20 names, the table of
 // "com", the refresh scope of the page without names — and the opening of its wishlist menu (5,000
-// reductions). Goal: each within 16 ms. Each figure is also given as a ratio to one plain pass over the
+// reductions); and the discovery page's ten cards (saved state and price summary) after a publish.
+// Goal: each within 16 ms. Each figure is also given as a ratio to one plain pass over the
 // quotes (counting those of one extension), measured in the same run.
 #include "BenchTiming.h"
 #include "LibraryGenerator.h"
 #include "core/LibraryStore.h"
+#include "entry/RegistrationLookupSeam.h"
+#include "market/DiscoverView.h"
 #include "market/ExtensionPrices.h"
 #include "market/MarketComparisonSheet.h"
 #include "market/MarketPrices.h"
@@ -37,6 +40,20 @@ LibraryData largeLibrary()
     return data;
 }
 
+// Registration checks that never answer: the page is measured, not the network.
+class SilentLookups : public RegistrationLookupSeam {
+    class Job : public RegistrationLookupSeam::Job {
+    public:
+        void cancel() override {}
+    };
+
+public:
+    std::unique_ptr<RegistrationLookupSeam::Job> start(const QString&, Callback) override
+    {
+        return std::make_unique<Job>();
+    }
+};
+
 void report(const char* what, double ms, double floor)
 {
     std::printf("%-56s %8.2f ms  %6.1f× the plain pass%s\n", what, ms, ms / floor,
@@ -64,6 +81,28 @@ int main(int argc, char** argv)
             hits += q.tld == u"ext17" ? 1 : 0;
     });
     std::printf("plain pass over the quotes: %.3f ms\n", floor);
+
+    {
+        // The discovery page: six idea cards under an extension with many quotes and four exact results.
+        SilentLookups lookups;
+        RegistrationLookupSeam::install(&lookups);
+        MarketSearchSession discovery;
+        DiscoverView view(store, discovery, {});
+        view.resize(1100, 800);
+        view.show();
+        discovery.setIdeaTLD(QStringLiteral("ext7"));
+        discovery.setBrief({QStringLiteral("Cafeteria de bairro com torra artesanal e clima acolhedor"),
+                            NamingStyle::evocative, 12});
+        discovery.generate();
+        discovery.setTerm(QStringLiteral("nome"));
+        discovery.search({});
+        QCoreApplication::processEvents();
+        const qsizetype cards = view.ideaCards().size() + view.exactCards().size();
+        char what[80];
+        std::snprintf(what, sizeof what, "discovery page, %lld cards, library published", qlonglong(cards));
+        report(what, medianMilliseconds(11, [&] { emit store.dataChanged(); }), floor);
+        RegistrationLookupSeam::install(nullptr);
+    }
 
     // Each view is measured alone: a publish reaches every view alive.
     {
