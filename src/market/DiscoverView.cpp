@@ -8,6 +8,7 @@
 #include "market/CandidateCard.h"
 #include "market/CandidateGridWidget.h"
 #include "market/MarketActionLink.h"
+#include "market/MarketComparisonSheet.h"
 #include "market/MarketDiscover.h"
 #include "market/MarketSearchSession.h"
 #include "market/MarketSegmentedControl.h"
@@ -725,10 +726,18 @@ void DiscoverView::toggleComparison(const CandidateCard* card, bool wasInCompari
         showIssue(*failure);
 }
 
+MarketComparisonSheet* DiscoverView::priceSheet() const
+{
+    return m_priceSheet;
+}
+
 void DiscoverView::openPrices(const QString& name)
 {
+    if (m_priceSheet)
+        return; // one prices sheet at a time
     m_priceDomain = CandidatePrices{name};
-    m_priceDomain.reset();
+    m_priceSheet = MarketComparisonSheet::present(m_store, {name}, this);
+    connect(m_priceSheet, &QDialog::finished, this, [this] { m_priceDomain.reset(); });
 }
 
 void DiscoverView::searchOtherExtensions(const QString& name, const std::optional<QString>& reason)

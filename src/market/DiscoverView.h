@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -8,6 +9,7 @@ class CandidateCard;
 class CandidateGridWidget;
 class GrowingTextWidget;
 class LibraryStore;
+class MarketComparisonSheet;
 class MarketSearchSession;
 class MarketSegmentedControl;
 class MessageLineWidget;
@@ -38,6 +40,8 @@ public:
     void search();
 
     const std::optional<CandidatePrices>& priceDomain() const { return m_priceDomain; }
+    // The open prices sheet, if any.
+    MarketComparisonSheet* priceSheet() const;
     QList<CandidateCard*> ideaCards() const;
     QList<CandidateCard*> exactCards() const;
     QWidget* comparisonBar() const { return m_bar; }
@@ -83,6 +87,7 @@ private:
     MarketSearchSession& m_session;
     std::function<void()> m_openComparison;
     std::optional<CandidatePrices> m_priceDomain;
+    QPointer<MarketComparisonSheet> m_priceSheet;
     bool m_shownOnce = false;
 
     QScrollArea* m_scroll;

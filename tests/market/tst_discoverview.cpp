@@ -6,6 +6,7 @@
 #include "market/CandidateCard.h"
 #include "market/DiscoverView.h"
 #include "market/MarketActionLink.h"
+#include "market/MarketComparisonSheet.h"
 #include "market/MarketSegmentedControl.h"
 #include "platform/ScriptedLanguageModel.h"
 #include "shell/AppArtwork.h"
