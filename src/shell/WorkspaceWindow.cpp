@@ -17,7 +17,6 @@
 #include "shell/FileDialog.h"
 #include "shell/MessageDialog.h"
 #include "shell/PendingSheet.h"
-#include "shell/PlaceholderPage.h"
 #include "shell/PortfolioFormat.h"
 #include "shell/SidebarView.h"
 #include "shell/WorkspaceNavigation.h"
@@ -433,11 +432,11 @@ QWidget* WorkspaceWindow::buildPage(Destination page)
         return new WishlistView(m_store, *m_navigation, m_pages);
     if (page == Destination::review)
         return new ReviewWorkspacePage(m_store, *m_navigation, m_pages);
-    if (page == Destination::discover)
-        return new DiscoverView(
-            m_store, m_navigation->market(), [navigation = m_navigation] { navigation->openComparison(); },
-            m_pages);
-    return new PlaceholderPage(page, m_pages);
+    // The last of the nine destinations.
+    Q_ASSERT(page == Destination::discover);
+    return new DiscoverView(
+        m_store, m_navigation->market(), [navigation = m_navigation] { navigation->openComparison(); },
+        m_pages);
 }
 
 void WorkspaceWindow::storeChanged()

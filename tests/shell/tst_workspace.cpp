@@ -3,7 +3,6 @@
 #include "shell/FileDialog.h"
 #include "shell/KestrivaneApp.h"
 #include "shell/MessageDialog.h"
-#include "shell/PlaceholderPage.h"
 #include "shell/SidebarView.h"
 #include "shell/WorkspaceNavigation.h"
 
