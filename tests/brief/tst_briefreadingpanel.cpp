@@ -1,4 +1,5 @@
 #include "FinanceTestSupport.h"
+#include "WidgetLookup.h"
 #include "brief/BriefReadingPanel.h"
 #include "platform/ScriptedLanguageModel.h"
 #include "shell/KestrivaneApp.h"
@@ -31,14 +32,6 @@ BriefReading::Inputs inputs(bool isPreview = false)
     data.wishes.append(w);
     PortfolioBrief brief(data, saoPaulo(2026, 12, 13, 10), Calendar(QByteArrayLiteral("America/Sao_Paulo")));
     return {std::move(brief), isPreview, false, true, true};
-}
-
-template <typename T> T* find(QWidget* root, const QString& name)
-{
-    T* found = root->findChild<T*>(name);
-    if (!found)
-        qWarning("no %s", qPrintable(name));
-    return found;
 }
 
 QList<QToolButton*> subjectButtons(QWidget* panel)
@@ -83,13 +76,13 @@ private slots:
         panel.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
         QAccessibleInterface* heading =
-            QAccessible::queryAccessibleInterface(find<QLabel>(&panel, "briefHeading"));
+            QAccessible::queryAccessibleInterface(child<QLabel>(&panel, "briefHeading"));
         QCOMPARE(heading->role(), QAccessible::Heading);
         QCOMPARE(heading->text(QAccessible::Name), "Resumo do portfólio");
-        auto* text = find<QLabel>(&panel, "briefReadingText");
+        auto* text = child<QLabel>(&panel, "briefReadingText");
         QCOMPARE(text->accessibleName(), "Resumo. " + panel.reading().inputs().brief.priorityReading);
-        QVERIFY(find<QWidget>(&panel, "briefSubjects")->isVisible());
-        QVERIFY(!find<QComboBox>(&panel, "briefSubjectMenu")->isVisible());
+        QVERIFY(child<QWidget>(&panel, "briefSubjects")->isVisible());
+        QVERIFY(!child<QComboBox>(&panel, "briefSubjectMenu")->isVisible());
         QCOMPARE(subjectButtons(&panel).size(), 3);
 
         QTest::mouseClick(subject(&panel, "Custos"), Qt::LeftButton);
@@ -99,9 +92,9 @@ private slots:
 
         // Too narrow for the segments: a menu instead, showing the same subject.
         panel.resize(300, 400);
-        auto* menu = find<QComboBox>(&panel, "briefSubjectMenu");
+        auto* menu = child<QComboBox>(&panel, "briefSubjectMenu");
         QTRY_VERIFY(menu->isVisible());
-        QVERIFY(!find<QWidget>(&panel, "briefSubjects")->isVisible());
+        QVERIFY(!child<QWidget>(&panel, "briefSubjects")->isVisible());
         QCOMPARE(menu->currentText(), "Custos");
         menu->setCurrentIndex(2);
         emit menu->activated(2);
@@ -119,7 +112,7 @@ private slots:
         host.resize(400, 1500);
         host.show();
         QVERIFY(QTest::qWaitForWindowExposed(&host));
-        auto* text = find<QLabel>(panel, "briefReadingText");
+        auto* text = child<QLabel>(panel, "briefReadingText");
         for (int width = 300; width <= 1700; width += 23) {
             host.resize(width, 1500);
             QCoreApplication::processEvents();
@@ -137,7 +130,7 @@ private slots:
         panel.resize(900, 300);
         panel.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
-        QTest::mouseClick(find<QPushButton>(&panel, "briefFactsButton"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(&panel, "briefFactsButton"), Qt::LeftButton);
         QFrame* facts = popover("briefFactsPopover");
         QVERIFY(facts);
         QCOMPARE(facts->size(), QSize(370, 350));
@@ -157,7 +150,7 @@ private slots:
         panel.resize(900, 300);
         panel.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
-        auto* control = find<QPushButton>(&panel, "briefSourceUnavailable");
+        auto* control = child<QPushButton>(&panel, "briefSourceUnavailable");
         QVERIFY(control->isVisible());
         QCOMPARE(control->text(), "Apple Intelligence indisponível");
         QTest::mouseClick(control, Qt::LeftButton);
@@ -180,18 +173,18 @@ private slots:
         panel.resize(900, 300);
         panel.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
-        QCOMPARE(find<QLabel>(&panel, "briefHeading")->text(), "Resumo de exemplo");
-        auto* test = find<QPushButton>(&panel, "briefPreviewTest");
+        QCOMPARE(child<QLabel>(&panel, "briefHeading")->text(), "Resumo de exemplo");
+        auto* test = child<QPushButton>(&panel, "briefPreviewTest");
         QVERIFY(test->isVisible());
         QTest::mouseClick(test, Qt::LeftButton);
-        QVERIFY(find<QWidget>(&panel, "briefSourceBusy")->isVisible());
+        QVERIFY(child<QWidget>(&panel, "briefSourceBusy")->isVisible());
         panel.reading().pauseTimer()->start(0);
-        auto* label = find<QLabel>(&panel, "briefSourceModelText");
+        auto* label = child<QLabel>(&panel, "briefSourceModelText");
         QTRY_VERIFY(label->isVisible());
         QCOMPARE(label->text(), "Seleção da Apple Intelligence");
-        QCOMPARE(find<QWidget>(&panel, "briefSourceModel")->toolTip(),
+        QCOMPARE(child<QWidget>(&panel, "briefSourceModel")->toolTip(),
                  "Indicadores selecionados pelo modelo local deste computador");
-        QCOMPARE(find<QLabel>(&panel, "briefReadingText")->accessibleName(),
+        QCOMPARE(child<QLabel>(&panel, "briefReadingText")->accessibleName(),
                  "Resumo. " + panel.reading().generated()->text);
     }
 
@@ -205,12 +198,12 @@ private slots:
         panel.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
         panel.reading().pauseTimer()->start(0);
-        auto* issue = find<QLabel>(&panel, "briefIssue");
+        auto* issue = child<QLabel>(&panel, "briefIssue");
         QTRY_VERIFY(issue->isVisible());
         QCOMPARE(issue->text(), "A Apple Intelligence está ocupada. Aguarde um momento e tente novamente.");
-        QTest::mouseClick(find<QPushButton>(&panel, "briefRetry"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(&panel, "briefRetry"), Qt::LeftButton);
         QVERIFY(!issue->isVisible());
-        QVERIFY(find<QWidget>(&panel, "briefSourceBusy")->isVisible());
+        QVERIFY(child<QWidget>(&panel, "briefSourceBusy")->isVisible());
     }
 
     void theExampleOpensOnce()
@@ -221,7 +214,7 @@ private slots:
         panel.resize(900, 300);
         panel.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
-        auto* example = find<QPushButton>(&panel, "briefExampleButton");
+        auto* example = child<QPushButton>(&panel, "briefExampleButton");
         QVERIFY(example->isVisible());
         QCOMPARE(example->text(), "Explorar exemplo");
         QTest::mouseClick(example, Qt::LeftButton);
@@ -255,8 +248,8 @@ private slots:
         panel.resize(900, 300);
         panel.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
-        auto* facts = find<QPushButton>(&panel, "briefFactsButton");
-        auto* example = find<QPushButton>(&panel, "briefExampleButton");
+        auto* facts = child<QPushButton>(&panel, "briefFactsButton");
+        auto* example = child<QPushButton>(&panel, "briefExampleButton");
         const auto middle = [](QWidget* w) {
             return w->geometry().center().y();
         };

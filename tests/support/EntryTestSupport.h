@@ -1,11 +1,11 @@
 #pragma once
 
 #include "ScriptedLookupSeam.h"
+#include "WidgetLookup.h"
 #include "core/Calendar.h"
 #include "core/LibraryStore.h"
 
 #include <QTemporaryDir>
-#include <QWidget>
 
 // What every entry form test starts from: a fixed clock in São Paulo's calendar, an empty library in a
 // temporary folder and a scripted lookup installed for the forms.
@@ -29,12 +29,3 @@ struct EntryTestFixture {
     LibraryStore store{dir.filePath(QStringLiteral("Biblioteca.json")), LibraryData()};
     ScriptedLookupSeam lookup;
 };
-
-// The widget of that object name inside a sheet; a missing one stops the test program.
-template <typename T> T* child(QWidget* parent, const char* name)
-{
-    T* found = parent->findChild<T*>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("no widget %s", name);
-    return found;
-}
