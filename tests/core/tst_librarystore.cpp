@@ -1,3 +1,4 @@
+#include "FixedClock.h"
 #include "StoreTestSupport.h"
 #include "core/LibraryIssue.h"
 #include "core/LibraryJson.h"
@@ -849,7 +850,7 @@ private slots:
         QCOMPARE(store.lastCatalogRead({QStringLiteral("com"), QStringLiteral("net")}),
                  std::optional(noon(2026, 12, 2)));
 
-        Clock::setFixed(noon(2026, 12, 14, 20));
+        FixedClock clock(noon(2026, 12, 14, 20));
         const Instant today = noon(2026, 12, 14, 8);
         QMap<QString, QSet<QString>> fourSources;
         for (MarketCatalog source : MarketCatalogs::allCases()) {
@@ -867,9 +868,8 @@ private slots:
         all.insert(MarketCatalogs::displayName(MarketCatalog::registroBR), {QStringLiteral("com.br")});
         store.saveQuotes({}, all, today);
         QVERIFY(store.checkedPricesToday({QStringLiteral("com"), QStringLiteral("com.br")}));
-        Clock::setFixed(noon(2026, 12, 15, 1));
+        clock.set(noon(2026, 12, 15, 1));
         QVERIFY(!store.checkedPricesToday({QStringLiteral("com")}));
-        Clock::setFixed(std::nullopt);
     }
 
     void providerProfiles()

@@ -1,4 +1,5 @@
 #include "FinanceTestSupport.h"
+#include "FixedClock.h"
 #include "core/LibraryStore.h"
 #include "entry/ChoosePaymentDomainView.h"
 #include "entry/DomainEditor.h"
@@ -69,18 +70,10 @@ LibraryData libraryOf(const QList<OwnedDomain>& domains, const QList<Payment>& p
 
 class PaymentsTest : public QObject {
     Q_OBJECT
-private slots:
-    void initTestCase()
-    {
-        Calendar::setFixed(calendar());
-        Clock::setFixed(saoPaulo(2026, 12, 14, 15));
-    }
-    void cleanupTestCase()
-    {
-        Calendar::setFixed(std::nullopt);
-        Clock::setFixed(std::nullopt);
-    }
 
+    const FixedClock m_clock{saoPaulo(2026, 12, 14, 15), calendar()};
+
+private slots:
     void yearsNewestFirst()
     {
         const QList<Payment> payments{

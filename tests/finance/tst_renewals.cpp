@@ -1,4 +1,5 @@
 #include "FinanceTestSupport.h"
+#include "FixedClock.h"
 #include "core/LibraryStore.h"
 #include "core/RenewalCalendar.h"
 #include "entry/ChoosePaymentDomainView.h"
@@ -81,8 +82,6 @@ class RenewalsTest : public QObject {
 private slots:
     void initTestCase()
     {
-        Clock::setFixed(now);
-        Calendar::setFixed(calendar());
         MessageDialog::install(&m_alerts);
         FileDialog::install(&m_files);
     }
@@ -90,8 +89,6 @@ private slots:
     {
         MessageDialog::install(nullptr);
         FileDialog::install(nullptr);
-        Clock::setFixed(std::nullopt);
-        Calendar::setFixed(std::nullopt);
     }
     void init()
     {
@@ -442,6 +439,7 @@ private slots:
     }
 
 private:
+    const FixedClock m_clock{now, calendar()};
     ScriptedMessageDialog m_alerts;
     ScriptedFileDialog m_files;
 };

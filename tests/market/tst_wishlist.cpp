@@ -1,4 +1,5 @@
 #include "FinanceTestSupport.h"
+#include "FixedClock.h"
 #include "core/LibraryStore.h"
 #include "core/RegistrationLookup.h"
 #include "market/MarketWishlist.h"
@@ -44,19 +45,12 @@ LibraryData libraryOf(const QList<WishItem>& wishes, const QStringList& owned = 
 
 class WishlistTest : public QObject {
     Q_OBJECT
+
+    const FixedClock m_clock{saoPaulo(2026, 12, 14, 15)};
+
 private slots:
-    void initTestCase()
-    {
-        Calendar::setFixed(Calendar(QByteArray("America/Sao_Paulo")));
-        Clock::setFixed(saoPaulo(2026, 12, 14, 15));
-        MarketWishlist::setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    }
-    void cleanupTestCase()
-    {
-        MarketWishlist::setLocale(std::nullopt);
-        Clock::setFixed(std::nullopt);
-        Calendar::setFixed(std::nullopt);
-    }
+    void initTestCase() { MarketWishlist::setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
+    void cleanupTestCase() { MarketWishlist::setLocale(std::nullopt); }
 
     void filterKeepsMatchesInNameOrNotes_data()
     {

@@ -1,4 +1,5 @@
 #include "FinanceTestSupport.h"
+#include "FixedClock.h"
 #include "core/LibraryStore.h"
 #include "entry/DomainEditor.h"
 #include "entry/DomainEditorModel.h"
@@ -82,16 +83,12 @@ private slots:
     void initTestCase()
     {
         MessageDialog::install(&m_alerts);
-        Calendar::setFixed(Calendar(QByteArray("America/Sao_Paulo")));
-        Clock::setFixed(saoPaulo(2026, 12, 14, 15));
         MarketWishlist::setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
     }
     void cleanupTestCase()
     {
         MessageDialog::install(nullptr);
         MarketWishlist::setLocale(std::nullopt);
-        Clock::setFixed(std::nullopt);
-        Calendar::setFixed(std::nullopt);
     }
     void init() { m_alerts = {}; }
 
@@ -235,7 +232,7 @@ private slots:
         WorkspaceNavigation navigation;
         WishlistView page(store, navigation);
         const Instant pressed = saoPaulo(2026, 12, 14, 15);
-        Clock::setFixed(pressed);
+        m_clock.set(pressed);
         page.findChild<QPushButton*>(QStringLiteral("saveWish"))->click();
         auto* editor = qobject_cast<WishEditor*>(page.sheet());
         QVERIFY(editor);
@@ -250,11 +247,11 @@ private slots:
         QTest::keyClicks(name, QStringLiteral("Nova.Loja.com.br"));
         QVERIFY(save->isEnabled());
         // Saving happens a while after the press.
-        Clock::setFixed(pressed.addingSeconds(300));
+        m_clock.set(pressed.addingSeconds(300));
         editor->findChild<GrowingTextWidget*>(QStringLiteral("wishNotes"))
             ->setPlainText(QStringLiteral("ideia"));
         save->click();
-        Clock::setFixed(saoPaulo(2026, 12, 14, 15));
+        m_clock.set(saoPaulo(2026, 12, 14, 15));
         QCOMPARE(store.data().wishes.size(), 1);
         QCOMPARE(store.data().wishes[0].name, QStringLiteral("nova.loja.com.br"));
         QCOMPARE(store.data().wishes[0].notes, QStringLiteral("ideia"));
@@ -449,6 +446,7 @@ private slots:
     }
 
 private:
+    FixedClock m_clock{saoPaulo(2026, 12, 14, 15)};
     ScriptedMessageDialog m_alerts;
 };
 

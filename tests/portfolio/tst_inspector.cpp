@@ -1,4 +1,5 @@
 #include "FinanceTestSupport.h"
+#include "FixedClock.h"
 #include "core/FinanceFormat.h"
 #include "core/LibraryStore.h"
 #include "portfolio/DomainDetailsSheet.h"
@@ -89,10 +90,10 @@ QToolButton* groupToggle(QWidget* panel, const QString& group)
 
 class InspectorTest : public QObject {
     Q_OBJECT
-private slots:
-    void initTestCase() { Clock::setFixed(today); }
-    void cleanupTestCase() { Clock::setFixed(std::nullopt); }
 
+    const FixedClock m_clock{today};
+
+private slots:
     void dueHints_data()
     {
         QTest::addColumn<int>("days");

@@ -1,4 +1,5 @@
 #include "FinanceTestSupport.h"
+#include "FixedClock.h"
 #include "core/LibraryStore.h"
 #include "core/TextKit.h"
 #include "portfolio/PortfolioModel.h"
@@ -457,8 +458,7 @@ private slots:
 
     void tableModel()
     {
-        Clock::setFixed(saoPaulo(2026, 12, 14, 9));
-        Calendar::setFixed(Calendar(QByteArrayLiteral("America/Sao_Paulo")));
+        FixedClock clock(saoPaulo(2026, 12, 14, 9));
         OwnedDomain due30 = domain("trinta.com", "Porkbun", {}, saoPaulo(2027, 1, 13));
         OwnedDomain due31 = domain("trintaeum.com", "", {}, saoPaulo(2027, 1, 14));
         OwnedDomain late = domain("vencido.com", "Porkbun", {}, saoPaulo(2026, 12, 10));
@@ -509,7 +509,7 @@ private slots:
                  QStringLiteral("US$\u00A010,00"));
 
         // A domain a new day makes overdue.
-        Clock::setFixed(saoPaulo(2027, 1, 14, 9));
+        clock.set(saoPaulo(2027, 1, 14, 9));
         page.navigation.updateReviewDay(Clock::now());
         QCOMPARE(cell("trinta.com", T::expiryColumn, T::DueRole).toString(),
                  QStringLiteral("Vencido há 1 d"));
@@ -520,8 +520,6 @@ private slots:
         QCOMPARE(table.rowCount(), 2);
         page.store.removeDomain(due31.id);
         QCOMPARE(table.rowCount(), 1);
-        Clock::setFixed(std::nullopt);
-        Calendar::setFixed(std::nullopt);
     }
 };
 

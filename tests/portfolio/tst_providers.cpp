@@ -1,4 +1,5 @@
 #include "FinanceTestSupport.h"
+#include "FixedClock.h"
 #include "core/LibraryStore.h"
 #include "portfolio/EmptyStateWidget.h"
 #include "portfolio/PortfolioModel.h"
@@ -84,10 +85,10 @@ QStringList costTexts(const ProviderGroup& group)
 
 class ProvidersTest : public QObject {
     Q_OBJECT
-private slots:
-    void initTestCase() { Clock::setFixed(today); }
-    void cleanupTestCase() { Clock::setFixed(std::nullopt); }
 
+    const FixedClock m_clock{today};
+
+private slots:
     void groupsAndOrder_data()
     {
         QTest::addColumn<QList<OwnedDomain>>("domains");

@@ -1,3 +1,4 @@
+#include "FixedClock.h"
 #include "core/LibraryValidation.h"
 #include "core/MarketCatalog.h"
 #include "shell/ExampleLibrary.h"
@@ -18,8 +19,6 @@ Instant startOf(QDate date)
 class TestExampleLibrary : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { Clock::setFixed(std::nullopt); }
-
     void datesAreStartsOfDaysAfterTheGivenDay()
     {
         const LibraryData library = ExampleLibrary::data(local(2026, 3, 5, 23, 40));
@@ -52,7 +51,7 @@ private slots:
     void wishesAreCreatedNow()
     {
         const Instant now = local(2026, 3, 7, 10, 0);
-        Clock::setFixed(now);
+        const FixedClock clock(now);
         const LibraryData library = ExampleLibrary::data(local(2026, 3, 5, 9, 0));
         QCOMPARE(library.wishes.size(), 2);
         QVERIFY(library.wishes[0].name.endsWith(QStringLiteral(".dev")));
@@ -69,7 +68,7 @@ private slots:
     void twoBuildsDifferOnlyInIdsAndCreation()
     {
         const Instant day = local(2026, 3, 5, 9, 0);
-        Clock::setFixed(day);
+        const FixedClock clock(day);
         LibraryData a = ExampleLibrary::data(day);
         LibraryData b = ExampleLibrary::data(day);
         QVERIFY(a.domains[0].id != b.domains[0].id);

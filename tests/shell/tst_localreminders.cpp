@@ -1,3 +1,4 @@
+#include "FixedClock.h"
 #include "platform/MemoryNotificationCenter.h"
 #include "shell/LocalReminders.h"
 
@@ -6,6 +7,7 @@
 #include <QTest>
 #include <limits>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -56,6 +58,7 @@ class LocalRemindersTest : public QObject {
     QTemporaryDir m_dir;
     std::unique_ptr<QSettings> m_settings;
     std::unique_ptr<MemoryNotificationCenter> m_center;
+    std::optional<FixedClock> m_clock;
 
     std::unique_ptr<LocalReminders> make(bool enabled = true)
     {
@@ -72,13 +75,11 @@ private slots:
         QFile::remove(m_dir.filePath("settings.ini"));
         m_settings = std::make_unique<QSettings>(m_dir.filePath("settings.ini"), QSettings::IniFormat);
         m_center = std::make_unique<MemoryNotificationCenter>();
-        Clock::setFixed(instant("2026-03-01 12:00"));
-        Calendar::setFixed(Calendar(saoPaulo));
+        m_clock.emplace(instant("2026-03-01 12:00"), Calendar(saoPaulo));
     }
     void cleanup()
     {
-        Clock::setFixed(std::nullopt);
-        Calendar::setFixed(std::nullopt);
+        m_clock.reset();
         m_center.reset();
         m_settings.reset();
     }

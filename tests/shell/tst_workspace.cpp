@@ -1,3 +1,4 @@
+#include "FixedClock.h"
 #include "core/LibraryStore.h"
 #include "shell/ExampleLibrary.h"
 #include "shell/FileDialog.h"
@@ -59,7 +60,6 @@ private slots:
         m_dir.emplace();
         QVERIFY(m_dir->isValid());
     }
-    void cleanup() { Clock::setFixed(std::nullopt); }
 
     void sidebarAndCommandsSwitchPages()
     {
@@ -153,7 +153,8 @@ private slots:
 
     void exportOntoTheLibraryIsRefused()
     {
-        Clock::setFixed(Instant::fromDateTime(QDateTime(QDate(2026, 3, 5), QTime(22, 30), Qt::LocalTime)));
+        const FixedClock clock(
+            Instant::fromDateTime(QDateTime(QDate(2026, 3, 5), QTime(22, 30), Qt::LocalTime)));
         KestrivaneApp app(libraryPath());
         app.store().saveWish(WishItem{Uuids::create(), QStringLiteral("ideia.dev"), {}, Clock::now()});
         WorkspaceWindow* window = app.newLibraryWindow();

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "FixedClock.h"
 #include "ScriptedLookupSeam.h"
 #include "WidgetLookup.h"
-#include "core/Calendar.h"
 #include "core/LibraryStore.h"
 
 #include <QTemporaryDir>
@@ -10,16 +10,7 @@
 // What every entry form test starts from: a fixed clock in São Paulo's calendar, an empty library in a
 // temporary folder and a scripted lookup installed for the forms.
 struct EntryTestFixture {
-    explicit EntryTestFixture(Instant now)
-    {
-        Clock::setFixed(now);
-        Calendar::setFixed(Calendar(QByteArrayLiteral("America/Sao_Paulo")));
-    }
-    ~EntryTestFixture()
-    {
-        Clock::setFixed(std::nullopt);
-        Calendar::setFixed(std::nullopt);
-    }
+    explicit EntryTestFixture(Instant now) : clock(now) {}
     EntryTestFixture(const EntryTestFixture&) = delete;
     EntryTestFixture& operator=(const EntryTestFixture&) = delete;
 
@@ -28,4 +19,6 @@ struct EntryTestFixture {
     QTemporaryDir dir;
     LibraryStore store{dir.filePath(QStringLiteral("Biblioteca.json")), LibraryData()};
     ScriptedLookupSeam lookup;
+    // Last: fixed once the library is open, released before it closes.
+    FixedClock clock;
 };
