@@ -1,4 +1,5 @@
 #include "FinanceTestSupport.h"
+#include "TempLibrary.h"
 #include "WidgetLookup.h"
 #include "brief/BriefReadingPanel.h"
 #include "platform/ScriptedLanguageModel.h"
@@ -9,7 +10,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -208,8 +208,8 @@ private slots:
 
     void theExampleOpensOnce()
     {
-        QTemporaryDir dir;
-        KestrivaneApp app(dir.path() + QStringLiteral("/Biblioteca.json"));
+        const TempLibraryFolder folder;
+        KestrivaneApp app(folder.libraryPath());
         BriefReadingPanel panel(inputs(true), [&app] { app.showExample(); });
         panel.resize(900, 300);
         panel.show();

@@ -315,11 +315,7 @@ private slots:
 
     void removalRefusedByAReadOnlyLibrary()
     {
-        QFile file(fixture->dir.filePath("Quebrada.json"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("{ não é json");
-        file.close();
-        LibraryStore broken(file.fileName(), LibraryData());
+        LibraryStore broken(writeUnreadableLibrary(fixture->dir.filePath("Quebrada.json")), LibraryData());
         QVERIFY(broken.loadIssue());
         Payment p;
         p.domainName = "exemplo.com.br";

@@ -3,8 +3,8 @@
 
 #include "LocalHttpServer.h"
 #include "ReroutingTransport.h"
+#include "TempLibrary.h"
 #include "TestSupport.h"
-#include "core/LibraryStore.h"
 #include "core/MarketReference.h"
 #include "market/sources/GoogleDomainsPrices.h"
 #include "market/sources/MarketCatalogLoad.h"
@@ -14,7 +14,6 @@
 #include "market/sources/MarketRegistroBR.h"
 #include "platform/ScriptedLanguageModel.h"
 
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace MarketCatalogs;
@@ -564,28 +563,27 @@ void CatalogLoadTest::refreshOverTheNetwork()
                      TestSupport::ownFixture(QStringLiteral("market/google-pricing-tbody.html"))));
     server(MarketCatalog::registroBR)->answer(pathOf(MarketRegistroBR::policyURL()), 200, policyBody);
 
-    QTemporaryDir dir;
-    LibraryStore store(dir.filePath(QStringLiteral("Biblioteca.json")), LibraryData{});
+    TempLibrary library;
     ReadSeams seams;
     seams.transport = m_transport;
     const QSet<QString> tlds{QStringLiteral("com"), QStringLiteral("com.br"), QStringLiteral("io")};
     std::optional<RefreshResult> result;
     const auto handle = refresh(
-        tlds, store, at, [&](const RefreshResult& r) { result = r; }, networkReader(seams));
+        tlds, library.store, at, [&](const RefreshResult& r) { result = r; }, networkReader(seams));
     QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 20000);
 
     const auto update = std::get<MarketCatalogUpdate>(*result);
     QCOMPARE(update.failedCatalogs, QStringList{QStringLiteral("Amazon Route 53")});
     QCOMPARE(update.summary(tlds), QStringLiteral("Falha na consulta a Amazon Route 53."));
     QStringList saved;
-    for (const PriceQuote& q : store.data().quotes)
+    for (const PriceQuote& q : library.store.data().quotes)
         saved.append(q.provider + u' ' + q.tld + u' ' + q.registration.toString());
     saved.sort();
     QCOMPARE(saved, QStringList({"Google Cloud Domains com 12", "Google Cloud Domains io 60",
                                  "OVHcloud com 11.99", "Porkbun com 11.81", "Registro.br com.br 40"}));
-    QCOMPARE(store.data().priceCatalogChecks->keys(),
+    QCOMPARE(library.store.data().priceCatalogChecks->keys(),
              QStringList({"Google Cloud Domains", "OVHcloud", "Porkbun", "Registro.br"}));
-    QCOMPARE(store.data().priceCatalogChecks->value(QStringLiteral("Registro.br")).keys(),
+    QCOMPARE(library.store.data().priceCatalogChecks->value(QStringLiteral("Registro.br")).keys(),
              QStringList{"com.br"});
 }
 
@@ -598,13 +596,12 @@ void CatalogLoadTest::cancelledRefreshStopsEveryRequest()
     server(MarketCatalog::googleCloud)
         ->answer(pathOf(GoogleDomainsPrices::source()), 200,
                  TestSupport::readAll(TestSupport::ownFixture(QStringLiteral("market/google-pricing.html"))));
-    QTemporaryDir dir;
-    LibraryStore store(dir.filePath(QStringLiteral("Biblioteca.json")), LibraryData{});
+    TempLibrary library;
     ReadSeams seams;
     seams.transport = m_transport;
     bool reported = false;
     auto handle = refresh(
-        {QStringLiteral("com")}, store, at, [&](const RefreshResult&) { reported = true; },
+        {QStringLiteral("com")}, library.store, at, [&](const RefreshResult&) { reported = true; },
         networkReader(seams));
     QTRY_COMPARE(m_server->heldCount(), 1);
     QTRY_COMPARE(server(MarketCatalog::googleCloud)->requests().size(), 1);
@@ -613,7 +610,7 @@ void CatalogLoadTest::cancelledRefreshStopsEveryRequest()
     m_server->release();
     QTest::qWait(100);
     QVERIFY(!reported);
-    QVERIFY(!store.canUndo());
+    QVERIFY(!library.store.canUndo());
 }
 
 QTEST_GUILESS_MAIN(CatalogLoadTest)

@@ -3,6 +3,7 @@
 
 #include "FinanceTestSupport.h"
 #include "MarketTestSupport.h"
+#include "TempLibrary.h"
 #include "core/MarketReference.h"
 #include "market/QuoteHistory.h"
 #include "market/QuoteHistorySheet.h"
@@ -241,19 +242,14 @@ void QuoteHistoryTest::sheetDeletesAfterConfirming()
 void QuoteHistoryTest::sheetShowsAFailureInRed()
 {
     // A library that failed to load holds no manual record to delete; here the file changes on disk.
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("Biblioteca.json"));
-    auto store = std::make_unique<LibraryStore>(path, LibraryData());
+    TempLibrary library;
     const PriceQuote manual = quote("Loja", "com", "9", "10", now);
-    store->saveQuotes({manual}, {}, now);
-    QuoteHistorySheet sheet(*store, manual);
+    library.store.saveQuotes({manual}, {}, now);
+    QuoteHistorySheet sheet(library.store, manual);
     sheet.show();
     QVERIFY(QTest::qWaitForWindowExposed(&sheet));
     // Another program changed the file: the store refuses to overwrite it.
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::Append));
-    file.write(" ");
-    file.close();
+    library.changeFileBehindTheStore();
 
     m_alerts.setNextButton(QStringLiteral("Excluir"));
     sheet.findChild<QToolButton*>(QStringLiteral("historyDelete"))->click();
@@ -262,7 +258,7 @@ void QuoteHistoryTest::sheetShowsAFailureInRed()
     QVERIFY(!error->text().isEmpty());
     QCOMPARE(error->text(), sheet.history().error());
     QCOMPARE(rows(&sheet).size(), 1);
-    QCOMPARE(store->data().quotes.size(), 1);
+    QCOMPARE(library.store.data().quotes.size(), 1);
 }
 
 QTEST_MAIN(QuoteHistoryTest)

@@ -1,5 +1,6 @@
 #include "FinanceTestSupport.h"
 #include "FixedClock.h"
+#include "TempLibrary.h"
 #include "core/LibraryStore.h"
 #include "entry/DomainEditor.h"
 #include "entry/DomainEditorModel.h"
@@ -24,7 +25,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStackedWidget>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -340,25 +340,20 @@ private slots:
 
     void refusedRemovalIsShownInAnAlert()
     {
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("Biblioteca.json"));
-        LibraryStore store(path, LibraryData{});
-        store.saveWish(wish("a.com.br"));
+        TempLibrary library;
+        library.store.saveWish(wish("a.com.br"));
         // Another program rewrites the file: the store refuses to overwrite it.
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Append));
-        file.write(" ");
-        file.close();
+        library.changeFileBehindTheStore();
         WorkspaceNavigation navigation;
-        WishlistView page(store, navigation);
+        WishlistView page(library.store, navigation);
         m_alerts.setNextButton(QStringLiteral("Remover"));
         m_alerts.setNextButton(QStringLiteral("OK"));
-        page.confirmRemoval(store.data().wishes[0]);
+        page.confirmRemoval(library.store.data().wishes[0]);
         QCOMPARE(m_alerts.shown.size(), 2);
         QCOMPARE(m_alerts.shown[1].title, QStringLiteral("Não foi possível salvar a alteração"));
         QVERIFY(!m_alerts.shown[1].text.isEmpty());
         QCOMPARE(m_alerts.shown[1].buttons.size(), 1);
-        QCOMPARE(store.data().wishes.size(), 1);
+        QCOMPARE(library.store.data().wishes.size(), 1);
         QCOMPARE(page.model().rowCount(), 1);
     }
 

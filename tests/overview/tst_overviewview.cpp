@@ -1,5 +1,5 @@
+#include "TempLibrary.h"
 #include "brief/BriefReadingPanel.h"
-#include "core/LibraryStore.h"
 #include "overview/OverviewView.h"
 #include "overview/RenewalHorizonView.h"
 #include "shell/WorkspaceNavigation.h"
@@ -10,7 +10,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -42,16 +41,10 @@ QList<QAbstractButton*> bars(OverviewView* view)
 class TestOverviewView : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        m_dir.emplace();
-        QVERIFY(m_dir->isValid());
-    }
-
     void emptyLibraryPreviewsTheExample()
     {
-        LibraryStore store(path(), LibraryData{});
-        WorkspaceWindow window(store);
+        TempLibrary library;
+        WorkspaceWindow window(library.store);
         window.resize(1000, 760);
         window.show();
         OverviewView* view = overviewOf(window);
@@ -75,9 +68,9 @@ private slots:
 
     void countsButtonShowsTheDomainList()
     {
-        LibraryStore store(path(), LibraryData{});
-        store.saveDomains({domain(QStringLiteral("um.example"), 200, true)});
-        WorkspaceWindow window(store);
+        TempLibrary library;
+        library.store.saveDomains({domain(QStringLiteral("um.example"), 200, true)});
+        WorkspaceWindow window(library.store);
         window.show();
         OverviewView* view = overviewOf(window);
         auto* counts = view->findChild<QPushButton*>(QStringLiteral("overview-counts"));
@@ -91,15 +84,15 @@ private slots:
 
     void reviewActionFollowsTheStore()
     {
-        LibraryStore store(path(), LibraryData{});
-        store.saveDomains({domain(QStringLiteral("sem.example"), std::nullopt, true)});
-        WorkspaceWindow window(store);
+        TempLibrary library;
+        library.store.saveDomains({domain(QStringLiteral("sem.example"), std::nullopt, true)});
+        WorkspaceWindow window(library.store);
         window.show();
         OverviewView* view = overviewOf(window);
         auto* review = view->findChild<QPushButton*>(QStringLiteral("overview-review"));
         QVERIFY(review->isVisible());
         QCOMPARE(review->text(), QStringLiteral("Revisar 1 domínio"));
-        store.saveDomains({domain(QStringLiteral("manual.example"), 4, false)});
+        library.store.saveDomains({domain(QStringLiteral("manual.example"), 4, false)});
         QCOMPARE(review->text(), QStringLiteral("Revisar 2 domínios"));
         QTest::mouseClick(review, Qt::LeftButton);
         QCOMPARE(window.navigation().destination(), Destination::review);
@@ -107,11 +100,11 @@ private slots:
 
     void insightRowsOpenTheirPages()
     {
-        LibraryStore store(path(), LibraryData{});
+        TempLibrary library;
         const OwnedDomain late = domain(QStringLiteral("atrasado.example"), -5, false);
-        store.saveDomains({late, domain(QStringLiteral("sem.example"), std::nullopt, false),
-                           domain(QStringLiteral("logo.example"), 3, false)});
-        WorkspaceWindow window(store);
+        library.store.saveDomains({late, domain(QStringLiteral("sem.example"), std::nullopt, false),
+                                   domain(QStringLiteral("logo.example"), 3, false)});
+        WorkspaceWindow window(library.store);
         window.show();
         OverviewView* view = overviewOf(window);
         const QList<QPushButton*> rows = view->findChildren<QPushButton*>(QStringLiteral("overview-insight"));
@@ -128,10 +121,10 @@ private slots:
 
     void domainTargetOpensDetailsOnlyWhileTheDomainIsThere()
     {
-        LibraryStore store(path(), LibraryData{});
+        TempLibrary library;
         const OwnedDomain d = domain(QStringLiteral("aqui.example"), 10, true);
-        store.saveDomains({d});
-        WorkspaceWindow window(store);
+        library.store.saveDomains({d});
+        WorkspaceWindow window(library.store);
         window.show();
         OverviewView* view = overviewOf(window);
         view->open(BriefTarget::domain(QUuid::createUuid()));
@@ -145,11 +138,11 @@ private slots:
 
     void barsHoverAndOpenTheirWeek()
     {
-        LibraryStore store(path(), LibraryData{});
-        store.saveDomains(
+        TempLibrary library;
+        library.store.saveDomains(
             {domain(QStringLiteral("a.example"), 2, true), domain(QStringLiteral("b.example"), 3, true),
              domain(QStringLiteral("c.example"), 20, false), domain(QStringLiteral("d.example"), 50, true)});
-        WorkspaceWindow window(store);
+        WorkspaceWindow window(library.store);
         window.resize(1100, 800);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -191,9 +184,9 @@ private slots:
 
     void nothingWithinNinetyDaysHidesTheHorizon()
     {
-        LibraryStore store(path(), LibraryData{});
-        store.saveDomains({domain(QStringLiteral("longe.example"), 200, true)});
-        WorkspaceWindow window(store);
+        TempLibrary library;
+        library.store.saveDomains({domain(QStringLiteral("longe.example"), 200, true)});
+        WorkspaceWindow window(library.store);
         window.show();
         auto* horizon = overviewOf(window)->findChild<RenewalHorizonView*>();
         QVERIFY(!horizon->isVisible());
@@ -202,8 +195,8 @@ private slots:
 
     void compositionFollowsTheWidth()
     {
-        LibraryStore store(path(), LibraryData{});
-        WorkspaceWindow window(store);
+        TempLibrary library;
+        WorkspaceWindow window(library.store);
         window.show();
         OverviewView* view = overviewOf(window);
         view->resize(700, 600);
@@ -213,10 +206,6 @@ private slots:
         view->resize(900, 600);
         QCOMPARE(view->composition(), Composition::regular);
     }
-
-private:
-    QString path() const { return m_dir->filePath(QStringLiteral("Biblioteca.json")); }
-    std::optional<QTemporaryDir> m_dir;
 };
 
 QTEST_MAIN(TestOverviewView)

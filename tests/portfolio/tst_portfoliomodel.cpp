@@ -1,5 +1,6 @@
 #include "FinanceTestSupport.h"
 #include "FixedClock.h"
+#include "TempLibrary.h"
 #include "core/LibraryStore.h"
 #include "core/TextKit.h"
 #include "portfolio/PortfolioModel.h"
@@ -7,7 +8,6 @@
 #include "shell/WorkspaceNavigation.h"
 
 #include <QAbstractItemModelTester>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -377,13 +377,8 @@ private slots:
 
     void failedRemovalKeepsItsSentence()
     {
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("Biblioteca.json"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("{ não é json");
-        file.close();
-        LibraryStore store(path, LibraryData{});
+        const TempLibraryFolder folder;
+        LibraryStore store(writeUnreadableLibrary(folder.libraryPath()), LibraryData{});
         QVERIFY(store.loadIssue());
         WorkspaceNavigation navigation;
         PortfolioModel model(store, navigation, {});

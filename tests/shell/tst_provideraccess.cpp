@@ -1,4 +1,4 @@
-#include "core/LibraryStore.h"
+#include "TempLibrary.h"
 #include "shell/ProviderAccessEditor.h"
 #include "shell/ProviderPortalLink.h"
 
@@ -9,39 +9,36 @@
 class TestProviderAccess : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        m_dir.emplace();
-        m_store.emplace(m_dir->filePath(QStringLiteral("Biblioteca.json")), LibraryData{});
-    }
+    void init() { m_library.emplace(); }
 
     void initialAddress()
     {
-        ProviderAccessEditor fresh(*m_store, QStringLiteral("PORKBUN"), std::nullopt);
+        ProviderAccessEditor fresh(m_library->store, QStringLiteral("PORKBUN"), std::nullopt);
         QVERIFY(fresh.findChild<QLineEdit*>(QStringLiteral("address"))->text().startsWith(QStringLiteral("https://")));
-        ProviderAccessEditor stored(*m_store, QStringLiteral("Porkbun"),
-                                    ProviderAccess{QStringLiteral("Porkbun"), QStringLiteral("estúdio"), std::nullopt});
+        ProviderAccessEditor stored(
+            m_library->store, QStringLiteral("Porkbun"),
+            ProviderAccess{QStringLiteral("Porkbun"), QStringLiteral("estúdio"), std::nullopt});
         QCOMPARE(stored.findChild<QLineEdit*>(QStringLiteral("address"))->text(), QString());
         QCOMPARE(stored.findChild<QLineEdit*>(QStringLiteral("account"))->text(), QStringLiteral("estúdio"));
     }
 
     void savesOrShowsTheRefusal()
     {
-        ProviderAccessEditor editor(*m_store, QStringLiteral("Minha Registradora"), std::nullopt);
+        ProviderAccessEditor editor(m_library->store, QStringLiteral("Minha Registradora"), std::nullopt);
         editor.findChild<QLineEdit*>(QStringLiteral("account"))->setText(QStringLiteral("  conta  "));
         editor.findChild<QLineEdit*>(QStringLiteral("address"))->setText(QStringLiteral("http://painel.example"));
         editor.save();
         auto* feedback = editor.findChild<QLabel*>(QStringLiteral("feedback"));
         QCOMPARE(feedback->text(), QStringLiteral("Informe um endereço HTTPS válido para o painel do provedor."));
         QCOMPARE(editor.result(), int(QDialog::Rejected));
-        QVERIFY(!m_store->profile(QStringLiteral("Minha Registradora")));
+        QVERIFY(!m_library->store.profile(QStringLiteral("Minha Registradora")));
 
-        ProviderPortalLink link(*m_store, QStringLiteral("minha registradora"));
+        ProviderPortalLink link(m_library->store, QStringLiteral("minha registradora"));
         QVERIFY(link.isHidden());
         editor.findChild<QLineEdit*>(QStringLiteral("address"))->setText(QStringLiteral("painel.example/contas"));
         editor.save();
         QCOMPARE(editor.result(), int(QDialog::Accepted));
-        const auto profile = m_store->profile(QStringLiteral("minha registradora"));
+        const auto profile = m_library->store.profile(QStringLiteral("minha registradora"));
         QVERIFY(profile);
         QCOMPARE(profile->accountLabel, QStringLiteral("conta"));
         QCOMPARE(profile->portalURL->text, QStringLiteral("https://painel.example/contas"));
@@ -51,16 +48,15 @@ private slots:
 
     void storedProfileWithoutAddressHidesTheSuggestion()
     {
-        ProviderPortalLink link(*m_store, QStringLiteral("Porkbun"));
+        ProviderPortalLink link(m_library->store, QStringLiteral("Porkbun"));
         QVERIFY(!link.isHidden());
-        m_store->saveProvider(ProviderAccess{QStringLiteral("Porkbun"), QString(), std::nullopt});
+        m_library->store.saveProvider(ProviderAccess{QStringLiteral("Porkbun"), QString(), std::nullopt});
         QVERIFY(link.isHidden());
         QCOMPARE(link.accessibleName(), QStringLiteral("Abrir painel de Porkbun"));
     }
 
 private:
-    std::optional<QTemporaryDir> m_dir;
-    std::optional<LibraryStore> m_store;
+    std::optional<TempLibrary> m_library;
 };
 
 QTEST_MAIN(TestProviderAccess)

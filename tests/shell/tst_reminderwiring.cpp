@@ -1,10 +1,10 @@
+#include "TempLibrary.h"
 #include "core/LibraryStore.h"
 #include "platform/MemoryNotificationCenter.h"
 #include "shell/KestrivaneApp.h"
 #include "shell/LocalReminders.h"
 
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 
 // The application hands the library's domains to the reminders; the example window never does.
@@ -13,12 +13,12 @@ class ReminderWiringTest : public QObject {
 private slots:
     void libraryDomainsReachTheReminders()
     {
-        QTemporaryDir dir;
-        QSettings settings(dir.filePath("settings.ini"), QSettings::IniFormat);
+        const TempLibraryFolder folder;
+        QSettings settings(folder.dir.filePath("settings.ini"), QSettings::IniFormat);
         settings.setValue(LocalReminders::enabledKey, true);
         MemoryNotificationCenter center;
         LocalReminders reminders(center, &settings);
-        KestrivaneApp app(dir.filePath("Biblioteca.json"));
+        KestrivaneApp app(folder.libraryPath());
         int updates = 0;
         connect(&app, &KestrivaneApp::remindersUpdate, &reminders, &LocalReminders::update);
         connect(&app, &KestrivaneApp::remindersUpdate, this, [&] { ++updates; });
