@@ -49,12 +49,8 @@ RegistrationResult unregistered(const QString& name)
 
 } // namespace
 
-class BatchTest : public QObject {
+class BatchTest : public QObject, EntryTestCase {
     Q_OBJECT
-
-    std::unique_ptr<EntryTestFixture> fixture;
-    LibraryStore* store = nullptr;
-    ScriptedLookupSeam* lookup = nullptr;
 
     std::unique_ptr<RegistrationBatch> reviewed(const QString& text)
     {
@@ -65,13 +61,8 @@ class BatchTest : public QObject {
     }
 
 private slots:
-    void init()
-    {
-        fixture = std::make_unique<EntryTestFixture>(now);
-        store = &fixture->store;
-        lookup = &fixture->lookup;
-    }
-    void cleanup() { fixture.reset(); }
+    void init() { start(now); }
+    void cleanup() { finish(); }
 
     void prepareSplitsTrimsAndClassifies_data()
     {

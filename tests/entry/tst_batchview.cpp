@@ -21,12 +21,8 @@
 
 using Kind = RegistrationError::Kind;
 
-class BatchViewTest : public QObject {
+class BatchViewTest : public QObject, EntryTestCase {
     Q_OBJECT
-
-    std::unique_ptr<EntryTestFixture> fixture;
-    LibraryStore* store = nullptr;
-    ScriptedLookupSeam* lookup = nullptr;
 
     static void paste(BulkDomainEditor* editor, const QString& text)
     {
@@ -43,13 +39,8 @@ class BatchViewTest : public QObject {
     }
 
 private slots:
-    void init()
-    {
-        fixture = std::make_unique<EntryTestFixture>(saoPaulo(2026, 12, 14, 10));
-        store = &fixture->store;
-        lookup = &fixture->lookup;
-    }
-    void cleanup() { fixture.reset(); }
+    void init() { start(saoPaulo(2026, 12, 14, 10)); }
+    void cleanup() { finish(); }
 
     // The toolbar's "Adicionar em lote" and the menu command open the sheet over the window.
     void windowOpensTheSheet_data()

@@ -35,12 +35,8 @@ OwnedDomain stored(const QString& name)
 
 } // namespace
 
-class DomainFormTest : public QObject {
+class DomainFormTest : public QObject, EntryTestCase {
     Q_OBJECT
-
-    std::unique_ptr<EntryTestFixture> fixture;
-    LibraryStore* store = nullptr;
-    ScriptedLookupSeam* lookup = nullptr;
 
     std::unique_ptr<DomainEditorModel> form(const std::optional<OwnedDomain>& domain = std::nullopt,
                                             const QString& initialName = {})
@@ -55,13 +51,8 @@ class DomainFormTest : public QObject {
     }
 
 private slots:
-    void init()
-    {
-        fixture = std::make_unique<EntryTestFixture>(now);
-        store = &fixture->store;
-        lookup = &fixture->lookup;
-    }
-    void cleanup() { fixture.reset(); }
+    void init() { start(now); }
+    void cleanup() { finish(); }
 
     void initialValues()
     {

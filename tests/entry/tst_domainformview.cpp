@@ -21,21 +21,12 @@
 #include <QTest>
 #include <QToolBar>
 
-class DomainFormViewTest : public QObject {
+class DomainFormViewTest : public QObject, EntryTestCase {
     Q_OBJECT
 
-    std::unique_ptr<EntryTestFixture> fixture;
-    LibraryStore* store = nullptr;
-    ScriptedLookupSeam* lookup = nullptr;
-
 private slots:
-    void init()
-    {
-        fixture = std::make_unique<EntryTestFixture>(saoPaulo(2026, 12, 14, 10));
-        store = &fixture->store;
-        lookup = &fixture->lookup;
-    }
-    void cleanup() { fixture.reset(); }
+    void init() { start(saoPaulo(2026, 12, 14, 10)); }
+    void cleanup() { finish(); }
 
     // The toolbar's "+" and the menu command open the form over the window; the menu waits for it.
     void windowOpensTheForm_data()

@@ -29,12 +29,8 @@ OwnedDomain domain(const QString& name, std::optional<Instant> expiry = std::nul
 
 } // namespace
 
-class PaymentFormTest : public QObject {
+class PaymentFormTest : public QObject, EntryTestCase {
     Q_OBJECT
-
-    std::unique_ptr<EntryTestFixture> fixture;
-    LibraryStore* store = nullptr;
-    ScriptedLookupSeam* lookup = nullptr;
 
     OwnedDomain add(const OwnedDomain& d)
     {
@@ -60,13 +56,8 @@ class PaymentFormTest : public QObject {
     }
 
 private slots:
-    void init()
-    {
-        fixture = std::make_unique<EntryTestFixture>(now);
-        store = &fixture->store;
-        lookup = &fixture->lookup;
-    }
-    void cleanup() { fixture.reset(); }
+    void init() { start(now); }
+    void cleanup() { finish(); }
 
     void recordingDefaults_data()
     {

@@ -15,12 +15,9 @@
 #include <QPushButton>
 #include <QTest>
 
-class PaymentFormViewTest : public QObject {
+class PaymentFormViewTest : public QObject, EntryTestCase {
     Q_OBJECT
 
-    std::unique_ptr<EntryTestFixture> fixture;
-    LibraryStore* store = nullptr;
-    ScriptedLookupSeam* lookup = nullptr;
     ScriptedMessageDialog* alerts = nullptr;
 
     static void showActive(QWidget* window)
@@ -43,9 +40,7 @@ class PaymentFormViewTest : public QObject {
 private slots:
     void init()
     {
-        fixture = std::make_unique<EntryTestFixture>(saoPaulo(2026, 12, 14, 10));
-        store = &fixture->store;
-        lookup = &fixture->lookup;
+        start(saoPaulo(2026, 12, 14, 10));
         alerts = new ScriptedMessageDialog;
         MessageDialog::install(alerts);
     }
@@ -53,7 +48,7 @@ private slots:
     {
         MessageDialog::install(nullptr);
         delete alerts;
-        fixture.reset();
+        finish();
     }
 
     void recording()
