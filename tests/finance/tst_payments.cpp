@@ -1,5 +1,6 @@
 #include "FinanceTestSupport.h"
 #include "FixedClock.h"
+#include "LibraryRecords.h"
 #include "core/LibraryStore.h"
 #include "entry/ChoosePaymentDomainView.h"
 #include "entry/DomainEditor.h"
@@ -56,14 +57,6 @@ QStringList names(const QList<Payment>& payments)
     for (const Payment& p : payments)
         out.append(p.domainName);
     return out;
-}
-
-LibraryData libraryOf(const QList<OwnedDomain>& domains, const QList<Payment>& payments)
-{
-    LibraryData data;
-    data.domains = domains;
-    data.payments = payments;
-    return data;
 }
 
 } // namespace

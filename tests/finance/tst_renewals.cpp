@@ -1,5 +1,6 @@
 #include "FinanceTestSupport.h"
 #include "FixedClock.h"
+#include "LibraryRecords.h"
 #include "core/LibraryStore.h"
 #include "core/RenewalCalendar.h"
 #include "entry/ChoosePaymentDomainView.h"
@@ -38,14 +39,6 @@ OwnedDomain domain(const QString& name, std::optional<Instant> expiry, const QSt
     d.expiry = expiry;
     d.provider = provider;
     return d;
-}
-
-LibraryData libraryOf(const QList<OwnedDomain>& domains, const QList<Payment>& payments = {})
-{
-    LibraryData data;
-    data.domains = domains;
-    data.payments = payments;
-    return data;
 }
 
 Payment payment(const OwnedDomain& d, const char* amount, const QString& currency, Instant paidAt,

@@ -1,5 +1,6 @@
 #include "FinanceTestSupport.h"
 #include "FixedClock.h"
+#include "LibraryRecords.h"
 #include "core/FinanceFormat.h"
 #include "core/LibraryStore.h"
 #include "portfolio/DomainDetailsSheet.h"
@@ -50,25 +51,6 @@ Payment payment(const OwnedDomain& d, const char* amount, Instant paidAt, const 
     p.paidAt = paidAt;
     p.newExpiry = saoPaulo(2027, 12, 14);
     p.previousExpiry = saoPaulo(2026, 12, 14);
-    return p;
-}
-
-LibraryData libraryOf(const QList<OwnedDomain>& domains, const QList<Payment>& payments = {},
-                      const QList<ProviderAccess>& providers = {})
-{
-    LibraryData data;
-    data.domains = domains;
-    data.payments = payments;
-    if (!providers.isEmpty())
-        data.providerAccess = providers;
-    return data;
-}
-
-ProviderAccess profile(const QString& provider, const QString& label)
-{
-    ProviderAccess p;
-    p.provider = provider;
-    p.accountLabel = label;
     return p;
 }
 

@@ -1,5 +1,6 @@
 #include "FinanceTestSupport.h"
 #include "FixedClock.h"
+#include "LibraryRecords.h"
 #include "TempLibrary.h"
 #include "core/LibraryStore.h"
 #include "core/TextKit.h"
@@ -21,13 +22,6 @@ OwnedDomain domain(const QString& name, const QString& provider = {}, const QStr
     d.notes = notes;
     d.expiry = expiry;
     return d;
-}
-
-LibraryData libraryOf(const QList<OwnedDomain>& domains)
-{
-    LibraryData data;
-    data.domains = domains;
-    return data;
 }
 
 QStringList names(const PortfolioModel& model)

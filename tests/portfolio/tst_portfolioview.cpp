@@ -1,7 +1,8 @@
 #include "FinanceTestSupport.h"
+#include "LibraryRecords.h"
 #include "core/LibraryStore.h"
-#include "entry/DomainEditor.h"
 #include "entry/ChoosePaymentDomainView.h"
+#include "entry/DomainEditor.h"
 #include "entry/PaymentEditor.h"
 #include "entry/PaymentSheetDialog.h"
 #include "portfolio/ContentCardWidget.h"
@@ -90,13 +91,6 @@ OwnedDomain domain(const QString& name, const QString& provider = {}, std::optio
     d.provider = provider;
     d.expiry = expiry;
     return d;
-}
-
-LibraryData libraryOf(const QList<OwnedDomain>& domains)
-{
-    LibraryData data;
-    data.domains = domains;
-    return data;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "FinanceTestSupport.h"
 #include "FixedClock.h"
+#include "LibraryRecords.h"
 #include "core/LibraryStore.h"
 #include "portfolio/EmptyStateWidget.h"
 #include "portfolio/PortfolioModel.h"
@@ -31,25 +32,6 @@ OwnedDomain domain(const QString& name, const QString& provider, const char* cos
         d.annualCost = dec(cost);
     d.currency = currency;
     return d;
-}
-
-ProviderAccess profile(const QString& provider, const QString& label)
-{
-    ProviderAccess p;
-    p.provider = provider;
-    p.accountLabel = label;
-    return p;
-}
-
-LibraryData libraryOf(const QList<OwnedDomain>& domains, const QList<Payment>& payments = {},
-                      const QList<ProviderAccess>& profiles = {})
-{
-    LibraryData data;
-    data.domains = domains;
-    data.payments = payments;
-    if (!profiles.isEmpty())
-        data.providerAccess = profiles;
-    return data;
 }
 
 Payment payment(const OwnedDomain& d, const char* amount, const QString& currency, Instant paidAt, int years)
