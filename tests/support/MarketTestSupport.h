@@ -5,7 +5,6 @@
 #include "core/LibraryStore.h"
 #include "market/sources/MarketExtractedOffer.h"
 
-#include <QFile>
 #include <QStringList>
 #include <memory>
 
@@ -23,10 +22,7 @@ namespace MarketTest {
 // A library file in `folder` that does not read: a store opened on it is empty and read-only.
 inline QString unreadableLibrary(const QString& folder)
 {
-    QFile file(folder + QStringLiteral("/Quebrada.json"));
-    if (!file.open(QIODevice::WriteOnly) || file.write("{ não é json") < 0)
-        qFatal("cannot write test file");
-    return file.fileName();
+    return writeUnreadableLibrary(folder + QStringLiteral("/Quebrada.json"));
 }
 
 inline PriceQuote quote(const QString& provider, const QString& tld, const char* registration,
