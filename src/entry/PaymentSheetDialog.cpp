@@ -53,6 +53,16 @@ PaymentSheetDialog* PaymentSheetDialog::present(PaymentSheetDialog* sheet)
     return sheet;
 }
 
+PaymentEditor* PaymentSheetDialog::editor() const
+{
+    return m_editor;
+}
+
+ChoosePaymentDomainView* PaymentSheetDialog::chooser() const
+{
+    return m_chooser;
+}
+
 void PaymentSheetDialog::host(PaymentEditor* editor)
 {
     m_editor = editor;

@@ -26,8 +26,9 @@ public:
     // Opens the sheet window-modal over `parent`; it deletes itself when closed.
     static PaymentSheetDialog* present(PaymentSheetDialog* sheet);
 
-    PaymentEditor* editor() const { return m_editor; }
-    ChoosePaymentDomainView* chooser() const { return m_chooser; }
+    // Out of line: reading a QPointer needs the complete type, which callers may not include.
+    PaymentEditor* editor() const;
+    ChoosePaymentDomainView* chooser() const;
 
     void done(int result) override;
 

@@ -1,8 +1,6 @@
 #include "finance/FinanceSheetDialog.h"
 
-#include "entry/ChoosePaymentDomainView.h"
 #include "entry/DomainEditor.h"
-#include "entry/PaymentEditor.h"
 #include "entry/PaymentSheetDialog.h"
 
 QDialog* FinanceSheetDialog::present(LibraryStore& store, const FinanceSheet& sheet, QWidget* parent)

@@ -1,9 +1,7 @@
 #include "overview/ReviewWorkspacePage.h"
 
 #include "core/LibraryStore.h"
-#include "entry/ChoosePaymentDomainView.h"
 #include "entry/DomainEditor.h"
-#include "entry/PaymentEditor.h"
 #include "entry/PaymentSheetDialog.h"
 #include "overview/OverviewStyle.h"
 #include "overview/ReviewDetailPanel.h"

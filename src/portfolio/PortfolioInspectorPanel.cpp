@@ -1,10 +1,8 @@
 #include "portfolio/PortfolioInspectorPanel.h"
 
 #include "core/LibraryStore.h"
-#include "entry/ChoosePaymentDomainView.h"
 #include "entry/DomainEditor.h"
 #include "entry/FormSectionWidget.h"
-#include "entry/PaymentEditor.h"
 #include "entry/PaymentSheetDialog.h"
 #include "portfolio/DomainMark.h"
 #include "portfolio/EmptyStateWidget.h"

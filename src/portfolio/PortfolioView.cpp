@@ -2,9 +2,7 @@
 
 #include "core/LibraryStore.h"
 #include "core/TextKit.h"
-#include "entry/ChoosePaymentDomainView.h"
 #include "entry/DomainEditor.h"
-#include "entry/PaymentEditor.h"
 #include "entry/PaymentSheetDialog.h"
 #include "portfolio/ContentCardWidget.h"
 #include "portfolio/DomainDetailsSheet.h"
