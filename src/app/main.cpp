@@ -2,7 +2,6 @@
 #include "platform/SystemLanguageModel.h"
 #include "shell/KestrivaneApp.h"
 #include "shell/LocalReminders.h"
-#include "shell/QuickFindPanel.h"
 #include "shell/SettingsWindow.h"
 #include "shell/WorkspaceMenuView.h"
 
@@ -30,7 +29,6 @@ int main(int argc, char** argv)
         settings->present(from);
     });
 
-    WorkspaceWindow::setQuickFindFactory(&QuickFindPanel::sheetFor);
     QObject::connect(&kestrivane, &KestrivaneApp::windowCreated, &kestrivane,
                      [&kestrivane](WorkspaceWindow* window) {
                          WorkspaceMenuView::install(

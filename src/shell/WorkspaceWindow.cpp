@@ -16,8 +16,8 @@
 #include "shell/AppArtwork.h"
 #include "shell/FileDialog.h"
 #include "shell/MessageDialog.h"
-#include "shell/PendingSheet.h"
 #include "shell/PortfolioFormat.h"
+#include "shell/QuickFindPanel.h"
 #include "shell/SidebarView.h"
 #include "shell/WorkspaceNavigation.h"
 
@@ -38,12 +38,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-WorkspaceWindow::SheetFactory& quickFindFactory()
-{
-    static WorkspaceWindow::SheetFactory factory;
-    return factory;
-}
 
 // A splitter whose handle can be grabbed over a few pixels but draws nothing: the sidebar draws its own edge.
 class QuietSplitter : public QSplitter {
@@ -185,11 +179,6 @@ WorkspaceWindow::WorkspaceWindow(LibraryStore& store, QWidget* parent)
 
 WorkspaceWindow::~WorkspaceWindow() = default;
 
-void WorkspaceWindow::setQuickFindFactory(SheetFactory factory)
-{
-    quickFindFactory() = std::move(factory);
-}
-
 QString WorkspaceWindow::windowTitleText() const
 {
     QString title = Destinations::title(m_navigation->destination());
@@ -251,8 +240,7 @@ void WorkspaceWindow::presentSheet(WorkspaceSheet sheet)
         dialog = new BulkDomainEditor(m_store, this);
         break;
     case WorkspaceSheet::find:
-        dialog = quickFindFactory() ? quickFindFactory()(*this)
-                                    : new PendingSheet(QStringLiteral("Busca rápida"), this);
+        dialog = QuickFindPanel::sheetFor(*this);
         break;
     }
     m_sheet = sheet;

@@ -6,7 +6,6 @@
 
 #include <QMainWindow>
 
-#include <functional>
 #include <optional>
 
 class LibraryStore;
@@ -53,10 +52,6 @@ public:
 
     // "Kestrivane-" and the day of `now` in UTC, year-month-day.
     static QString backupFileName(Instant now);
-
-    // Builds the quick-find sheet; without one the window shows a placeholder sheet.
-    using SheetFactory = std::function<QDialog*(WorkspaceWindow&)>;
-    static void setQuickFindFactory(SheetFactory factory);
 
 signals:
     // The undo or redo label changed: menus retitle their items.

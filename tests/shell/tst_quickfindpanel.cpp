@@ -89,11 +89,7 @@ class QuickFindPanelTest : public QObject {
     };
 
 private slots:
-    void initTestCase()
-    {
-        WorkspaceWindow::setQuickFindFactory(&QuickFindPanel::sheetFor);
-        MessageDialog::install(&m_alerts);
-    }
+    void initTestCase() { MessageDialog::install(&m_alerts); }
     void cleanupTestCase() { MessageDialog::install(nullptr); }
     void init() { m_alerts.shown.clear(); }
 
