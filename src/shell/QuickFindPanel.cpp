@@ -1,6 +1,7 @@
 #include "shell/QuickFindPanel.h"
 
 #include "core/LibraryStore.h"
+#include "entry/FormSectionWidget.h"
 #include "shell/AppArtwork.h"
 #include "shell/QuickFindIndexBuilder.h"
 #include "shell/WorkspaceNavigation.h"
@@ -29,20 +30,6 @@ enum ContentPage { preparingPage, emptyPage, resultsPage };
 bool darkScheme(const QWidget* widget)
 {
     return widget->palette().color(QPalette::Window).lightness() < 128;
-}
-
-QColor accent(bool dark)
-{
-    return dark ? QColor::fromRgbF(0.57f, 0.85f, 0.69f) : QColor::fromRgbF(0.13f, 0.39f, 0.28f);
-}
-
-QFrame* divider(QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setForegroundRole(QPalette::Mid);
-    return line;
 }
 
 QLabel* symbolLabel(const QString& name, int side, QColor tint, QWidget* parent)
@@ -96,7 +83,7 @@ public:
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(12, 6, 12, 6);
         row->setSpacing(12);
-        QLabel* icon = symbolLabel(result.symbol, 16, accent(dark), this);
+        QLabel* icon = symbolLabel(result.symbol, 16, AppArtwork::accent(dark), this);
         icon->setFixedWidth(27);
         icon->setAlignment(Qt::AlignCenter);
         row->addWidget(icon);
@@ -148,7 +135,7 @@ protected:
         if (!m_selected)
             return;
         const bool dark = darkScheme(this);
-        QColor fill = accent(dark);
+        QColor fill = AppArtwork::accent(dark);
         fill.setAlphaF(dark ? 0.19f : 0.12f);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
@@ -209,7 +196,7 @@ QuickFindPanel::QuickFindPanel(const LibraryStore& store, QWidget* parent)
     connect(close, &QToolButton::clicked, this, &QDialog::reject);
     header->addWidget(close);
     layout->addLayout(header);
-    layout->addWidget(divider(this));
+    layout->addWidget(FormSectionWidget::divider(this));
 
     // Content: waiting for the first index, nothing found, or the results.
     auto* preparing = new QWidget(m_content);
@@ -279,7 +266,7 @@ QuickFindPanel::QuickFindPanel(const LibraryStore& store, QWidget* parent)
     m_content->addWidget(found);
     layout->addWidget(m_content, 1);
 
-    layout->addWidget(divider(this));
+    layout->addWidget(FormSectionWidget::divider(this));
     auto* footerWidget = new QWidget(this);
     footerWidget->setObjectName(QStringLiteral("quickFindFooter"));
     auto* footer = new QHBoxLayout(footerWidget);
