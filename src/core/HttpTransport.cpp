@@ -26,10 +26,14 @@ HttpTransport& HttpTransport::network()
 
 QNetworkAccessManager& HttpTransport::sharedManager()
 {
-    // Parented to the application so it goes away with it, before static destruction.
+    // Parented to the application, and deleted while the application still exists: the manager's network
+    // thread closes its cached connections on the way out, and that needs the application instance.
     static QPointer<QNetworkAccessManager> manager;
-    if (!manager)
+    if (!manager) {
         manager = new QNetworkAccessManager(QCoreApplication::instance());
+        static const bool routine = (qAddPostRoutine([] { delete manager.data(); }), true);
+        Q_UNUSED(routine);
+    }
     return *manager;
 }
 
@@ -44,11 +48,13 @@ HttpFetch::HttpFetch(HttpTransport& transport, QNetworkRequest request, Options 
     m_reply = m_options.manager ? m_transport.getWith(*m_options.manager, request) : m_transport.get(request);
     m_wireUrl = m_reply->request().url();
     QNetworkReply* reply = m_reply;
-    QObject::connect(reply, &QNetworkReply::finished, reply, [this] { onFinished(); });
-    QObject::connect(reply, &QNetworkReply::redirected, reply,
-                     [this](const QUrl& url) { onRedirected(url); });
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                     [this](qint64 received, qint64 total) { onProgress(received, total); });
+    m_connections = {
+        QObject::connect(reply, &QNetworkReply::finished, reply, [this] { onFinished(); }),
+        QObject::connect(reply, &QNetworkReply::redirected, reply,
+                         [this](const QUrl& url) { onRedirected(url); }),
+        QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                         [this](qint64 received, qint64 total) { onProgress(received, total); }),
+    };
 }
 
 HttpFetch::~HttpFetch()
@@ -61,7 +67,10 @@ void HttpFetch::abort()
     m_done = nullptr;
     if (QNetworkReply* reply = m_reply) {
         m_reply = nullptr;
-        QObject::disconnect(reply, nullptr, nullptr, nullptr);
+        // Only our own connections: the reply's other ones carry the abort to the network thread, which
+        // then stops the request and releases it.
+        for (const QMetaObject::Connection& connection : std::as_const(m_connections))
+            QObject::disconnect(connection);
         reply->abort();
         reply->deleteLater();
     }

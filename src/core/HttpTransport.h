@@ -5,6 +5,7 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QUrl>
+#include <array>
 #include <functional>
 
 class QNetworkAccessManager;
@@ -73,5 +74,6 @@ private:
     Options m_options;
     std::function<void(const HttpAnswer&)> m_done;
     QPointer<QNetworkReply> m_reply;
+    std::array<QMetaObject::Connection, 3> m_connections;
     QUrl m_wireUrl; // where the request now goes: Qt moves the reply's address before asking to follow
 };
