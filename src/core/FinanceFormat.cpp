@@ -3,12 +3,16 @@
 #include "core/Calendar.h"
 #include "core/LibraryData.h"
 
+#include <QHash>
 #include <QMap>
 #include <QRegularExpression>
+#include <functional>
 #include <memory>
+#include <string>
 #include <unicode/datefmt.h>
 #include <unicode/numberformatter.h>
 #include <unicode/timezone.h>
+#include <unordered_map>
 
 namespace {
 
@@ -35,14 +39,65 @@ QString formatted(const icu::DateFormat& format, Instant date)
     return fromIcu(out);
 }
 
-// Formats with a fresh formatter in the current zone: formatters are not safe to share between
-// threads, and the zone follows the user's settings.
-QString formatDate(Instant date, std::unique_ptr<icu::DateFormat> format)
+// Building an ICU formatter costs far more than formatting with it, and a formatter is not safe to share
+// between threads: each thread keeps its own, one per pattern, locale and zone, made on first use. The zone
+// is the user's current one at each call, so a changed zone gets a formatter of its own.
+QString formatDate(Instant date, const std::string& pattern, const icu::Locale& locale,
+                   const std::function<icu::DateFormat*(const icu::Locale&)>& make)
 {
-    if (!format)
-        return {};
-    adoptZone(*format, Calendar::current().zoneId());
-    return formatted(*format, date);
+    const QByteArray zoneId = Calendar::current().zoneId();
+    std::string key = pattern;
+    key.append(1, '\x1f').append(locale.getName()).append(1, '\x1f').append(zoneId.constData());
+    thread_local std::unordered_map<std::string, std::unique_ptr<icu::DateFormat>> formats;
+    auto found = formats.find(key);
+    if (found == formats.end()) {
+        if (formats.size() >= 64) // a bound for programs that visit many zones
+            formats.clear();
+        std::unique_ptr<icu::DateFormat> format(make(locale));
+        if (format)
+            adoptZone(*format, zoneId);
+        found = formats.emplace(std::move(key), std::move(format)).first;
+    }
+    return found->second ? formatted(*found->second, date) : QString();
+}
+
+icu::DateFormat* mediumDate(const icu::Locale& locale)
+{
+    return icu::DateFormat::createDateInstance(icu::DateFormat::kMedium, locale);
+}
+
+QString bySkeleton(Instant date, const QString& skeleton)
+{
+    const icu::UnicodeString pattern(reinterpret_cast<const UChar*>(skeleton.utf16()),
+                                     int32_t(skeleton.size()));
+    return formatDate(date, "skeleton:" + skeleton.toStdString(), icuLocale(),
+                      [&](const icu::Locale& locale) {
+                          UErrorCode status = U_ZERO_ERROR;
+                          std::unique_ptr<icu::DateFormat> format(
+                              icu::DateFormat::createInstanceForSkeleton(pattern, locale, status));
+                          return U_SUCCESS(status) ? format.release() : nullptr;
+                      });
+}
+
+// The pt_BR currency formatter of a three-letter code, kept per thread like the date formatters; nothing for
+// a code ICU refuses.
+const icu::number::LocalizedNumberFormatter* moneyFormat(const QString& currency)
+{
+    thread_local QHash<QString, std::optional<icu::number::LocalizedNumberFormatter>> formats;
+    auto found = formats.find(currency);
+    if (found == formats.end()) {
+        if (formats.size() >= 256)
+            formats.clear();
+        std::optional<icu::number::LocalizedNumberFormatter> format;
+        UErrorCode status = U_ZERO_ERROR;
+        const icu::CurrencyUnit unit(reinterpret_cast<const char16_t*>(currency.utf16()), status);
+        if (U_SUCCESS(status))
+            format = icu::number::NumberFormatter::withLocale(icuLocale())
+                         .unit(unit)
+                         .roundingMode(UNUM_ROUND_HALFEVEN);
+        found = formats.insert(currency, std::move(format));
+    }
+    return found->has_value() ? &**found : nullptr;
 }
 
 bool isThreeLetters(const QString& code)
@@ -66,25 +121,17 @@ const QLocale& FinanceFormat::locale()
 
 QString FinanceFormat::day(Instant date)
 {
-    return formatDate(date, std::unique_ptr<icu::DateFormat>(
-                                icu::DateFormat::createDateInstance(icu::DateFormat::kMedium, icuLocale())));
+    return formatDate(date, "medium", icuLocale(), mediumDate);
 }
 
 QString FinanceFormat::day(Instant date, const QLocale& locale)
 {
-    const icu::Locale other(locale.name().toLatin1().constData());
-    return formatDate(date, std::unique_ptr<icu::DateFormat>(
-                                icu::DateFormat::createDateInstance(icu::DateFormat::kMedium, other)));
+    return formatDate(date, "medium", icu::Locale(locale.name().toLatin1().constData()), mediumDate);
 }
 
 QString FinanceFormat::month(Instant date)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::DateFormat> format(
-        icu::DateFormat::createInstanceForSkeleton(icu::UnicodeString(u"MMMMy"), icuLocale(), status));
-    if (U_FAILURE(status))
-        return {};
-    QString text = formatDate(date, std::move(format));
+    QString text = bySkeleton(date, QStringLiteral("MMMMy"));
     if (text.isEmpty())
         return text;
     const qsizetype first = text.at(0).isHighSurrogate() && text.size() > 1 ? 2 : 1;
@@ -93,13 +140,7 @@ QString FinanceFormat::month(Instant date)
 
 QString FinanceFormat::dateBySkeleton(Instant date, const QString& skeleton)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createInstanceForSkeleton(
-        icu::UnicodeString(reinterpret_cast<const UChar*>(skeleton.utf16()), int32_t(skeleton.size())),
-        icuLocale(), status));
-    if (U_FAILURE(status))
-        return {};
-    return formatDate(date, std::move(format));
+    return bySkeleton(date, skeleton);
 }
 
 QString FinanceFormat::monthBadge(Instant date)
@@ -128,13 +169,9 @@ QString FinanceFormat::money(const Decimal& amount, const QString& currency)
     // ICU would read only the first three characters of a longer code, or invent a generic sign for
     // an empty one; anything but three letters takes the plain form.
     if (isThreeLetters(currency)) {
-        UErrorCode status = U_ZERO_ERROR;
-        const icu::CurrencyUnit unit(reinterpret_cast<const char16_t*>(currency.utf16()), status);
-        if (U_SUCCESS(status)) {
-            const auto formatted = icu::number::NumberFormatter::withLocale(icuLocale())
-                                       .unit(unit)
-                                       .roundingMode(UNUM_ROUND_HALFEVEN)
-                                       .formatDecimal(icu::StringPiece(digits), status);
+        if (const icu::number::LocalizedNumberFormatter* format = moneyFormat(currency)) {
+            UErrorCode status = U_ZERO_ERROR;
+            const auto formatted = format->formatDecimal(icu::StringPiece(digits), status);
             const icu::UnicodeString text = formatted.toString(status);
             if (U_SUCCESS(status) && !text.isEmpty())
                 return fromIcu(text);

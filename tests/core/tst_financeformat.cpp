@@ -78,6 +78,23 @@ private slots:
         QCOMPARE(FinanceFormat::month(Instant{instant}), month);
     }
 
+    void zoneAndLocaleChangesBetweenCalls()
+    {
+        // Formatters are kept between calls: each call still takes the zone current at that moment.
+        const Instant newYear = saoPaulo(2026, 12, 31, 22);
+        for (int round = 0; round < 2; ++round) {
+            Calendar::setFixed(Calendar(QByteArray("America/Sao_Paulo")));
+            QCOMPARE(FinanceFormat::day(newYear), QStringLiteral("31 de dez. de 2026"));
+            QCOMPARE(FinanceFormat::dateBySkeleton(newYear, QStringLiteral("jmm")), QStringLiteral("22:00"));
+            Calendar::setFixed(Calendar(QByteArray("Asia/Tokyo")));
+            QCOMPARE(FinanceFormat::day(newYear), QStringLiteral("1 de jan. de 2027"));
+            QCOMPARE(FinanceFormat::dateBySkeleton(newYear, QStringLiteral("jmm")), QStringLiteral("10:00"));
+        }
+        QCOMPARE(FinanceFormat::day(newYear, QLocale(QLocale::English, QLocale::UnitedStates)),
+                 QStringLiteral("Jan 1, 2027"));
+        QCOMPARE(FinanceFormat::day(newYear), QStringLiteral("1 de jan. de 2027"));
+    }
+
     void shortDayInTheGivenZone_data()
     {
         QTest::addColumn<QByteArray>("zone");
