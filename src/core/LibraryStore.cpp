@@ -255,6 +255,7 @@ void LibraryStore::persist(const LibraryData& data, bool preservingDamagedFile)
     const QByteArray bytes = encode(data);
     if (!m_fileURL) {
         m_data = data;
+        m_priceCheckIndex.reset();
         return;
     }
     const QString& path = *m_fileURL;
@@ -284,6 +285,7 @@ void LibraryStore::persist(const LibraryData& data, bool preservingDamagedFile)
     m_expectedRevision = written.finish();
     m_fileSize = bytes.size();
     m_data = data;
+    m_priceCheckIndex.reset();
 }
 
 void LibraryStore::change(const QString& label, const std::function<void(LibraryData&)>& mutation)
@@ -564,11 +566,22 @@ std::optional<ProviderAccess> LibraryStore::profile(const QString& provider) con
     return std::nullopt;
 }
 
-std::optional<Instant> LibraryStore::lastPriceCheck(const QSet<QString>& extensions) const
+const LibraryStore::PriceCheckIndex& LibraryStore::priceCheckIndex() const
 {
-    std::optional<Instant> latest;
+    // One pass over the quotes and the checks serves every extension until the library changes: the price
+    // bars ask for thousands of extensions on each publish.
+    if (m_priceCheckIndex)
+        return *m_priceCheckIndex;
+    PriceCheckIndex index;
+    const auto keepLatest = [](QHash<QString, Instant>& latest, const QString& tld, Instant at) {
+        const auto found = latest.find(tld);
+        if (found == latest.end())
+            latest.insert(tld, at);
+        else if (at > *found)
+            *found = at;
+    };
     for (const PriceQuote& quote : m_data.quotes) {
-        if (quote.origin != QuoteOrigin::catalog || !extensions.contains(quote.tld))
+        if (quote.origin != QuoteOrigin::catalog)
             continue;
         if (m_data.priceCatalogChecks) {
             const auto source = m_data.priceCatalogChecks->constFind(quote.provider);
@@ -578,24 +591,53 @@ std::optional<Instant> LibraryStore::lastPriceCheck(const QSet<QString>& extensi
                     continue;
             }
         }
-        if (!latest || quote.observedAt > *latest)
-            latest = quote.observedAt;
+        keepLatest(index.confirmed, quote.tld, quote.observedAt);
     }
-    return latest;
+    if (m_data.priceCatalogChecks) {
+        for (const auto& inner : *m_data.priceCatalogChecks) {
+            for (auto checked = inner.cbegin(); checked != inner.cend(); ++checked)
+                keepLatest(index.read, checked.key(), checked.value());
+        }
+    }
+    m_priceCheckIndex = std::move(index);
+    return *m_priceCheckIndex;
+}
+
+namespace {
+
+// The latest instant of the given extensions, walking whichever of the two is smaller.
+std::optional<Instant> latestOf(const QHash<QString, Instant>& latest, const QSet<QString>& extensions)
+{
+    std::optional<Instant> out;
+    const auto consider = [&](Instant at) {
+        if (!out || at > *out)
+            out = at;
+    };
+    if (extensions.size() <= latest.size()) {
+        for (const QString& extension : extensions) {
+            const auto found = latest.constFind(extension);
+            if (found != latest.cend())
+                consider(*found);
+        }
+    } else {
+        for (auto it = latest.cbegin(); it != latest.cend(); ++it) {
+            if (extensions.contains(it.key()))
+                consider(it.value());
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::optional<Instant> LibraryStore::lastPriceCheck(const QSet<QString>& extensions) const
+{
+    return latestOf(priceCheckIndex().confirmed, extensions);
 }
 
 std::optional<Instant> LibraryStore::lastCatalogRead(const QSet<QString>& extensions) const
 {
-    if (!m_data.priceCatalogChecks)
-        return std::nullopt;
-    std::optional<Instant> latest;
-    for (const auto& inner : *m_data.priceCatalogChecks) {
-        for (auto checked = inner.cbegin(); checked != inner.cend(); ++checked) {
-            if (extensions.contains(checked.key()) && (!latest || checked.value() > *latest))
-                latest = checked.value();
-        }
-    }
-    return latest;
+    return latestOf(priceCheckIndex().read, extensions);
 }
 
 bool LibraryStore::checkedPricesToday(const QSet<QString>& extensions) const

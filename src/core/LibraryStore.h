@@ -4,6 +4,7 @@
 #include "core/Sha256.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -110,6 +111,13 @@ private:
     void step(QList<UndoStep>& from, QList<UndoStep>& to);
     [[noreturn]] void throwSizeIssue() const;
 
+    // Per extension: the newest catalog quote not older than its catalog's check, and the newest check.
+    struct PriceCheckIndex {
+        QHash<QString, Instant> confirmed;
+        QHash<QString, Instant> read;
+    };
+    const PriceCheckIndex& priceCheckIndex() const;
+
     LibraryData m_data;
     std::optional<QString> m_loadIssue;
     std::optional<QString> m_fileURL;
@@ -120,4 +128,6 @@ private:
     // The size of the file as last read or written: the encoder's first guess at the next one.
     qsizetype m_fileSize = 0;
     bool m_isExample;
+    // Made on the first query after each change of m_data.
+    mutable std::optional<PriceCheckIndex> m_priceCheckIndex;
 };

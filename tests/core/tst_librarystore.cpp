@@ -859,6 +859,12 @@ private slots:
         }
         store.saveQuotes({}, fourSources, today);
         QVERIFY(store.checkedPricesToday({QStringLiteral("com")}));
+        // The answers follow every change of the library, undo included.
+        QCOMPARE(store.lastCatalogRead({QStringLiteral("com")}), std::optional(today));
+        store.undo();
+        QCOMPARE(store.lastCatalogRead({QStringLiteral("com")}), std::optional(noon(2026, 12, 2)));
+        store.redo();
+        QCOMPARE(store.lastCatalogRead({QStringLiteral("com")}), std::optional(today));
         QVERIFY(!store.checkedPricesToday({}));
         // com.br is a standard .br category: the registry must have checked it too.
         QVERIFY(!store.checkedPricesToday({QStringLiteral("com"), QStringLiteral("com.br")}));
