@@ -6,20 +6,25 @@
 // quotes (counting those of one extension), measured in the same run.
 #include "BenchTiming.h"
 #include "LibraryGenerator.h"
+#include "core/FinanceFormat.h"
 #include "core/LibraryStore.h"
 #include "entry/RegistrationLookupSeam.h"
 #include "market/DiscoverView.h"
 #include "market/ExtensionPrices.h"
+#include "market/MarketComparison.h"
 #include "market/MarketComparisonSheet.h"
 #include "market/MarketPrices.h"
 #include "market/MarketSearchSession.h"
 #include "market/PricesView.h"
+#include "market/QuoteConfirmationLabel.h"
 
 #include <QApplication>
 #include <QMenu>
 #include <QNetworkProxy>
 #include <QPushButton>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -116,6 +121,24 @@ int main(int argc, char** argv)
         QCoreApplication::processEvents();
         report("comparison of 20 names, library published",
                medianMilliseconds(11, [&] { emit store.dataChanged(); }), floor);
+        // The texts of those rows alone: each caption's date and the three amounts.
+        const MarketComparison compared(session.shortlist(), data.quotes, session.comparisonHorizon(),
+                                        data.priceCatalogChecks.value_or(PriceCatalogChecks()));
+        qsizetype rows = 0;
+        for (const MarketComparison::CurrencyGroup& group : compared.groups)
+            rows += group.offers.size();
+        const double texts = medianMilliseconds(11, [&] {
+            for (const MarketComparison::CurrencyGroup& group : compared.groups) {
+                for (const MarketComparison::Offer& offer : group.offers) {
+                    hits += QuoteConfirmationLabel::text(offer.quote).size();
+                    hits += FinanceFormat::money(offer.quote.registration, group.currency).size();
+                    hits += FinanceFormat::money(offer.quote.renewal, group.currency).size();
+                    hits += FinanceFormat::money(offer.total, group.currency).size();
+                }
+            }
+        });
+        std::printf("rows of the comparison: %lld\n", qlonglong(rows));
+        report("captions and amounts of those rows alone", texts, floor);
         int step = 0;
         report("comparison of 20 names, tables rebuilt (horizon changed)",
                medianMilliseconds(11,
@@ -152,6 +175,19 @@ int main(int argc, char** argv)
                floor);
         report("page without names, library published (with its refresh bar)",
                medianMilliseconds(11, [&] { emit store.dataChanged(); }), floor);
+        // A publish that changed the library: the status line of the bar asks the store afresh.
+        const QSet<QString> scopeTLDs = MarketPrices::emptyPageRefreshScope(data).tlds;
+        std::vector<double> firstQueries;
+        for (int i = 0; i < 11; ++i) {
+            const LibraryStore changed(std::nullopt, data, true);
+            firstQueries.push_back(medianMilliseconds(1, [&] {
+                hits += changed.lastPriceCheck(scopeTLDs).has_value() ? 1 : 0;
+                hits += changed.lastCatalogRead(scopeTLDs).has_value() ? 1 : 0;
+            }));
+        }
+        std::sort(firstQueries.begin(), firstQueries.end());
+        report("status of the page's bar, first after a change", firstQueries[firstQueries.size() / 2],
+               floor);
         report("wishlist menu entries alone, every wish reduced",
                medianMilliseconds(11, [&] { hits += MarketPrices::wishMenu(data, {}).size(); }), floor);
         QMenu* menu = page.findChild<QPushButton*>(QStringLiteral("wishMenu"))->menu();
