@@ -2,32 +2,60 @@
 
 #include <limits>
 
-qint64 coveredYears(const Payment& payment, const Calendar& calendar, const QList<Payment>& payments)
+namespace {
+
+const Payment& recordOf(const Payment& p)
+{
+    return p;
+}
+
+const Payment& recordOf(const Payment* p)
+{
+    return *p;
+}
+
+// No calendar year is shorter than 363 days and no day start lies two days before its instant: 300 days
+// are always less than a year, even counted from a day start.
+constexpr double surelyWithinAYear = 300 * 86'400.0;
+
+template <typename Payments>
+qint64 coveredYearsIn(const Payment& payment, const Calendar& calendar, const Payments& payments)
 {
     if (payment.coveredYearsOverride && *payment.coveredYearsOverride > 0)
         return *payment.coveredYearsOverride;
 
-    const Instant payDay = calendar.startOfDay(payment.paidAt);
-    Instant start = payment.previousExpiry ? calendar.startOfDay(*payment.previousExpiry) : payDay;
+    Instant start = payment.previousExpiry ? calendar.startOfDay(*payment.previousExpiry)
+                                           : calendar.startOfDay(payment.paidAt);
 
     // A previous expiry more than a year ahead of the payment is believed only when an earlier payment
     // of the domain led to it; otherwise the period counts from the payment day.
-    const auto limit = calendar.addingYears(payDay, 1);
-    if (limit && start > *limit) {
-        bool explained = false;
-        for (const Payment& other : payments) {
-            if (other.id != payment.id && other.domainID == payment.domainID &&
-                other.paidAt <= payment.paidAt && calendar.isSameDay(other.newExpiry, start)) {
-                explained = true;
-                break;
+    if (payment.previousExpiry && start.secondsSince(payment.paidAt) >= surelyWithinAYear) {
+        const Instant payDay = calendar.startOfDay(payment.paidAt);
+        const auto limit = calendar.addingYears(payDay, 1);
+        if (limit && start > *limit) {
+            bool explained = false;
+            for (const auto& item : payments) {
+                const Payment& other = recordOf(item);
+                if (other.id != payment.id && other.domainID == payment.domainID &&
+                    other.paidAt <= payment.paidAt && calendar.isSameDay(other.newExpiry, start)) {
+                    explained = true;
+                    break;
+                }
             }
+            if (!explained)
+                start = payDay;
         }
-        if (!explained)
-            start = payDay;
     }
 
     const Instant end = calendar.startOfDay(payment.newExpiry);
     if (!(end > start))
+        return 1;
+    // Less than a whole year (surely so under 300 days), or ending on the first anniversary's day: one
+    // year, whatever the rounding below would make of it.
+    if (end.secondsSince(start) < surelyWithinAYear)
+        return 1;
+    if (const auto anniversary = calendar.addingYears(start, 1);
+        anniversary && calendar.startOfDay(*anniversary) == end)
         return 1;
     const qint64 years = calendar.yearsBetween(start, end).value_or(0);
     if (years < 1 || years > std::numeric_limits<int>::max() - 1)
@@ -39,50 +67,136 @@ qint64 coveredYears(const Payment& payment, const Calendar& calendar, const QLis
     // A start that fell on a day beginning at 01:00 (gap at midnight) keeps that hour in later years;
     // the anniversaries are counted from their own days' starts, so no day is lost on the way.
     lower = calendar.startOfDay(*lower);
+    // Ending on the anniversary itself, the usual renewal: no day after it, so no rounding up.
+    if (*lower == end)
+        return years;
     upper = calendar.startOfDay(*upper);
     const qint64 daysAfter = calendar.daysBetween(*lower, end).value_or(0);
     const qint64 daysBefore = calendar.daysBetween(end, *upper).value_or(0);
     return daysBefore < daysAfter ? years + 1 : years;
 }
 
+} // namespace
+
+qint64 coveredYears(const Payment& payment, const Calendar& calendar, const QList<Payment>& payments)
+{
+    return coveredYearsIn(payment, calendar, payments);
+}
+
+qint64 coveredYears(const Payment& payment, const Calendar& calendar, const DomainPayments& payments)
+{
+    return coveredYearsIn(payment, calendar, payments);
+}
+
+struct AnnualDomainCosts::Tables {
+    // Shares the caller's records, so the pointers below stay valid whatever becomes of the caller's list.
+    QList<Payment> payments;
+    QHash<QUuid, qsizetype> slotOf;
+    std::vector<const Payment*> latest;
+    // The payments of slot s are grouped[starts[s]] up to grouped[starts[s + 1]].
+    std::vector<qsizetype> starts;
+    std::vector<const Payment*> grouped;
+
+    DomainPayments group(qsizetype slot) const
+    {
+        const Payment* const* base = grouped.data();
+        return {base + starts[size_t(slot)], base + starts[size_t(slot) + 1]};
+    }
+};
+
+const Payment* AnnualDomainCosts::Latest::find(const QUuid& domain) const
+{
+    const auto it = m_tables->slotOf.constFind(domain);
+    return it == m_tables->slotOf.cend() ? nullptr : m_tables->latest[size_t(*it)];
+}
+
+Payment AnnualDomainCosts::Latest::value(const QUuid& domain) const
+{
+    const Payment* p = find(domain);
+    return p ? *p : Payment{};
+}
+
+bool AnnualDomainCosts::ByDomain::contains(const QUuid& domain) const
+{
+    return m_tables->slotOf.contains(domain);
+}
+
+DomainPayments AnnualDomainCosts::ByDomain::value(const QUuid& domain) const
+{
+    const auto it = m_tables->slotOf.constFind(domain);
+    return it == m_tables->slotOf.cend() ? DomainPayments() : m_tables->group(*it);
+}
+
 AnnualDomainCosts::AnnualDomainCosts(const QList<Payment>& payments, Instant asOf, const Calendar& cal)
     : calendar(cal)
 {
+    auto tables = std::make_shared<Tables>();
+    tables->payments = payments;
+    const QList<Payment>& kept = tables->payments;
     // A payment day after the reference day is one that starts at or after the next day's start; the
     // bound is worked out once instead of a day start per payment.
     const Instant asOfDay = calendar.startOfDay(asOf);
     const auto nextDay = calendar.addingDays(asOfDay, 1);
-    const std::optional<Instant> laterFrom =
-        nextDay ? std::optional<Instant>(calendar.startOfDay(*nextDay)) : std::nullopt;
-    // Room for a domain per payment at the most: the tables never grow on the way.
-    latest.reserve(payments.size());
-    paymentsByDomain.reserve(payments.size());
-    for (const Payment& payment : payments) {
-        if (laterFrom ? payment.paidAt >= *laterFrom : calendar.startOfDay(payment.paidAt) > asOfDay)
+    const bool bounded = nextDay.has_value();
+    const Instant laterFrom = bounded ? calendar.startOfDay(*nextDay) : asOfDay;
+
+    // The slot of every payment kept (-1 for those left out), and how many each slot holds.
+    std::vector<qsizetype> slotOfPayment(size_t(kept.size()), -1);
+    std::vector<qsizetype> counts;
+    tables->slotOf.reserve(kept.size());
+    for (qsizetype i = 0; i < kept.size(); ++i) {
+        const Payment& payment = kept.at(i);
+        if (bounded ? payment.paidAt >= laterFrom : calendar.startOfDay(payment.paidAt) > asOfDay)
             continue;
-        auto it = latest.find(payment.domainID);
-        if (it == latest.end()) {
-            latest.insert(payment.domainID, payment);
+        const auto found = tables->slotOf.constFind(payment.domainID);
+        qsizetype slot;
+        if (found == tables->slotOf.cend()) {
+            slot = qsizetype(tables->latest.size());
+            tables->slotOf.insert(payment.domainID, slot);
+            tables->latest.push_back(&payment);
+            counts.push_back(0);
         } else {
-            const Payment& stored = *it;
+            slot = *found;
+            const Payment& stored = *tables->latest[size_t(slot)];
             const bool storedGreater =
                 stored.newExpiry > payment.newExpiry ||
                 (stored.newExpiry == payment.newExpiry && stored.paidAt > payment.paidAt);
             if (!storedGreater)
-                *it = payment;
+                tables->latest[size_t(slot)] = &payment;
         }
-        paymentsByDomain[payment.domainID].append(payment);
+        slotOfPayment[size_t(i)] = slot;
+        ++counts[size_t(slot)];
     }
+
+    tables->starts.resize(counts.size() + 1);
+    tables->starts[0] = 0;
+    for (size_t s = 0; s < counts.size(); ++s)
+        tables->starts[s + 1] = tables->starts[s] + counts[s];
+    tables->grouped.resize(size_t(tables->starts.back()));
+    // `counts` becomes each slot's next free place; the library's order is kept within a slot.
+    for (size_t s = 0; s < counts.size(); ++s)
+        counts[s] = tables->starts[s];
+    for (qsizetype i = 0; i < kept.size(); ++i) {
+        const qsizetype slot = slotOfPayment[size_t(i)];
+        if (slot >= 0)
+            tables->grouped[size_t(counts[size_t(slot)]++)] = &kept.at(i);
+    }
+
+    latest.m_tables = tables;
+    paymentsByDomain.m_tables = std::move(tables);
 }
 
 std::optional<FinanceFormat::CurrencyAmount> AnnualDomainCosts::estimate(const OwnedDomain& domain) const
 {
-    const auto it = latest.constFind(domain.id);
-    if (it != latest.cend()) {
-        const qint64 years = coveredYears(*it, calendar, paymentsByDomain.value(domain.id));
+    const Tables& tables = *latest.m_tables;
+    const auto it = tables.slotOf.constFind(domain.id);
+    if (it != tables.slotOf.cend()) {
+        const Payment& payment = *tables.latest[size_t(*it)];
+        const qint64 years = coveredYears(payment, calendar, tables.group(*it));
         // Most payments cover one year: no division, which is the costly part of a large library's brief.
         return FinanceFormat::CurrencyAmount{
-            it->currency, years == 1 ? it->amount : it->amount / Decimal(static_cast<long long>(years))};
+            payment.currency,
+            years == 1 ? payment.amount : payment.amount / Decimal(static_cast<long long>(years))};
     }
     if (domain.annualCost)
         return FinanceFormat::CurrencyAmount{domain.currency, *domain.annualCost};
