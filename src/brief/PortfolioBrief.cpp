@@ -10,7 +10,9 @@
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -46,6 +48,8 @@ const OwnedDomain& recordOf(const OwnedDomain* d)
 struct DatedDomain {
     const OwnedDomain* domain;
     Instant day;
+    // The name composed once for the sort.
+    QString sortName;
 };
 
 struct ProviderGroup {
@@ -57,7 +61,8 @@ struct ProviderGroup {
     {
         QString smallest = domains.first()->provider;
         for (const OwnedDomain* d : domains) {
-            if (plainLess(d->provider, smallest))
+            // Most domains of a group repeat one provider text: equal texts are never smaller.
+            if (d->provider != smallest && plainLess(d->provider, smallest))
                 smallest = d->provider;
         }
         return trimmedText(smallest);
@@ -166,18 +171,22 @@ std::optional<BriefInsight> annualComparison(const Domains& domains, const Annua
         const OwnedDomain& d = *stored;
         if (!d.annualCost || !d.expiry)
             continue;
-        const auto found = costs.paymentsByDomain.constFind(d.id);
-        if (found == costs.paymentsByDomain.cend())
-            continue;
-        QList<Payment> own = *found;
-        if (!std::all_of(own.cbegin(), own.cend(), [&](const Payment& p) { return p.paidAt <= today; }))
-            own.removeIf([&](const Payment& p) { return !(p.paidAt <= today); });
+        DomainPayments own = costs.paymentsByDomain.value(d.id);
+        const auto paidByToday = [&](const Payment* p) {
+            return p->paidAt <= today;
+        };
+        std::vector<const Payment*> kept;
+        if (!std::all_of(own.begin(), own.end(), paidByToday)) {
+            std::copy_if(own.begin(), own.end(), std::back_inserter(kept), paidByToday);
+            own = DomainPayments(kept.data(), kept.data() + kept.size());
+        }
         if (own.isEmpty())
             continue;
         const Instant expiryDay = calendar.startOfDay(*d.expiry);
         const Payment* ending = nullptr;
         qsizetype endingCount = 0;
-        for (const Payment& p : std::as_const(own)) {
+        for (const Payment* candidate : own) {
+            const Payment& p = *candidate;
             // No day is two days long: farther apart, the two cannot share a calendar day.
             if (std::fabs(p.newExpiry.secondsSince(*d.expiry)) >= 2 * 86'400.0)
                 continue;
@@ -502,12 +511,12 @@ PortfolioBrief::PortfolioBrief(const LibraryData& data, Instant today, const Cal
     dated.reserve(estimated.size());
     for (const OwnedDomain& d : std::as_const(estimated)) {
         if (d.expiry)
-            dated.append({&d, calendar.startOfDay(*d.expiry)});
+            dated.append({&d, calendar.startOfDay(*d.expiry), TextKit::composed(d.name)});
     }
     std::stable_sort(dated.begin(), dated.end(), [](const DatedDomain& a, const DatedDomain& b) {
         if (a.day != b.day)
             return a.day < b.day;
-        return plainLess(a.domain->name, b.domain->name);
+        return TextKit::compareComposedScalars(a.sortName, b.sortName) < 0;
     });
     Domains late;
     QList<DatedDomain> ahead;

@@ -133,8 +133,11 @@ int compareScalars(const QString& a, const QString& b)
 {
     // Sorts of thousands of keys run through here: UTF-16 units compared in place, with surrogates
     // (scalars past U+FFFF) moved above U+E000–U+FFFF at the first difference.
-    const QString x = composed(a);
-    const QString y = composed(b);
+    return compareComposedScalars(composed(a), composed(b));
+}
+
+int compareComposedScalars(QStringView x, QStringView y)
+{
     const auto [ix, iy] = std::mismatch(x.cbegin(), x.cend(), y.cbegin(), y.cend());
     if (ix == x.cend())
         return iy == y.cend() ? 0 : -1;

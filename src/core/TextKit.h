@@ -32,6 +32,9 @@ QString composed(const QString& text);
 // Plain order of Unicode scalar values of the canonically composed texts (<0, 0, >0), so texts that
 // are canonically equal compare equal.
 int compareScalars(const QString& a, const QString& b);
+// The same order for texts already composed (as `composed` returns them): for sorts that compose each key
+// once.
+int compareComposedScalars(QStringView x, QStringView y);
 
 // The localized standard comparison: pt_BR, ignoring case, digit runs by value
 // ("a2.com" before "a10.com", "b.com" before "C.com").
