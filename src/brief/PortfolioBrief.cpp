@@ -33,16 +33,6 @@ QString counted(qsizetype n, QStringView one, QStringView many)
 // Lists of the working sets point at the records of the estimated list, which outlives them.
 using Domains = QList<const OwnedDomain*>;
 
-const OwnedDomain& recordOf(const OwnedDomain& d)
-{
-    return d;
-}
-
-const OwnedDomain& recordOf(const OwnedDomain* d)
-{
-    return *d;
-}
-
 // A domain of the dated list with the start of its expiry day, the key of every order and window. It
 // points into the list of estimated domains, which outlives it: sorting moves no records.
 struct DatedDomain {
@@ -99,13 +89,27 @@ QString money(const QList<CurrencyAmount>& pairs)
     return parts.join(QStringLiteral(" e "));
 }
 
+// The summed costs, then how many domains had none.
+QString budgetText(const QList<CurrencyAmount>& pairs, const QString& summed, qsizetype withoutCost)
+{
+    if (pairs.isEmpty() && withoutCost == 0)
+        return {};
+    QString text = summed;
+    if (withoutCost > 0) {
+        const QString missing = QString::number(withoutCost) + QStringLiteral(" sem valor informado");
+        text = pairs.isEmpty() ? missing : text + QStringLiteral(" · ") + missing;
+    }
+    return text;
+}
+
 // The estimated annual cost of the domains, or of those of one renewal mode only.
-template <typename List> QString budget(const List& domains, std::optional<bool> autoRenew = std::nullopt)
+QString budget(const Domains& domains, std::optional<bool> autoRenew = std::nullopt)
 {
     QList<CurrencyAmount> pairs;
+    pairs.reserve(domains.size());
     qsizetype withoutCost = 0;
-    for (const auto& item : domains) {
-        const OwnedDomain& d = recordOf(item);
+    for (const OwnedDomain* item : domains) {
+        const OwnedDomain& d = *item;
         if (autoRenew && d.autoRenew != *autoRenew)
             continue;
         if (d.annualCost)
@@ -113,14 +117,7 @@ template <typename List> QString budget(const List& domains, std::optional<bool>
         else
             ++withoutCost;
     }
-    if (pairs.isEmpty() && withoutCost == 0)
-        return {};
-    QString text = money(pairs);
-    if (withoutCost > 0) {
-        const QString missing = QString::number(withoutCost) + QStringLiteral(" sem valor informado");
-        text = pairs.isEmpty() ? missing : text + QStringLiteral(" · ") + missing;
-    }
-    return text;
+    return budgetText(pairs, money(pairs), withoutCost);
 }
 
 QString renewalGroups(const Domains& domains)
@@ -164,11 +161,13 @@ QString minimumOffer(const QList<PriceQuote>& quotes, PriceKey key)
 
 // `costs` holds every payment up to the end of the reference day, by domain and in the library's order: the
 // payments made by `today` are those of each domain's list that are not later than it.
-std::optional<BriefInsight> annualComparison(const Domains& domains, const AnnualDomainCosts& costs,
-                                             Instant today, const Calendar& calendar, const Dates& dates)
+// Each domain comes with the start of its expiry day.
+std::optional<BriefInsight> annualComparison(const QList<DatedDomain>& domains,
+                                             const AnnualDomainCosts& costs, Instant today,
+                                             const Calendar& calendar, const Dates& dates)
 {
-    for (const OwnedDomain* stored : domains) {
-        const OwnedDomain& d = *stored;
+    for (const DatedDomain& stored : domains) {
+        const OwnedDomain& d = *stored.domain;
         if (!d.annualCost || !d.expiry)
             continue;
         DomainPayments own = costs.paymentsByDomain.value(d.id);
@@ -182,7 +181,7 @@ std::optional<BriefInsight> annualComparison(const Domains& domains, const Annua
         }
         if (own.isEmpty())
             continue;
-        const Instant expiryDay = calendar.startOfDay(*d.expiry);
+        const Instant expiryDay = stored.day;
         const Payment* ending = nullptr;
         qsizetype endingCount = 0;
         for (const Payment* candidate : own) {
@@ -383,28 +382,25 @@ std::optional<BriefInsight> concentration(const QList<ProviderGroup>& groups, qi
     };
 }
 
-QString costNarrative(const QList<OwnedDomain>& domains, int year, const QString& paid)
+// `pairs` are the costs of the domains that have one, `summed` their total.
+QString costNarrative(qsizetype domains, const QList<CurrencyAmount>& pairs, const QString& summed, int year,
+                      const QString& paid)
 {
     const QString paymentSentence =
         paid.isEmpty()
             ? QStringLiteral("O histórico ainda não tem pagamentos em ") + QString::number(year) + u'.'
             : QStringLiteral("Os pagamentos registrados em ") + QString::number(year) +
                   QStringLiteral(" somam ") + paid + u'.';
-    if (domains.isEmpty())
+    if (domains == 0)
         return paymentSentence;
-    QList<CurrencyAmount> pairs;
-    for (const OwnedDomain& d : domains) {
-        if (d.annualCost)
-            pairs.append({d.currency, *d.annualCost});
-    }
     if (pairs.isEmpty())
-        return QStringLiteral("Falta o custo anual de ") +
-               counted(domains.size(), u" domínio", u" domínios") + QStringLiteral(". ") + paymentSentence;
-    const QString which = pairs.size() == domains.size()
-                              ? counted(domains.size(), u" domínio", u" domínios")
+        return QStringLiteral("Falta o custo anual de ") + counted(domains, u" domínio", u" domínios") +
+               QStringLiteral(". ") + paymentSentence;
+    const QString which = pairs.size() == domains
+                              ? counted(domains, u" domínio", u" domínios")
                               : QString::number(pairs.size()) + QStringLiteral(" de ") +
-                                    QString::number(domains.size()) + QStringLiteral(" domínios");
-    return QStringLiteral("As estimativas de ") + which + QStringLiteral(" somam ") + money(pairs) +
+                                    QString::number(domains) + QStringLiteral(" domínios");
+    return QStringLiteral("As estimativas de ") + which + QStringLiteral(" somam ") + summed +
            QStringLiteral(" por ano. ") + paymentSentence;
 }
 
@@ -507,6 +503,15 @@ PortfolioBrief::PortfolioBrief(const LibraryData& data, Instant today, const Cal
         estimated.append(std::move(copy));
     }
 
+    // The whole library's estimate, summed once for the facts and the cost reading.
+    QList<CurrencyAmount> estimatedPairs;
+    estimatedPairs.reserve(estimated.size());
+    for (const OwnedDomain& d : std::as_const(estimated)) {
+        if (d.annualCost)
+            estimatedPairs.append({d.currency, *d.annualCost});
+    }
+    const QString estimatedSum = money(estimatedPairs);
+
     QList<DatedDomain> dated;
     dated.reserve(estimated.size());
     for (const OwnedDomain& d : std::as_const(estimated)) {
@@ -546,30 +551,46 @@ PortfolioBrief::PortfolioBrief(const LibraryData& data, Instant today, const Cal
     QList<ProviderGroup> providerGroups;
     {
         QHash<QString, qsizetype> index;
-        // A few providers across many domains: each provider text is keyed once.
-        std::unordered_map<QString, QString> keys;
+        // A few providers across many domains: each provider text is keyed and placed once (-1: no group).
+        std::unordered_map<QString, qsizetype> groupOf;
         for (const OwnedDomain& d : std::as_const(estimated)) {
-            auto known = keys.find(d.provider);
-            if (known == keys.end())
-                known = keys.emplace(d.provider, providerKey(d.provider)).first;
-            const QString& key = known->second;
-            if (key.isEmpty())
-                continue;
-            const auto found = index.constFind(key);
-            if (found == index.cend()) {
-                index.insert(key, providerGroups.size());
-                providerGroups.append({key, {&d}});
-            } else {
-                providerGroups[*found].domains.append(&d);
+            auto known = groupOf.find(d.provider);
+            if (known == groupOf.end()) {
+                const QString key = providerKey(d.provider);
+                qsizetype group = -1;
+                if (!key.isEmpty()) {
+                    const auto found = index.constFind(key);
+                    if (found == index.cend()) {
+                        group = providerGroups.size();
+                        index.insert(key, group);
+                        providerGroups.append({key, {}});
+                    } else {
+                        group = *found;
+                    }
+                }
+                known = groupOf.emplace(d.provider, group).first;
             }
+            if (known->second >= 0)
+                providerGroups[known->second].domains.append(&d);
         }
     }
     domainCount = data.domains.size();
     providerCount = providerGroups.size();
 
-    QList<WishItem> sortedWishes = data.wishes;
-    std::stable_sort(sortedWishes.begin(), sortedWishes.end(),
-                     [](const WishItem& a, const WishItem& b) { return plainLess(a.name, b.name); });
+    QList<WishItem> sortedWishes;
+    {
+        // Names composed once for the sort.
+        std::vector<std::pair<QString, const WishItem*>> keyed;
+        keyed.reserve(size_t(data.wishes.size()));
+        for (const WishItem& w : data.wishes)
+            keyed.emplace_back(TextKit::composed(w.name), &w);
+        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+            return TextKit::compareComposedScalars(a.first, b.first) < 0;
+        });
+        sortedWishes.reserve(data.wishes.size());
+        for (const auto& [key, wish] : keyed)
+            sortedWishes.append(*wish);
+    }
     QStringList wishNames;
     for (const WishItem& w : sortedWishes)
         wishNames.append(w.name);
@@ -618,7 +639,8 @@ PortfolioBrief::PortfolioBrief(const LibraryData& data, Instant today, const Cal
     facts.append(counted(domainCount, u" domínio", u" domínios") + QStringLiteral(" · ") +
                  counted(providerCount, u" provedor", u" provedores"));
     if (!data.domains.isEmpty())
-        facts.append(QStringLiteral("Custo anual estimado · ") + budget(estimated));
+        facts.append(QStringLiteral("Custo anual estimado · ") +
+                     budgetText(estimatedPairs, estimatedSum, estimated.size() - estimatedPairs.size()));
     else if (!data.wishes.isEmpty() || !tracked.isEmpty())
         facts.append(counted(data.wishes.size(), u" nome salvo", u" nomes salvos") + QStringLiteral(" · ") +
                      counted(trackedSeries.size(), u" tarifa acompanhada", u" tarifas acompanhadas"));
@@ -660,10 +682,16 @@ PortfolioBrief::PortfolioBrief(const LibraryData& data, Instant today, const Cal
         stored.reserve(data.domains.size());
         for (const OwnedDomain& d : data.domains)
             stored.insert(d.id, &d);
-        Domains upcomingStored;
-        upcomingStored.reserve(upcoming.size());
-        for (const OwnedDomain& d : upcoming)
-            upcomingStored.append(stored.value(d.id));
+        // The estimated list is the library's in the same order: a record found at its own place has the
+        // expiry day already worked out.
+        QList<DatedDomain> upcomingStored;
+        upcomingStored.reserve(ahead.size());
+        for (const DatedDomain& d : std::as_const(ahead)) {
+            const OwnedDomain* record = stored.value(d.domain->id);
+            const bool samePlace = record == &data.domains[d.domain - estimated.constData()];
+            upcomingStored.append(
+                {record, samePlace || !record->expiry ? d.day : calendar.startOfDay(*record->expiry), {}});
+        }
         if (auto insight = annualComparison(upcomingStored, costs, today, calendar, dates))
             made.append(*insight);
     }
@@ -698,7 +726,7 @@ PortfolioBrief::PortfolioBrief(const LibraryData& data, Instant today, const Cal
     }
     const QString paidText = money(paidThisYear);
 
-    costReading = costNarrative(estimated, year, paidText);
+    costReading = costNarrative(estimated.size(), estimatedPairs, estimatedSum, year, paidText);
     interestReading = interestNarrative(sortedWishes, prices);
     if (auto priority = priorityNarrative(late, soon, missing, upcoming, dates))
         priorityReading = *priority;
