@@ -609,11 +609,21 @@ PortfolioBrief::PortfolioBrief(const LibraryData& data, Instant today, const Cal
         }
     }
 
-    QList<PriceQuote> tracked;
-    for (const PriceQuote& q : data.quotes) {
-        if (q.observedAt <= today)
-            tracked.append(q);
-    }
+    // Usually every quote is already observed: then the library's list is shared, not copied (and, being
+    // const, never detached).
+    const QList<PriceQuote> tracked = [&] {
+        const auto observed = [&](const PriceQuote& q) {
+            return q.observedAt <= today;
+        };
+        if (std::all_of(data.quotes.cbegin(), data.quotes.cend(), observed))
+            return data.quotes;
+        QList<PriceQuote> kept;
+        for (const PriceQuote& q : data.quotes) {
+            if (observed(q))
+                kept.append(q);
+        }
+        return kept;
+    }();
     QList<const Payment*> paid;
     for (const Payment& p : data.payments) {
         if (p.paidAt <= today)
