@@ -1,6 +1,6 @@
 #include "portfolio/DomainDetailsSheet.h"
 
-#include "portfolio/PortfolioInspectorPanel.h"
+#include "portfolio/PortfolioDomainPanel.h"
 
 #include <QVBoxLayout>
 

@@ -8,7 +8,7 @@
 #include "portfolio/DomainDetailsSheet.h"
 #include "portfolio/DomainMark.h"
 #include "portfolio/EmptyStateWidget.h"
-#include "portfolio/PortfolioInspectorPanel.h"
+#include "portfolio/PortfolioDomainPanel.h"
 #include "portfolio/PortfolioModel.h"
 #include "portfolio/PortfolioRowReveal.h"
 #include "portfolio/PortfolioTableDelegate.h"

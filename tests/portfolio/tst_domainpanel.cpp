@@ -5,8 +5,8 @@
 #include "core/LibraryStore.h"
 #include "portfolio/DomainDetailsSheet.h"
 #include "portfolio/EmptyStateWidget.h"
-#include "portfolio/PortfolioInspectorContent.h"
-#include "portfolio/PortfolioInspectorPanel.h"
+#include "portfolio/PortfolioDomainFacts.h"
+#include "portfolio/PortfolioDomainPanel.h"
 #include "portfolio/PortfolioModel.h"
 #include "portfolio/PortfolioView.h"
 #include "shell/PortfolioFormat.h"
@@ -399,4 +399,4 @@ private slots:
 };
 
 QTEST_MAIN(InspectorTest)
-#include "tst_inspector.moc"
+#include "tst_domainpanel.moc"

@@ -1,4 +1,4 @@
-#include "portfolio/PortfolioInspectorContent.h"
+#include "portfolio/PortfolioDomainFacts.h"
 
 #include "core/AnnualDomainCosts.h"
 #include "core/FinanceFormat.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "portfolio/PortfolioInspectorContent.h"
+#include "portfolio/PortfolioDomainFacts.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "portfolio/PortfolioInspectorPanel.h"
+#include "portfolio/PortfolioDomainPanel.h"
 
 #include "core/LibraryStore.h"
 #include "entry/DomainEditor.h"
