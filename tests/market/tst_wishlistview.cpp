@@ -75,6 +75,17 @@ bool isCentred(QListView* list, int row)
     return std::abs(rect.center().y() - list->viewport()->rect().center().y()) <= rect.height() / 2 + 1;
 }
 
+// The window at its default size on the wishlist, shown and exposed; null when it is not.
+WishlistView* shownWishlist(WorkspaceWindow& window)
+{
+    window.resize(1190, 792);
+    window.navigation().show(Destination::wishlist);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return nullptr;
+    return qobject_cast<WishlistView*>(window.page());
+}
+
 } // namespace
 
 class WishlistViewTest : public QObject {
@@ -153,11 +164,7 @@ private slots:
     {
         LibraryStore store(std::nullopt, libraryOf(many()), true);
         WorkspaceWindow window(store);
-        window.resize(1190, 792);
-        window.navigation().show(Destination::wishlist);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        auto* page = qobject_cast<WishlistView*>(window.page());
+        auto* page = shownWishlist(window);
         QVERIFY(page);
         // The wanted wish has no note: "ímpar" hides it.
         page->filter()->setText(QStringLiteral("ímpar"));
@@ -177,11 +184,8 @@ private slots:
     {
         LibraryStore store(std::nullopt, libraryOf(many()), true);
         WorkspaceWindow window(store);
-        window.resize(1190, 792);
-        window.navigation().show(Destination::wishlist);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        auto* page = qobject_cast<WishlistView*>(window.page());
+        auto* page = shownWishlist(window);
+        QVERIFY(page);
         page->filter()->setText(QStringLiteral("ímpar"));
         const QUuid wanted = store.data().wishes[31].id;
         QVERIFY(!window.navigation().revealWish(store.data(), wanted));
@@ -203,11 +207,8 @@ private slots:
     {
         LibraryStore store(std::nullopt, libraryOf(many()), true);
         WorkspaceWindow window(store);
-        window.resize(1190, 792);
-        window.navigation().show(Destination::wishlist);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        auto* page = qobject_cast<WishlistView*>(window.page());
+        auto* page = shownWishlist(window);
+        QVERIFY(page);
         page->filter()->setText(QStringLiteral("ímpar"));
         page->list()->setCurrentIndex(page->list()->model()->index(2, 0));
         const QUuid kept = store.data().wishes[5].id;
