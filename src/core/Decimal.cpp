@@ -512,6 +512,45 @@ Decimal operator+(const Decimal& a, const Decimal& b)
     const Decimal& hi = a.m_exponent >= b.m_exponent ? a : b;
     const Decimal& lo = a.m_exponent >= b.m_exponent ? b : a;
     int diff = hi.m_exponent - lo.m_exponent;
+    // Amounts of money: both under 18 digits and close in scale, the exact result has at most 37 digits,
+    // so nothing is rounded and the wide arithmetic below is not needed.
+    constexpr u128 below18Digits = 1'000'000'000'000'000'000ULL;
+    if (diff <= 18 && hi.m_mantissa < below18Digits && lo.m_mantissa < below18Digits) {
+        static constexpr uint64_t powers[] = {1ULL,
+                                              10ULL,
+                                              100ULL,
+                                              1'000ULL,
+                                              10'000ULL,
+                                              100'000ULL,
+                                              1'000'000ULL,
+                                              10'000'000ULL,
+                                              100'000'000ULL,
+                                              1'000'000'000ULL,
+                                              10'000'000'000ULL,
+                                              100'000'000'000ULL,
+                                              1'000'000'000'000ULL,
+                                              10'000'000'000'000ULL,
+                                              100'000'000'000'000ULL,
+                                              1'000'000'000'000'000ULL,
+                                              10'000'000'000'000'000ULL,
+                                              100'000'000'000'000'000ULL,
+                                              1'000'000'000'000'000'000ULL};
+        const u128 scaled = hi.m_mantissa * powers[diff];
+        Decimal d;
+        d.m_exponent = lo.m_exponent;
+        if (hi.m_negative == lo.m_negative) {
+            d.m_mantissa = scaled + lo.m_mantissa;
+            d.m_negative = hi.m_negative;
+        } else if (scaled >= lo.m_mantissa) {
+            d.m_mantissa = scaled - lo.m_mantissa;
+            d.m_negative = hi.m_negative;
+        } else {
+            d.m_mantissa = lo.m_mantissa - scaled;
+            d.m_negative = lo.m_negative;
+        }
+        d.normalize();
+        return d;
+    }
     U256 hm = U256::from(hi.m_mantissa);
     U256 lm = U256::from(lo.m_mantissa);
     int exponent = lo.m_exponent;

@@ -60,6 +60,38 @@ private slots:
         QCOMPARE((d("1e30") + d("1e-30")).toString(), QStringLiteral("1000000000000000000000000000000"));
     }
 
+    void sums_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<QString>("sum");
+        QTest::newRow("money") << "59.90" << "40.10" << "100";
+        QTest::newRow("to zero") << "-59.90" << "59.9" << "0";
+        QTest::newRow("negative result") << "0.01" << "-0.02" << "-0.01";
+        QTest::newRow("positive result") << "-0.01" << "0.02" << "0.01";
+        QTest::newRow("both negative") << "-1.5" << "-2.25" << "-3.75";
+        QTest::newRow("18 nines") << "999999999999999999" << "1" << "1000000000000000000";
+        QTest::newRow("18 digits apart") << "1e18" << "1" << "1000000000000000001";
+        QTest::newRow("19 digits apart") << "1e19" << "1" << "10000000000000000001";
+        QTest::newRow("18 digits and a fraction")
+            << "123456789012345678" << "0.000000000000000001" << "123456789012345678.000000000000000001";
+        QTest::newRow("wide") << "99999999999999999999999999999999999999" << "1"
+                              << "100000000000000000000000000000000000000";
+    }
+
+    // Each sum both ways round: the short path for amounts of money and the wide one agree.
+    void sums()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(QString, sum);
+        const Decimal x = *Decimal::parse(a);
+        const Decimal y = *Decimal::parse(b);
+        QCOMPARE((x + y).toString(), sum);
+        QCOMPARE((y + x).toString(), sum);
+        QCOMPARE(x + y, *Decimal::parse(sum));
+    }
+
     void comparison()
     {
         auto d = [](const char* s) { return *Decimal::parse(std::string_view(s)); };
