@@ -1,5 +1,6 @@
 #include "core/AnnualDomainCosts.h"
 
+#include <atomic>
 #include <limits>
 
 namespace {
@@ -96,6 +97,10 @@ struct AnnualDomainCosts::Tables {
     // The payments of slot s are grouped[starts[s]] up to grouped[starts[s + 1]].
     std::vector<qsizetype> starts;
     std::vector<const Payment*> grouped;
+    Instant asOfDay;
+    // Per slot, the latest payment's covered years once worked out (0 until then). Racing threads would
+    // only work out the same number twice.
+    std::unique_ptr<std::atomic<qint64>[]> years;
 
     DomainPayments group(qsizetype slot) const
     {
@@ -136,6 +141,7 @@ AnnualDomainCosts::AnnualDomainCosts(const QList<Payment>& payments, Instant asO
     // A payment day after the reference day is one that starts at or after the next day's start; the
     // bound is worked out once instead of a day start per payment.
     const Instant asOfDay = calendar.startOfDay(asOf);
+    tables->asOfDay = asOfDay;
     const auto nextDay = calendar.addingDays(asOfDay, 1);
     const bool bounded = nextDay.has_value();
     const Instant laterFrom = bounded ? calendar.startOfDay(*nextDay) : asOfDay;
@@ -182,8 +188,16 @@ AnnualDomainCosts::AnnualDomainCosts(const QList<Payment>& payments, Instant asO
             tables->grouped[size_t(counts[size_t(slot)]++)] = &kept.at(i);
     }
 
+    tables->years = std::make_unique<std::atomic<qint64>[]>(tables->latest.size());
     latest.m_tables = tables;
     paymentsByDomain.m_tables = std::move(tables);
+}
+
+bool AnnualDomainCosts::isFor(const QList<Payment>& payments, Instant asOf, const Calendar& cal) const
+{
+    const Tables& tables = *latest.m_tables;
+    return tables.payments.isSharedWith(payments) && cal.zoneId() == calendar.zoneId() &&
+           cal.startOfDay(asOf) == tables.asOfDay;
 }
 
 std::optional<FinanceFormat::CurrencyAmount> AnnualDomainCosts::estimate(const OwnedDomain& domain) const
@@ -192,7 +206,12 @@ std::optional<FinanceFormat::CurrencyAmount> AnnualDomainCosts::estimate(const O
     const auto it = tables.slotOf.constFind(domain.id);
     if (it != tables.slotOf.cend()) {
         const Payment& payment = *tables.latest[size_t(*it)];
-        const qint64 years = coveredYears(payment, calendar, tables.group(*it));
+        std::atomic<qint64>& known = tables.years[size_t(*it)];
+        qint64 years = known.load(std::memory_order_relaxed);
+        if (years == 0) {
+            years = coveredYears(payment, calendar, tables.group(*it));
+            known.store(years, std::memory_order_relaxed);
+        }
         // Most payments cover one year: no division, which is the costly part of a large library's brief.
         return FinanceFormat::CurrencyAmount{
             payment.currency,

@@ -72,6 +72,11 @@ struct AnnualDomainCosts {
     // Payments dated after the reference day are left out entirely.
     AnnualDomainCosts(const QList<Payment>& payments, Instant asOf, const Calendar& calendar);
 
+    // Whether these costs would come out the same from these arguments: the very list they were made
+    // from (shared, so unchanged), the same reference day and zone.
+    bool isFor(const QList<Payment>& payments, Instant asOf, const Calendar& calendar) const;
+
     // The latest payment's amount over its covered years (unrounded), else the domain's own annual cost.
+    // Each domain's covered years are worked out once and shared by copies of these costs.
     std::optional<FinanceFormat::CurrencyAmount> estimate(const OwnedDomain& domain) const;
 };
