@@ -10,6 +10,7 @@
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <unordered_map>
 #include <vector>
@@ -33,13 +34,10 @@ QString counted(qsizetype n, QStringView one, QStringView many)
 // Lists of the working sets point at the records of the estimated list, which outlives them.
 using Domains = QList<const OwnedDomain*>;
 
-// A domain of the dated list with the start of its expiry day, the key of every order and window. It
-// points into the list of estimated domains, which outlives it: sorting moves no records.
+// A stored domain with the start of its expiry day.
 struct DatedDomain {
     const OwnedDomain* domain;
     Instant day;
-    // The name composed once for the sort.
-    QString sortName;
 };
 
 struct ProviderGroup {
@@ -63,15 +61,6 @@ struct WishGroup {
     QString key;
     qsizetype size = 0;
 };
-
-QList<OwnedDomain> domainsOf(const QList<DatedDomain>& dated)
-{
-    QList<OwnedDomain> out;
-    out.reserve(dated.size());
-    for (const DatedDomain& d : dated)
-        out.append(*d.domain);
-    return out;
-}
 
 QString sample(const QStringList& names)
 {
@@ -182,25 +171,32 @@ std::optional<BriefInsight> annualComparison(const QList<DatedDomain>& domains,
         if (own.isEmpty())
             continue;
         const Instant expiryDay = stored.day;
+        // No day is two days long: a payment whose new expiry is farther away cannot end on that day.
+        const auto near = [&](const Payment* p) {
+            return std::fabs(p->newExpiry.secondsSince(*d.expiry)) < 2 * 86'400.0;
+        };
+        const auto comparable = [&](const Payment& p) {
+            return p.amount != *d.annualCost && p.currency == d.currency && p.previousExpiry &&
+                   TextKit::equalIgnoringCase(p.domainName, d.name) &&
+                   providerKey(p.provider) == providerKey(d.provider);
+        };
         const Payment* ending = nullptr;
         qsizetype endingCount = 0;
+        const qsizetype nearCount = std::count_if(own.begin(), own.end(), near);
+        // The usual case is one payment near the expiry: when it fails the cheap comparisons, whether it
+        // ends on the expiry day no longer matters.
+        if (nearCount == 0 || (nearCount == 1 && !comparable(**std::find_if(own.begin(), own.end(), near))))
+            continue;
         for (const Payment* candidate : own) {
-            const Payment& p = *candidate;
-            // No day is two days long: farther apart, the two cannot share a calendar day.
-            if (std::fabs(p.newExpiry.secondsSince(*d.expiry)) >= 2 * 86'400.0)
-                continue;
-            if (calendar.startOfDay(p.newExpiry) == expiryDay) {
-                ending = &p;
+            if (near(candidate) && calendar.startOfDay(candidate->newExpiry) == expiryDay) {
+                ending = candidate;
                 ++endingCount;
             }
         }
         if (endingCount != 1)
             continue;
         const Payment& p = *ending;
-        // The cheap comparisons first: most domains fail on them before any date arithmetic.
-        if (p.amount == *d.annualCost || p.currency != d.currency || !p.previousExpiry ||
-            !TextKit::equalIgnoringCase(p.domainName, d.name) ||
-            providerKey(p.provider) != providerKey(d.provider))
+        if (!comparable(p))
             continue;
         const auto yearAfter = calendar.addingYears(*p.previousExpiry, 1);
         if (!yearAfter || calendar.startOfDay(*yearAfter) != expiryDay)
@@ -404,19 +400,20 @@ QString costNarrative(qsizetype domains, const QList<CurrencyAmount>& pairs, con
            QStringLiteral(" por ano. ") + paymentSentence;
 }
 
-QString interestNarrative(const QList<WishItem>& wishes, const std::optional<BriefInsight>& prices)
+// `wishes` are the saved names in order.
+QString interestNarrative(const QStringList& wishes, const std::optional<BriefInsight>& prices)
 {
     if (wishes.isEmpty())
         return prices ? prices->detail : QStringLiteral("A lista de interesse está vazia.");
     QString text;
     if (wishes.size() == 1)
-        text = wishes[0].name + QStringLiteral(" está na lista de interesse.");
+        text = wishes[0] + QStringLiteral(" está na lista de interesse.");
     else if (wishes.size() == 2)
-        text = wishes[0].name + QStringLiteral(" e ") + wishes[1].name +
-               QStringLiteral(" estão na lista de interesse.");
+        text =
+            wishes[0] + QStringLiteral(" e ") + wishes[1] + QStringLiteral(" estão na lista de interesse.");
     else
         text = QStringLiteral("A lista tem ") + QString::number(wishes.size()) +
-               QStringLiteral(" nomes de interesse, incluindo ") + wishes[0].name + u'.';
+               QStringLiteral(" nomes de interesse, incluindo ") + wishes[0] + u'.';
     if (prices)
         text += u' ' + prices->detail;
     return text;
@@ -427,9 +424,9 @@ QString renewalKind(const OwnedDomain& d)
     return d.autoRenew ? QStringLiteral("automática.") : QStringLiteral("manual.");
 }
 
-std::optional<QString> priorityNarrative(const Domains& late, const Domains& soon,
-                                         const QList<OwnedDomain>& missing,
-                                         const QList<OwnedDomain>& upcoming, const Dates& dates)
+// `next` is the first upcoming domain, if any.
+std::optional<QString> priorityNarrative(const Domains& late, const Domains& soon, const Domains& missing,
+                                         const OwnedDomain* next, const Dates& dates)
 {
     if (!late.isEmpty()) {
         const OwnedDomain& d = *late.first();
@@ -459,14 +456,14 @@ std::optional<QString> priorityNarrative(const Domains& late, const Domains& soo
                u'.';
     }
     if (!missing.isEmpty()) {
-        const OwnedDomain& d = missing.first();
+        const OwnedDomain& d = *missing.first();
         if (missing.size() == 1)
             return QStringLiteral("Falta a data de vencimento de ") + d.name + QStringLiteral(" na agenda.");
         return QStringLiteral("Há ") + QString::number(missing.size()) +
                QStringLiteral(" domínios sem data de vencimento, incluindo ") + d.name + u'.';
     }
-    if (!upcoming.isEmpty()) {
-        const OwnedDomain& d = upcoming.first();
+    if (next) {
+        const OwnedDomain& d = *next;
         return QStringLiteral("O próximo vencimento cadastrado é o de ") + d.name + QStringLiteral(", em ") +
                dates(*d.expiry) + u'.';
     }
@@ -482,81 +479,292 @@ QString wishKey(const QString& name)
     return labels.join(u'.');
 }
 
+// The instants at which a part's answer can change around `today`: it holds from the latest of them not
+// after `today` up to, not including, the first after it.
+struct Window {
+    std::optional<Instant> from;
+    std::optional<Instant> until;
+
+    void add(Instant t, Instant today)
+    {
+        if (t <= today) {
+            if (!from || t > *from)
+                from = t;
+        } else if (!until || t < *until) {
+            until = t;
+        }
+    }
+    bool holds(Instant today) const { return (!from || *from <= today) && (!until || today < *until); }
+};
+
+// What the brief draws from the payments alone.
+struct PaymentsPart {
+    AnnualDomainCosts costs;
+    bool anyPaid = false;
+    qsizetype paidThisYear = 0;
+    QString paidText;
+    int year = 0;
+    Window window;
+};
+
+PaymentsPart paymentsPart(const QList<Payment>& payments, Instant today, const Calendar& calendar)
+{
+    PaymentsPart part{AnnualDomainCosts(payments, today, calendar), false, 0, {}, 0, {}};
+    const Instant referenceDay = calendar.startOfDay(today);
+    part.year = calendar.components(referenceDay).year;
+    const auto yearStart = calendar.instant({part.year, 1, 1, 0, 0, 0});
+    const auto nextYearStart = calendar.instant({part.year + 1, 1, 1, 0, 0, 0});
+    QList<CurrencyAmount> paidThisYear;
+    for (const Payment& p : payments) {
+        part.window.add(p.paidAt, today);
+        if (p.paidAt > today)
+            continue;
+        part.anyPaid = true;
+        if (yearStart && nextYearStart && p.paidAt >= *yearStart && p.paidAt < *nextYearStart)
+            paidThisYear.append({p.currency, p.amount});
+    }
+    part.paidThisYear = paidThisYear.size();
+    part.paidText = money(paidThisYear);
+    return part;
+}
+
+// What the brief draws from the quotes, the catalog checks and the wishes.
+struct MarketPart {
+    QList<PriceQuote> tracked;
+    qsizetype trackedSeries = 0;
+    std::optional<BriefInsight> prices;
+    QStringList wishNames; // in order
+    QList<WishGroup> wishGroups;
+    Window window;
+};
+
+MarketPart marketPart(const LibraryData& data, Instant today, const Dates& dates)
+{
+    MarketPart part;
+    {
+        // Names composed once for the sort.
+        std::vector<std::pair<QString, const WishItem*>> keyed;
+        keyed.reserve(size_t(data.wishes.size()));
+        for (const WishItem& w : data.wishes)
+            keyed.emplace_back(TextKit::composed(w.name), &w);
+        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+            return TextKit::compareComposedScalars(a.first, b.first) < 0;
+        });
+        part.wishNames.reserve(data.wishes.size());
+        for (const auto& [key, wish] : keyed)
+            part.wishNames.append(wish->name);
+    }
+    {
+        QHash<QString, qsizetype> index;
+        for (const WishItem& w : data.wishes) {
+            const QString key = wishKey(w.name);
+            const auto found = index.constFind(key);
+            if (found == index.cend()) {
+                index.insert(key, part.wishGroups.size());
+                part.wishGroups.append({key, 1});
+            } else {
+                ++part.wishGroups[*found].size;
+            }
+        }
+    }
+
+    // Usually every quote is already observed: then the library's list is shared, not copied (and, being
+    // const, never detached).
+    const auto observed = [&](const PriceQuote& q) {
+        return q.observedAt <= today;
+    };
+    if (std::all_of(data.quotes.cbegin(), data.quotes.cend(), observed)) {
+        part.tracked = data.quotes;
+    } else {
+        for (const PriceQuote& q : data.quotes) {
+            if (observed(q))
+                part.tracked.append(q);
+        }
+    }
+    PriceCatalogChecks checks;
+    if (data.priceCatalogChecks) {
+        for (auto source = data.priceCatalogChecks->cbegin(); source != data.priceCatalogChecks->cend();
+             ++source) {
+            QMap<QString, Instant>& kept = checks[source.key()];
+            for (auto check = source->cbegin(); check != source->cend(); ++check) {
+                part.window.add(check.value(), today);
+                if (check.value() <= today)
+                    kept.insert(check.key(), check.value());
+            }
+        }
+    }
+    for (const PriceQuote& q : data.quotes)
+        part.window.add(q.observedAt, today);
+    for (const PriceQuote& q : MarketData::references())
+        part.window.add(q.observedAt, today);
+    QSet<QString> series;
+    for (const PriceQuote& q : std::as_const(part.tracked))
+        series.insert(MarketData::seriesKey(q));
+    part.trackedSeries = series.size();
+    part.prices = priceOpportunity(part.wishGroups, part.tracked, checks, today, dates);
+    return part;
+}
+
 } // namespace
 
-PortfolioBrief::PortfolioBrief(const LibraryData& data, Instant today, const Calendar& calendar)
+struct PortfolioBrief::Reuse::Parts {
+    // Each part with the arguments it was made from; holding the lists keeps them shared (the costs hold
+    // the payments).
+    struct Market {
+        QList<PriceQuote> quotes;
+        QList<WishItem> wishes;
+        std::optional<PriceCatalogChecks> checks;
+        QByteArray zone;
+        MarketPart part;
+    };
+    std::optional<PaymentsPart> payments;
+    std::optional<Market> market;
+};
+
+PortfolioBrief::Reuse::Reuse() : m_parts(std::make_unique<Parts>()) {}
+
+PortfolioBrief::Reuse::~Reuse() = default;
+
+namespace {
+
+bool sameChecks(const std::optional<PriceCatalogChecks>& a, const std::optional<PriceCatalogChecks>& b)
+{
+    return a.has_value() == b.has_value() && (!a || a->isSharedWith(*b));
+}
+
+} // namespace
+
+PortfolioBrief::PortfolioBrief(const LibraryData& data, Instant today, const Calendar& calendar, Reuse* reuse)
 {
     const Instant referenceDay = calendar.startOfDay(today);
     const Instant windowEnd = calendar.addingDays(referenceDay, 30).value_or(referenceDay);
     const Dates dates(calendar);
 
+    // The parts drawn from the payments and from the market, taken over when their inputs are unchanged.
+    std::optional<PaymentsPart> ownPayments;
+    std::optional<Reuse::Parts::Market> ownMarket;
+    std::optional<PaymentsPart>& paymentsSlot = reuse ? reuse->m_parts->payments : ownPayments;
+    std::optional<Reuse::Parts::Market>& marketSlot = reuse ? reuse->m_parts->market : ownMarket;
+    if (!(paymentsSlot && paymentsSlot->costs.isFor(data.payments, today, calendar) &&
+          paymentsSlot->window.holds(today)))
+        paymentsSlot.emplace(paymentsPart(data.payments, today, calendar));
+    if (!(marketSlot && marketSlot->quotes.isSharedWith(data.quotes) &&
+          marketSlot->wishes.isSharedWith(data.wishes) &&
+          sameChecks(marketSlot->checks, data.priceCatalogChecks) && marketSlot->zone == calendar.zoneId() &&
+          marketSlot->part.window.holds(today)))
+        marketSlot.emplace(Reuse::Parts::Market{data.quotes, data.wishes, data.priceCatalogChecks,
+                                                calendar.zoneId(), marketPart(data, today, dates)});
+    const PaymentsPart& paid = *paymentsSlot;
+    const MarketPart& market = marketSlot->part;
+
     // Working sets.
-    const AnnualDomainCosts costs(data.payments, today, calendar);
-    QList<OwnedDomain> estimated;
-    estimated.reserve(data.domains.size());
-    for (const OwnedDomain& domain : data.domains) {
-        OwnedDomain copy = domain;
-        if (const auto estimate = costs.estimate(domain)) {
-            copy.annualCost = estimate->amount;
-            copy.currency = estimate->currency;
-        }
-        estimated.append(std::move(copy));
-    }
+    const AnnualDomainCosts& costs = paid.costs;
+    const QList<OwnedDomain>& library = data.domains;
+    const qsizetype n = library.size();
 
-    // The whole library's estimate, summed once for the facts and the cost reading.
-    QList<CurrencyAmount> estimatedPairs;
-    estimatedPairs.reserve(estimated.size());
-    for (const OwnedDomain& d : std::as_const(estimated)) {
-        if (d.annualCost)
-            estimatedPairs.append({d.currency, *d.annualCost});
-    }
-    const QString estimatedSum = money(estimatedPairs);
-
-    QList<DatedDomain> dated;
-    dated.reserve(estimated.size());
-    for (const OwnedDomain& d : std::as_const(estimated)) {
+    // The library's order by expiry day, then name; the domains without a date follow in the library's order.
+    struct Placed {
+        Instant day;
+        QString sortName; // composed once for the sort
+        qsizetype index;
+    };
+    std::vector<Placed> placed;
+    placed.reserve(size_t(n));
+    std::vector<qsizetype> undated;
+    for (qsizetype i = 0; i < n; ++i) {
+        const OwnedDomain& d = library[i];
         if (d.expiry)
-            dated.append({&d, calendar.startOfDay(*d.expiry), TextKit::composed(d.name)});
+            placed.push_back({calendar.startOfDay(*d.expiry), TextKit::composed(d.name), i});
+        else
+            undated.push_back(i);
     }
-    std::stable_sort(dated.begin(), dated.end(), [](const DatedDomain& a, const DatedDomain& b) {
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
         if (a.day != b.day)
             return a.day < b.day;
         return TextKit::compareComposedScalars(a.sortName, b.sortName) < 0;
     });
+
+    // One working list of the records with their estimated cost, in that order; its upcoming stretch
+    // becomes `upcoming` at the end without another copy. `estimated` views it in the library's order.
+    QList<OwnedDomain> work;
+    work.reserve(n);
+    std::vector<const OwnedDomain*> estimated(static_cast<size_t>(n));
+    const auto place = [&](qsizetype i) {
+        OwnedDomain copy = library[i];
+        if (const auto estimate = costs.estimate(copy)) {
+            copy.annualCost = estimate->amount;
+            copy.currency = estimate->currency;
+        }
+        work.append(std::move(copy));
+    };
+    for (const Placed& p : placed)
+        place(p.index);
+    for (const qsizetype i : undated)
+        place(i);
+    for (size_t k = 0; k < placed.size(); ++k)
+        estimated[size_t(placed[k].index)] = &work[qsizetype(k)];
+    for (size_t k = 0; k < undated.size(); ++k)
+        estimated[size_t(undated[k])] = &work[qsizetype(placed.size() + k)];
+
+    // The whole library's estimate, summed once for the facts and the cost reading.
+    QList<CurrencyAmount> estimatedPairs;
+    estimatedPairs.reserve(n);
+    for (const OwnedDomain* d : estimated) {
+        if (d->annualCost)
+            estimatedPairs.append({d->currency, *d->annualCost});
+    }
+    const QString estimatedSum = money(estimatedPairs);
+
     Domains late;
-    QList<DatedDomain> ahead;
     Domains soon;
-    for (const DatedDomain& d : dated) {
-        if (*d.domain->expiry < referenceDay) {
-            late.append(d.domain);
+    // The upcoming domains are the positions [aheadFrom, aheadTo) of the working list.
+    qsizetype aheadFrom = -1;
+    qsizetype aheadTo = -1;
+    bool aheadTogether = true;
+    for (qsizetype k = 0; k < qsizetype(placed.size()); ++k) {
+        const OwnedDomain* d = &work[k];
+        if (*d->expiry < referenceDay) {
+            late.append(d);
+            if (aheadFrom >= 0)
+                aheadTogether = false;
         } else {
-            ahead.append(d);
-            if (d.day <= windowEnd)
-                soon.append(d.domain);
+            if (aheadFrom < 0)
+                aheadFrom = k;
+            else if (aheadTo != k)
+                aheadTogether = false;
+            aheadTo = k + 1;
+            if (placed[size_t(k)].day <= windowEnd)
+                soon.append(d);
         }
     }
-    upcoming = domainsOf(ahead);
-
-    QList<OwnedDomain> missing;
-    for (const OwnedDomain& d : data.domains) {
-        if (!d.expiry)
-            missing.append(d);
+    if (aheadFrom < 0)
+        aheadFrom = aheadTo = 0;
+    // A day start is never after its instant, so the late domains come first; kept safe all the same.
+    Domains ahead;
+    for (qsizetype k = aheadFrom; k < aheadTo; ++k) {
+        if (!(*work[k].expiry < referenceDay))
+            ahead.append(&work[k]);
     }
+    const OwnedDomain* next = ahead.isEmpty() ? nullptr : ahead.first();
+
+    Domains missing;
+    for (const qsizetype i : undated)
+        missing.append(estimated[size_t(i)]);
     std::stable_sort(missing.begin(), missing.end(),
-                     [](const OwnedDomain& a, const OwnedDomain& b) { return plainLess(a.name, b.name); });
+                     [](const OwnedDomain* a, const OwnedDomain* b) { return plainLess(a->name, b->name); });
     QStringList missingNames;
-    for (const OwnedDomain& d : missing)
-        missingNames.append(d.name);
+    for (const OwnedDomain* d : std::as_const(missing))
+        missingNames.append(d->name);
 
     QList<ProviderGroup> providerGroups;
     {
         QHash<QString, qsizetype> index;
         // A few providers across many domains: each provider text is keyed and placed once (-1: no group).
         std::unordered_map<QString, qsizetype> groupOf;
-        for (const OwnedDomain& d : std::as_const(estimated)) {
-            auto known = groupOf.find(d.provider);
+        for (const OwnedDomain* d : estimated) {
+            auto known = groupOf.find(d->provider);
             if (known == groupOf.end()) {
-                const QString key = providerKey(d.provider);
+                const QString key = providerKey(d->provider);
                 qsizetype group = -1;
                 if (!key.isEmpty()) {
                     const auto found = index.constFind(key);
@@ -568,81 +776,18 @@ PortfolioBrief::PortfolioBrief(const LibraryData& data, Instant today, const Cal
                         group = *found;
                     }
                 }
-                known = groupOf.emplace(d.provider, group).first;
+                known = groupOf.emplace(d->provider, group).first;
             }
             if (known->second >= 0)
-                providerGroups[known->second].domains.append(&d);
+                providerGroups[known->second].domains.append(d);
         }
     }
     domainCount = data.domains.size();
     providerCount = providerGroups.size();
 
-    QList<WishItem> sortedWishes;
-    {
-        // Names composed once for the sort.
-        std::vector<std::pair<QString, const WishItem*>> keyed;
-        keyed.reserve(size_t(data.wishes.size()));
-        for (const WishItem& w : data.wishes)
-            keyed.emplace_back(TextKit::composed(w.name), &w);
-        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-            return TextKit::compareComposedScalars(a.first, b.first) < 0;
-        });
-        sortedWishes.reserve(data.wishes.size());
-        for (const auto& [key, wish] : keyed)
-            sortedWishes.append(*wish);
-    }
-    QStringList wishNames;
-    for (const WishItem& w : sortedWishes)
-        wishNames.append(w.name);
-    QList<WishGroup> wishGroups;
-    {
-        QHash<QString, qsizetype> index;
-        for (const WishItem& w : data.wishes) {
-            const QString key = wishKey(w.name);
-            const auto found = index.constFind(key);
-            if (found == index.cend()) {
-                index.insert(key, wishGroups.size());
-                wishGroups.append({key, 1});
-            } else {
-                ++wishGroups[*found].size;
-            }
-        }
-    }
-
-    // Usually every quote is already observed: then the library's list is shared, not copied (and, being
-    // const, never detached).
-    const QList<PriceQuote> tracked = [&] {
-        const auto observed = [&](const PriceQuote& q) {
-            return q.observedAt <= today;
-        };
-        if (std::all_of(data.quotes.cbegin(), data.quotes.cend(), observed))
-            return data.quotes;
-        QList<PriceQuote> kept;
-        for (const PriceQuote& q : data.quotes) {
-            if (observed(q))
-                kept.append(q);
-        }
-        return kept;
-    }();
-    QList<const Payment*> paid;
-    for (const Payment& p : data.payments) {
-        if (p.paidAt <= today)
-            paid.append(&p);
-    }
-    PriceCatalogChecks checks;
-    if (data.priceCatalogChecks) {
-        for (auto source = data.priceCatalogChecks->cbegin(); source != data.priceCatalogChecks->cend();
-             ++source) {
-            QMap<QString, Instant>& kept = checks[source.key()];
-            for (auto check = source->cbegin(); check != source->cend(); ++check) {
-                if (check.value() <= today)
-                    kept.insert(check.key(), check.value());
-            }
-        }
-    }
-    QSet<QString> trackedSeries;
-    for (const PriceQuote& q : tracked)
-        trackedSeries.insert(MarketData::seriesKey(q));
+    const QList<PriceQuote>& tracked = market.tracked;
+    const QStringList& wishNames = market.wishNames;
+    const QList<WishGroup>& wishGroups = market.wishGroups;
 
     // Facts.
     facts.append(QStringLiteral("Referência em ") + dates(referenceDay));
@@ -650,10 +795,10 @@ PortfolioBrief::PortfolioBrief(const LibraryData& data, Instant today, const Cal
                  counted(providerCount, u" provedor", u" provedores"));
     if (!data.domains.isEmpty())
         facts.append(QStringLiteral("Custo anual estimado · ") +
-                     budgetText(estimatedPairs, estimatedSum, estimated.size() - estimatedPairs.size()));
+                     budgetText(estimatedPairs, estimatedSum, n - estimatedPairs.size()));
     else if (!data.wishes.isEmpty() || !tracked.isEmpty())
         facts.append(counted(data.wishes.size(), u" nome salvo", u" nomes salvos") + QStringLiteral(" · ") +
-                     counted(trackedSeries.size(), u" tarifa acompanhada", u" tarifas acompanhadas"));
+                     counted(market.trackedSeries, u" tarifa acompanhada", u" tarifas acompanhadas"));
 
     // Insights, every candidate in the fixed order; the first four are shown.
     QList<BriefInsight> made;
@@ -685,27 +830,51 @@ PortfolioBrief::PortfolioBrief(const LibraryData& data, Instant today, const Cal
                      counted(missing.size(), u" domínio sem vencimento", u" domínios sem vencimento"),
                      QStringLiteral("Cadastros sem data · ") + sample(missingNames) + u'.',
                      QStringLiteral("calendar.badge.exclamationmark"),
-                     missing.size() == 1 ? BriefTarget::domain(missing.first().id)
+                     missing.size() == 1 ? BriefTarget::domain(missing.first()->id)
                                          : BriefTarget::of(BriefTarget::Kind::domains)});
     {
-        QHash<QUuid, const OwnedDomain*> stored;
-        stored.reserve(data.domains.size());
-        for (const OwnedDomain& d : data.domains)
-            stored.insert(d.id, &d);
-        // The estimated list is the library's in the same order: a record found at its own place has the
-        // expiry day already worked out.
+        // The comparison reads the stored records; with a repeated id, the last record of that id.
+        // The ids as plain numbers: equal exactly when the ids are, and cheap to sort.
+        struct IdKey {
+            quint64 high;
+            quint64 low;
+            qsizetype index;
+            bool operator<(const IdKey& o) const { return high != o.high ? high < o.high : low < o.low; }
+            bool sameId(const IdKey& o) const { return high == o.high && low == o.low; }
+        };
+        std::vector<IdKey> byId;
+        byId.reserve(size_t(n));
+        for (qsizetype i = 0; i < n; ++i) {
+            const QUuid& id = library[i].id;
+            quint64 low;
+            std::memcpy(&low, id.data4, sizeof low);
+            byId.push_back({quint64(id.data1) << 32 | quint64(id.data2) << 16 | id.data3, low, i});
+        }
+        std::sort(byId.begin(), byId.end());
+        std::vector<qsizetype> lastOfId(static_cast<size_t>(n));
+        for (size_t from = 0; from < byId.size();) {
+            size_t to = from + 1;
+            qsizetype last = byId[from].index;
+            while (to < byId.size() && byId[to].sameId(byId[from]))
+                last = std::max(last, byId[to++].index);
+            for (size_t k = from; k < to; ++k)
+                lastOfId[size_t(byId[k].index)] = last;
+            from = to;
+        }
         QList<DatedDomain> upcomingStored;
         upcomingStored.reserve(ahead.size());
-        for (const DatedDomain& d : std::as_const(ahead)) {
-            const OwnedDomain* record = stored.value(d.domain->id);
-            const bool samePlace = record == &data.domains[d.domain - estimated.constData()];
-            upcomingStored.append(
-                {record, samePlace || !record->expiry ? d.day : calendar.startOfDay(*record->expiry), {}});
+        for (const OwnedDomain* d : std::as_const(ahead)) {
+            const size_t k = size_t(d - work.constData());
+            const qsizetype index = placed[k].index;
+            const OwnedDomain* record = &library[lastOfId[size_t(index)]];
+            // The record at the domain's own place has its expiry day worked out already.
+            const bool own = record == &library[index] || !record->expiry;
+            upcomingStored.append({record, own ? placed[k].day : calendar.startOfDay(*record->expiry)});
         }
         if (auto insight = annualComparison(upcomingStored, costs, today, calendar, dates))
             made.append(*insight);
     }
-    const std::optional<BriefInsight> prices = priceOpportunity(wishGroups, tracked, checks, today, dates);
+    const std::optional<BriefInsight>& prices = market.prices;
     if (prices)
         made.append(*prices);
     else if (!data.wishes.isEmpty())
@@ -715,8 +884,8 @@ PortfolioBrief::PortfolioBrief(const LibraryData& data, Instant today, const Cal
                      QStringLiteral("bookmark"), BriefTarget::of(BriefTarget::Kind::wishlist)});
     if (auto share = concentration(providerGroups, domainCount))
         made.append(*share);
-    if (late.isEmpty() && soon.isEmpty() && !upcoming.isEmpty()) {
-        const OwnedDomain& d = upcoming.first();
+    if (late.isEmpty() && soon.isEmpty() && next) {
+        const OwnedDomain& d = *next;
         made.append({QStringLiteral("next-due"), QStringLiteral("Próximo vencimento em ") + dates(*d.expiry),
                      d.name + QStringLiteral(" · ") +
                          (d.autoRenew ? QStringLiteral("automática") : QStringLiteral("manual")) +
@@ -726,23 +895,15 @@ PortfolioBrief::PortfolioBrief(const LibraryData& data, Instant today, const Cal
     insights = made.mid(0, 4);
 
     // Readings.
-    const int year = calendar.components(referenceDay).year;
-    const auto yearStart = calendar.instant({year, 1, 1, 0, 0, 0});
-    const auto nextYearStart = calendar.instant({year + 1, 1, 1, 0, 0, 0});
-    QList<CurrencyAmount> paidThisYear;
-    for (const Payment* p : std::as_const(paid)) {
-        if (yearStart && nextYearStart && p->paidAt >= *yearStart && p->paidAt < *nextYearStart)
-            paidThisYear.append({p->currency, p->amount});
-    }
-    const QString paidText = money(paidThisYear);
-
-    costReading = costNarrative(estimated.size(), estimatedPairs, estimatedSum, year, paidText);
-    interestReading = interestNarrative(sortedWishes, prices);
-    if (auto priority = priorityNarrative(late, soon, missing, upcoming, dates))
+    const int year = paid.year;
+    const QString& paidText = paid.paidText;
+    costReading = costNarrative(n, estimatedPairs, estimatedSum, year, paidText);
+    interestReading = interestNarrative(wishNames, prices);
+    if (auto priority = priorityNarrative(late, soon, missing, next, dates))
         priorityReading = *priority;
     else if (!data.wishes.isEmpty() || !tracked.isEmpty())
         priorityReading = interestReading;
-    else if (!paid.isEmpty())
+    else if (paid.anyPaid)
         priorityReading = costReading;
     else
         priorityReading = QStringLiteral("A biblioteca ainda está vazia.");
@@ -753,7 +914,7 @@ PortfolioBrief::PortfolioBrief(const LibraryData& data, Instant today, const Cal
                     QStringLiteral(". Vencem em até 30 dias ") + QString::number(soon.size()) +
                     QStringLiteral(". Sem vencimento informado ") + QString::number(missing.size()) + u'.');
     evidence.append(QStringLiteral("Pagamentos registrados em ") + QString::number(year) +
-                    QStringLiteral(" · ") + counted(paidThisYear.size(), u" lançamento", u" lançamentos") +
+                    QStringLiteral(" · ") + counted(paid.paidThisYear, u" lançamento", u" lançamentos") +
                     (paidText.isEmpty() ? QString() : QStringLiteral(" · ") + paidText) + u'.');
     {
         QString line = counted(data.wishes.size(), u" nome de interesse", u" nomes de interesse");
@@ -772,17 +933,17 @@ PortfolioBrief::PortfolioBrief(const LibraryData& data, Instant today, const Cal
     }
     if (!data.wishes.isEmpty())
         evidence.append(QStringLiteral("Nomes salvos na lista de interesse · ") + sample(wishNames) + u'.');
-    if (!upcoming.isEmpty()) {
+    if (!ahead.isEmpty()) {
         QStringList items;
-        for (const OwnedDomain& d : upcoming.mid(0, 3))
-            items.append(d.name + QStringLiteral(" em ") + dates(*d.expiry));
+        for (const OwnedDomain* d : ahead.mid(0, 3))
+            items.append(d->name + QStringLiteral(" em ") + dates(*d->expiry));
         evidence.append(QStringLiteral("Próximos vencimentos · ") + items.join(QStringLiteral(", ")) + u'.');
     }
     if (const auto yearAhead = calendar.addingYears(referenceDay, 1)) {
         Domains withinYear;
-        for (const DatedDomain& d : ahead) {
-            if (d.day <= *yearAhead)
-                withinYear.append(d.domain);
+        for (const OwnedDomain* d : std::as_const(ahead)) {
+            if (placed[size_t(d - work.constData())].day <= *yearAhead)
+                withinYear.append(d);
         }
         QString line = QStringLiteral("Previsão para os próximos 12 meses · ") +
                        counted(withinYear.size(), u" vencimento", u" vencimentos");
@@ -811,9 +972,20 @@ PortfolioBrief::PortfolioBrief(const LibraryData& data, Instant today, const Cal
         for (const PriceQuote& q : tracked)
             newest = std::max(newest, q.observedAt);
         evidence.append(QStringLiteral("Cotações salvas · ") +
-                        counted(trackedSeries.size(), u" tarifa", u" tarifas") +
+                        counted(market.trackedSeries, u" tarifa", u" tarifas") +
                         QStringLiteral(". Última observação em ") + dates(newest) + u'.');
     }
     for (const BriefInsight& insight : made)
         evidence.append(insight.title + QStringLiteral(". ") + insight.detail);
+
+    // Last, as the lists above point into the working list.
+    if (aheadTogether) {
+        upcoming = std::move(work);
+        upcoming.remove(aheadTo, upcoming.size() - aheadTo);
+        upcoming.remove(0, aheadFrom);
+    } else {
+        upcoming.reserve(ahead.size());
+        for (const OwnedDomain* d : std::as_const(ahead))
+            upcoming.append(*d);
+    }
 }

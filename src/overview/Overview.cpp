@@ -61,7 +61,7 @@ Overview::Evaluation Overview::evaluate(const LibraryData& data, bool isExample,
 {
     const bool empty = isEmpty(data);
     const bool preview = empty && !isExample;
-    Evaluation e(PortfolioBrief(preview ? m_previewLibrary : data, now, calendar));
+    Evaluation e(PortfolioBrief(preview ? m_previewLibrary : data, now, calendar, &m_reuse));
     e.preview = preview;
     e.isExample = isExample;
     const PortfolioBrief& brief = e.brief;

@@ -87,4 +87,6 @@ public:
 private:
     Instant m_today;
     LibraryData m_previewLibrary;
+    // Parts of the last brief taken over by the next when their inputs did not change.
+    mutable PortfolioBrief::Reuse m_reuse;
 };

@@ -1,7 +1,9 @@
 #include "FinanceTestSupport.h"
+#include "RandomLibrary.h"
 #include "brief/PortfolioBrief.h"
 
 #include <QDate>
+#include <random>
 
 namespace {
 
@@ -111,6 +113,118 @@ void addZoneRows(const char* name)
     for (const char* zone : {"America/Sao_Paulo", "Asia/Tokyo"})
         QTest::newRow(qPrintable(QStringLiteral("%1 @ %2").arg(QLatin1String(name), QLatin1String(zone))))
             << QByteArray(zone);
+}
+
+bool sameBrief(const PortfolioBrief& a, const PortfolioBrief& b)
+{
+    return a.insights == b.insights && a.facts == b.facts && a.priorityReading == b.priorityReading &&
+           a.costReading == b.costReading && a.interestReading == b.interestReading &&
+           a.evidence == b.evidence && a.upcoming == b.upcoming && a.domainCount == b.domainCount &&
+           a.providerCount == b.providerCount;
+}
+
+// The first instant of the library after `t` that decides what counts as paid or observed.
+std::optional<Instant> nextInstant(const LibraryData& data, Instant t)
+{
+    std::optional<Instant> next;
+    const auto consider = [&](Instant x) {
+        if (x > t && (!next || x < *next))
+            next = x;
+    };
+    for (const Payment& p : data.payments)
+        consider(p.paidAt);
+    for (const PriceQuote& q : data.quotes)
+        consider(q.observedAt);
+    if (data.priceCatalogChecks) {
+        for (const auto& source : *data.priceCatalogChecks) {
+            for (const Instant check : source)
+                consider(check);
+        }
+    }
+    return next;
+}
+
+// One change of the kinds a session makes between two briefs, edits made in place on the lists.
+void change(LibraryData& data, Instant& today, QByteArray& zone, std::mt19937& rng)
+{
+    const auto pick = [&](qsizetype n) {
+        return qsizetype(rng() % quint32(n));
+    };
+    switch (pick(11)) {
+    case 0: // nothing
+        break;
+    case 1:
+        if (!data.domains.isEmpty())
+            data.domains[pick(data.domains.size())].notes += u'.';
+        break;
+    case 2:
+        if (!data.domains.isEmpty()) {
+            OwnedDomain& d = data.domains[pick(data.domains.size())];
+            d.expiry = today.addingSeconds(86'400.0 * double(pick(120) - 30));
+            d.annualCost = Decimal::fromParts(DecimalMantissa(1000 + pick(5000)), -2);
+        }
+        break;
+    case 3:
+        if (!data.payments.isEmpty() && pick(2) == 0) {
+            data.payments.removeAt(pick(data.payments.size()));
+        } else if (!data.domains.isEmpty()) {
+            const OwnedDomain& d = data.domains[pick(data.domains.size())];
+            Payment p;
+            p.domainID = d.id;
+            p.domainName = d.name;
+            p.provider = d.provider;
+            p.currency = d.currency;
+            p.amount = Decimal::fromParts(DecimalMantissa(900 + pick(9000)), -2);
+            p.paidAt = today.addingSeconds(double(pick(7200)) - 3600);
+            p.previousExpiry = d.expiry;
+            p.newExpiry = (d.expiry ? *d.expiry : today).addingSeconds(365 * 86'400.0);
+            data.payments.append(p);
+        }
+        break;
+    case 4:
+        if (!data.quotes.isEmpty() && pick(2) == 0) {
+            data.quotes[pick(data.quotes.size())].registration =
+                Decimal::fromParts(DecimalMantissa(pick(9000)), -2);
+        } else {
+            PriceQuote q;
+            q.provider = QStringLiteral("Loja");
+            q.tld = QStringLiteral("dev");
+            q.currency = QStringLiteral("BRL");
+            q.registration = Decimal::fromParts(DecimalMantissa(1000 + pick(2000)), -2);
+            q.renewal = q.registration;
+            q.observedAt = today.addingSeconds(double(pick(7200)) - 3600);
+            data.quotes.append(q);
+        }
+        break;
+    case 5:
+        if (!data.wishes.isEmpty() && pick(2) == 0) {
+            data.wishes.removeAt(pick(data.wishes.size()));
+        } else {
+            WishItem w;
+            w.name = QStringLiteral("novo%1.dev").arg(pick(100));
+            data.wishes.append(w);
+        }
+        break;
+    case 6:
+        if (!data.priceCatalogChecks)
+            data.priceCatalogChecks = PriceCatalogChecks();
+        (*data.priceCatalogChecks)[QStringLiteral("Porkbun")][QStringLiteral("dev")] =
+            today.addingSeconds(double(pick(7200)) - 3600);
+        break;
+    case 7:
+        today = today.addingSeconds(double(1 + pick(600)));
+        break;
+    case 8: // exactly onto the next payment, observation or check
+        if (const auto next = nextInstant(data, today))
+            today = *next;
+        break;
+    case 9:
+        today = today.addingSeconds(pick(2) == 0 ? 86'400.0 : -86'400.0);
+        break;
+    case 10:
+        zone = zone == "Asia/Tokyo" ? QByteArray("America/Sao_Paulo") : QByteArray("Asia/Tokyo");
+        break;
+    }
 }
 
 } // namespace
@@ -680,6 +794,28 @@ private slots:
         QCOMPARE(
             lib.brief().priorityReading,
             "O vencimento cadastrado de velho.com passou em 12/12/2026. A renovação consta como automática.");
+    }
+
+    // A brief that takes parts over from the previous one equals one made afresh, whatever changed in
+    // between: records edited in place, lists grown or shrunk, the clock reaching a payment, observation
+    // or check, another day or zone.
+    void reusedPartsGiveTheSameBrief()
+    {
+        const Instant base = Instant::fromSecondsSinceReference(800'000'000);
+        for (unsigned seed = 1; seed <= 60; ++seed) {
+            std::mt19937 rng(seed);
+            Instant today = base.addingSeconds(86'400.0 * (seed % 50));
+            LibraryData data = RandomLibrary::generate(seed, today);
+            QByteArray zone = seed % 2 ? "America/Sao_Paulo" : "Asia/Tokyo";
+            PortfolioBrief::Reuse reuse;
+            for (int step = 0; step < 30; ++step) {
+                change(data, today, zone, rng);
+                const Calendar calendar(zone);
+                const PortfolioBrief reused(data, today, calendar, &reuse);
+                QVERIFY2(sameBrief(reused, PortfolioBrief(data, today, calendar)),
+                         qPrintable(QStringLiteral("seed %1, step %2").arg(seed).arg(step)));
+            }
+        }
     }
 
     void evidenceLines()
