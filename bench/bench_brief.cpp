@@ -35,10 +35,21 @@ int main(int argc, char** argv)
             const PortfolioBrief b(data, today, calendar);
             prepared = PortfolioSummaryEvidence::prepare(b.facts + b.evidence);
         });
+        // As the overview makes it after a domain is edited: the payments' and the market's parts are
+        // taken over from the last brief.
+        LibraryData edited = data;
+        PortfolioBrief::Reuse reuse;
+        const PortfolioBrief first(edited, today, calendar, &reuse);
+        int round = 0;
+        const double afterEdit = medianMilliseconds(9, [&] {
+            edited.domains[0].notes = QString::number(++round);
+            const PortfolioBrief b(edited, today, calendar, &reuse);
+            prepared = PortfolioSummaryEvidence::prepare(b.facts + b.evidence);
+        });
         std::printf("portfolio brief and its prepared facts (%d domains, %d payments, %d quotes, %d wishes): "
-                    "%.1f ms (floor %.2f ms, %.1fx; goal 16 ms), %lld facts\n",
+                    "%.1f ms (floor %.2f ms, %.1fx; goal 16 ms), after a domain edit %.1f ms, %lld facts\n",
                     size.domains, size.payments, size.quotes, size.wishes, brief, floor, brief / floor,
-                    static_cast<long long>(prepared.size()));
+                    afterEdit, static_cast<long long>(prepared.size()));
     }
     return 0;
 }
