@@ -1,6 +1,7 @@
 // The overview's own rules at every change of the library: the review queue (items and count, goal: one
 // 16 ms frame each) and the renewal horizon, against the floor of copying the domains; then the whole page's
-// refresh after one change of the store (brief, count, horizon, rows; goal 50 ms). Run it offscreen.
+// refresh after one change of the store (brief, count, horizon, rows, and the next turn of the event loop
+// that lays out and paints what changed; goal 50 ms). Run it offscreen.
 #include "BenchTiming.h"
 #include "LibraryGenerator.h"
 #include "core/LibraryStore.h"
@@ -10,13 +11,76 @@
 #include "shell/WorkspaceNavigation.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <functional>
+#include <vector>
+
+namespace {
+
+// CPU time of this thread, in milliseconds: other programs on the machine do not count.
+double threadMilliseconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+struct Spread {
+    double best = 0;
+    double median = 0;
+};
+
+Spread spread(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return {times.front(), times[times.size() / 2]};
+}
+
+// One change of the store, as the user makes it; `round` counts from 0 and makes each change new.
+using Change = std::function<void(LibraryStore& store, int round)>;
+
+// The CPU time of `change` and of the event-loop turn after it: on a store with the page listening and on
+// one without, alternately, so that both see the same machine.
+void measure(const char* what, const Change& change, LibraryStore& withPage, LibraryStore& bare)
+{
+    constexpr int warmUp = 2;
+    constexpr int runs = 21;
+    std::vector<double> with;
+    std::vector<double> without;
+    for (int round = 0; round < warmUp + runs; ++round) {
+        QCoreApplication::processEvents();
+        double start = threadMilliseconds();
+        change(bare, round);
+        QCoreApplication::processEvents();
+        const double bareTime = threadMilliseconds() - start;
+        QCoreApplication::processEvents();
+        start = threadMilliseconds();
+        change(withPage, round);
+        QCoreApplication::processEvents();
+        const double withTime = threadMilliseconds() - start;
+        if (round >= warmUp) {
+            without.push_back(bareTime);
+            with.push_back(withTime);
+        }
+    }
+    const Spread a = spread(with);
+    const Spread b = spread(without);
+    std::printf("  %-28s page %6.2f ms best, %6.2f ms median (store with page %6.2f / %6.2f, without %6.2f / "
+                "%6.2f)\n",
+                what, a.best - b.best, a.median - b.median, a.best, a.median, b.best, b.median);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const Calendar calendar(QByteArrayLiteral("America/Sao_Paulo"));
     const Instant today = Instant::fromSecondsSinceReference(800'000'000 + 300 * 86'400.0);
+    // The page reads the clock: it sees the same day as the rules measured below.
+    Clock::setFixed(today);
     const LibraryData data = BenchLibrary::generate(20'000, 50'000, 20'000, 5'000);
     const double floor = medianMilliseconds(9, [&] {
         QList<OwnedDomain> copy = data.domains;
@@ -37,30 +101,75 @@ int main(int argc, char** argv)
     std::printf("ReviewQueue::count: %.2f ms (%.1fx floor; goal 16 ms), %d\n", count, count / floor, counted);
     std::printf("HorizonWindow: %.2f ms (%.1fx floor), %d placed\n", horizon, horizon / floor, placed);
 
-    // The store's own work for one change, without a page listening.
+    // The example stores keep the library in memory: no file is written by the changes.
     LibraryStore bare(std::nullopt, data, true, LibraryStore::applicationByteLimit);
-    int bareRound = 0;
-    const double change = medianMilliseconds(9, [&] {
-        OwnedDomain changed = bare.data().domains.first();
-        changed.notes = QStringLiteral("nota %1").arg(++bareRound);
-        bare.saveDomain(changed);
-    });
-
-    // The example store keeps the library in memory: no file is written by the changes.
     LibraryStore store(std::nullopt, data, true, LibraryStore::applicationByteLimit);
     WorkspaceNavigation navigation;
     OverviewView page(store, navigation, {});
     page.resize(1100, 800);
     page.show();
     QCoreApplication::processEvents();
-    int round = 0;
-    const double refresh = medianMilliseconds(9, [&] {
-        OwnedDomain changed = store.data().domains.first();
-        changed.notes = QStringLiteral("nota %1").arg(++round);
-        store.saveDomain(changed);
-    });
-    std::printf("one store change: %.2f ms with the overview listening, %.2f ms without; the page's refresh "
-                "%.2f ms (goal 50 ms)\n",
-                refresh, change, refresh - change);
+
+    std::vector<double> evaluations;
+    for (int i = 0; i < 9; ++i) {
+        const double start = threadMilliseconds();
+        const Overview::Evaluation e =
+            page.overview().evaluate(store.data(), store.isExample(), Clock::now());
+        evaluations.push_back(threadMilliseconds() - start);
+    }
+    const Spread evaluation = spread(evaluations);
+
+    // The generated domains expire one a day from the library's base day, a thousand days round, twenty to
+    // a day: a domain of the horizon, `days` after today, another one at each round.
+    const auto horizonDomain = [&](const LibraryStore& s, int days, int round) {
+        return s.data().domains.at(1000 * (round % 20) + 300 + days + round / 20);
+    };
+    std::printf("one store change, thread CPU time of the change and the next event-loop turn; the page's "
+                "refresh is the difference (goal 50 ms; Overview::evaluate alone %.2f ms best, %.2f ms "
+                "median):\n",
+                evaluation.best, evaluation.median);
+    measure(
+        "notes edited (nothing shown)",
+        [](LibraryStore& s, int round) {
+            OwnedDomain changed = s.data().domains.first();
+            changed.notes = QStringLiteral("nota %1").arg(round);
+            s.saveDomain(changed);
+        },
+        store, bare);
+    measure(
+        "expiry moved by one day",
+        [&](LibraryStore& s, int round) {
+            OwnedDomain changed = horizonDomain(s, 10, round);
+            changed.expiry = changed.expiry->addingSeconds(86'400.0);
+            s.saveDomain(changed);
+        },
+        store, bare);
+    measure(
+        "payment recorded",
+        [&](LibraryStore& s, int round) {
+            // A renewal of a domain in the horizon: its expiry moves a year on.
+            const OwnedDomain domain = horizonDomain(s, 20, round);
+            Payment payment;
+            payment.domainID = domain.id;
+            payment.amount = *domain.annualCost;
+            payment.paidAt = today;
+            payment.previousExpiry = domain.expiry;
+            payment.newExpiry = domain.expiry->addingSeconds(365 * 86'400.0);
+            s.recordPayment(payment, domain.expiry);
+        },
+        store, bare);
+    measure(
+        "quote saved",
+        [&](LibraryStore& s, int round) {
+            PriceQuote quote;
+            quote.provider = BenchLibrary::providers().at(round % BenchLibrary::providers().size());
+            quote.tld = QStringLiteral("com");
+            quote.currency = QStringLiteral("USD");
+            quote.registration = Decimal::fromParts(1000 + round, -2);
+            quote.renewal = quote.registration;
+            quote.observedAt = today;
+            s.saveQuotes({quote}, {}, today);
+        },
+        store, bare);
     return 0;
 }
