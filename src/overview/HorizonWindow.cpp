@@ -22,14 +22,26 @@ HorizonWindow::HorizonWindow(const QList<OwnedDomain>& domains, Instant today, c
         weeks.append(HorizonWeek{*weekStart, *weekEnd, {}});
     }
 
+    // The start of day 90: an expiry from then on is upcoming but outside the window, which tells most
+    // domains of a large library apart without asking the calendar for their day.
+    std::optional<Instant> beyond = calendar.addingDays(start, 90);
+    if (beyond) {
+        beyond = calendar.startOfDay(*beyond);
+        if (calendar.daysBetween(start, *beyond) != 90)
+            beyond.reset();
+    }
+
     QList<QList<Instant>> days(weeks.size());
     for (const OwnedDomain& domain : domains) {
         if (!domain.expiry)
             continue;
-        const Instant day = calendar.startOfDay(*domain.expiry);
-        if (day < start)
+        // Before the start of today is before today; from the start of day 90 on is past the window.
+        if (*domain.expiry < start)
             continue;
         ++upcoming;
+        if (beyond && *domain.expiry >= *beyond)
+            continue;
+        const Instant day = calendar.startOfDay(*domain.expiry);
         const std::optional<qint64> d = calendar.daysBetween(start, day);
         if (!d || *d > 89)
             continue;
