@@ -90,9 +90,21 @@ BriefReading::~BriefReading() = default;
 
 void BriefReading::setInputs(Inputs inputs)
 {
+    const PortfolioBrief& was = m_inputs.brief;
+    const PortfolioBrief& now = inputs.brief;
+    const bool sameFacts = now.facts == was.facts && now.evidence == was.evidence;
+    // Most changes of the library leave the reading as it was: the same facts, texts, subjects and kind
+    // of portfolio ask for nothing new and show nothing new.
+    const bool sameReading =
+        sameFacts && now.priorityReading == was.priorityReading && now.costReading == was.costReading &&
+        now.interestReading == was.interestReading && (now.domainCount > 0) == (was.domainCount > 0) &&
+        inputs.isPreview == m_inputs.isPreview && inputs.isExample == m_inputs.isExample &&
+        inputs.hasPayments == m_inputs.hasPayments && inputs.hasWishes == m_inputs.hasWishes;
     m_inputs = std::move(inputs);
-    m_facts = PortfolioSummaryEvidence::prepare(m_inputs.brief.facts + m_inputs.brief.evidence);
-    update();
+    if (!sameFacts)
+        m_facts = PortfolioSummaryEvidence::prepare(m_inputs.brief.facts + m_inputs.brief.evidence);
+    if (!sameReading)
+        update();
 }
 
 void BriefReading::setShown(bool shown)

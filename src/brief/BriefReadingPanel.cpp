@@ -424,7 +424,9 @@ void BriefReadingPanel::arrange()
     const bool segmented = picker && headingWidth + 12 + m_segments->sizeHint().width() <= available;
     m_segments->setVisible(picker && segmented);
     m_menu->setVisible(picker && !segmented);
-    m_headingLayout->setSpacing(segmented ? 12 : 8);
+    // Setting the spacing lays the row out again, even when it is the same.
+    if (const int spacing = segmented ? 12 : 8; m_headingLayout->spacing() != spacing)
+        m_headingLayout->setSpacing(spacing);
 
     int row = 0;
     int shown = 0;
