@@ -61,10 +61,14 @@ HorizonWindow::HorizonWindow(const QList<OwnedDomain>& domains, Instant today, c
         for (qsizetype i = 0; i < order.size(); ++i)
             order[i] = i;
         const QList<Instant>& day = days[w];
+        // Each name composed once for the sort, not at every comparison.
+        QList<QString> name(list.size());
+        for (qsizetype i = 0; i < list.size(); ++i)
+            name[i] = TextKit::composed(list[i].name);
         std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
             if (day[a] != day[b])
                 return day[a] < day[b];
-            return TextKit::compareScalars(list[a].name, list[b].name) < 0;
+            return TextKit::compareComposedScalars(name[a], name[b]) < 0;
         });
         QList<OwnedDomain> sorted;
         sorted.reserve(list.size());
