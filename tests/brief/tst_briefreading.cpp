@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSignalSpy>
 
 namespace {
 
@@ -346,6 +347,22 @@ private slots:
         reading.setInputs(inputsOf({3, true, true}));
         QVERIFY(!reading.generated());
         QVERIFY(reading.busy());
+    }
+
+    void aBriefThatReadsTheSameShowsNothingNew()
+    {
+        BriefReading reading(inputsOf({2, true, true}));
+        QSignalSpy changed(&reading, &BriefReading::changed);
+        reading.setInputs(inputsOf({2, true, true}));
+        QCOMPARE(changed.count(), 0);
+        // Without saved names the subjects change, though the facts of the domains do not.
+        reading.setInputs(inputsOf({2, true, false}));
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(reading.choices(), (QList<ReadingFocus>{ReadingFocus::priorities, ReadingFocus::costs}));
+        reading.setInputs(inputsOf({3, true, false}));
+        QCOMPARE(changed.count(), 2);
+        QCOMPARE(reading.source().facts, PortfolioSummaryEvidence::prepare(reading.inputs().brief.facts +
+                                                                           reading.inputs().brief.evidence));
     }
 };
 
