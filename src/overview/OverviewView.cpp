@@ -369,8 +369,8 @@ void OverviewView::refresh()
                                         : e.domainCount + QStringLiteral(", ") + e.providerCount);
         // The label is laid out inside the button: the button takes the label's size.
         m_counts->setFixedSize(m_counts->layout()->sizeHint());
+        // A new title asks for a new size by itself; the same one changes nothing.
         m_review->setText(e.reviewTitle);
-        m_review->updateGeometry();
     } else {
         m_sentence->setText(e.firstSteps);
     }
@@ -382,62 +382,97 @@ void OverviewView::refresh()
 
 void OverviewView::rebuildFollowUps()
 {
-    while (QLayoutItem* item = m_followUpRows->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
     const Overview::Evaluation& e = m_evaluation;
     m_followUp->setVisible(!e.followUps.isEmpty());
     m_agenda->setVisible(e.showsAgenda);
-    const bool dark = isDark();
-    const QColor accent = OverviewStyle::accent(dark);
-    const QColor secondary = AppArtwork::secondaryText(palette());
-    for (const BriefInsight& insight : e.followUps) {
-        QPushButton* row = flatButton(m_followUp);
-        row->setObjectName(QStringLiteral("overview-insight"));
-        row->setProperty("insight", insight.id);
-        row->setAccessibleName(insight.title + QStringLiteral(". ") + insight.detail);
-        auto* layout = new QHBoxLayout(row);
-        layout->setContentsMargins(0, 11, 0, 11);
-        layout->setSpacing(15);
-        auto* symbol = passive(new QLabel(row));
-        symbol->setFixedSize(30, 34);
-        symbol->setAlignment(Qt::AlignCenter);
-        const int side = QFontMetrics(OverviewStyle::scaled(font(), 18)).height() - 4;
-        symbol->setPixmap(
-            AppArtwork::symbol(insight.symbol, accent).pixmap(QSize(side, side), devicePixelRatioF()));
-        layout->addWidget(symbol);
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(4);
-        auto* title = passive(new QLabel(insight.title, row));
-        title->setTextFormat(Qt::PlainText);
-        title->setWordWrap(true);
-        title->setFont(OverviewStyle::scaled(font(), 14, QFont::DemiBold));
-        auto* detail = passive(new QLabel(insight.detail, row));
-        detail->setTextFormat(Qt::PlainText);
-        detail->setWordWrap(true);
-        detail->setFont(OverviewStyle::scaled(font(), 12));
-        AppArtwork::setTone(detail, AppArtwork::Tone::secondary);
-        texts->addWidget(title);
-        texts->addWidget(detail);
-        layout->addLayout(texts, 1);
-        layout->addSpacing(12);
-        auto* chevron = passive(new QLabel(row));
-        const int small = QFontMetrics(OverviewStyle::scaled(font(), 10)).height() - 2;
-        chevron->setPixmap(AppArtwork::symbol(QStringLiteral("chevron.right"), secondary)
-                               .pixmap(QSize(small, small), devicePixelRatioF()));
-        layout->addWidget(chevron);
-        // The label decides the row's height: the button has no text of its own.
-        row->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
-        const BriefTarget target = insight.target;
-        connect(row, &QPushButton::clicked, this, [this, target] { open(target); });
-        m_followUpRows->addWidget(row);
-        auto* divider = new QFrame(m_followUp);
-        divider->setFrameShape(QFrame::HLine);
-        divider->setFrameShadow(QFrame::Plain);
-        divider->setForegroundRole(QPalette::Mid);
-        m_followUpRows->addWidget(divider);
+    // Most changes of the library leave the first insights as they were, and the others change a text or
+    // two: the rows are kept and given the new texts, so that only a changed row is laid out again.
+    if (m_rowsShown == e.followUps)
+        return;
+    removeFollowUpRows(e.followUps.size());
+    while (m_rows.size() < e.followUps.size())
+        m_rows.append(makeFollowUpRow(m_rows.size()));
+    for (qsizetype i = 0; i < e.followUps.size(); ++i)
+        fillFollowUpRow(m_rows[i], e.followUps[i]);
+    m_rowsShown = e.followUps;
+}
+
+void OverviewView::removeFollowUpRows(qsizetype kept)
+{
+    while (m_rows.size() > kept) {
+        const FollowUpRow row = m_rows.takeLast();
+        delete row.button;
+        delete row.divider;
     }
+}
+
+OverviewView::FollowUpRow OverviewView::makeFollowUpRow(qsizetype index)
+{
+    FollowUpRow row;
+    row.button = flatButton(m_followUp);
+    row.button->setObjectName(QStringLiteral("overview-insight"));
+    auto* layout = new QHBoxLayout(row.button);
+    layout->setContentsMargins(0, 11, 0, 11);
+    layout->setSpacing(15);
+    row.symbol = passive(new QLabel(row.button));
+    row.symbol->setFixedSize(30, 34);
+    row.symbol->setAlignment(Qt::AlignCenter);
+    layout->addWidget(row.symbol);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(4);
+    row.title = passive(new QLabel(row.button));
+    row.title->setTextFormat(Qt::PlainText);
+    row.title->setWordWrap(true);
+    row.title->setFont(OverviewStyle::scaled(font(), 14, QFont::DemiBold));
+    row.detail = passive(new QLabel(row.button));
+    row.detail->setTextFormat(Qt::PlainText);
+    row.detail->setWordWrap(true);
+    row.detail->setFont(OverviewStyle::scaled(font(), 12));
+    AppArtwork::setTone(row.detail, AppArtwork::Tone::secondary);
+    texts->addWidget(row.title);
+    texts->addWidget(row.detail);
+    layout->addLayout(texts, 1);
+    layout->addSpacing(12);
+    auto* chevron = passive(new QLabel(row.button));
+    const int small = QFontMetrics(OverviewStyle::scaled(font(), 10)).height() - 2;
+    chevron->setPixmap(
+        AppArtwork::symbol(QStringLiteral("chevron.right"), AppArtwork::secondaryText(palette()))
+            .pixmap(QSize(small, small), devicePixelRatioF()));
+    layout->addWidget(chevron);
+    // The label decides the row's height: the button has no text of its own.
+    row.button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    // The row leads where the insight it shows at the moment of the click leads.
+    connect(row.button, &QPushButton::clicked, this, [this, index] {
+        if (!m_rowsShown || index >= m_rowsShown->size())
+            return;
+        const BriefTarget target = m_rowsShown->at(index).target;
+        open(target);
+    });
+    m_followUpRows->addWidget(row.button);
+    row.divider = new QFrame(m_followUp);
+    row.divider->setFrameShape(QFrame::HLine);
+    row.divider->setFrameShadow(QFrame::Plain);
+    row.divider->setForegroundRole(QPalette::Mid);
+    m_followUpRows->addWidget(row.divider);
+    return row;
+}
+
+void OverviewView::fillFollowUpRow(FollowUpRow& row, const BriefInsight& insight)
+{
+    if (row.button->property("insight").toString() != insight.id)
+        row.button->setProperty("insight", insight.id);
+    if (const QString name = insight.title + QStringLiteral(". ") + insight.detail;
+        row.button->accessibleName() != name)
+        row.button->setAccessibleName(name);
+    if (row.symbolName != insight.symbol || row.symbol->pixmap().isNull()) {
+        row.symbolName = insight.symbol;
+        const int side = QFontMetrics(OverviewStyle::scaled(font(), 18)).height() - 4;
+        row.symbol->setPixmap(AppArtwork::symbol(insight.symbol, OverviewStyle::accent(isDark()))
+                                  .pixmap(QSize(side, side), devicePixelRatioF()));
+    }
+    // Equal texts are not set again by the labels.
+    row.title->setText(insight.title);
+    row.detail->setText(insight.detail);
 }
 
 void OverviewView::open(const BriefTarget& target)
@@ -469,6 +504,9 @@ void OverviewView::changeEvent(QEvent* event)
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange) {
         applyStyle();
         applySizes();
+        // The rows take their colours and fonts when made.
+        removeFollowUpRows(0);
+        m_rowsShown.reset();
         rebuildFollowUps();
     }
 }

@@ -7,10 +7,12 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class BriefReadingPanel;
 class LibraryStore;
 class QBoxLayout;
+class QFrame;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -56,7 +58,19 @@ private:
     void refresh();
     void applyStyle();
     void applySizes();
+    // One row of the follow-up list and the divider under it.
+    struct FollowUpRow {
+        QPushButton* button = nullptr;
+        QLabel* symbol = nullptr;
+        QLabel* title = nullptr;
+        QLabel* detail = nullptr;
+        QFrame* divider = nullptr;
+        QString symbolName;
+    };
     void rebuildFollowUps();
+    void removeFollowUpRows(qsizetype kept);
+    FollowUpRow makeFollowUpRow(qsizetype index);
+    void fillFollowUpRow(FollowUpRow& row, const BriefInsight& insight);
 
     LibraryStore& m_store;
     WorkspaceNavigation& m_navigation;
@@ -88,5 +102,8 @@ private:
     QLabel* m_followUpTitle;
     QPushButton* m_agenda;
     QVBoxLayout* m_followUpRows;
+    QList<FollowUpRow> m_rows;
+    // The insights the rows show; nothing when they must be made again.
+    std::optional<QList<BriefInsight>> m_rowsShown;
     QPointer<QDialog> m_details;
 };

@@ -119,6 +119,73 @@ private slots:
         QVERIFY(window.navigation().destination() != Destination::overview);
     }
 
+    void followUpRowsShowTheInsightsOfEachChange()
+    {
+        TempLibrary library;
+        const OwnedDomain late = domain(QStringLiteral("atrasado.example"), -5, false);
+        library.store.saveDomains({late, domain(QStringLiteral("sem.example"), std::nullopt, false),
+                                   domain(QStringLiteral("logo.example"), 3, false)});
+        WorkspaceWindow window(library.store);
+        window.show();
+        OverviewView* view = overviewOf(window);
+        const auto rows = [view] {
+            return view->findChildren<QPushButton*>(QStringLiteral("overview-insight"));
+        };
+        const auto verifyRows = [&] {
+            const QList<BriefInsight>& insights = view->evaluation().followUps;
+            const QList<QPushButton*> shown = rows();
+            QCOMPARE(shown.size(), insights.size());
+            for (qsizetype i = 0; i < shown.size(); ++i) {
+                QStringList texts;
+                for (const QLabel* label : shown[i]->findChildren<QLabel*>()) {
+                    if (!label->text().isEmpty())
+                        texts.append(label->text());
+                }
+                QCOMPARE(texts, (QStringList{insights[i].title, insights[i].detail}));
+                QCOMPARE(shown[i]->property("insight").toString(), insights[i].id);
+                QCOMPARE(shown[i]->accessibleName(),
+                         insights[i].title + QStringLiteral(". ") + insights[i].detail);
+            }
+        };
+        const QList<QPushButton*> first = rows();
+        const QList<BriefInsight> insights = view->evaluation().followUps;
+        QVERIFY(!first.isEmpty());
+        verifyRows();
+        if (QTest::currentTestFailed())
+            return;
+
+        // A note changes nothing the rows show: they are the same rows.
+        OwnedDomain noted = late;
+        noted.notes = QStringLiteral("Ligar para o cliente");
+        library.store.saveDomain(noted);
+        QCOMPARE(view->evaluation().followUps, insights);
+        QCOMPARE(rows(), first);
+
+        // Another overdue domain changes what the insights say: the rows say it too.
+        library.store.saveDomains({domain(QStringLiteral("outro.example"), -3, false)});
+        QVERIFY(view->evaluation().followUps != insights);
+        verifyRows();
+        if (QTest::currentTestFailed())
+            return;
+
+        // Fewer insights, fewer rows; a row leads where its present insight leads.
+        library.store.removeDomain(late.id);
+        library.store.saveDomain(domain(QStringLiteral("longe.example"), 200, true));
+        verifyRows();
+        if (QTest::currentTestFailed())
+            return;
+        const QList<QPushButton*> shown = rows();
+        QVERIFY(!shown.isEmpty());
+        const BriefTarget target = view->evaluation().followUps.first().target;
+        QTest::mouseClick(shown.first(), Qt::LeftButton);
+        if (target.kind == BriefTarget::Kind::domain) {
+            QVERIFY(view->detailsSheet());
+            view->detailsSheet()->reject();
+        } else {
+            QVERIFY(window.navigation().destination() != Destination::overview);
+        }
+    }
+
     void domainTargetOpensDetailsOnlyWhileTheDomainIsThere()
     {
         TempLibrary library;
