@@ -12,6 +12,8 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -47,6 +49,13 @@ public:
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
         connect(this, &QAbstractButton::clicked, this, [this] { m_view->select(m_start); });
+    }
+
+    void setCount(int count, int maximum)
+    {
+        m_count = count;
+        m_maximum = maximum;
+        update();
     }
 
 protected:
@@ -141,6 +150,12 @@ RenewalHorizonView::RenewalHorizonView(QWidget* parent)
     rebuild();
 }
 
+// An open week goes first: its end reaches back to the bars, which must still be there.
+RenewalHorizonView::~RenewalHorizonView()
+{
+    delete m_popover;
+}
+
 bool RenewalHorizonView::isDark() const
 {
     return palette().color(QPalette::Window).lightness() < 128;
@@ -148,10 +163,74 @@ bool RenewalHorizonView::isDark() const
 
 void RenewalHorizonView::setInputs(const QList<OwnedDomain>& domains, Instant today, bool isExample)
 {
-    m_domains = domains;
-    m_today = today;
+    HorizonWindow window(domains, today, Calendar::current());
+    // The same weeks keep their bars, their hover and their open week: a bar whose count changed is
+    // redrawn, and one that appears or goes is the only one replaced. Only a popover whose list no longer
+    // holds is closed.
+    const bool sameDays = sameWeeks(window, m_window) && m_barsLayout->count() == window.weeks.size();
+    if (m_popover && m_selected && !(sameDays && sameListing(*m_selected, window)))
+        m_popover->close();
+    const HorizonWindow shown = std::exchange(m_window, std::move(window));
     m_isExample = isExample;
-    rebuild();
+    if (sameDays && m_window.placed > 0)
+        updateBars(shown);
+    else
+        rebuild();
+}
+
+bool RenewalHorizonView::sameWeeks(const HorizonWindow& a, const HorizonWindow& b)
+{
+    return std::equal(
+        a.weeks.cbegin(), a.weeks.cend(), b.weeks.cbegin(), b.weeks.cend(),
+        [](const HorizonWeek& x, const HorizonWeek& y) { return x.start == y.start && x.end == y.end; });
+}
+
+void RenewalHorizonView::updateBars(const HorizonWindow& shown)
+{
+    const int maximum = m_window.maximum();
+    const bool sameMaximum = maximum == shown.maximum();
+    for (qsizetype i = 0; i < m_window.weeks.size(); ++i) {
+        const HorizonWeek& week = m_window.weeks[i];
+        const qsizetype count = week.domains.size();
+        const qsizetype was = shown.weeks[i].domains.size();
+        if (count == was && (sameMaximum || count == 0))
+            continue;
+        QWidget* old = m_barsLayout->itemAt(int(i))->widget();
+        if (auto* bar = dynamic_cast<WeekBar*>(old); bar && count > 0) {
+            bar->setCount(int(count), maximum);
+            bar->setToolTip(RenewalHorizon::tooltip(week));
+            bar->setAccessibleName(RenewalHorizon::accessibleLabel(week));
+            continue;
+        }
+        // A week gains its first domain or loses its last.
+        if (m_hovered == week.start)
+            m_hovered.reset();
+        QWidget* replacement = count == 0 ? new EmptyWeek(m_bars) : weekButton(week, maximum);
+        delete m_barsLayout->replaceWidget(old, replacement);
+        delete old;
+    }
+    setTexts();
+}
+
+bool RenewalHorizonView::sameListing(Instant start, const HorizonWindow& window) const
+{
+    const auto weekOf = [start](const HorizonWindow& w) -> const HorizonWeek* {
+        for (const HorizonWeek& week : w.weeks) {
+            if (week.start == start)
+                return &week;
+        }
+        return nullptr;
+    };
+    const HorizonWeek* a = weekOf(m_window);
+    const HorizonWeek* b = weekOf(window);
+    if (!a || !b)
+        return false;
+    // What the popover shows of each domain.
+    return std::equal(a->domains.cbegin(), a->domains.cend(), b->domains.cbegin(), b->domains.cend(),
+                      [](const OwnedDomain& x, const OwnedDomain& y) {
+                          return x.name == y.name && x.expiry == y.expiry && x.autoRenew == y.autoRenew &&
+                                 x.annualCost == y.annualCost && x.currency == y.currency;
+                      });
 }
 
 void RenewalHorizonView::hover(Instant week)
@@ -231,7 +310,6 @@ void RenewalHorizonView::rebuild()
 {
     if (m_popover)
         m_popover->close();
-    m_window = HorizonWindow(m_domains, m_today, Calendar::current());
     // A stored week that no longer starts a bucket matches nothing.
     m_hovered.reset();
     while (QLayoutItem* item = m_barsLayout->takeAt(0)) {
@@ -244,16 +322,26 @@ void RenewalHorizonView::rebuild()
         return;
     }
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    m_title->setText(m_isExample ? QStringLiteral("Renovações do exemplo")
-                                 : QStringLiteral("Horizonte de renovações"));
-    m_title->setAccessibleName(m_title->text());
     const int maximum = m_window.maximum();
     for (const HorizonWeek& week : std::as_const(m_window.weeks))
         m_barsLayout->addWidget(week.domains.isEmpty() ? new EmptyWeek(m_bars) : weekButton(week, maximum));
+    setTexts();
+    setVisible(true);
+}
+
+void RenewalHorizonView::setTexts()
+{
+    if (m_window.placed < 1 || m_window.weeks.isEmpty())
+        return;
+    const QString title =
+        m_isExample ? QStringLiteral("Renovações do exemplo") : QStringLiteral("Horizonte de renovações");
+    if (title != m_title->text()) {
+        m_title->setText(title);
+        m_title->setAccessibleName(title);
+    }
     m_firstDate->setText(RenewalHorizon::axisDate(m_window.weeks.first().start));
     m_lastDate->setText(RenewalHorizon::axisDate(m_window.weeks.last().end));
     m_summary->setText(m_window.summary());
-    setVisible(true);
 }
 
 QWidget* RenewalHorizonView::weekButton(const HorizonWeek& week, int maximum)

@@ -18,6 +18,7 @@ class RenewalHorizonView : public QWidget {
     Q_OBJECT
 public:
     explicit RenewalHorizonView(QWidget* parent = nullptr);
+    ~RenewalHorizonView() override;
 
     void setInputs(const QList<OwnedDomain>& domains, Instant today, bool isExample);
     const HorizonWindow& window() const { return m_window; }
@@ -37,13 +38,18 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // `a` and `b` cover the same weeks.
+    static bool sameWeeks(const HorizonWindow& a, const HorizonWindow& b);
+    // The bars of the window shown before made to show the current one, which covers the same weeks.
+    void updateBars(const HorizonWindow& shown);
+    // The week starting at `start` lists the same domains in `window` as in the one shown.
+    bool sameListing(Instant start, const HorizonWindow& window) const;
     void rebuild();
+    void setTexts();
     void applyStyle();
     QWidget* weekButton(const HorizonWeek& week, int maximum);
     QFrame* weekDetails(const HorizonWeek& week, const QString& range);
 
-    QList<OwnedDomain> m_domains;
-    Instant m_today;
     bool m_isExample = false;
     HorizonWindow m_window;
     std::optional<Instant> m_hovered;

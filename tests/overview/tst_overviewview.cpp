@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QFrame>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QtTest>
 
@@ -247,6 +248,56 @@ private slots:
         QVERIFY(horizon->isActive(horizon->window().weeks[0].start));
         popover->close();
         QTRY_VERIFY(!horizon->selectedWeek());
+    }
+
+    void barsFollowTheirWeeksAndKeepAnOpenWeekThatHolds()
+    {
+        TempLibrary library;
+        const OwnedDomain first = domain(QStringLiteral("a.example"), 2, true);
+        const OwnedDomain later = domain(QStringLiteral("c.example"), 20, false);
+        library.store.saveDomains({first, domain(QStringLiteral("b.example"), 3, true), later});
+        WorkspaceWindow window(library.store);
+        window.resize(1100, 800);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        OverviewView* view = overviewOf(window);
+        auto* horizon = view->findChild<RenewalHorizonView*>();
+        const QList<QAbstractButton*> weekBars = bars(view);
+        QCOMPARE(weekBars.size(), 2);
+        QTest::mouseClick(weekBars[1], Qt::LeftButton);
+        const QPointer<QFrame> popover = horizon->popover();
+        QVERIFY(popover && popover->isVisible());
+
+        // A note shows nowhere in the horizon: the bars and the open week stay.
+        OwnedDomain noted = first;
+        noted.notes = QStringLiteral("Renovar com o cartão novo");
+        library.store.saveDomain(noted);
+        QCOMPARE(bars(view), weekBars);
+        QVERIFY(popover && popover->isVisible());
+
+        // One more domain in the first week: its bar counts it; the open week still holds.
+        library.store.saveDomains({domain(QStringLiteral("d.example"), 4, true)});
+        QCOMPARE(bars(view).size(), 2);
+        QVERIFY(bars(view)[0]->toolTip().startsWith(QStringLiteral("3 vencimentos · ")));
+        QCOMPARE(bars(view)[0]->accessibleName(),
+                 RenewalHorizon::accessibleLabel(horizon->window().weeks[0]));
+        QVERIFY(popover && popover->isVisible());
+
+        // The open week's domain moves to the next week: its list no longer holds and closes.
+        OwnedDomain moved = later;
+        moved.expiry = moved.expiry->addingSeconds(86400.0);
+        library.store.saveDomain(moved);
+        QTRY_VERIFY(!popover);
+        QTRY_VERIFY(!horizon->selectedWeek());
+        const QList<QAbstractButton*> now = bars(view);
+        QCOMPARE(now.size(), 2);
+        QCOMPARE(now[1]->accessibleName(), RenewalHorizon::accessibleLabel(horizon->window().weeks[3]));
+        QVERIFY(now[1]->toolTip().startsWith(QStringLiteral("1 vencimento · ")));
+        QTest::mouseClick(now[1], Qt::LeftButton);
+        QVERIFY(horizon->popover());
+        QCOMPARE(horizon->popover()->findChild<QLabel*>(QStringLiteral("horizon-week-range"))->text(),
+                 RenewalHorizon::rangeText(horizon->window().weeks[3]));
+        // The window closes with the week still open.
     }
 
     void nothingWithinNinetyDaysHidesTheHorizon()
