@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <algorithm>
+#include <ctime>
 #include <utility>
 #include <vector>
 
@@ -28,4 +29,36 @@ template <typename F> Timing timeRuns(int runs, F&& f)
 template <typename F> double medianMilliseconds(int runs, F&& f)
 {
     return timeRuns(runs, std::forward<F>(f)).median;
+}
+
+// CPU time of the calling thread, in milliseconds: steadier than the clock on a machine other work loads.
+inline double threadCpuMilliseconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+struct WallAndCpu {
+    Timing wall;
+    double cpuMedian = 0;
+    double cpuBest = 0;
+};
+
+// The clock's median and slowest and the thread's CPU time, median and best, of `runs` timings of `f`.
+template <typename F> WallAndCpu timeWallAndCpu(int runs, F&& f)
+{
+    std::vector<double> wall;
+    std::vector<double> cpu;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        const double cpuStart = threadCpuMilliseconds();
+        t.start();
+        f();
+        wall.push_back(double(t.nsecsElapsed()) / 1e6);
+        cpu.push_back(threadCpuMilliseconds() - cpuStart);
+    }
+    std::sort(wall.begin(), wall.end());
+    std::sort(cpu.begin(), cpu.end());
+    return {{wall[wall.size() / 2], wall.back()}, cpu[cpu.size() / 2], cpu.front()};
 }

@@ -19,9 +19,11 @@
 #include "market/QuoteConfirmationLabel.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QMenu>
 #include <QNetworkProxy>
 #include <QPushButton>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -58,6 +60,16 @@ public:
         return std::make_unique<Job>();
     }
 };
+
+// The next turn of the window's event loop after a change: posted layout requests, queued shows, deferred
+// deletions and the paint they cause.
+void nextLoopTurn()
+{
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, &QEventLoop::quit);
+    loop.exec();
+    QCoreApplication::processEvents();
+}
 
 void report(const char* what, double ms, double floor)
 {
@@ -139,15 +151,23 @@ int main(int argc, char** argv)
         });
         std::printf("rows of the comparison: %lld\n", qlonglong(rows));
         report("captions and amounts of those rows alone", texts, floor);
+        // A change of horizon retitles, re-marks and re-sorts every table: how many rows change places.
+        const MarketComparison overFive(session.shortlist(), data.quotes, MarketCostHorizon::five,
+                                        data.priceCatalogChecks.value_or(PriceCatalogChecks()));
+        qsizetype moved = 0;
+        for (qsizetype g = 0; g < compared.groups.size(); ++g) {
+            for (qsizetype o = 0; o < compared.groups[g].offers.size(); ++o)
+                moved += compared.groups[g].offers[o].id() != overFive.groups[g].offers[o].id() ? 1 : 0;
+        }
+        std::printf("rows in another place over five years than over three: %lld\n", qlonglong(moved));
         int step = 0;
-        report("comparison of 20 names, tables rebuilt (horizon changed)",
-               medianMilliseconds(11,
-                                  [&] {
-                                      session.setComparisonHorizon(++step % 2 ? MarketCostHorizon::five
-                                                                              : MarketCostHorizon::three);
-                                      QCoreApplication::processEvents();
-                                  }),
-               floor);
+        const WallAndCpu horizon = timeWallAndCpu(21, [&] {
+            session.setComparisonHorizon(++step % 2 ? MarketCostHorizon::five : MarketCostHorizon::three);
+            nextLoopTurn();
+        });
+        report("comparison of 20 names, horizon changed (with layout)", horizon.wall.median, floor);
+        std::printf("%-56s %8.2f ms median, %.2f ms best (thread CPU); slowest %.2f ms\n", "",
+                    horizon.cpuMedian, horizon.cpuBest, horizon.wall.maximum);
     }
     {
         ExtensionPrices com(store, QStringLiteral("com"));
