@@ -13,7 +13,6 @@
 #include "shell/PageTitle.h"
 
 #include <QComboBox>
-#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -133,13 +132,6 @@ void ExtensionPrices::applyField()
     m_state.field = m_field->text();
     m_state.applyField();
     refresh();
-}
-
-void ExtensionPrices::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        MarketStyle::retintSymbols(this);
 }
 
 void ExtensionPrices::refresh()

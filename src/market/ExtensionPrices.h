@@ -35,9 +35,6 @@ public:
     // What the field holds, through MarketData::tld: selected, or the notice.
     void applyField();
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     void refresh();
     void rebuildOffers();

@@ -18,7 +18,6 @@
 #include "shell/PageTitle.h"
 
 #include <QDesktopServices>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -145,13 +144,6 @@ void MarketComparisonContent::setDomains(const QStringList& domains)
 void MarketComparisonContent::horizonChanged()
 {
     recompute();
-}
-
-void MarketComparisonContent::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        MarketStyle::retintSymbols(this);
 }
 
 void MarketComparisonContent::recompute()

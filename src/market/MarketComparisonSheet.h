@@ -35,9 +35,6 @@ public:
     void horizonChanged();
     const MarketComparison& comparison() const { return m_comparison; }
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     void recompute();
     void rebuildManualPrice();

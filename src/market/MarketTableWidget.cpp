@@ -163,19 +163,37 @@ QIcon cachedSymbol(const QString& name, const QColor& tint)
 
 } // namespace
 
+namespace {
+
+// Keeps a button's symbol in its text colour. The button's own palette change comes once its palette is
+// the new one; a parent's comes before its children's palettes change, too early to read their colours.
+class SymbolTint : public QObject {
+public:
+    explicit SymbolTint(QAbstractButton* button) : QObject(button) { button->installEventFilter(this); }
+
+    static void apply(QAbstractButton* button)
+    {
+        button->setIcon(cachedSymbol(button->property("symbol").toString(),
+                                     button->palette().color(QPalette::ButtonText)));
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::PaletteChange)
+            apply(static_cast<QAbstractButton*>(watched));
+        return false;
+    }
+};
+
+} // namespace
+
 void MarketStyle::setSymbol(QAbstractButton* button, const QString& symbol)
 {
+    const bool tinted = button->property("symbol").isValid();
     button->setProperty("symbol", symbol);
-    button->setIcon(cachedSymbol(symbol, button->palette().color(QPalette::ButtonText)));
-}
-
-void MarketStyle::retintSymbols(QWidget* root)
-{
-    for (QAbstractButton* button : root->findChildren<QAbstractButton*>()) {
-        const QString symbol = button->property("symbol").toString();
-        if (!symbol.isEmpty())
-            button->setIcon(cachedSymbol(symbol, button->palette().color(QPalette::ButtonText)));
-    }
+    if (!tinted)
+        new SymbolTint(button);
+    SymbolTint::apply(button);
 }
 
 QWidget* MarketStyle::sheetBody(QDialog* sheet, QWidget* top, const QMargins& margins)

@@ -69,10 +69,8 @@ QLabel* moneyLabel(const Decimal& amount, const QString& currency, QWidget* pare
 // come from one of their own buttons.
 void clear(QLayout* layout);
 
-// Gives a button a named symbol tinted with the text colour; retintSymbols repaints every such button under
-// `root` after a palette change.
+// Gives a button a named symbol tinted with its text colour, again whenever its palette changes.
 void setSymbol(QAbstractButton* button, const QString& symbol);
-void retintSymbols(QWidget* root);
 
 // Lays out a viewing sheet as one column: `top` when given, a vertical scroll area whose content widget
 // (returned, with an empty column layout inside `margins`) fills the rest, a divider and the row with

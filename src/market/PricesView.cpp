@@ -380,10 +380,8 @@ PricesView::PricesView(LibraryStore& store, MarketSearchSession& session, const 
 void PricesView::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange) {
-        MarketStyle::retintSymbols(this);
+    if (event->type() == QEvent::PaletteChange)
         paintDiscoverButton();
-    }
 }
 
 void PricesView::showMode()

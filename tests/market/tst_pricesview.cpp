@@ -88,6 +88,7 @@ private slots:
     // The comparison.
     void comparisonEmptyStateStandsAlone();
     void comparisonGroupsMarksAndHorizon();
+    void symbolsFollowThePalette();
     void manualPriceIsAButtonOrAMenu();
     void unquotedNamesOpenTheirTariffs();
     void rowMenuOffersTheSourceOnlyForWebAddresses();
@@ -357,6 +358,45 @@ void TestPricesView::comparisonGroupsMarksAndHorizon()
              QStringLiteral("US$\u00a080,00"));
     QCOMPARE(visible<QLabel>(groupOf("USD"), QStringLiteral("offerTotal")).constFirst()->accessibleName(),
              QStringLiteral("80 USD"));
+}
+
+void TestPricesView::symbolsFollowThePalette()
+{
+    LibraryStore store(std::nullopt, library({quote("A", "zz", "USD", "1", "1")}), true);
+    MarketCostHorizon horizon = MarketCostHorizon::three;
+    MarketComparisonContent view(
+        store, {QStringLiteral("loja.zz")}, [&] { return horizon; },
+        [&](MarketCostHorizon h) { horizon = h; });
+    view.show();
+    // The colour of a symbol's most opaque pixel.
+    const auto tint = [](const QAbstractButton* button) {
+        const QImage image =
+            button->icon().pixmap(QSize(32, 32)).toImage().convertToFormat(QImage::Format_ARGB32);
+        QColor strongest(0, 0, 0, 0);
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                if (pixel.alpha() > strongest.alpha())
+                    strongest = pixel;
+            }
+        }
+        return strongest.name();
+    };
+    const QList<QAbstractButton*> symbols{view.findChild<QToolButton*>(QStringLiteral("offerMenu")),
+                                          view.findChild<QPushButton*>(QStringLiteral("manualPriceButton"))};
+    for (const QAbstractButton* button : symbols)
+        QCOMPARE(tint(button), button->palette().color(QPalette::ButtonText).name());
+
+    // A palette reaches the content before its buttons: each symbol is drawn again in its button's colour.
+    const QPalette dark(QColor(0x35, 0x35, 0x35));
+    view.setPalette(dark);
+    for (const QAbstractButton* button : symbols)
+        QCOMPARE(tint(button), dark.color(QPalette::ButtonText).name());
+    // …and rows kept across a change of horizon keep it.
+    horizon = MarketCostHorizon::five;
+    view.horizonChanged();
+    QCOMPARE(tint(view.findChild<QToolButton*>(QStringLiteral("offerMenu"))),
+             dark.color(QPalette::ButtonText).name());
 }
 
 void TestPricesView::manualPriceIsAButtonOrAMenu()
