@@ -57,11 +57,14 @@ void MarketTableWidget::addPadding(int height)
     m_grid->addItem(new QSpacerItem(0, height, QSizePolicy::Minimum, QSizePolicy::Fixed), m_nextRow++, 0);
 }
 
-void MarketTableWidget::addDivider()
+QWidget* MarketTableWidget::addDivider(QWidget* line)
 {
-    auto* line = new Divider(this);
-    line->setObjectName(QStringLiteral("tableDivider"));
+    if (!line) {
+        line = new Divider(this);
+        line->setObjectName(QStringLiteral("tableDivider"));
+    }
     m_grid->addWidget(line, m_nextRow++, 0, 1, m_columns);
+    return line;
 }
 
 int MarketTableWidget::addRow(const QList<QWidget*>& cells, const QList<Qt::Alignment>& alignments)
@@ -72,6 +75,26 @@ int MarketTableWidget::addRow(const QList<QWidget*>& cells, const QList<Qt::Alig
             m_grid->addWidget(cells[c], row, c, alignments.value(c, Qt::AlignLeft | Qt::AlignVCenter));
     }
     return row;
+}
+
+void MarketTableWidget::takeRowsFrom(int row)
+{
+    for (int i = m_grid->count() - 1; i >= 0; --i) {
+        int itemRow = 0;
+        int column = 0;
+        int rowSpan = 0;
+        int columnSpan = 0;
+        m_grid->getItemPosition(i, &itemRow, &column, &rowSpan, &columnSpan);
+        if (itemRow < row)
+            continue;
+        QLayoutItem* item = m_grid->takeAt(i);
+        // Qt looks for a widget that was ever laid out in its parent's layout before adding it again: one
+        // search of the whole grid per cell, needless once the cell is out.
+        if (QWidget* widget = item->widget())
+            widget->setAttribute(Qt::WA_LaidOut, false);
+        delete item;
+    }
+    m_nextRow = row;
 }
 
 QColor MarketTableWidget::lineColor(const QPalette& palette)
@@ -112,7 +135,7 @@ QLabel* MarketStyle::note(const QString& text, QWidget* parent)
 QLabel* MarketStyle::moneyLabel(const Decimal& amount, const QString& currency, QWidget* parent,
                                 QFont::Weight weight)
 {
-    auto* label = new QLabel(FinanceFormat::money(amount, currency), parent);
+    auto* label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QFont font = parent ? parent->font() : label->font();
@@ -133,8 +156,14 @@ QLabel* MarketStyle::moneyLabel(const Decimal& amount, const QString& currency, 
         font = fixed;
     }
     label->setFont(font);
-    label->setAccessibleName(MarketPrices::moneyAccessibleText(amount, currency));
+    setMoney(label, amount, currency);
     return label;
+}
+
+void MarketStyle::setMoney(QLabel* label, const Decimal& amount, const QString& currency)
+{
+    label->setText(FinanceFormat::money(amount, currency));
+    label->setAccessibleName(MarketPrices::moneyAccessibleText(amount, currency));
 }
 
 void MarketStyle::clear(QLayout* layout)
@@ -253,9 +282,22 @@ void MarketStyle::ElidedLabel::paintEvent(QPaintEvent*)
                      fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
 }
 
+void MarketStyle::ElidedLabel::setText(const QString& text)
+{
+    if (text == QLabel::text())
+        return;
+    QLabel::setText(text);
+    updateToolTip();
+}
+
 void MarketStyle::ElidedLabel::resizeEvent(QResizeEvent* event)
 {
     QLabel::resizeEvent(event);
+    updateToolTip();
+}
+
+void MarketStyle::ElidedLabel::updateToolTip()
+{
     setToolTip(fontMetrics().horizontalAdvance(text()) > contentsRect().width() ? text() : QString());
 }
 

@@ -24,10 +24,16 @@ public:
 
     // An empty row of `height` pixels: the vertical padding of the row before or after it.
     void addPadding(int height);
-    // A line across the grid between two rows.
-    void addDivider();
+    // A line across the grid between two rows: `line` when given (one this table made before and took out
+    // with takeRowsFrom), else a new one. Returns the line.
+    QWidget* addDivider(QWidget* line = nullptr);
     // The next row's cells, each aligned as given (a null cell leaves its place empty). Returns its row.
     int addRow(const QList<QWidget*>& cells, const QList<Qt::Alignment>& alignments);
+    // The grid row the next addition takes.
+    int nextRow() const { return m_nextRow; }
+    // Takes every row from `row` on out of the grid, keeping their widgets (hidden ones included) as they
+    // are, so they can be added again in another order; the next addition takes `row`.
+    void takeRowsFrom(int row);
 
     // The line colour of the frames and dividers: the text colour, faint.
     static QColor lineColor(const QPalette& palette);
@@ -64,6 +70,8 @@ QLabel* note(const QString& text, QWidget* parent);
 // A price cell: FinanceFormat::money in equal-width digits, its accessible text the plain number and code.
 QLabel* moneyLabel(const Decimal& amount, const QString& currency, QWidget* parent,
                    QFont::Weight weight = QFont::Normal);
+// Another amount in a price cell: its text and accessible text.
+void setMoney(QLabel* label, const Decimal& amount, const QString& currency);
 
 // Takes every item out of `layout`; their widgets are hidden at once and deleted later, since the call may
 // come from one of their own buttons.
@@ -84,11 +92,16 @@ class ElidedLabel : public QLabel {
 public:
     ElidedLabel(const QString& text, const QFont& font, QWidget* parent = nullptr);
 
+    // Another whole text, its tooltip following at once.
+    void setText(const QString& text);
     QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void updateToolTip();
 };
 
 // A symbol followed by a text, the symbol tinted like the text and sized to its font.
