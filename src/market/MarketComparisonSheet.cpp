@@ -24,6 +24,8 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -155,6 +157,7 @@ void MarketComparisonContent::recompute()
     const bool extensionsChanged = !m_built || next.extensions != m_comparison.extensions;
     const bool groupsChanged = !m_built || next.groups != m_comparison.groups || horizon != m_shownHorizon;
     const bool unquotedChanged = !m_built || next.unquoted != m_comparison.unquoted;
+    const bool conflictsChanged = !m_built || next.conflicts != m_comparison.conflicts;
     m_comparison = std::move(next);
     m_shownHorizon = horizon;
     m_built = true;
@@ -167,11 +170,12 @@ void MarketComparisonContent::recompute()
         m_refreshBar->setTlds(m_comparison.extensions);
         rebuildManualPrice();
     }
-    if (groupsChanged)
-        rebuildGroups();
+    const bool rowsChanged = groupsChanged && updateGroups();
     m_conflicts->setQuotes(m_comparison.conflicts);
     if (unquotedChanged)
         rebuildUnquoted();
+    if (rowsChanged || conflictsChanged || unquotedChanged)
+        orderTabs();
 }
 
 void MarketComparisonContent::rebuildManualPrice()
@@ -187,117 +191,331 @@ void MarketComparisonContent::rebuildManualPrice()
     }
 }
 
-void MarketComparisonContent::rebuildGroups()
-{
-    MarketStyle::clear(m_groupsLayout);
-    for (const MarketComparison::CurrencyGroup& group : std::as_const(m_comparison.groups)) {
-        auto* block = new QWidget(m_groups);
-        block->setObjectName(QStringLiteral("currencyGroup"));
-        block->setProperty("currency", group.currency);
-        auto* stack = new QVBoxLayout(block);
+// The "…" button of an offer's row: it holds the offer its row shows now and makes the menu when pressed.
+class MarketComparisonContent::OfferMenuButton : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+
+    const MarketComparison::Offer& offer() const { return m_offer; }
+    void setOffer(const MarketComparison::Offer& offer)
+    {
+        const QString name =
+            QStringLiteral("Opções de ") + offer.domain + QStringLiteral(" em ") + offer.quote.provider;
+        if (name != accessibleName()) {
+            setAccessibleName(name);
+            setToolTip(name);
+        }
+        m_offer = offer;
+    }
+
+private:
+    MarketComparison::Offer m_offer;
+};
+
+// One currency's block: the code as heading, the same-total line and the offer table. Its rows follow their
+// offers: a row stays while its offer is in the group, its texts change when the quote or the total does
+// and it moves when the order does; only the rows of offers that come or go are made or deleted.
+class MarketComparisonContent::GroupBlock : public QWidget {
+public:
+    GroupBlock(MarketComparisonContent* content, const QString& currency, QWidget* parent)
+        : QWidget(parent), m_content(content), m_currency(currency)
+    {
+        setObjectName(QStringLiteral("currencyGroup"));
+        setProperty("currency", currency);
+        auto* stack = new QVBoxLayout(this);
         stack->setContentsMargins(0, 0, 0, 0);
         stack->setSpacing(8);
         auto* header = new QHBoxLayout;
         header->setSpacing(8);
         // A heading before it has a text: assistive technologies may describe a label as soon as it reads.
-        auto* code = new QLabel(block);
+        auto* code = new QLabel(this);
         PageTitle::markHeading(code);
         code->setObjectName(QStringLiteral("groupCurrency"));
         code->setTextFormat(Qt::PlainText);
         code->setFont(MarketStyle::headline(font()));
-        code->setText(group.currency);
+        code->setText(currency);
         header->addWidget(code, 0, Qt::AlignBaseline);
-        if (const std::optional<QString> line = MarketPrices::sameTotalLine(group)) {
-            QLabel* same = plainLabel(*line, MarketStyle::callout(font()), block);
-            same->setObjectName(QStringLiteral("sameTotal"));
-            AppArtwork::setTone(same, AppArtwork::Tone::secondary);
-            header->addWidget(same, 0, Qt::AlignBaseline);
-        }
+        m_same = plainLabel(QString(), MarketStyle::callout(font()), this);
+        m_same->setObjectName(QStringLiteral("sameTotal"));
+        AppArtwork::setTone(m_same, AppArtwork::Tone::secondary);
+        m_same->hide();
+        header->addWidget(m_same, 0, Qt::AlignBaseline);
         header->addStretch(1);
         stack->addLayout(header);
-        stack->addWidget(offerTable(group, block));
-        m_groupsLayout->addWidget(block);
-        block->show();
+
+        m_table = new MarketTableWidget(5, 14, 14, this);
+        m_table->setObjectName(QStringLiteral("offerTable"));
+        const QFont headerFont = MarketStyle::caption(font(), QFont::DemiBold);
+        const auto headerLabel = [&](const QString& text) {
+            QLabel* label = plainLabel(text, headerFont, m_table);
+            AppArtwork::setTone(label, AppArtwork::Tone::secondary);
+            return label;
+        };
+        auto* placeholder = new QWidget(m_table);
+        placeholder->setFixedSize(18, 1);
+        placeholder->setFocusPolicy(Qt::NoFocus);
+        m_table->addPadding(9);
+        m_totalHeader = headerLabel(QString());
+        m_totalHeader->setObjectName(QStringLiteral("totalHeader"));
+        m_table->addRow({headerLabel(QStringLiteral("Domínio e provedor")),
+                         headerLabel(QStringLiteral("Registro")),
+                         headerLabel(QStringLiteral("Renovação/ano")), m_totalHeader, placeholder},
+                        {leading, trailing, trailing, trailing, Qt::AlignCenter});
+        m_table->addPadding(9);
+        m_firstOfferRow = m_table->nextRow();
+        stack->addWidget(m_table);
     }
-    m_groups->setVisible(!m_comparison.groups.isEmpty());
-}
 
-QWidget* MarketComparisonContent::offerTable(const MarketComparison::CurrencyGroup& group, QWidget* parent)
-{
-    auto* table = new MarketTableWidget(5, 14, 14, parent);
-    table->setObjectName(QStringLiteral("offerTable"));
-    const QFont headerFont = MarketStyle::caption(font(), QFont::DemiBold);
-    const auto header = [&](const QString& text) {
-        QLabel* label = plainLabel(text, headerFont, table);
-        AppArtwork::setTone(label, AppArtwork::Tone::secondary);
-        return label;
+    const QString& currency() const { return m_currency; }
+
+    // Shows `group` over `horizon`. True when rows came, went or changed places.
+    bool showGroup(const MarketComparison::CurrencyGroup& group, MarketCostHorizon horizon)
+    {
+        const std::optional<QString> same = MarketPrices::sameTotalLine(group);
+        if (same && *same != m_same->text())
+            m_same->setText(*same);
+        m_same->setVisible(same.has_value());
+        const QString total = QStringLiteral("Total em ") + MarketCostHorizons::label(horizon);
+        if (total != m_totalHeader->text())
+            m_totalHeader->setText(total);
+
+        QHash<QString, qsizetype> shown;
+        shown.reserve(qsizetype(m_rows.size()));
+        for (std::size_t i = 0; i < m_rows.size(); ++i)
+            shown.insert(m_rows[i]->id, qsizetype(i));
+        std::vector<std::unique_ptr<Row>> rows;
+        rows.reserve(std::size_t(group.offers.size()));
+        QList<Row*> made;
+        bool moved = qsizetype(m_rows.size()) != group.offers.size();
+        for (qsizetype i = 0; i < group.offers.size(); ++i) {
+            const MarketComparison::Offer& offer = group.offers[i];
+            QString id = offer.id();
+            const auto found = shown.constFind(id);
+            std::unique_ptr<Row> row;
+            if (found != shown.cend() && m_rows[std::size_t(*found)]) {
+                row = std::move(m_rows[std::size_t(*found)]);
+                moved = moved || *found != i;
+                refill(*row, offer);
+            } else {
+                row = makeRow(std::move(id), offer);
+                made.append(row.get());
+                moved = true;
+            }
+            markLowest(*row, MarketPrices::isLowestTotal(group, i));
+            rows.push_back(std::move(row));
+        }
+        std::swap(m_rows, rows); // `rows` now holds what is left of the old ones: the offers gone
+        if (!moved)
+            return false;
+        placeRows();
+        for (const std::unique_ptr<Row>& gone : rows) {
+            if (!gone)
+                continue;
+            for (QWidget* widget : gone->widgets()) {
+                widget->hide();
+                widget->deleteLater();
+            }
+        }
+        // Shown once in place, so no new row is drawn where the layout has not put it yet.
+        if (m_table->isVisible()) {
+            for (Row* row : std::as_const(made)) {
+                for (QWidget* widget : row->widgets())
+                    widget->show();
+            }
+        }
+        return true;
+    }
+
+    // The rows' menu buttons, top to bottom.
+    QList<QWidget*> menus() const
+    {
+        QList<QWidget*> out;
+        out.reserve(qsizetype(m_rows.size()));
+        for (const std::unique_ptr<Row>& row : m_rows)
+            out.append(row->menu);
+        return out;
+    }
+
+private:
+    static constexpr Qt::Alignment leading = Qt::AlignLeft | Qt::AlignVCenter;
+    static constexpr Qt::Alignment trailing = Qt::AlignRight | Qt::AlignVCenter;
+
+    struct Row {
+        QString id;
+        QWidget* divider = nullptr;
+        QWidget* who = nullptr;
+        MarketStyle::ElidedLabel* domain = nullptr;
+        MarketStyle::ElidedLabel* provider = nullptr;
+        QuoteConfirmationLabelWidget* caption = nullptr;
+        QLabel* registration = nullptr;
+        QLabel* renewal = nullptr;
+        QWidget* total = nullptr;
+        QLabel* amount = nullptr;
+        QLabel* lowest = nullptr; // made the first time the row is the lowest
+        OfferMenuButton* menu = nullptr;
+
+        QList<QWidget*> widgets() const { return {divider, who, registration, renewal, total, menu}; }
     };
-    auto* placeholder = new QWidget(table);
-    placeholder->setFixedSize(18, 1);
-    placeholder->setFocusPolicy(Qt::NoFocus);
-    const Qt::Alignment leading = Qt::AlignLeft | Qt::AlignVCenter;
-    const Qt::Alignment trailing = Qt::AlignRight | Qt::AlignVCenter;
-    table->addPadding(9);
-    QLabel* totalHeader = header(QStringLiteral("Total em ") + MarketCostHorizons::label(m_shownHorizon));
-    totalHeader->setObjectName(QStringLiteral("totalHeader"));
-    table->addRow({header(QStringLiteral("Domínio e provedor")), header(QStringLiteral("Registro")),
-                   header(QStringLiteral("Renovação/ano")), totalHeader, placeholder},
-                  {leading, trailing, trailing, trailing, Qt::AlignCenter});
-    table->addPadding(9);
 
-    for (qsizetype i = 0; i < group.offers.size(); ++i) {
-        const MarketComparison::Offer& offer = group.offers[i];
-        table->addDivider();
-        table->addPadding(9);
-        auto* who = new QWidget(table);
-        who->setObjectName(QStringLiteral("offerRow"));
-        who->setProperty("offerID", offer.id());
-        auto* lines = new QVBoxLayout(who);
+    std::unique_ptr<Row> makeRow(QString id, const MarketComparison::Offer& offer)
+    {
+        auto row = std::make_unique<Row>();
+        row->id = std::move(id);
+        row->divider = m_table->addDivider();
+        row->who = new QWidget(m_table);
+        row->who->setObjectName(QStringLiteral("offerRow"));
+        row->who->setProperty("offerID", row->id);
+        auto* lines = new QVBoxLayout(row->who);
         lines->setContentsMargins(0, 0, 0, 0);
         lines->setSpacing(3);
-        auto* domain = new MarketStyle::ElidedLabel(offer.domain, MarketStyle::headline(font()), who);
-        domain->setObjectName(QStringLiteral("offerDomain"));
-        lines->addWidget(domain);
-        auto* provider =
-            new MarketStyle::ElidedLabel(offer.quote.provider, MarketStyle::callout(font()), who);
-        provider->setObjectName(QStringLiteral("offerProvider"));
-        lines->addWidget(provider);
-        lines->addWidget(new QuoteConfirmationLabelWidget(offer.quote, who));
+        row->domain = new MarketStyle::ElidedLabel(offer.domain, MarketStyle::headline(font()), row->who);
+        row->domain->setObjectName(QStringLiteral("offerDomain"));
+        lines->addWidget(row->domain);
+        row->provider =
+            new MarketStyle::ElidedLabel(offer.quote.provider, MarketStyle::callout(font()), row->who);
+        row->provider->setObjectName(QStringLiteral("offerProvider"));
+        lines->addWidget(row->provider);
+        row->caption = new QuoteConfirmationLabelWidget(offer.quote, row->who);
+        lines->addWidget(row->caption);
 
-        auto* total = new QWidget(table);
-        auto* totalLines = new QVBoxLayout(total);
+        row->total = new QWidget(m_table);
+        auto* totalLines = new QVBoxLayout(row->total);
         totalLines->setContentsMargins(0, 0, 0, 0);
         totalLines->setSpacing(2);
-        QLabel* amount = MarketStyle::moneyLabel(offer.total, group.currency, total, QFont::DemiBold);
-        amount->setObjectName(QStringLiteral("offerTotal"));
-        totalLines->addWidget(amount, 0, Qt::AlignRight);
-        if (MarketPrices::isLowestTotal(group, i)) {
-            QLabel* lowest = plainLabel(QStringLiteral("Menor total"), MarketStyle::caption(font()), total);
-            lowest->setObjectName(QStringLiteral("lowestTotal"));
-            lowest->setForegroundRole(QPalette::Link); // the accent, in light and dark alike
-            totalLines->addWidget(lowest, 0, Qt::AlignRight);
-        }
-        table->addRow({who, MarketStyle::moneyLabel(offer.quote.registration, group.currency, table),
-                       MarketStyle::moneyLabel(offer.quote.renewal, group.currency, table), total,
-                       rowMenu(offer, table)},
-                      {leading, trailing, trailing, trailing, Qt::AlignCenter});
-        table->addPadding(9);
+        row->amount = MarketStyle::moneyLabel(offer.total, m_currency, row->total, QFont::DemiBold);
+        row->amount->setObjectName(QStringLiteral("offerTotal"));
+        totalLines->addWidget(row->amount, 0, Qt::AlignRight);
+        row->registration = MarketStyle::moneyLabel(offer.quote.registration, m_currency, m_table);
+        row->registration->setObjectName(QStringLiteral("offerRegistration"));
+        row->renewal = MarketStyle::moneyLabel(offer.quote.renewal, m_currency, m_table);
+        row->renewal->setObjectName(QStringLiteral("offerRenewal"));
+        row->menu = m_content->rowMenu(m_table);
+        row->menu->setOffer(offer);
+        return row;
     }
-    return table;
+
+    // What changed since the row last showed its offer: the provider's spelling, the quote, the total.
+    static void refill(Row& row, const MarketComparison::Offer& offer)
+    {
+        const MarketComparison::Offer& was = row.menu->offer();
+        if (offer.domain != was.domain)
+            row.domain->setText(offer.domain);
+        if (offer.quote.provider != was.quote.provider)
+            row.provider->setText(offer.quote.provider);
+        if (!(offer.quote == was.quote)) {
+            row.caption->setQuote(offer.quote);
+            if (offer.quote.registration != was.quote.registration)
+                MarketStyle::setMoney(row.registration, offer.quote.registration, offer.quote.currency);
+            if (offer.quote.renewal != was.quote.renewal)
+                MarketStyle::setMoney(row.renewal, offer.quote.renewal, offer.quote.currency);
+        }
+        if (offer.total != was.total)
+            MarketStyle::setMoney(row.amount, offer.total, offer.quote.currency);
+        row.menu->setOffer(offer);
+    }
+
+    void markLowest(Row& row, bool lowest)
+    {
+        if (lowest && !row.lowest) {
+            row.lowest = plainLabel(QStringLiteral("Menor total"), MarketStyle::caption(font()), row.total);
+            row.lowest->setObjectName(QStringLiteral("lowestTotal"));
+            row.lowest->setForegroundRole(QPalette::Link); // the accent, in light and dark alike
+            static_cast<QVBoxLayout*>(row.total->layout())->addWidget(row.lowest, 0, Qt::AlignRight);
+        }
+        if (row.lowest)
+            row.lowest->setVisible(lowest);
+    }
+
+    // Lays the rows out in their order under the header.
+    void placeRows()
+    {
+        m_table->takeRowsFrom(m_firstOfferRow);
+        for (const std::unique_ptr<Row>& row : m_rows) {
+            m_table->addDivider(row->divider);
+            m_table->addPadding(9);
+            m_table->addRow({row->who, row->registration, row->renewal, row->total, row->menu},
+                            {leading, trailing, trailing, trailing, Qt::AlignCenter});
+            m_table->addPadding(9);
+        }
+    }
+
+    MarketComparisonContent* m_content;
+    QString m_currency;
+    QLabel* m_same;
+    MarketTableWidget* m_table;
+    QLabel* m_totalHeader;
+    int m_firstOfferRow = 0;
+    std::vector<std::unique_ptr<Row>> m_rows; // in the group's order
+};
+
+bool MarketComparisonContent::updateGroups()
+{
+    QHash<QString, GroupBlock*> previous;
+    for (GroupBlock* block : std::as_const(m_blocks))
+        previous.insert(block->currency(), block);
+    QList<GroupBlock*> blocks;
+    QList<GroupBlock*> made;
+    bool changed = false;
+    for (const MarketComparison::CurrencyGroup& group : std::as_const(m_comparison.groups)) {
+        GroupBlock* block = previous.take(group.currency);
+        if (!block) {
+            block = new GroupBlock(this, group.currency, m_groups);
+            made.append(block);
+            changed = true;
+        }
+        changed = block->showGroup(group, m_shownHorizon) || changed;
+        blocks.append(block);
+    }
+    for (GroupBlock* gone : std::as_const(previous)) {
+        m_groupsLayout->removeWidget(gone);
+        gone->hide();
+        gone->deleteLater();
+        changed = true;
+    }
+    for (qsizetype i = 0; i < blocks.size(); ++i) {
+        if (m_groupsLayout->indexOf(blocks[i]) != i) {
+            m_groupsLayout->removeWidget(blocks[i]);
+            m_groupsLayout->insertWidget(int(i), blocks[i]);
+            changed = true;
+        }
+    }
+    for (GroupBlock* block : std::as_const(made))
+        block->show();
+    m_blocks = std::move(blocks);
+    m_groups->setVisible(!m_comparison.groups.isEmpty());
+    return changed;
 }
 
-QToolButton* MarketComparisonContent::rowMenu(const MarketComparison::Offer& offer, QWidget* parent)
+// Rows and buttons made after the rest of the window would come last on Tab: the tables' menus, the
+// conflicts' and the unquoted names' buttons follow the header row in the order they are shown.
+void MarketComparisonContent::orderTabs()
 {
-    auto* button = new QToolButton(parent);
+    QWidget* previous = m_manualMenu;
+    const auto follow = [&previous](QWidget* next) {
+        QWidget::setTabOrder(previous, next);
+        previous = next;
+    };
+    for (const GroupBlock* block : std::as_const(m_blocks)) {
+        for (QWidget* menu : block->menus())
+            follow(menu);
+    }
+    for (QWidget* section : {static_cast<QWidget*>(m_conflicts), m_unquoted}) {
+        for (QWidget* widget : section->findChildren<QWidget*>()) {
+            if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisibleTo(section))
+                follow(widget);
+        }
+    }
+}
+
+MarketComparisonContent::OfferMenuButton* MarketComparisonContent::rowMenu(QWidget* parent)
+{
+    auto* button = new OfferMenuButton(parent);
     button->setObjectName(QStringLiteral("offerMenu"));
     button->setAutoRaise(true);
-    button->setAccessibleName(QStringLiteral("Opções de ") + offer.domain + QStringLiteral(" em ") +
-                              offer.quote.provider);
-    button->setToolTip(button->accessibleName());
     MarketStyle::setSymbol(button, QStringLiteral("ellipsis.circle"));
-    // The menu is made when asked for: a table rebuilds every row on each change of the library.
-    connect(button, &QToolButton::clicked, this, [this, button, offer] {
-        QMenu* menu = offerMenu(offer, button);
+    // The menu is made when asked for, from the offer the row shows at that moment.
+    connect(button, &QToolButton::clicked, this, [this, button] {
+        QMenu* menu = offerMenu(button->offer(), button);
         menu->setAttribute(Qt::WA_DeleteOnClose);
         menu->popup(button->mapToGlobal(QPoint(0, button->height())));
     });

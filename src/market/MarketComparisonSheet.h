@@ -20,7 +20,9 @@ class QuoteConflicts;
 
 // The price comparison of a list of names: the refresh bar, "Período", manual price entry, one table per
 // currency with the lowest total marked, the disagreeing series, the names without a price and the note.
-// The comparison is computed once per library publish, name list or horizon change.
+// The comparison is computed once per library publish, name list or horizon change; the tables keep one
+// block per currency and one row per offer, updated and moved in place, so only the rows of offers that
+// come or go are made or deleted.
 class MarketComparisonContent : public QWidget {
     Q_OBJECT
 public:
@@ -36,12 +38,16 @@ public:
     const MarketComparison& comparison() const { return m_comparison; }
 
 private:
+    class GroupBlock;
+    class OfferMenuButton;
+
     void recompute();
     void rebuildManualPrice();
-    void rebuildGroups();
+    // Shows the comparison's groups; true when a block or a row came, went or moved.
+    bool updateGroups();
     void rebuildUnquoted();
-    QWidget* offerTable(const MarketComparison::CurrencyGroup& group, QWidget* parent);
-    QToolButton* rowMenu(const MarketComparison::Offer& offer, QWidget* parent);
+    void orderTabs();
+    OfferMenuButton* rowMenu(QWidget* parent);
     QMenu* offerMenu(const MarketComparison::Offer& offer, QWidget* parent);
     void openTariffs(const QString& tld);
     void openManualPrice(const QString& tld);
@@ -62,6 +68,7 @@ private:
     QPushButton* m_manualMenu;
     QWidget* m_groups;
     QVBoxLayout* m_groupsLayout;
+    QList<GroupBlock*> m_blocks; // in the comparison's group order
     QuoteConflicts* m_conflicts;
     QWidget* m_unquoted;
     QVBoxLayout* m_unquotedLayout;

@@ -10,6 +10,7 @@
 #include "market/MarketSearchSession.h"
 #include "market/MarketSegmentedControl.h"
 #include "market/PricesView.h"
+#include "market/QuoteConfirmationLabel.h"
 #include "market/QuoteConflicts.h"
 #include "market/QuoteEditor.h"
 #include "market/QuoteHistorySheet.h"
@@ -27,18 +28,30 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
+#include <algorithm>
+#include <functional>
+#include <optional>
 
 namespace {
 
 using namespace PriceTest;
 
+// The widgets named `name` under `root` that are shown, in their order on screen (top to bottom, then left
+// to right) once the pending layouts have run: rows moved in place are not in the order they were made.
 template <typename T> QList<T*> visible(const QWidget* root, const QString& name)
 {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QWidget* window = root->window();
     QList<T*> out;
     for (T* w : root->findChildren<T*>(name)) {
-        if (w->isVisibleTo(root->window()))
+        if (w->isVisibleTo(window))
             out.append(w);
     }
+    std::stable_sort(out.begin(), out.end(), [window](const T* a, const T* b) {
+        const QPoint at = a->mapTo(window, QPoint(0, 0));
+        const QPoint bt = b->mapTo(window, QPoint(0, 0));
+        return std::pair(at.y(), at.x()) < std::pair(bt.y(), bt.x());
+    });
     return out;
 }
 
@@ -63,7 +76,116 @@ QString invalidName()
     return RegistrationError(RegistrationError::Kind::invalidName).errorDescription();
 }
 
+// A price of the series observed `seconds` after the reference date: newer than the table's quotes.
+PriceQuote laterQuote(const QString& provider, const QString& currency, const char* registration,
+                      const char* renewal, qint64 seconds = 86'400)
+{
+    PriceQuote q = quote(provider, QStringLiteral("zz"), currency, registration, renewal);
+    q.observedAt = referenceDate.addingSeconds(double(seconds));
+    return q;
+}
+
+// Over three years: A 10 + 2×30 = 70, B 40 + 2×10 = 60, C 40 + 2×10 = 60; over five B and C stay cheaper.
+// In euros, two offers that tie.
+LibraryData dollarsAndEuros()
+{
+    return library({quote("A", "zz", "USD", "10", "30"), quote("B", "zz", "USD", "40", "10"),
+                    quote("C", "zz", "USD", "40", "10"), quote("E1", "zz", "EUR", "5", "5"),
+                    quote("E2", "zz", "EUR", "5", "5")});
+}
+
+// A comparison on a horizon of its own, as the sheet holds one: changed by its picker or by set().
+struct ComparisonOnHorizon {
+    ComparisonOnHorizon(LibraryStore& store, const QStringList& names, MarketCostHorizon start)
+        : horizon(start),
+          view(
+              store, names, [this] { return horizon; }, [this](MarketCostHorizon h) { set(h); })
+    {
+    }
+    void set(MarketCostHorizon h)
+    {
+        horizon = h;
+        view.horizonChanged();
+    }
+
+    MarketCostHorizon horizon;
+    MarketComparisonContent view;
+};
+
+// The comparison's tables as shown, top to bottom: for each currency its code, the fourth header and the
+// same-total line; for each row "domain | provider | registration | renewal | total", then " | Menor total"
+// when marked. A caption or menu that does not belong to the row's quote is named in the row.
+QStringList shownTables(const QWidget* view, const LibraryStore& store)
+{
+    QStringList out;
+    for (const QWidget* group : visible<QWidget>(view, QStringLiteral("currencyGroup"))) {
+        QString heading = visible<QLabel>(group, QStringLiteral("groupCurrency")).constFirst()->text() +
+                          QStringLiteral(" · ") +
+                          visible<QLabel>(group, QStringLiteral("totalHeader")).constFirst()->text();
+        for (const QLabel* same : visible<QLabel>(group, QStringLiteral("sameTotal")))
+            heading += QStringLiteral(" · ") + same->text();
+        out << heading;
+        const QList<QLabel*> domains = visible<QLabel>(group, QStringLiteral("offerDomain"));
+        const QList<QLabel*> providers = visible<QLabel>(group, QStringLiteral("offerProvider"));
+        const QList<QLabel*> captions = visible<QLabel>(group, QStringLiteral("quoteConfirmation"));
+        const QList<QLabel*> registrations = visible<QLabel>(group, QStringLiteral("offerRegistration"));
+        const QList<QLabel*> renewals = visible<QLabel>(group, QStringLiteral("offerRenewal"));
+        const QList<QLabel*> totals = visible<QLabel>(group, QStringLiteral("offerTotal"));
+        const QList<QToolButton*> menus = visible<QToolButton>(group, QStringLiteral("offerMenu"));
+        for (const auto* cells : {&providers, &captions, &registrations, &renewals, &totals}) {
+            if (cells->size() != domains.size())
+                out << QStringLiteral("cells missing or left over");
+        }
+        if (menus.size() != domains.size())
+            out << QStringLiteral("menus missing or left over");
+        for (qsizetype i = 0; i < domains.size() && i < providers.size(); ++i) {
+            const QString provider = providers[i]->text();
+            QString row = domains[i]->text() + QStringLiteral(" | ") + provider;
+            const auto text = [](const QLabel* label) {
+                return label ? label->text() : QStringLiteral("?");
+            };
+            for (const QList<QLabel*>* cells : {&registrations, &renewals, &totals})
+                row += QStringLiteral(" | ") + text(cells->value(i));
+            if (i < totals.size() &&
+                !visible<QLabel>(totals[i]->parentWidget(), QStringLiteral("lowestTotal")).isEmpty())
+                row += QStringLiteral(" | Menor total");
+            // The newest stored quote of the provider as spelt is the one the row shows.
+            std::optional<PriceQuote> shown;
+            for (const PriceQuote& q : store.data().quotes) {
+                if (q.provider == provider && q.currency == group->property("currency").toString() &&
+                    (!shown || shown->observedAt < q.observedAt))
+                    shown = q;
+            }
+            if (!shown || text(captions.value(i)) != QuoteConfirmationLabel::text(*shown))
+                row += QStringLiteral(" | legenda de outra cotação");
+            const QString menuName =
+                QStringLiteral("Opções de ") + domains[i]->text() + QStringLiteral(" em ") + provider;
+            const QToolButton* menu = menus.value(i);
+            if (!menu || menu->accessibleName() != menuName || menu->toolTip() != menuName)
+                row +=
+                    QStringLiteral(" | menu de outra oferta: ") + (menu ? menu->accessibleName() : QString());
+            out << row.replace(QChar(0x00a0), u' ');
+        }
+    }
+    return out;
+}
+
+// The tables' row menus in the order Tab reaches them.
+QList<QWidget*> menusOnTab(const QWidget* view)
+{
+    QList<QWidget*> out;
+    QWidget* window = view->window();
+    for (QWidget* w = window->nextInFocusChain(); w != window; w = w->nextInFocusChain()) {
+        if (w->objectName() == u"offerMenu" && w->isVisibleTo(window) && view->isAncestorOf(w))
+            out << w;
+    }
+    return out;
+}
+
 } // namespace
+
+using ComparisonChange = std::function<void(LibraryStore&, MarketComparisonContent&)>;
+Q_DECLARE_METATYPE(ComparisonChange)
 
 class TestPricesView : public QObject {
     Q_OBJECT
@@ -88,6 +210,9 @@ private slots:
     // The comparison.
     void comparisonEmptyStateStandsAlone();
     void comparisonGroupsMarksAndHorizon();
+    void comparisonRowsFollowEachChangeInPlace_data();
+    void comparisonRowsFollowEachChangeInPlace();
+    void focusStaysWithItsOfferWhenRowsMove();
     void symbolsFollowThePalette();
     void manualPriceIsAButtonOrAMenu();
     void unquotedNamesOpenTheirTariffs();
@@ -305,22 +430,10 @@ void TestPricesView::comparisonEmptyStateStandsAlone()
 
 void TestPricesView::comparisonGroupsMarksAndHorizon()
 {
-    // Over three years: A 10 + 2×30 = 70, B 40 + 2×10 = 60, C 40 + 2×10 = 60; over five B and C stay
-    // cheaper. In euros, two offers that tie.
-    LibraryStore store(std::nullopt,
-                       library({quote("A", "zz", "USD", "10", "30"), quote("B", "zz", "USD", "40", "10"),
-                                quote("C", "zz", "USD", "40", "10"), quote("E1", "zz", "EUR", "5", "5"),
-                                quote("E2", "zz", "EUR", "5", "5")}),
-                       true);
-    MarketCostHorizon horizon = MarketCostHorizon::one;
-    MarketComparisonContent* content = nullptr;
-    MarketComparisonContent view(
-        store, {QStringLiteral("loja.zz")}, [&] { return horizon; },
-        [&](MarketCostHorizon h) {
-            horizon = h;
-            content->horizonChanged();
-        });
-    content = &view;
+    LibraryStore store(std::nullopt, dollarsAndEuros(), true);
+    ComparisonOnHorizon host(store, {QStringLiteral("loja.zz")}, MarketCostHorizon::one);
+    MarketComparisonContent& view = host.view;
+    MarketCostHorizon& horizon = host.horizon;
     view.show();
 
     const auto groupOf = [&](const QString& currency) -> QWidget* {
@@ -358,6 +471,172 @@ void TestPricesView::comparisonGroupsMarksAndHorizon()
              QStringLiteral("US$\u00a080,00"));
     QCOMPARE(visible<QLabel>(groupOf("USD"), QStringLiteral("offerTotal")).constFirst()->accessibleName(),
              QStringLiteral("80 USD"));
+}
+
+void TestPricesView::comparisonRowsFollowEachChangeInPlace_data()
+{
+    QTest::addColumn<ComparisonChange>("change");
+    QTest::addColumn<QStringList>("shown");
+
+    const auto years = [](int n) {
+        return ComparisonChange([n](LibraryStore&, MarketComparisonContent& view) {
+            QTest::mouseClick(
+                view.findChild<MarketSegmentedControl*>(QStringLiteral("comparisonPeriod"))->segment(n),
+                Qt::LeftButton);
+        });
+    };
+    const auto removing = [](QStringList providers) {
+        return ComparisonChange([providers](LibraryStore& store, MarketComparisonContent&) {
+            for (const PriceQuote& q : QList<PriceQuote>(store.data().quotes)) {
+                if (providers.contains(q.provider))
+                    store.removeQuote(q.id);
+            }
+        });
+    };
+    const auto saving = [](PriceQuote q) {
+        return ComparisonChange(
+            [q](LibraryStore& store, MarketComparisonContent&) { store.saveQuotes({q}, {}, referenceDate); });
+    };
+    const auto naming = [](QStringList names) {
+        return ComparisonChange(
+            [names](LibraryStore&, MarketComparisonContent& view) { view.setDomains(names); });
+    };
+    const QString euro1 = QStringLiteral("loja.zz | E1 | € 5,00 | € 5,00 | € 5,00");
+    const QString euro2 = QStringLiteral("loja.zz | E2 | € 5,00 | € 5,00 | € 5,00");
+    const QString eurTied = QStringLiteral("EUR · Total em 1 ano · Mesmo total nas 2 ofertas");
+    const QString usd = QStringLiteral("USD · Total em 1 ano");
+    const QString a = QStringLiteral("loja.zz | A | US$ 10,00 | US$ 30,00 | US$ 10,00 | Menor total");
+    const QString b = QStringLiteral("loja.zz | B | US$ 40,00 | US$ 10,00 | US$ 40,00");
+    const QString c = QStringLiteral("loja.zz | C | US$ 40,00 | US$ 10,00 | US$ 40,00");
+
+    // From one year: the euros tie, A is the cheapest dollar offer alone.
+    QTest::newRow("five years: re-sorted, marks moved, totals and headers anew")
+        << years(5)
+        << QStringList{"EUR · Total em 5 anos · Mesmo total nas 2 ofertas",
+                       "loja.zz | E1 | € 5,00 | € 5,00 | € 25,00",
+                       "loja.zz | E2 | € 5,00 | € 5,00 | € 25,00",
+                       "USD · Total em 5 anos",
+                       "loja.zz | B | US$ 40,00 | US$ 10,00 | US$ 80,00 | Menor total",
+                       "loja.zz | C | US$ 40,00 | US$ 10,00 | US$ 80,00 | Menor total",
+                       "loja.zz | A | US$ 10,00 | US$ 30,00 | US$ 130,00"};
+    QTest::newRow("five years and back to one")
+        << ComparisonChange([years](LibraryStore& store, MarketComparisonContent& view) {
+               years(5)(store, view);
+               years(3)(store, view);
+               years(1)(store, view);
+           })
+        << QStringList{eurTied, euro1, euro2, usd, a, b, c};
+    QTest::newRow("a cheaper offer comes first")
+        << saving(quote("D", "zz", "USD", "1", "1"))
+        << QStringList{eurTied,
+                       euro1,
+                       euro2,
+                       usd,
+                       "loja.zz | D | US$ 1,00 | US$ 1,00 | US$ 1,00 | Menor total",
+                       "loja.zz | A | US$ 10,00 | US$ 30,00 | US$ 10,00",
+                       b,
+                       c};
+    QTest::newRow("the cheapest offer goes: the rest tie")
+        << removing({"A"})
+        << QStringList{eurTied, euro1, euro2, "USD · Total em 1 ano · Mesmo total nas 2 ofertas", b, c};
+    QTest::newRow("a newer price moves its row and renews its cells")
+        << saving(laterQuote("A", "USD", "50", "30"))
+        << QStringList{eurTied,
+                       euro1,
+                       euro2,
+                       usd,
+                       "loja.zz | B | US$ 40,00 | US$ 10,00 | US$ 40,00 | Menor total",
+                       "loja.zz | C | US$ 40,00 | US$ 10,00 | US$ 40,00 | Menor total",
+                       "loja.zz | A | US$ 50,00 | US$ 30,00 | US$ 50,00"};
+    QTest::newRow("the provider spelt anew in a newer quote of the series")
+        << saving(laterQuote("a", "USD", "10", "30"))
+        << QStringList{
+               eurTied, euro1, euro2, usd, "loja.zz | a | US$ 10,00 | US$ 30,00 | US$ 10,00 | Menor total",
+               b,       c};
+    QTest::newRow("a currency goes") << removing({"E1", "E2"}) << QStringList{usd, a, b, c};
+    QTest::newRow("a currency comes before the others")
+        << saving(quote("R", "zz", "BRL", "20", "20"))
+        << QStringList{"BRL · Total em 1 ano",
+                       "loja.zz | R | R$ 20,00 | R$ 20,00 | R$ 20,00",
+                       eurTied,
+                       euro1,
+                       euro2,
+                       usd,
+                       a,
+                       b,
+                       c};
+    QTest::newRow("another name's rows among the first's")
+        << naming({"loja.zz", "casa.zz"})
+        << QStringList{"EUR · Total em 1 ano · Mesmo total nas 4 ofertas",
+                       "casa.zz | E1 | € 5,00 | € 5,00 | € 5,00",
+                       "casa.zz | E2 | € 5,00 | € 5,00 | € 5,00",
+                       euro1,
+                       euro2,
+                       usd,
+                       "casa.zz | A | US$ 10,00 | US$ 30,00 | US$ 10,00 | Menor total",
+                       a,
+                       "casa.zz | B | US$ 40,00 | US$ 10,00 | US$ 40,00",
+                       "casa.zz | C | US$ 40,00 | US$ 10,00 | US$ 40,00",
+                       b,
+                       c};
+    QTest::newRow("every row replaced by another name's")
+        << naming({"casa.zz"})
+        << QStringList{eurTied,
+                       "casa.zz | E1 | € 5,00 | € 5,00 | € 5,00",
+                       "casa.zz | E2 | € 5,00 | € 5,00 | € 5,00",
+                       usd,
+                       "casa.zz | A | US$ 10,00 | US$ 30,00 | US$ 10,00 | Menor total",
+                       "casa.zz | B | US$ 40,00 | US$ 10,00 | US$ 40,00",
+                       "casa.zz | C | US$ 40,00 | US$ 10,00 | US$ 40,00"};
+}
+
+void TestPricesView::comparisonRowsFollowEachChangeInPlace()
+{
+    QFETCH(ComparisonChange, change);
+    QFETCH(QStringList, shown);
+    LibraryStore store(std::nullopt, dollarsAndEuros(), true);
+    ComparisonOnHorizon host(store, {QStringLiteral("loja.zz")}, MarketCostHorizon::one);
+    MarketComparisonContent& view = host.view;
+    view.resize(700, 900);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QCOMPARE(shownTables(&view, store).size(), 7); // the starting tables, as shown before the change
+
+    change(store, view);
+    QCOMPARE(shownTables(&view, store), shown);
+    // Tab reaches the row menus in the order the rows are shown.
+    const QList<QWidget*> onScreen = [&] {
+        QList<QWidget*> out;
+        for (QToolButton* menu : visible<QToolButton>(&view, QStringLiteral("offerMenu")))
+            out << menu;
+        return out;
+    }();
+    QCOMPARE(menusOnTab(&view), onScreen);
+}
+
+void TestPricesView::focusStaysWithItsOfferWhenRowsMove()
+{
+    LibraryStore store(std::nullopt,
+                       library({quote("A", "zz", "USD", "10", "30"), quote("B", "zz", "USD", "40", "10")}),
+                       true);
+    ComparisonOnHorizon host(store, {QStringLiteral("loja.zz")}, MarketCostHorizon::one);
+    MarketComparisonContent& view = host.view;
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QToolButton* b = visible<QToolButton>(&view, QStringLiteral("offerMenu")).at(1);
+    QCOMPARE(b->accessibleName(), QStringLiteral("Opções de loja.zz em B"));
+    b->setFocus();
+    QVERIFY(b->hasFocus());
+
+    // Over five years B comes first: its row moves with its button, and the focus with it.
+    host.set(MarketCostHorizon::five);
+    QCOMPARE(visible<QToolButton>(&view, QStringLiteral("offerMenu")).at(0), b);
+    QVERIFY(b->hasFocus());
+    QCOMPARE(b->accessibleName(), QStringLiteral("Opções de loja.zz em B"));
+    // A cheaper offer pushes it down again.
+    store.saveQuotes({quote("D", "zz", "USD", "1", "1")}, {}, referenceDate);
+    QCOMPARE(visible<QToolButton>(&view, QStringLiteral("offerMenu")).at(1), b);
+    QVERIFY(b->hasFocus());
 }
 
 void TestPricesView::symbolsFollowThePalette()
