@@ -42,19 +42,26 @@ Spread spread(std::vector<double> times)
 using Change = std::function<void(LibraryStore& store, int round)>;
 
 // The CPU time of `change` and of the event-loop turn after it: on a store with the page listening and on
-// one without, alternately, so that both see the same machine.
-void measure(const char* what, const Change& change, LibraryStore& withPage, LibraryStore& bare)
+// one without, alternately, so that both see the same machine. After each change of the store without the
+// page, `brief` (an overview of its own, kept from change to change as the page's is) evaluates that store's
+// library: the brief's share of the page's refresh; the rest is the page's own work.
+void measure(const char* what, const Change& change, LibraryStore& withPage, LibraryStore& bare,
+             const Overview& brief, Overview::Evaluation& kept)
 {
     constexpr int warmUp = 2;
     constexpr int runs = 21;
     std::vector<double> with;
     std::vector<double> without;
+    std::vector<double> evaluations;
     for (int round = 0; round < warmUp + runs; ++round) {
         QCoreApplication::processEvents();
         double start = threadMilliseconds();
         change(bare, round);
         QCoreApplication::processEvents();
         const double bareTime = threadMilliseconds() - start;
+        start = threadMilliseconds();
+        kept = brief.evaluate(bare.data(), bare.isExample(), Clock::now());
+        const double evaluation = threadMilliseconds() - start;
         QCoreApplication::processEvents();
         start = threadMilliseconds();
         change(withPage, round);
@@ -63,13 +70,16 @@ void measure(const char* what, const Change& change, LibraryStore& withPage, Lib
         if (round >= warmUp) {
             without.push_back(bareTime);
             with.push_back(withTime);
+            evaluations.push_back(evaluation);
         }
     }
     const Spread a = spread(with);
     const Spread b = spread(without);
-    std::printf("  %-28s page %6.2f ms best, %6.2f ms median (store with page %6.2f / %6.2f, without %6.2f / "
-                "%6.2f)\n",
-                what, a.best - b.best, a.median - b.median, a.best, a.median, b.best, b.median);
+    const Spread e = spread(evaluations);
+    std::printf("  %-28s page %6.2f / %6.2f ms, of which Overview::evaluate %6.2f / %6.2f, the page's own "
+                "%5.2f / %5.2f (store with page %6.2f / %6.2f, without %6.2f / %6.2f)\n",
+                what, a.best - b.best, a.median - b.median, e.best, e.median, a.best - b.best - e.best,
+                a.median - b.median - e.median, a.best, a.median, b.best, b.median);
 }
 
 } // namespace
@@ -110,24 +120,17 @@ int main(int argc, char** argv)
     page.show();
     QCoreApplication::processEvents();
 
-    std::vector<double> evaluations;
-    for (int i = 0; i < 9; ++i) {
-        const double start = threadMilliseconds();
-        const Overview::Evaluation e =
-            page.overview().evaluate(store.data(), store.isExample(), Clock::now());
-        evaluations.push_back(threadMilliseconds() - start);
-    }
-    const Spread evaluation = spread(evaluations);
+    // The brief's share, worked out by an overview of the bench's own over the store without the page.
+    const Overview brief(navigation.reviewDay());
+    Overview::Evaluation kept = brief.evaluate(bare.data(), bare.isExample(), Clock::now());
 
     // The generated domains expire one a day from the library's base day, a thousand days round, twenty to
     // a day: a domain of the horizon, `days` after today, another one at each round.
     const auto horizonDomain = [&](const LibraryStore& s, int days, int round) {
         return s.data().domains.at(1000 * (round % 20) + 300 + days + round / 20);
     };
-    std::printf("one store change, thread CPU time of the change and the next event-loop turn; the page's "
-                "refresh is the difference (goal 50 ms; Overview::evaluate alone %.2f ms best, %.2f ms "
-                "median):\n",
-                evaluation.best, evaluation.median);
+    std::printf("one store change, thread CPU time of the change and the next event-loop turn, best / median "
+                "of 21; the page's refresh is the difference with the page and without (goal 50 ms):\n");
     measure(
         "notes edited (nothing shown)",
         [](LibraryStore& s, int round) {
@@ -135,7 +138,7 @@ int main(int argc, char** argv)
             changed.notes = QStringLiteral("nota %1").arg(round);
             s.saveDomain(changed);
         },
-        store, bare);
+        store, bare, brief, kept);
     measure(
         "expiry moved by one day",
         [&](LibraryStore& s, int round) {
@@ -143,7 +146,7 @@ int main(int argc, char** argv)
             changed.expiry = changed.expiry->addingSeconds(86'400.0);
             s.saveDomain(changed);
         },
-        store, bare);
+        store, bare, brief, kept);
     measure(
         "payment recorded",
         [&](LibraryStore& s, int round) {
@@ -157,7 +160,7 @@ int main(int argc, char** argv)
             payment.newExpiry = domain.expiry->addingSeconds(365 * 86'400.0);
             s.recordPayment(payment, domain.expiry);
         },
-        store, bare);
+        store, bare, brief, kept);
     measure(
         "quote saved",
         [&](LibraryStore& s, int round) {
@@ -170,6 +173,6 @@ int main(int argc, char** argv)
             quote.observedAt = today;
             s.saveQuotes({quote}, {}, today);
         },
-        store, bare);
+        store, bare, brief, kept);
     return 0;
 }
