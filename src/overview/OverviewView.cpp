@@ -175,6 +175,13 @@ QLabel* passive(QLabel* label)
     return label;
 }
 
+// Qt tells assistive technologies of every name set, even the same one: only a new name is set.
+void setSpokenName(QWidget* widget, const QString& name)
+{
+    if (widget->accessibleName() != name)
+        widget->setAccessibleName(name);
+}
+
 void setTextColor(QWidget* widget, const QColor& color)
 {
     QPalette p = widget->palette();
@@ -354,7 +361,7 @@ void OverviewView::refresh()
     const Overview::Evaluation& e = m_evaluation;
     m_date->setText(e.dateLine);
     m_title->setText(e.title);
-    m_title->setAccessibleName(e.title);
+    setSpokenName(m_title, e.title);
 
     m_counts->setVisible(e.hasDomains);
     m_review->setVisible(e.hasDomains && !e.reviewTitle.isEmpty());
@@ -364,9 +371,9 @@ void OverviewView::refresh()
                                   ? e.domainCount
                                   : e.domainCount + QStringLiteral(" · ") + e.providerCount);
         // The dot is read as a pause, not as a word.
-        m_counts->setAccessibleName(e.providerCount.isEmpty()
-                                        ? e.domainCount
-                                        : e.domainCount + QStringLiteral(", ") + e.providerCount);
+        setSpokenName(m_counts, e.providerCount.isEmpty()
+                                    ? e.domainCount
+                                    : e.domainCount + QStringLiteral(", ") + e.providerCount);
         // The label is laid out inside the button: the button takes the label's size.
         m_counts->setFixedSize(m_counts->layout()->sizeHint());
         // A new title asks for a new size by itself; the same one changes nothing.
@@ -461,9 +468,7 @@ void OverviewView::fillFollowUpRow(FollowUpRow& row, const BriefInsight& insight
 {
     if (row.button->property("insight").toString() != insight.id)
         row.button->setProperty("insight", insight.id);
-    if (const QString name = insight.title + QStringLiteral(". ") + insight.detail;
-        row.button->accessibleName() != name)
-        row.button->setAccessibleName(name);
+    setSpokenName(row.button, insight.title + QStringLiteral(". ") + insight.detail);
     if (row.symbolName != insight.symbol || row.symbol->pixmap().isNull()) {
         row.symbolName = insight.symbol;
         const int side = QFontMetrics(OverviewStyle::scaled(font(), 18)).height() - 4;
