@@ -326,21 +326,26 @@ void BriefReadingPanel::applyStyle()
     QColor hover = palette().color(QPalette::WindowText);
     hover.setAlphaF(0.12f);
     const QColor onAccent = dark ? QColor(0x14, 0x1f, 0x19) : QColor(Qt::white);
-    setStyleSheet(
-        QStringLiteral(
-            "QPushButton[briefLink=\"true\"], QPushButton#briefSourceUnavailable {"
-            " border: none; background: transparent; padding: 0px; text-align: left; }"
-            "QPushButton[briefLink=\"true\"] { color: %1; }"
-            "QPushButton[briefLink=\"true\"]:hover { text-decoration: underline; }"
-            "QPushButton#briefSourceUnavailable { color: %2; }"
-            "QPushButton#briefSourceUnavailable:hover { color: %6; }"
-            "QWidget#briefSubjects { background: %3; border-radius: 7px; }"
-            "QWidget#briefSubjects QToolButton { border: none; border-radius: 5px; padding: 3px 11px;"
-            " background: transparent; color: %6; }"
-            "QWidget#briefSubjects QToolButton:hover:!checked { background: %4; }"
-            "QWidget#briefSubjects QToolButton:checked { background: %1; color: %5; }")
-            .arg(tint.name(), secondary.name(), rgba(track), rgba(hover), onAccent.name(),
-                 palette().color(QPalette::WindowText).name()));
+    const QString text = palette().color(QPalette::WindowText).name();
+    // Each sheet sits on the widgets it styles: a widget under a style sheet is left out when its parent's
+    // palette changes, so one on the whole panel kept its texts in the old colours after a switch between
+    // light and dark.
+    const QString plainButton = QStringLiteral(
+        "QPushButton { border: none; background: transparent; padding: 0px; text-align: left; color: %1; }");
+    for (QPushButton* b : findChildren<QPushButton*>()) {
+        if (b->property("briefLink").toBool())
+            b->setStyleSheet(plainButton.arg(tint.name()) +
+                             QStringLiteral("QPushButton:hover { text-decoration: underline; }"));
+    }
+    m_unavailable->setStyleSheet(plainButton.arg(secondary.name()) +
+                                 QStringLiteral("QPushButton:hover { color: %1; }").arg(text));
+    m_segments->setStyleSheet(
+        QStringLiteral("QWidget#briefSubjects { background: %1; border-radius: 7px; }"
+                       "QWidget#briefSubjects QToolButton { border: none; border-radius: 5px; padding: 3px 11px;"
+                       " background: transparent; color: %2; }"
+                       "QWidget#briefSubjects QToolButton:hover:!checked { background: %3; }"
+                       "QWidget#briefSubjects QToolButton:checked { background: %4; color: %5; }")
+            .arg(rgba(track), text, rgba(hover), tint.name(), onAccent.name()));
     for (QAbstractButton* b : m_segmentGroup->buttons())
         b->setFont(callout);
     update();

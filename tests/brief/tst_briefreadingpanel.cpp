@@ -3,6 +3,7 @@
 #include "WidgetLookup.h"
 #include "brief/BriefReadingPanel.h"
 #include "platform/ScriptedLanguageModel.h"
+#include "shell/AppArtwork.h"
 #include "shell/KestrivaneApp.h"
 
 #include <QAccessible>
@@ -233,13 +234,45 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
         QCOMPARE(BriefReadingPanel::accent(false).name(), "#216347");
         QCOMPARE(BriefReadingPanel::accent(true).name(), "#91d9b0");
-        QVERIFY(panel.styleSheet().contains("#216347"));
+        auto* facts = child<QPushButton>(&panel, "briefFactsButton");
+        QVERIFY(facts->styleSheet().contains("#216347"));
         QPalette dark = panel.palette();
         dark.setColor(QPalette::Window, QColor(0x26, 0x27, 0x2a));
         dark.setColor(QPalette::WindowText, QColor(0xe8, 0xe8, 0xea));
         panel.setPalette(dark);
-        QVERIFY(panel.styleSheet().contains("#91d9b0"));
-        QVERIFY(!panel.styleSheet().contains("#216347"));
+        QVERIFY(facts->styleSheet().contains("#91d9b0"));
+        QVERIFY(!facts->styleSheet().contains("#216347"));
+    }
+
+    // The desktop switching between light and dark while the panel is shown: every text follows.
+    void textsFollowALiveSwitch()
+    {
+        const QPalette before = QApplication::palette();
+        // Inside a page, as the overview shows it.
+        QWidget page;
+        auto* layout = new QVBoxLayout(&page);
+        auto* panel = new BriefReadingPanel(inputs(true), {}, &page);
+        layout->addWidget(panel);
+        page.resize(900, 400);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QPalette dark = before;
+        for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+            dark.setColor(group, QPalette::Window, QColor(0x26, 0x27, 0x2a));
+            dark.setColor(group, QPalette::Base, QColor(0x1e, 0x1e, 0x20));
+            dark.setColor(group, QPalette::WindowText, QColor(0xe8, 0xe8, 0xea));
+            dark.setColor(group, QPalette::Text, QColor(0xe8, 0xe8, 0xea));
+            dark.setColor(group, QPalette::ButtonText, QColor(0xe8, 0xe8, 0xea));
+            dark.setColor(group, QPalette::PlaceholderText, QColor(0x9a, 0x9a, 0xa0));
+        }
+        QApplication::setPalette(dark);
+        QCoreApplication::processEvents();
+        const QColor window = page.palette().color(QPalette::Window);
+        for (const char* name : {"briefHeading", "briefReadingText"}) {
+            auto* label = child<QLabel>(panel, name);
+            QVERIFY2(AppArtwork::contrast(label->palette().color(QPalette::WindowText), window) >= 4.5, name);
+        }
+        QApplication::setPalette(before);
     }
 
     void narrowFooterStacks()
