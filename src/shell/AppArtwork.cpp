@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 
 static void initArtworkResources()
@@ -48,15 +49,20 @@ QColor mix(const QColor& from, const QColor& to, double amount)
                             float(a.blueF() + (b.blueF() - a.blueF()) * amount));
 }
 
-bool readsOn(const QColor& text, const QPalette& palette, QPalette::ColorGroup group)
+// The contrast of `text` on the palette's backgrounds, the weakest of them.
+double leastContrast(const QColor& text, const QPalette& palette, QPalette::ColorGroup group)
 {
-    // A little above the threshold, so that rounding to whole channel values never falls below it.
-    const double least = readableContrast + 0.05;
     const QColor window = palette.color(group, QPalette::Window);
     // Also on the surfaces tinted with a little of the text colour, such as the sidebar.
     const QColor tinted = mix(window, palette.color(group, QPalette::WindowText), surfaceTint);
-    return contrast(text, window) >= least && contrast(text, tinted) >= least &&
-           contrast(text, palette.color(group, QPalette::Base)) >= least;
+    return std::min({contrast(text, window), contrast(text, tinted),
+                     contrast(text, palette.color(group, QPalette::Base))});
+}
+
+bool readsOn(const QColor& text, const QPalette& palette, QPalette::ColorGroup group)
+{
+    // A little above the threshold, so that rounding to whole channel values never falls below it.
+    return leastContrast(text, palette, group) >= readableContrast + 0.05;
 }
 
 // Walks `start` toward `strongest` until it reads on the palette's backgrounds.
@@ -100,8 +106,9 @@ private:
         QPalette palette = widget->palette();
         bool changed = false;
         for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-            const QColor colour =
-                m_tone == Tone::error ? errorText(palette, group) : secondaryText(palette, group);
+            const QColor colour = m_tone == Tone::error  ? errorText(palette, group)
+                                  : m_tone == Tone::link ? linkText(palette, group)
+                                                         : secondaryText(palette, group);
             if (palette.color(group, QPalette::PlaceholderText) != colour) {
                 palette.setColor(group, QPalette::PlaceholderText, colour);
                 changed = true;
@@ -170,6 +177,21 @@ QColor errorText(const QPalette& palette, QPalette::ColorGroup group)
     const bool dark = darkPalette(palette, group);
     const QColor red = dark ? QColor(0xff, 0x6b, 0x63) : QColor(0xd7, 0x00, 0x15);
     return readable(red, dark ? QColor(0xff, 0xe0, 0xde) : QColor(0x6e, 0x00, 0x0b), palette, group);
+}
+
+QColor linkText(const QPalette& palette, QPalette::ColorGroup group)
+{
+    const QColor link = palette.color(group, QPalette::Link);
+    if (readsOn(link, palette, group))
+        return link;
+    const QColor toward = darkPalette(palette, group) ? QColor(Qt::white) : QColor(Qt::black);
+    const QColor away = toward == QColor(Qt::white) ? QColor(Qt::black) : QColor(Qt::white);
+    // A window near the middle grey may read only the other way.
+    for (const QColor& end : {toward, away})
+        if (readsOn(end, palette, group))
+            return readable(link, end, palette, group);
+    // Where nothing reads on every surface, the end that reads best on the worst of them.
+    return leastContrast(away, palette, group) > leastContrast(toward, palette, group) ? away : toward;
 }
 
 void setTone(QWidget* widget, Tone tone)

@@ -30,6 +30,9 @@ constexpr double surfaceTint = 0.06;
 QColor secondaryText(const QPalette& palette, QPalette::ColorGroup group = QPalette::Active);
 // Error and warning text: a red, darker on a light palette and lighter on a dark one, that still reads.
 QColor errorText(const QPalette& palette, QPalette::ColorGroup group = QPalette::Active);
+// Links and link symbols: the palette's link colour, lightened on a dark palette or darkened on a light one
+// only as far as it needs to read; unchanged where it already does.
+QColor linkText(const QPalette& palette, QPalette::ColorGroup group = QPalette::Active);
 
 // Whether a palette is a dark scheme: its window colour is dark.
 bool isDark(const QPalette& palette);
@@ -43,7 +46,7 @@ QFont scaledFont(const QFont& base, qreal points, QFont::Weight weight = QFont::
 // The desktop's serif family at a size of the design's scale.
 QFont serifFont(const QFont& base, qreal points, QFont::Weight weight = QFont::Normal);
 
-enum class Tone { secondary, error };
+enum class Tone { secondary, error, link };
 // Paints a label's text (or another widget's foreground) in a tone, following every palette change.
 void setTone(QWidget* widget, Tone tone);
 } // namespace AppArtwork

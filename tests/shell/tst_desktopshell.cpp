@@ -320,6 +320,53 @@ private slots:
         QVERIFY(error.hue() <= 10 || error.hue() >= 350);
     }
 
+    void linkToneReadsAndKeepsAReadableLink_data()
+    {
+        QTest::addColumn<QPalette>("palette");
+        QTest::addColumn<bool>("unchanged");
+        QTest::newRow("light, default link") << QApplication::style()->standardPalette() << true;
+        // A dark palette made from its window colours alone keeps the default dark blue link.
+        QTest::newRow("dark, default link") << darkPalette() << false;
+        QPalette lightLink = darkPalette();
+        lightLink.setColor(QPalette::Link, QColor(0x8a, 0xb4, 0xf8));
+        QTest::newRow("dark, light link") << lightLink << true;
+        // Grey windows with white fields: one a shade too dark to lighten the link enough, one light enough
+        // to darken it.
+        for (const auto& [window, text] : {std::pair{QColor(0x77, 0x77, 0x77), QColor(Qt::white)},
+                                           std::pair{QColor(0x8c, 0x8c, 0x8c), QColor(Qt::black)}}) {
+            QPalette grey(window);
+            grey.setColor(QPalette::Window, window);
+            grey.setColor(QPalette::Base, Qt::white);
+            grey.setColor(QPalette::WindowText, text);
+            grey.setColor(QPalette::Text, Qt::black);
+            QTest::newRow(qPrintable(QStringLiteral("grey window %1").arg(window.name()))) << grey << false;
+        }
+    }
+
+    void linkToneReadsAndKeepsAReadableLink()
+    {
+        QFETCH(QPalette, palette);
+        QFETCH(bool, unchanged);
+        const QColor link = palette.color(QPalette::Link);
+        const QColor tone = AppArtwork::linkText(palette);
+        QCOMPARE(tone == link, unchanged);
+        // The window, the base, and the sidebar's window tinted with the text colour.
+        const QColor window = palette.color(QPalette::Window), text = palette.color(QPalette::WindowText);
+        const auto tint = [&](float a, float b) { return a + (b - a) * float(AppArtwork::surfaceTint); };
+        const QColor sidebar = QColor::fromRgbF(tint(window.redF(), text.redF()),
+                                                tint(window.greenF(), text.greenF()),
+                                                tint(window.blueF(), text.blueF()));
+        double least = 21;
+        for (const QColor& background : {window, palette.color(QPalette::Base), sidebar})
+            least = std::min(least, AppArtwork::contrast(tone, background));
+        QVERIFY2(least >= AppArtwork::readableContrast, qPrintable(QString::number(least)));
+        if (!unchanged) {
+            // Still the link's hue, and moved only about as far as reading needs.
+            QCOMPARE(tone.toHsv().hue(), link.toHsv().hue());
+            QVERIFY2(least < AppArtwork::readableContrast + 1, qPrintable(QString::number(least)));
+        }
+    }
+
     void aToneFollowsThePalette()
     {
         QWidget holder;
