@@ -419,7 +419,7 @@ private:
         if (lowest && !row.lowest) {
             row.lowest = plainLabel(QStringLiteral("Menor total"), MarketStyle::caption(font()), row.total);
             row.lowest->setObjectName(QStringLiteral("lowestTotal"));
-            row.lowest->setForegroundRole(QPalette::Link); // the accent, in light and dark alike
+            AppArtwork::setTone(row.lowest, AppArtwork::Tone::link); // the accent, in light and dark alike
             static_cast<QVBoxLayout*>(row.total->layout())->addWidget(row.lowest, 0, Qt::AlignRight);
         }
         if (row.lowest)

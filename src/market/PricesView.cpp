@@ -203,15 +203,13 @@ protected:
     }
 };
 
+// Its colour follows the page's palette (`paintDiscoverButtons`).
 QPushButton* linkButton(const QString& text, QWidget* parent)
 {
     auto* button = new QPushButton(text, parent);
     button->setFlat(true);
     button->setAutoDefault(false);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; padding: 0px;"
-                                         " color: palette(link); }"
-                                         "QPushButton:hover { text-decoration: underline; }"));
     return button;
 }
 
@@ -346,7 +344,7 @@ PricesView::PricesView(LibraryStore& store, MarketSearchSession& session, const 
     panelColumn->addWidget(m_discoverButton, 0, Qt::AlignLeft);
     m_emptyLayout->addWidget(panel);
     domains->addWidget(m_emptyArea);
-    paintDiscoverButton();
+    paintDiscoverButtons();
 
     m_chips = new QWidget(m_domains);
     m_chips->setObjectName(QStringLiteral("comparisonChips"));
@@ -381,7 +379,7 @@ void PricesView::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
-        paintDiscoverButton();
+        paintDiscoverButtons();
 }
 
 void PricesView::showMode()
@@ -497,8 +495,12 @@ void PricesView::updateAddButton()
     m_add->setEnabled(!m_input->text().trimmed().isEmpty());
 }
 
-void PricesView::paintDiscoverButton()
+void PricesView::paintDiscoverButtons()
 {
+    m_headerDiscover->setStyleSheet(
+        QStringLiteral("QPushButton { border: none; background: transparent; padding: 0px; color: %1; }"
+                       "QPushButton:hover { text-decoration: underline; }")
+            .arg(AppArtwork::linkText(palette()).name()));
     // The prominent button: the accent filled, its text and symbol in the colour drawn on the accent.
     m_discoverButton->setIcon(
         AppArtwork::symbol(QStringLiteral("sparkles"), palette().color(QPalette::HighlightedText)));

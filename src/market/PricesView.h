@@ -46,7 +46,7 @@ private:
     void rebuildChips();
     void fillWishMenu();
     void updateAddButton();
-    void paintDiscoverButton();
+    void paintDiscoverButtons();
 
     LibraryStore& m_store;
     MarketSearchSession& m_session;

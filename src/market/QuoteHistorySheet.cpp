@@ -44,17 +44,6 @@ QFrame* separator(QWidget* parent)
     return line;
 }
 
-// The palette's link colour, brightened or darkened until it reads on the list.
-QColor readableLink(const QPalette& palette)
-{
-    QColor link = palette.color(QPalette::Link);
-    const QColor back = palette.color(QPalette::Base);
-    const bool dark = back.lightness() < 128;
-    for (int i = 0; i < 10 && AppArtwork::contrast(link, back) < AppArtwork::readableContrast; ++i)
-        link = dark ? link.lighter(125) : link.darker(125);
-    return link;
-}
-
 } // namespace
 
 QuoteHistorySheet::QuoteHistorySheet(LibraryStore& store, const PriceQuote& quote, QWidget* parent)
@@ -169,7 +158,7 @@ void QuoteHistorySheet::render()
             link->setObjectName(QStringLiteral("historySource"));
             link->setTextFormat(Qt::RichText);
             link->setText(QStringLiteral("<a href=\"#\" style=\"color:%1; text-decoration:none\">Fonte</a>")
-                              .arg(readableLink(palette()).name()));
+                              .arg(AppArtwork::linkText(palette()).name()));
             link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
             link->setCursor(Qt::PointingHandCursor);
             link->setToolTip(address->text);

@@ -15,17 +15,20 @@
 #include "market/QuoteEditor.h"
 #include "market/QuoteHistorySheet.h"
 #include "portfolio/EmptyStateWidget.h"
+#include "shell/AppArtwork.h"
 #include "shell/WorkspaceNavigation.h"
 #include "shell/WorkspaceWindow.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QNetworkProxy>
 #include <QPushButton>
+#include <QStyle>
 #include <QToolButton>
 #include <QtTest>
 #include <algorithm>
@@ -226,6 +229,7 @@ private slots:
     void removingTheLastChipBringsBackTheEmptyState();
     void switchingModesKeepsTypingLeavingThePageDoesNot();
     void briefPricesTargetOpensTheExtension();
+    void linksReadOnLightAndDark();
 };
 
 void TestPricesView::typedExtensionIsAppliedOrRefused()
@@ -884,6 +888,44 @@ void TestPricesView::wishlistMenuAddsWithoutTouchingTheField()
     emit menu->aboutToShow();
     QVERIFY(menu->actions().at(0)->isEnabled());
     QVERIFY(!menu->actions().at(1)->isEnabled());
+}
+
+void TestPricesView::linksReadOnLightAndDark()
+{
+    LibraryStore store(std::nullopt,
+                       library({quote("A", "zz", "USD", "10", "10"), quote("B", "zz", "USD", "20", "20")}),
+                       true);
+    MarketSearchSession session;
+    session.addToComparison(QStringLiteral("loja.zz"), {});
+    PricesView page(store, session, QStringLiteral("com"), {});
+    const QPalette light = QApplication::style()->standardPalette();
+    page.setPalette(light);
+    page.resize(900, 700);
+    page.show();
+    const QLabel* lowest = visible<QLabel>(&page, QStringLiteral("lowestTotal")).constFirst();
+    QCOMPARE(lowest->text(), QStringLiteral("Menor total"));
+    const auto* discover = page.findChild<QPushButton*>(QStringLiteral("headerDiscover"));
+    const auto shown = [&] {
+        return QList<QColor>{lowest->palette().color(lowest->foregroundRole()),
+                             discover->palette().color(QPalette::ButtonText)};
+    };
+    // Where the palette's link colour reads, it is the colour shown.
+    const QColor lightLink = light.color(QPalette::Link);
+    QCOMPARE(shown(), (QList<QColor>{lightLink, lightLink}));
+
+    // A dark palette made from its window colour alone keeps the default dark blue link.
+    const QPalette dark(QColor(0x35, 0x35, 0x35));
+    QVERIFY(AppArtwork::contrast(dark.color(QPalette::Link), dark.color(QPalette::Window)) <
+            AppArtwork::readableContrast);
+    page.setPalette(dark);
+    for (const QColor& colour : shown()) {
+        for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Base}) {
+            const double ratio = AppArtwork::contrast(colour, dark.color(role));
+            QVERIFY2(ratio >= AppArtwork::readableContrast, qPrintable(QString::number(ratio)));
+        }
+    }
+    page.setPalette(light);
+    QCOMPARE(shown(), (QList<QColor>{lightLink, lightLink}));
 }
 
 void TestPricesView::removingTheLastChipBringsBackTheEmptyState()
