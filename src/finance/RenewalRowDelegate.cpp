@@ -133,7 +133,7 @@ void RenewalRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& ba
         x += painter->fontMetrics().horizontalAdvance(shown) + detailGap;
         if (!g.portal.isEmpty()) {
             AppArtwork::symbol(QStringLiteral("arrow.up.right.square"),
-                               selected ? text : palette.color(QPalette::Link))
+                               selected ? text : AppArtwork::linkText(palette))
                 .paint(painter, g.portal);
             x = g.portal.right() + 1 + detailGap;
         }

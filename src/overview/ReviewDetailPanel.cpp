@@ -316,7 +316,7 @@ void ReviewDetailPanel::rebuildActions()
         configure->setObjectName(QStringLiteral("review-configure"));
         configure->setFlat(true);
         configure->setCursor(Qt::PointingHandCursor);
-        configure->setIcon(AppArtwork::symbol(QStringLiteral("link"), palette().color(QPalette::Link)));
+        configure->setIcon(AppArtwork::symbol(QStringLiteral("link"), AppArtwork::linkText(palette())));
         configure->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         connect(configure, &QPushButton::clicked, this,
                 [this, provider] { emit configureRequested(provider); });

@@ -40,7 +40,7 @@ void ProviderPortalLink::changeEvent(QEvent* event)
 
 void ProviderPortalLink::applyIcon()
 {
-    setIcon(AppArtwork::symbol(QStringLiteral("arrow.up.right.square"), palette().color(QPalette::Link)));
+    setIcon(AppArtwork::symbol(QStringLiteral("arrow.up.right.square"), AppArtwork::linkText(palette())));
 }
 
 void ProviderPortalLink::refresh()
