@@ -36,9 +36,13 @@ public:
     void registerPayment();
     void editRow(int row);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void evaluate();
     void openSheet(const FinanceSheet& sheet);
+    void paintRegisterIcon();
     void setYearChoices(const QList<int>& years);
 
     LibraryStore& m_store;

@@ -1,6 +1,7 @@
 #include "FinanceTestSupport.h"
 #include "FixedClock.h"
 #include "LibraryRecords.h"
+#include "LivePaletteSwitch.h"
 #include "core/LibraryStore.h"
 #include "entry/ChoosePaymentDomainView.h"
 #include "entry/DomainEditor.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <QtTest>
 
 namespace {
@@ -303,6 +305,25 @@ private slots:
         auto* sheet = qobject_cast<PaymentSheetDialog*>(page.sheet());
         QVERIFY(sheet && sheet->editor() && !sheet->chooser());
         sheet->reject();
+    }
+
+    // The desktop switching to dark while the page is shown: the symbol of "Registrar pagamento" takes the
+    // new ink.
+    void registerSymbolFollowsALiveSwitch()
+    {
+        LibraryStore store(std::nullopt, libraryOf({domain("a.com")}, {}), true);
+        WorkspaceNavigation navigation;
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* page = new PaymentsView(store, navigation, &window);
+        layout->addWidget(page);
+        window.resize(800, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* button = page->findChild<QPushButton*>(QStringLiteral("registerPayment"));
+        QVERIFY(!LivePaletteSwitch::tintedWith(button->icon(), LivePaletteSwitch::text));
+        const LivePaletteSwitch dark;
+        QVERIFY(LivePaletteSwitch::tintedWith(button->icon(), LivePaletteSwitch::text));
     }
 };
 

@@ -1,6 +1,7 @@
 #include "FinanceTestSupport.h"
 #include "FixedClock.h"
 #include "LibraryRecords.h"
+#include "LivePaletteSwitch.h"
 #include "core/LibraryStore.h"
 #include "core/RenewalCalendar.h"
 #include "entry/DomainEditor.h"
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QtTest>
 
 namespace {
@@ -178,7 +180,8 @@ private slots:
         const Calendar zone = calendar();
         for (const RenewalPeriod period : RenewalPeriods::allCases()) {
             const RenewalPeriods::Window window(period, now, zone);
-            QCOMPARE(window.includes(std::nullopt), RenewalPeriods::includes(period, std::nullopt, now, zone));
+            QCOMPARE(window.includes(std::nullopt),
+                     RenewalPeriods::includes(period, std::nullopt, now, zone));
             for (int step = -8; step < 4 * 400; ++step) {
                 const Instant expiry = saoPaulo(2026, 12, 14, 0).addingSeconds(6 * 3600.0 * step + 1);
                 QCOMPARE(window.includes(expiry), RenewalPeriods::includes(period, expiry, now, zone));
@@ -427,6 +430,24 @@ private slots:
         QTest::keyClick(list, Qt::Key_Return);
         QVERIFY(qobject_cast<PaymentSheetDialog*>(page.sheet()));
         page.sheet()->reject();
+    }
+
+    // The desktop switching to dark while the page is shown: the export symbol takes the new ink.
+    void exportSymbolFollowsALiveSwitch()
+    {
+        LibraryStore store(std::nullopt, libraryOf({domain("next.com", saoPaulo(2027, 1, 9))}), true);
+        WorkspaceNavigation navigation;
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* page = new RenewalsView(store, navigation, RenewalPeriod::all, &window);
+        layout->addWidget(page);
+        window.resize(800, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* exportButton = page->findChild<QToolButton*>(QStringLiteral("exportCalendar"));
+        QVERIFY(!LivePaletteSwitch::tintedWith(exportButton->icon(), LivePaletteSwitch::text));
+        const LivePaletteSwitch dark;
+        QVERIFY(LivePaletteSwitch::tintedWith(exportButton->icon(), LivePaletteSwitch::text));
     }
 
 private:
