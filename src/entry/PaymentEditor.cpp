@@ -203,14 +203,12 @@ void PaymentEditor::build(LibraryStore& store)
         FormSectionWidget::addButtonRow(column, this, QMargins(16, 16, 16, 16), m.primaryButtonText());
     m_primary = buttons.primary;
     if (correcting) {
-        auto* remove = new QPushButton(QStringLiteral("Remover pagamento…"), this);
-        remove->setObjectName(QStringLiteral("remove"));
-        remove->setAutoDefault(false);
-        QPalette red = remove->palette();
-        red.setColor(QPalette::ButtonText, FormSectionWidget::errorColour(this));
-        remove->setPalette(red);
-        buttons.row->insertWidget(0, remove);
-        connect(remove, &QPushButton::clicked, this, &PaymentEditor::confirmRemoval);
+        m_remove = new QPushButton(QStringLiteral("Remover pagamento…"), this);
+        m_remove->setObjectName(QStringLiteral("remove"));
+        m_remove->setAutoDefault(false);
+        paintRemoveButton();
+        buttons.row->insertWidget(0, m_remove);
+        connect(m_remove, &QPushButton::clicked, this, &PaymentEditor::confirmRemoval);
     }
 
     connect(m_amount, &QLineEdit::textEdited, m_model, &PaymentEditorModel::setAmount);
@@ -330,4 +328,22 @@ void PaymentEditor::showEvent(QShowEvent* event)
         m_shownOnce = true;
         m_amount->setFocus(Qt::OtherFocusReason);
     }
+}
+
+void PaymentEditor::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && m_remove)
+        paintRemoveButton();
+}
+
+// The red follows the scheme: a switch between light and dark paints it again.
+void PaymentEditor::paintRemoveButton()
+{
+    const QColor red = FormSectionWidget::errorColour(this);
+    QPalette palette = m_remove->palette();
+    if (palette.color(QPalette::ButtonText) == red)
+        return;
+    palette.setColor(QPalette::ButtonText, red);
+    m_remove->setPalette(palette);
 }

@@ -41,6 +41,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     PaymentEditor(LibraryStore& store, PaymentEditorModel* model, QWidget* parent);
@@ -48,6 +49,7 @@ private:
     void refresh();
     void save();
     void confirmRemoval();
+    void paintRemoveButton();
 
     PaymentEditorModel* m_model;
     QLineEdit* m_amount = nullptr;
@@ -69,5 +71,6 @@ private:
     GrowingTextWidget* m_notes = nullptr;
     MessageLineWidget* m_error = nullptr;
     QPushButton* m_primary = nullptr;
+    QPushButton* m_remove = nullptr;
     bool m_shownOnce = false;
 };

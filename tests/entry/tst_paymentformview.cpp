@@ -1,5 +1,6 @@
 #include "EntryTestSupport.h"
 #include "FinanceTestSupport.h"
+#include "LivePaletteSwitch.h"
 #include "entry/ChoosePaymentDomainView.h"
 #include "entry/PaymentEditor.h"
 #include "entry/PaymentEditorModel.h"
@@ -183,6 +184,25 @@ private slots:
         QTest::keyClick(amount, Qt::Key_Return);
         QVERIFY(!sheet.isVisible());
         QCOMPARE(store->data().payments.first().amount, dec("45"));
+    }
+
+    // The desktop switching to dark while a correction is open over its window: "Remover pagamento…" takes
+    // the dark scheme's red.
+    void removeFollowsALiveSwitch()
+    {
+        add("exemplo.com.br");
+        PaymentEditorModel first(*store, *lookup, store->data().domains.first());
+        first.setAmount("40");
+        QVERIFY(first.save());
+        QWidget window;
+        window.resize(700, 700);
+        window.show();
+        PaymentSheetDialog sheet(*store, store->data().payments.first(), &window);
+        showActive(&sheet);
+        auto* remove = child<QPushButton>(&sheet, "remove");
+        QCOMPARE(remove->palette().color(QPalette::ButtonText), QColor(0xd7, 0x00, 0x15));
+        const LivePaletteSwitch dark;
+        QCOMPARE(remove->palette().color(QPalette::ButtonText), QColor(0xff, 0x6b, 0x61));
     }
 
     // The chooser swaps itself for the form in the same sheet; leaving the form closes the sheet.
