@@ -30,14 +30,17 @@ QLabel* plainLabel(const QString& text, const char* name, QWidget* parent)
     return label;
 }
 
-QFrame* separator(QWidget* parent)
+// The ink comes from `ink`, the sheet's own palette: during a switch between light and dark the card may
+// still hold the old one, and the faded colour set here would keep it.
+QFrame* separator(QWidget* parent, const QPalette& ink)
 {
     auto* line = new QFrame(parent);
+    line->setObjectName(QStringLiteral("historyDivider"));
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Plain);
     line->setFixedHeight(1);
     QPalette palette = line->palette();
-    QColor colour = palette.color(QPalette::WindowText);
+    QColor colour = ink.color(QPalette::WindowText);
     colour.setAlphaF(0.1f);
     palette.setColor(QPalette::WindowText, colour);
     line->setPalette(palette);
@@ -136,7 +139,7 @@ void QuoteHistorySheet::render()
     for (qsizetype i = 0; i < records.size(); ++i) {
         const PriceQuote& record = records.at(i);
         if (i > 0)
-            m_rows->addWidget(separator(card));
+            m_rows->addWidget(separator(card, palette()));
         auto* row = new QWidget(card);
         row->setObjectName(QStringLiteral("historyRow"));
         row->setProperty("quoteID", record.id.toString(QUuid::WithoutBraces));

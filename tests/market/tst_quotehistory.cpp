@@ -2,6 +2,7 @@
 // and opened, deletion with undo and its failure; and the sheet that shows it.
 
 #include "FinanceTestSupport.h"
+#include "LivePaletteSwitch.h"
 #include "MarketTestSupport.h"
 #include "TempLibrary.h"
 #include "core/MarketReference.h"
@@ -9,6 +10,7 @@
 #include "market/QuoteHistorySheet.h"
 #include "shell/MessageDialog.h"
 
+#include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -54,6 +56,7 @@ private slots:
     void readOnlyLibraryKeepsTheSentence();
     void sheetDeletesAfterConfirming();
     void sheetShowsAFailureInRed();
+    void dividersFollowALiveSwitch();
 
 private:
     std::unique_ptr<MarketTestFixture> m_fixture;
@@ -259,6 +262,32 @@ void QuoteHistoryTest::sheetShowsAFailureInRed()
     QCOMPARE(error->text(), sheet.history().error());
     QCOMPARE(rows(&sheet).size(), 1);
     QCOMPARE(library.store.data().quotes.size(), 1);
+}
+
+// The desktop switching to dark while the sheet is open over its window: the lines between the records
+// take the new ink, faded as before.
+void QuoteHistoryTest::dividersFollowALiveSwitch()
+{
+    LibraryStore& store = m_fixture->store;
+    const PriceQuote older =
+        quote("Porkbun", "com", "11", "12", now.addingSeconds(-86400), QuoteOrigin::manual, "USD");
+    const PriceQuote newer = quote("Porkbun", "com", "9", "10", now, QuoteOrigin::manual, "USD");
+    store.saveQuotes({older, newer}, {}, now);
+    QWidget window;
+    window.resize(700, 700);
+    window.show();
+    QuoteHistorySheet sheet(store, newer, &window);
+    sheet.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+    QVERIFY(!sheet.findChildren<QFrame*>(QStringLiteral("historyDivider")).isEmpty());
+    const LivePaletteSwitch dark;
+    const QList<QFrame*> dividers = sheet.findChildren<QFrame*>(QStringLiteral("historyDivider"));
+    QVERIFY(!dividers.isEmpty());
+    for (QFrame* divider : dividers) {
+        const QColor ink = divider->palette().color(QPalette::WindowText);
+        QCOMPARE(ink.rgb(), LivePaletteSwitch::text.rgb());
+        QCOMPARE(qRound(ink.alphaF() * 10), 1);
+    }
 }
 
 QTEST_MAIN(QuoteHistoryTest)
