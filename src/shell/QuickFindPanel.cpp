@@ -27,9 +27,14 @@ namespace {
 
 enum ContentPage { preparingPage, emptyPage, resultsPage };
 
+bool darkScheme(const QPalette& palette)
+{
+    return palette.color(QPalette::Window).lightness() < 128;
+}
+
 bool darkScheme(const QWidget* widget)
 {
-    return widget->palette().color(QPalette::Window).lightness() < 128;
+    return darkScheme(widget->palette());
 }
 
 QLabel* symbolLabel(const QString& name, int side, QColor tint, QWidget* parent)
@@ -76,10 +81,12 @@ QString spoken(const QuickFindResult& result)
 // One result row: symbol, title over detail, kind and the return mark of the selected row.
 class ResultRow : public QWidget {
 public:
-    ResultRow(const QuickFindResult& result, QWidget* parent) : QWidget(parent)
+    // `colours`: the list's palette as it is now; during a switch between light and dark the list may
+    // still hold the old one.
+    ResultRow(const QuickFindResult& result, const QPalette& colours, QWidget* parent) : QWidget(parent)
     {
-        const bool dark = darkScheme(parent);
-        const QColor secondary = AppArtwork::secondaryText(palette());
+        const bool dark = darkScheme(colours);
+        const QColor secondary = AppArtwork::secondaryText(colours);
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(12, 6, 12, 6);
         row->setSpacing(12);
@@ -160,7 +167,6 @@ QuickFindPanel::QuickFindPanel(const LibraryStore& store, QWidget* parent)
     setObjectName(QStringLiteral("quickFindPanel"));
     setWindowTitle(QStringLiteral("Busca rápida"));
     setFixedSize(panelWidth, panelHeight);
-    const QColor secondary = AppArtwork::secondaryText(palette());
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -169,10 +175,13 @@ QuickFindPanel::QuickFindPanel(const LibraryStore& store, QWidget* parent)
     auto* header = new QHBoxLayout;
     header->setContentsMargins(21, 16, 21, 16);
     header->setSpacing(13);
-    header->addWidget(symbolLabel(QStringLiteral("magnifyingglass"), 21, secondary, this));
+    header->addWidget(mutedSymbol(QStringLiteral("magnifyingglass"), 21, this));
     m_field->setObjectName(QStringLiteral("quickFindField"));
     m_field->setFrame(false);
-    m_field->setStyleSheet(QStringLiteral("QLineEdit{background:transparent;border:none;}"));
+    // A palette rather than a style sheet: a widget under a sheet misses the switches between light and dark.
+    QPalette clearField = m_field->palette();
+    clearField.setColor(QPalette::Base, Qt::transparent);
+    m_field->setPalette(clearField);
     m_field->setFixedHeight(29);
     QFont fieldFont = m_field->font();
     fieldFont.setPixelSize(20);
@@ -186,9 +195,9 @@ QuickFindPanel::QuickFindPanel(const LibraryStore& store, QWidget* parent)
     m_field->installEventFilter(this);
     header->addWidget(m_field, 1);
     auto* close = new QToolButton(this);
+    m_close = close;
     close->setObjectName(QStringLiteral("quickFindClose"));
     close->setAutoRaise(true);
-    close->setIcon(AppArtwork::symbol(QStringLiteral("xmark.circle.fill"), secondary));
     close->setIconSize(QSize(17, 17));
     close->setAccessibleName(QStringLiteral("Fechar busca"));
     close->setToolTip(QStringLiteral("Fechar (Esc)"));
@@ -216,8 +225,7 @@ QuickFindPanel::QuickFindPanel(const LibraryStore& store, QWidget* parent)
     auto* empty = new QWidget(m_content);
     auto* emptyColumn = new QVBoxLayout(empty);
     emptyColumn->addStretch();
-    emptyColumn->addWidget(symbolLabel(QStringLiteral("magnifyingglass"), 36, secondary, empty), 0,
-                           Qt::AlignHCenter);
+    emptyColumn->addWidget(mutedSymbol(QStringLiteral("magnifyingglass"), 36, empty), 0, Qt::AlignHCenter);
     QLabel* emptyTitle = textLabel(QStringLiteral("Nenhum resultado"), empty);
     emptyTitle->setObjectName(QStringLiteral("quickFindEmpty"));
     QFont bold = emptyTitle->font();
@@ -242,9 +250,6 @@ QuickFindPanel::QuickFindPanel(const LibraryStore& store, QWidget* parent)
     QFont captionFont = m_caption->font();
     captionFont.setWeight(QFont::DemiBold);
     m_caption->setFont(captionFont);
-    QPalette captionPalette = m_caption->palette();
-    captionPalette.setColor(QPalette::WindowText, secondary);
-    m_caption->setPalette(captionPalette);
     foundColumn->addWidget(m_caption);
     m_list->setObjectName(QStringLiteral("quickFindResults"));
     m_list->setFrameShape(QFrame::NoFrame);
@@ -268,6 +273,7 @@ QuickFindPanel::QuickFindPanel(const LibraryStore& store, QWidget* parent)
 
     layout->addWidget(FormSectionWidget::divider(this));
     auto* footerWidget = new QWidget(this);
+    m_footer = footerWidget;
     footerWidget->setObjectName(QStringLiteral("quickFindFooter"));
     auto* footer = new QHBoxLayout(footerWidget);
     footer->setContentsMargins(19, 9, 19, 9);
@@ -275,7 +281,7 @@ QuickFindPanel::QuickFindPanel(const LibraryStore& store, QWidget* parent)
     const auto hint = [&](const QString& symbol, const QString& text) {
         auto* pair = new QHBoxLayout;
         pair->setSpacing(4);
-        pair->addWidget(symbolLabel(symbol, 12, secondary, footerWidget));
+        pair->addWidget(mutedSymbol(symbol, 12, footerWidget));
         pair->addWidget(textLabel(text, footerWidget));
         footer->addLayout(pair);
     };
@@ -283,10 +289,8 @@ QuickFindPanel::QuickFindPanel(const LibraryStore& store, QWidget* parent)
     hint(QStringLiteral("return"), QStringLiteral("Abrir"));
     footer->addStretch();
     footer->addWidget(textLabel(QStringLiteral("Esc para fechar"), footerWidget));
-    QPalette muted = footerWidget->palette();
-    muted.setColor(QPalette::WindowText, secondary);
-    footerWidget->setPalette(muted);
     layout->addWidget(footerWidget);
+    applyColours();
 
     connect(m_field, &QLineEdit::textChanged, this, [this] { updateResults(true); });
     connect(m_builder, &QuickFindIndexBuilder::indexReady, this, &QuickFindPanel::indexReady);
@@ -297,6 +301,38 @@ QuickFindPanel::QuickFindPanel(const LibraryStore& store, QWidget* parent)
 }
 
 QuickFindPanel::~QuickFindPanel() = default;
+
+QLabel* QuickFindPanel::mutedSymbol(const QString& name, int side, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setAccessibleName(QString());
+    m_mutedSymbols.append({label, name, side});
+    return label;
+}
+
+void QuickFindPanel::applyColours()
+{
+    const QColor secondary = AppArtwork::secondaryText(palette());
+    for (const MutedSymbol& symbol : std::as_const(m_mutedSymbols))
+        symbol.label->setPixmap(AppArtwork::symbol(symbol.name, secondary).pixmap(symbol.side, symbol.side));
+    m_close->setIcon(AppArtwork::symbol(QStringLiteral("xmark.circle.fill"), secondary));
+    for (QWidget* muted : {static_cast<QWidget*>(m_caption), m_footer}) {
+        QPalette colours = muted->palette();
+        colours.setColor(QPalette::WindowText, secondary);
+        muted->setPalette(colours);
+    }
+}
+
+void QuickFindPanel::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::PaletteChange || !m_footer)
+        return;
+    applyColours();
+    // The rows take their colours when made.
+    if (m_list->count() > 0)
+        showResults();
+}
 
 QDialog* QuickFindPanel::sheetFor(WorkspaceWindow& window)
 {
@@ -422,9 +458,12 @@ void QuickFindPanel::showResults()
                                                    : QStringLiteral("Resultados"));
     m_caption->setAccessibleName(m_caption->text());
     m_list->clear();
+    // The list's own palette: the panel's with a clear base.
+    QPalette rowColours = palette();
+    rowColours.setColor(QPalette::Base, Qt::transparent);
     for (const QuickFindResult& result : std::as_const(m_results)) {
         auto* item = new QListWidgetItem(m_list);
-        auto* row = new ResultRow(result, m_list);
+        auto* row = new ResultRow(result, rowColours, m_list);
         // Rows take the list's width; a long title or detail is shortened, never scrolled sideways.
         item->setSizeHint(QSize(1, row->sizeHint().height()));
         m_list->setItemWidget(item, row);

@@ -11,6 +11,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QStackedWidget;
+class QToolButton;
 class QuickFindIndexBuilder;
 class WorkspaceWindow;
 
@@ -46,8 +47,17 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    struct MutedSymbol {
+        QLabel* label;
+        QString name;
+        int side;
+    };
+    QLabel* mutedSymbol(const QString& name, int side, QWidget* parent);
+    // The secondary tones and the symbols are worked out from the panel's palette, each time it changes.
+    void applyColours();
     void libraryChanged();
     void indexReady();
     void showResults();
@@ -65,4 +75,7 @@ private:
     QStackedWidget* m_content;
     QLabel* m_caption;
     QListWidget* m_list;
+    QToolButton* m_close = nullptr;
+    QWidget* m_footer = nullptr;
+    QList<MutedSymbol> m_mutedSymbols;
 };

@@ -1,4 +1,6 @@
+#include "LivePaletteSwitch.h"
 #include "core/LibraryStore.h"
+#include "shell/AppArtwork.h"
 #include "shell/MessageDialog.h"
 #include "shell/QuickFindIndexBuilder.h"
 #include "shell/QuickFindPanel.h"
@@ -252,6 +254,34 @@ private slots:
         QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
         QVERIFY(kind->geometry().right() < row->width());
         QVERIFY(kind->width() >= kind->sizeHint().width());
+    }
+
+    // The desktop switching to dark while the panel is open over its window: the field, the caption, the
+    // rows' details and the footer all read on the new window colour.
+    void coloursFollowALiveSwitch()
+    {
+        Window w;
+        QuickFindPanel* panel = w.open();
+        QVERIFY(panel);
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        QVERIFY(waitForIndex(*panel));
+        const LivePaletteSwitch dark;
+        const QColor window = panel->palette().color(QPalette::Window);
+        QCOMPARE(window, LivePaletteSwitch::window);
+        const auto reads = [&](QWidget* widget, QPalette::ColorRole role) {
+            return AppArtwork::contrast(widget->palette().color(role), window) >=
+                   AppArtwork::readableContrast;
+        };
+        QVERIFY(reads(panel->findChild<QLineEdit*>(QStringLiteral("quickFindField")), QPalette::Text));
+        QVERIFY(reads(panel->findChild<QLabel*>(QStringLiteral("quickFindCaption")), QPalette::WindowText));
+        QVERIFY(reads(panel->findChild<QWidget*>(QStringLiteral("quickFindFooter")), QPalette::WindowText));
+        auto* list = panel->findChild<QListWidget*>(QStringLiteral("quickFindResults"));
+        QVERIFY(list->count() > 0);
+        for (const char* name : {"detail", "kind"}) {
+            auto* label = list->itemWidget(list->item(0))->findChild<QLabel*>(QString::fromLatin1(name));
+            QVERIFY2(reads(label, QPalette::WindowText), name);
+        }
+        panel->reject();
     }
 
     void routing_data()
