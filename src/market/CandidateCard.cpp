@@ -135,8 +135,6 @@ CandidateCard::CandidateCard(const QString& name, const std::optional<QString>& 
     m_options = iconButton(QStringLiteral("candidateOptions"), this);
     m_options->setPopupMode(QToolButton::InstantPopup);
     m_options->setAccessibleName(QStringLiteral("Opções de ") + name);
-    // The symbol already says it opens a menu.
-    m_options->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
     m_menu = new QMenu(m_options);
     m_menu->setObjectName(QStringLiteral("candidateOptionsMenu"));
     if (MarketDiscover::otherExtensionsTerm(name, reason)) {
@@ -325,6 +323,10 @@ void CandidateCard::applyColours()
     static_cast<CandidateNameText*>(m_nameText)->setInk(AppArtwork::ink(AppArtwork::isDark(palette())));
     m_options->setIcon(
         AppArtwork::symbol(QStringLiteral("ellipsis.circle"), AppArtwork::secondaryText(palette())));
+    // The symbol already says it opens a menu. A widget under a style sheet keeps its palette through a
+    // switch between light and dark until the sheet is set again: its hover and pressed faces would stay
+    // light.
+    m_options->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
     applySaved();
     applyComparison();
 }

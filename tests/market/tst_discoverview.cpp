@@ -1,3 +1,4 @@
+#include "LivePaletteSwitch.h"
 #include "MarketTestSupport.h"
 #include "ScriptedLookupSeam.h"
 #include "core/LibraryStore.h"
@@ -27,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QtTest>
 
 namespace {
@@ -606,6 +608,31 @@ private slots:
         settle();
         const auto* line = page.exactCard("lua.com")->findChild<MessageLineWidget*>();
         QCOMPARE(line->label()->palette().color(QPalette::WindowText), AppArtwork::accent(true));
+    }
+
+    // The desktop switching to dark while the page is shown: the options button, under its own style
+    // sheet, draws its hover and pressed faces from the new palette.
+    void optionsButtonFollowsALiveSwitch()
+    {
+        LibraryStore store(std::nullopt, LibraryData{}, true);
+        MarketSearchSession session;
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* view = new DiscoverView(
+            store, session, [] {}, &window);
+        layout->addWidget(view);
+        window.resize(1000, 792);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        session.setBrief({cafe, NamingStyle::evocative, 12});
+        session.generate();
+        QVERIFY(!view->ideaCards().isEmpty());
+        auto* options =
+            view->ideaCards().first()->findChild<QToolButton*>(QStringLiteral("candidateOptions"));
+        const LivePaletteSwitch dark;
+        QVERIFY(AppArtwork::isDark(options->palette()));
+        QCOMPARE(options->palette().color(QPalette::ButtonText), LivePaletteSwitch::text);
+        QVERIFY(options->palette().color(QPalette::Button).lightness() < 128);
     }
 
     void theWindowShowsThePage()
