@@ -28,6 +28,12 @@
 
 namespace {
 
+// Borderless tool buttons: the close button and the disclosures.
+QString plainToolButton()
+{
+    return QStringLiteral("QToolButton { border: none; padding: 0; }");
+}
+
 QFont scaled(QFont font, qreal factor, QFont::Weight weight = QFont::Normal)
 {
     font.setPointSizeF(font.pointSizeF() * factor);
@@ -208,7 +214,7 @@ QWidget* PortfolioInspectorPanel::buildPresent()
         m_closeButton->setIconSize(QSize(16, 16));
         m_closeButton->setToolTip(QStringLiteral("Fechar inspetor"));
         m_closeButton->setAccessibleName(QStringLiteral("Fechar inspetor"));
-        m_closeButton->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; }"));
+        m_closeButton->setStyleSheet(plainToolButton());
         m_closeButton->setCursor(Qt::ArrowCursor);
         connect(m_closeButton, &QToolButton::clicked, this, [this] { m_close(); });
         headerRow->addWidget(m_closeButton);
@@ -473,7 +479,7 @@ QWidget* PortfolioInspectorPanel::disclosure(QWidget* parent, const QString& nam
     toggle->setCheckable(true);
     toggle->setChecked(expanded);
     toggle->setArrowType(expanded ? Qt::DownArrow : Qt::RightArrow);
-    toggle->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; }"));
+    toggle->setStyleSheet(plainToolButton());
     column->addWidget(toggle, 0, Qt::AlignLeft);
     content->setParent(group);
     content->setVisible(expanded);
@@ -512,8 +518,15 @@ void PortfolioInspectorPanel::applyIcons()
 void PortfolioInspectorPanel::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange && m_scroll)
-        applyIcons();
+    if (event->type() != QEvent::PaletteChange || !m_scroll)
+        return;
+    applyIcons();
+    // A widget under a style sheet keeps the palette it was polished with through a switch between light
+    // and dark: the disclosures' titles would stay in the old ink. Setting the sheet again polishes anew.
+    for (QToolButton* button : findChildren<QToolButton*>()) {
+        if (button->styleSheet() == plainToolButton())
+            button->setStyleSheet(plainToolButton());
+    }
 }
 
 void PortfolioInspectorPanel::copyName()

@@ -1,6 +1,7 @@
 #include "FinanceTestSupport.h"
 #include "FixedClock.h"
 #include "LibraryRecords.h"
+#include "LivePaletteSwitch.h"
 #include "core/FinanceFormat.h"
 #include "core/LibraryStore.h"
 #include "portfolio/DomainDetailsSheet.h"
@@ -9,6 +10,7 @@
 #include "portfolio/PortfolioDomainPanel.h"
 #include "portfolio/PortfolioModel.h"
 #include "portfolio/PortfolioView.h"
+#include "shell/AppArtwork.h"
 #include "shell/PortfolioFormat.h"
 #include "shell/WorkspaceNavigation.h"
 
@@ -344,6 +346,27 @@ private slots:
         QCOMPARE(sheet->size(), QSize(510, 490));
         QTest::keyClick(sheet, Qt::Key_Escape);
         QTRY_VERIFY(!alive);
+    }
+
+    // The desktop switching to dark while the details are open over their window: the disclosures' titles
+    // read on the new window colour.
+    void disclosuresFollowALiveSwitch()
+    {
+        OwnedDomain d = domain("dns.com.br", "Registro.br");
+        d.nameservers = {"a.dns.br", "b.dns.br"};
+        LibraryStore store(std::nullopt, libraryOf({d}, {payment(d, "40", today)}), true);
+        QWidget host;
+        host.show();
+        DomainDetailsSheet sheet(store, d.id, &host);
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        const LivePaletteSwitch dark;
+        const QColor window = sheet.palette().color(QPalette::Window);
+        QCOMPARE(window, LivePaletteSwitch::window);
+        for (const char* group : {"dnsGroup", "paymentsGroup"}) {
+            const QColor title = groupToggle(&sheet, group)->palette().color(QPalette::ButtonText);
+            QVERIFY2(AppArtwork::contrast(title, window) >= AppArtwork::readableContrast, group);
+        }
     }
 
     void copyingReplacesTheClipboard()
