@@ -316,6 +316,7 @@ MarketStyle::SymbolLabel::SymbolLabel(const QString& symbol, const QString& text
     row->addWidget(m_text, 1);
     setAccessibleName(text);
     paintSymbol();
+    m_text->installEventFilter(this);
 }
 
 void MarketStyle::SymbolLabel::setText(const QString& text)
@@ -324,11 +325,13 @@ void MarketStyle::SymbolLabel::setText(const QString& text)
     setAccessibleName(text);
 }
 
-void MarketStyle::SymbolLabel::changeEvent(QEvent* event)
+// The symbol takes the text's colour once the text's palette is the new one: this widget's own palette
+// change comes before its children's, too early to read their colours.
+bool MarketStyle::SymbolLabel::eventFilter(QObject* watched, QEvent* event)
 {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
+    if (watched == m_text && event->type() == QEvent::PaletteChange)
         paintSymbol();
+    return QWidget::eventFilter(watched, event);
 }
 
 void MarketStyle::SymbolLabel::paintSymbol()

@@ -115,7 +115,7 @@ public:
     QLabel* textLabel() const { return m_text; }
 
 protected:
-    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void paintSymbol();

@@ -1,3 +1,4 @@
+#include "LivePaletteSwitch.h"
 #include "PriceTestSupport.h"
 #include "brief/BriefTarget.h"
 #include "core/LibraryStore.h"
@@ -9,6 +10,7 @@
 #include "market/MarketPriceSheet.h"
 #include "market/MarketSearchSession.h"
 #include "market/MarketSegmentedControl.h"
+#include "market/MarketTableWidget.h"
 #include "market/PricesView.h"
 #include "market/QuoteConfirmationLabel.h"
 #include "market/QuoteConflicts.h"
@@ -30,6 +32,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QtTest>
 #include <algorithm>
 #include <functional>
@@ -217,6 +220,7 @@ private slots:
     void comparisonRowsFollowEachChangeInPlace();
     void focusStaysWithItsOfferWhenRowsMove();
     void symbolsFollowThePalette();
+    void titleSymbolFollowsALiveSwitch();
     void manualPriceIsAButtonOrAMenu();
     void unquotedNamesOpenTheirTariffs();
     void rowMenuOffersTheSourceOnlyForWebAddresses();
@@ -680,6 +684,34 @@ void TestPricesView::symbolsFollowThePalette()
     view.horizonChanged();
     QCOMPARE(tint(view.findChild<QToolButton*>(QStringLiteral("offerMenu"))),
              dark.color(QPalette::ButtonText).name());
+}
+
+// The desktop switching to dark while the page is shown: the symbol beside a title takes the title's new
+// colour, which reaches the title after the row holding both.
+void TestPricesView::titleSymbolFollowsALiveSwitch()
+{
+    LibraryStore store(
+        std::nullopt, library({quote("Briga", "zz", "USD", "5", "5"), quote("briga", "zz", "USD", "6", "5")}),
+        true);
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* prices = new ExtensionPrices(store, QStringLiteral("zz"), &window);
+    layout->addWidget(prices);
+    window.resize(900, 700);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* title = prices->findChild<MarketStyle::SymbolLabel*>(QStringLiteral("conflictsTitle"));
+    QVERIFY(title && title->isVisible());
+    QLabel* symbol = nullptr;
+    for (QLabel* label : title->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        if (label != title->textLabel())
+            symbol = label;
+    }
+    QVERIFY(symbol);
+    const LivePaletteSwitch dark;
+    const QColor ink = title->textLabel()->palette().color(QPalette::WindowText);
+    QCOMPARE(ink, LivePaletteSwitch::text);
+    QVERIFY(LivePaletteSwitch::tintedWith(QIcon(symbol->pixmap()), ink));
 }
 
 void TestPricesView::manualPriceIsAButtonOrAMenu()
