@@ -715,35 +715,24 @@ PortfolioBrief::PortfolioBrief(const LibraryData& data, Instant today, const Cal
     }
     const QString estimatedSum = money(estimatedPairs);
 
+    // The reference day is a day start and no day start is after its instant: the late domains are the
+    // first of the order, the upcoming ones the rest of the dated stretch.
+    const qsizetype datedCount = qsizetype(placed.size());
+    qsizetype lateCount = 0;
+    while (lateCount < datedCount && *work[lateCount].expiry < referenceDay)
+        ++lateCount;
     Domains late;
+    Domains ahead;
     Domains soon;
-    // The upcoming domains are the positions [aheadFrom, aheadTo) of the working list.
-    qsizetype aheadFrom = -1;
-    qsizetype aheadTo = -1;
-    bool aheadTogether = true;
-    for (qsizetype k = 0; k < qsizetype(placed.size()); ++k) {
+    for (qsizetype k = 0; k < datedCount; ++k) {
         const OwnedDomain* d = &work[k];
-        if (*d->expiry < referenceDay) {
+        if (k < lateCount) {
             late.append(d);
-            if (aheadFrom >= 0)
-                aheadTogether = false;
         } else {
-            if (aheadFrom < 0)
-                aheadFrom = k;
-            else if (aheadTo != k)
-                aheadTogether = false;
-            aheadTo = k + 1;
+            ahead.append(d);
             if (placed[size_t(k)].day <= windowEnd)
                 soon.append(d);
         }
-    }
-    if (aheadFrom < 0)
-        aheadFrom = aheadTo = 0;
-    // A day start is never after its instant, so the late domains come first; kept safe all the same.
-    Domains ahead;
-    for (qsizetype k = aheadFrom; k < aheadTo; ++k) {
-        if (!(*work[k].expiry < referenceDay))
-            ahead.append(&work[k]);
     }
     const OwnedDomain* next = ahead.isEmpty() ? nullptr : ahead.first();
 
@@ -979,13 +968,7 @@ PortfolioBrief::PortfolioBrief(const LibraryData& data, Instant today, const Cal
         evidence.append(insight.title + QStringLiteral(". ") + insight.detail);
 
     // Last, as the lists above point into the working list.
-    if (aheadTogether) {
-        upcoming = std::move(work);
-        upcoming.remove(aheadTo, upcoming.size() - aheadTo);
-        upcoming.remove(0, aheadFrom);
-    } else {
-        upcoming.reserve(ahead.size());
-        for (const OwnedDomain* d : std::as_const(ahead))
-            upcoming.append(*d);
-    }
+    upcoming = std::move(work);
+    upcoming.remove(datedCount, upcoming.size() - datedCount);
+    upcoming.remove(0, lateCount);
 }

@@ -42,7 +42,7 @@ PaymentsView::PaymentsView(LibraryStore& store, const WorkspaceNavigation& navig
     header->addStretch();
     m_register = new QPushButton(QStringLiteral("Registrar pagamento"), this);
     m_register->setObjectName(QStringLiteral("registerPayment"));
-    paintRegisterIcon();
+    AppArtwork::setButtonSymbol(m_register, QStringLiteral("plus"));
     m_register->setDefault(true);
     m_register->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+P")));
     connect(m_register, &QPushButton::clicked, this, &PaymentsView::registerPayment);
@@ -137,19 +137,6 @@ PaymentsView::PaymentsView(LibraryStore& store, const WorkspaceNavigation& navig
 }
 
 PaymentsView::~PaymentsView() = default;
-
-void PaymentsView::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        paintRegisterIcon();
-}
-
-// The symbol is tinted once per palette: a switch between light and dark paints it again.
-void PaymentsView::paintRegisterIcon()
-{
-    m_register->setIcon(AppArtwork::symbol(QStringLiteral("plus"), palette().color(QPalette::ButtonText)));
-}
 
 void PaymentsView::setYearChoices(const QList<int>& years)
 {

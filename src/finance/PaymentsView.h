@@ -36,13 +36,9 @@ public:
     void registerPayment();
     void editRow(int row);
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     void evaluate();
     void openSheet(const FinanceSheet& sheet);
-    void paintRegisterIcon();
     void setYearChoices(const QList<int>& years);
 
     LibraryStore& m_store;

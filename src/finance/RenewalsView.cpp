@@ -58,7 +58,7 @@ RenewalsView::RenewalsView(LibraryStore& store, const WorkspaceNavigation& navig
     m_export->setText(QStringLiteral("Exportar calendário"));
     m_export->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_export->setPopupMode(QToolButton::InstantPopup);
-    paintExportIcon();
+    AppArtwork::setButtonSymbol(m_export, QStringLiteral("calendar.badge.plus"));
     m_export->setToolTip(QStringLiteral(
         "Exportar vencimentos de hoje em diante, dentro do filtro atual, para um arquivo .ics"));
     auto* menu = new QMenu(m_export);
@@ -177,20 +177,6 @@ RenewalsView::RenewalsView(LibraryStore& store, const WorkspaceNavigation& navig
 }
 
 RenewalsView::~RenewalsView() = default;
-
-void RenewalsView::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        paintExportIcon();
-}
-
-// The symbol is tinted once per palette: a switch between light and dark paints it again.
-void RenewalsView::paintExportIcon()
-{
-    m_export->setIcon(
-        AppArtwork::symbol(QStringLiteral("calendar.badge.plus"), palette().color(QPalette::ButtonText)));
-}
 
 void RenewalsView::setPeriod(RenewalPeriod period)
 {

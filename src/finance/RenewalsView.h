@@ -44,12 +44,8 @@ public:
     void activate(int row);
     QMenu* contextMenu(int row);
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     void evaluate();
-    void paintExportIcon();
     void openSheet(const FinanceSheet& sheet);
     void openPortal(int row);
 

@@ -88,7 +88,7 @@ ExtensionPrices::ExtensionPrices(LibraryStore& store, const QString& initialTLD,
     m_addManual = new QPushButton(QStringLiteral("Adicionar preço manual…"), this);
     m_addManual->setObjectName(QStringLiteral("addManualPrice"));
     m_addManual->setAutoDefault(false);
-    MarketStyle::setSymbol(m_addManual, QStringLiteral("plus"));
+    AppArtwork::setButtonSymbol(m_addManual, QStringLiteral("plus"));
     connect(m_addManual, &QPushButton::clicked, this, &ExtensionPrices::openNote);
     titleRow->addWidget(m_addManual);
     column->addLayout(titleRow);
@@ -232,7 +232,7 @@ void ExtensionPrices::rebuildOffers()
         open->setAutoRaise(true);
         open->setToolTip(QStringLiteral("Ver histórico e fonte"));
         open->setAccessibleName(QStringLiteral("Histórico de ") + quote.provider);
-        MarketStyle::setSymbol(open, QStringLiteral("clock.arrow.circlepath"));
+        AppArtwork::setButtonSymbol(open, QStringLiteral("clock.arrow.circlepath"));
         connect(open, &QToolButton::clicked, this, [this, quote] { openHistory(quote); });
         table->addRow({who, MarketStyle::moneyLabel(quote.registration, quote.currency, table),
                        MarketStyle::moneyLabel(quote.renewal, quote.currency, table), open},

@@ -94,7 +94,7 @@ MarketComparisonContent::MarketComparisonContent(LibraryStore& store, const QStr
     m_manualButton = new QPushButton(QStringLiteral("Adicionar preço manual…"), m_body);
     m_manualButton->setObjectName(QStringLiteral("manualPriceButton"));
     m_manualButton->setAutoDefault(false);
-    MarketStyle::setSymbol(m_manualButton, QStringLiteral("plus"));
+    AppArtwork::setButtonSymbol(m_manualButton, QStringLiteral("plus"));
     connect(m_manualButton, &QPushButton::clicked, this, [this] {
         if (m_comparison.extensions.size() == 1)
             openManualPrice(*m_comparison.extensions.cbegin());
@@ -103,7 +103,7 @@ MarketComparisonContent::MarketComparisonContent(LibraryStore& store, const QStr
     m_manualMenu = new QPushButton(QStringLiteral("Adicionar preço manual…"), m_body);
     m_manualMenu->setObjectName(QStringLiteral("manualPriceMenu"));
     m_manualMenu->setAutoDefault(false);
-    MarketStyle::setSymbol(m_manualMenu, QStringLiteral("plus"));
+    AppArtwork::setButtonSymbol(m_manualMenu, QStringLiteral("plus"));
     m_manualMenu->setMenu(new QMenu(m_manualMenu));
     header->addWidget(m_manualMenu);
     column->addLayout(header);
@@ -512,7 +512,7 @@ MarketComparisonContent::OfferMenuButton* MarketComparisonContent::rowMenu(QWidg
     auto* button = new OfferMenuButton(parent);
     button->setObjectName(QStringLiteral("offerMenu"));
     button->setAutoRaise(true);
-    MarketStyle::setSymbol(button, QStringLiteral("ellipsis.circle"));
+    AppArtwork::setButtonSymbol(button, QStringLiteral("ellipsis.circle"));
     // The menu is made when asked for, from the offer the row shows at that moment.
     connect(button, &QToolButton::clicked, this, [this, button] {
         QMenu* menu = offerMenu(button->offer(), button);

@@ -177,54 +177,6 @@ void MarketStyle::clear(QLayout* layout)
     }
 }
 
-namespace {
-
-// Rendering a symbol draws its SVG at three sizes: a table of many rows asks for the same few over and over.
-QIcon cachedSymbol(const QString& name, const QColor& tint)
-{
-    static QHash<QString, QIcon> cache;
-    const QString key = name + u'|' + tint.name(QColor::HexArgb);
-    auto found = cache.constFind(key);
-    if (found == cache.cend())
-        found = cache.insert(key, AppArtwork::symbol(name, tint));
-    return *found;
-}
-
-} // namespace
-
-namespace {
-
-// Keeps a button's symbol in its text colour. The button's own palette change comes once its palette is
-// the new one; a parent's comes before its children's palettes change, too early to read their colours.
-class SymbolTint : public QObject {
-public:
-    explicit SymbolTint(QAbstractButton* button) : QObject(button) { button->installEventFilter(this); }
-
-    static void apply(QAbstractButton* button)
-    {
-        button->setIcon(cachedSymbol(button->property("symbol").toString(),
-                                     button->palette().color(QPalette::ButtonText)));
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::PaletteChange)
-            apply(static_cast<QAbstractButton*>(watched));
-        return false;
-    }
-};
-
-} // namespace
-
-void MarketStyle::setSymbol(QAbstractButton* button, const QString& symbol)
-{
-    const bool tinted = button->property("symbol").isValid();
-    button->setProperty("symbol", symbol);
-    if (!tinted)
-        new SymbolTint(button);
-    SymbolTint::apply(button);
-}
-
 QWidget* MarketStyle::sheetBody(QDialog* sheet, QWidget* top, const QMargins& margins)
 {
     auto* layout = new QVBoxLayout(sheet);

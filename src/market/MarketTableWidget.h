@@ -77,9 +77,6 @@ void setMoney(QLabel* label, const Decimal& amount, const QString& currency);
 // come from one of their own buttons.
 void clear(QLayout* layout);
 
-// Gives a button a named symbol tinted with its text colour, again whenever its palette changes.
-void setSymbol(QAbstractButton* button, const QString& symbol);
-
 // Lays out a viewing sheet as one column: `top` when given, a vertical scroll area whose content widget
 // (returned, with an empty column layout inside `margins`) fills the rest, a divider and the row with
 // "Concluir", which closes the sheet like Esc.

@@ -185,7 +185,7 @@ public:
         close->setAccessibleName(QStringLiteral("Remover da comparação: ") + name);
         close->setToolTip(close->accessibleName());
         close->setCursor(Qt::PointingHandCursor);
-        MarketStyle::setSymbol(close, QStringLiteral("xmark.circle"));
+        AppArtwork::setButtonSymbol(close, QStringLiteral("xmark.circle"));
         connect(close, &QToolButton::clicked, this, std::move(remove));
         row->addWidget(close, 0, Qt::AlignVCenter);
     }

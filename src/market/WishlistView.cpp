@@ -60,6 +60,7 @@ WishlistView::WishlistView(LibraryStore& store, const WorkspaceNavigation& navig
     header->addStretch(1);
     m_add = new QPushButton(QStringLiteral("Salvar domínio"), this);
     m_add->setObjectName(QStringLiteral("saveWish"));
+    AppArtwork::setButtonSymbol(m_add, QStringLiteral("plus"));
     m_add->setDefault(true);
     m_add->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B));
     m_add->setToolTip(
@@ -165,7 +166,6 @@ WishlistView::WishlistView(LibraryStore& store, const WorkspaceNavigation& navig
             reveal();
     });
 
-    applyIcons();
     m_model->setLibrary(m_store.data());
     evaluate();
 }
@@ -380,18 +380,6 @@ void WishlistView::showContextMenu(const QPoint& at)
     std::unique_ptr<QMenu> menu(contextMenu(ids, this));
     if (menu)
         menu->exec(m_list->viewport()->mapToGlobal(at));
-}
-
-void WishlistView::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        applyIcons();
-}
-
-void WishlistView::applyIcons()
-{
-    m_add->setIcon(AppArtwork::symbol(QStringLiteral("plus"), palette().color(QPalette::ButtonText)));
 }
 
 bool WishlistView::eventFilter(QObject* watched, QEvent* event)

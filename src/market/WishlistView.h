@@ -58,11 +58,9 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     void evaluate();
-    void applyIcons();
     void selectStored();
     void reveal();
     void openSheet(QDialog* dialog);

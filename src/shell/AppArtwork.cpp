@@ -1,7 +1,9 @@
 #include "shell/AppArtwork.h"
 
+#include <QAbstractButton>
 #include <QEvent>
 #include <QFile>
+#include <QHash>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QWidget>
@@ -192,6 +194,49 @@ QColor linkText(const QPalette& palette, QPalette::ColorGroup group)
             return readable(link, end, palette, group);
     // Where nothing reads on every surface, the end that reads best on the worst of them.
     return leastContrast(away, palette, group) > leastContrast(toward, palette, group) ? away : toward;
+}
+
+namespace {
+
+// Rendering a symbol draws its SVG at three sizes: a table of many rows asks for the same few over and over.
+QIcon cachedSymbol(const QString& name, const QColor& tint)
+{
+    static QHash<QString, QIcon> cache;
+    const QString key = name + u'|' + tint.name(QColor::HexArgb);
+    auto found = cache.constFind(key);
+    if (found == cache.cend())
+        found = cache.insert(key, symbol(name, tint));
+    return *found;
+}
+
+// Keeps a button's symbol in its text colour.
+class SymbolTint : public QObject {
+public:
+    explicit SymbolTint(QAbstractButton* button) : QObject(button) { button->installEventFilter(this); }
+
+    static void apply(QAbstractButton* button)
+    {
+        button->setIcon(cachedSymbol(button->property("symbol").toString(),
+                                     button->palette().color(QPalette::ButtonText)));
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::PaletteChange)
+            apply(static_cast<QAbstractButton*>(watched));
+        return false;
+    }
+};
+
+} // namespace
+
+void setButtonSymbol(QAbstractButton* button, const QString& name)
+{
+    const bool tinted = button->property("symbol").isValid();
+    button->setProperty("symbol", name);
+    if (!tinted)
+        new SymbolTint(button);
+    SymbolTint::apply(button);
 }
 
 void setTone(QWidget* widget, Tone tone)

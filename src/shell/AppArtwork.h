@@ -9,6 +9,8 @@
 
 #include <optional>
 
+class QAbstractButton;
+
 // The artwork drawn for this program, kept in the Qt resources.
 namespace AppArtwork {
 // Registers the resources of the widgets library; safe to call more than once.
@@ -45,6 +47,10 @@ QColor backdrop(bool dark);
 QFont scaledFont(const QFont& base, qreal points, QFont::Weight weight = QFont::Normal);
 // The desktop's serif family at a size of the design's scale.
 QFont serifFont(const QFont& base, qreal points, QFont::Weight weight = QFont::Normal);
+
+// Gives a button a named symbol tinted with its text colour, again whenever its own palette changes (a
+// parent hears of a change before its children's palettes are the new ones).
+void setButtonSymbol(QAbstractButton* button, const QString& name);
 
 enum class Tone { secondary, error, link };
 // Paints a label's text (or another widget's foreground) in a tone, following every palette change.

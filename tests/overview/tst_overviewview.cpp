@@ -27,6 +27,16 @@ OwnedDomain domain(const QString& name, std::optional<int> days, bool autoRenew,
     return d;
 }
 
+// A late domain, one without a date and one due in three days, each with insights of its own. Returns the
+// late one.
+OwnedDomain saveThreeInsights(LibraryStore& store)
+{
+    const OwnedDomain late = domain(QStringLiteral("atrasado.example"), -5, false);
+    store.saveDomains({late, domain(QStringLiteral("sem.example"), std::nullopt, false),
+                       domain(QStringLiteral("logo.example"), 3, false)});
+    return late;
+}
+
 OverviewView* overviewOf(WorkspaceWindow& window)
 {
     return qobject_cast<OverviewView*>(window.page());
@@ -102,9 +112,7 @@ private slots:
     void insightRowsOpenTheirPages()
     {
         TempLibrary library;
-        const OwnedDomain late = domain(QStringLiteral("atrasado.example"), -5, false);
-        library.store.saveDomains({late, domain(QStringLiteral("sem.example"), std::nullopt, false),
-                                   domain(QStringLiteral("logo.example"), 3, false)});
+        const OwnedDomain late = saveThreeInsights(library.store);
         WorkspaceWindow window(library.store);
         window.show();
         OverviewView* view = overviewOf(window);
@@ -123,9 +131,7 @@ private slots:
     void followUpRowsShowTheInsightsOfEachChange()
     {
         TempLibrary library;
-        const OwnedDomain late = domain(QStringLiteral("atrasado.example"), -5, false);
-        library.store.saveDomains({late, domain(QStringLiteral("sem.example"), std::nullopt, false),
-                                   domain(QStringLiteral("logo.example"), 3, false)});
+        const OwnedDomain late = saveThreeInsights(library.store);
         WorkspaceWindow window(library.store);
         window.show();
         OverviewView* view = overviewOf(window);
