@@ -153,14 +153,20 @@ void LocalHttpServer::trickle(QTcpSocket* socket, const QByteArray& body, const 
 {
     auto* timer = new QTimer(socket);
     auto sent = std::make_shared<qsizetype>(0);
-    connect(timer, &QTimer::timeout, socket, [socket, timer, body, sent, step = response.trickleBytes] {
-        if (*sent >= body.size()) {
-            timer->stop();
-            socket->disconnectFromHost();
-            return;
-        }
-        socket->write(body.mid(*sent, step));
-        *sent += step;
-    });
+    connect(timer, &QTimer::timeout, socket,
+            [socket, timer, body, sent, step = response.trickleBytes, stall = response.trickleStallAfter] {
+                if (stall >= 0 && *sent >= stall) {
+                    timer->stop();
+                    return;
+                }
+                if (*sent >= body.size()) {
+                    timer->stop();
+                    socket->disconnectFromHost();
+                    return;
+                }
+                const qsizetype size = stall >= 0 ? std::min<qsizetype>(step, stall - *sent) : step;
+                socket->write(body.mid(*sent, size));
+                *sent += size;
+            });
     timer->start(response.trickleIntervalMs);
 }

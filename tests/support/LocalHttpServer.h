@@ -31,6 +31,8 @@ public:
         } mode = Mode::answer;
         int trickleBytes = 1;
         int trickleIntervalMs = 50;
+        // Trickle: once this many body bytes went out, fall silent and keep the connection open.
+        int trickleStallAfter = -1;
     };
 
     struct Request {
