@@ -38,12 +38,13 @@ struct Network {
     std::condition_variable released;
     bool releaseSlow = false;
     QHash<QString, QList<QList<QHostAddress>>> answers; // per host, one list per call; the last repeats
+    QHash<QString, ResolveFailure> failures;            // hosts that give no answer, and why
     QHash<QString, int> calls;
     QSet<QString> slowHosts;
     QList<QHostAddress> connected;
     quint16 port = 0;
 
-    std::optional<QList<QHostAddress>> resolve(const QString& host)
+    Resolution resolve(const QString& host)
     {
         std::unique_lock lock(mutex);
         const int call = calls[host]++;
@@ -51,7 +52,7 @@ struct Network {
             released.wait(lock, [this] { return releaseSlow; });
         const auto scripted = answers.value(host);
         if (scripted.isEmpty())
-            return std::nullopt;
+            return failures.value(host, ResolveFailure::noAddress);
         return scripted.value(std::min<qsizetype>(call, scripted.size() - 1));
     }
 
@@ -69,6 +70,15 @@ struct Network {
         released.notify_all();
     }
 };
+
+QString sentenceOf(const Outcome& outcome)
+{
+    if (const auto* e = std::get_if<PriceOfferPageError>(&outcome))
+        return e->errorDescription();
+    if (const auto* e = std::get_if<CatalogReadError>(&outcome))
+        return e->description();
+    return QStringLiteral("evidence");
+}
 
 QString describe(const Outcome& outcome)
 {
@@ -197,6 +207,47 @@ private slots:
         QFETCH(QString, host);
         const std::optional<QString> found = publicHost(QUrl(address));
         QCOMPARE(found.value_or(QString()), host);
+    }
+
+    void unparsableOrAmbiguousAddressesAskNoResolver_data()
+    {
+        QTest::addColumn<QString>("address");
+        const QString shopAt = QStringLiteral("https://") + shopHost;
+        QTest::newRow("port 65536") << shopAt + QStringLiteral(":65536/precos");
+        QTest::newRow("port of twenty digits") << shopAt + QStringLiteral(":99999999999999999999/precos");
+        QTest::newRow("port 0") << shopAt + QStringLiteral(":0/precos");
+        QTest::newRow("port 8443") << shopAt + QStringLiteral(":8443/precos");
+        QTest::newRow("port with a plus sign") << shopAt + QStringLiteral(":+443/precos");
+        QTest::newRow("port with a minus sign") << shopAt + QStringLiteral(":-443/precos");
+        QTest::newRow("blank before the port") << shopAt + QStringLiteral(": 443/precos");
+        QTest::newRow("blank after the port") << shopAt + QStringLiteral(":443 /precos");
+        QTest::newRow("blank inside the port") << shopAt + QStringLiteral(":4 43/precos");
+        QTest::newRow("port in hexadecimal") << shopAt + QStringLiteral(":0x1bb/precos");
+        QTest::newRow("port in full-width digits") << shopAt + QStringLiteral(":\uFF14\uFF14\uFF13/precos");
+        QTest::newRow("two ports") << shopAt + QStringLiteral(":443:443/precos");
+        QTest::newRow("port then an empty host") << shopAt + QStringLiteral(":443@/precos");
+        QTest::newRow("empty host before the port") << QStringLiteral("https://:443/precos");
+        QTest::newRow("user info") << QStringLiteral("https://ana@") + shopHost + QStringLiteral("/precos");
+        QTest::newRow("empty user info")
+            << QStringLiteral("https://@") + shopHost + QStringLiteral("/precos");
+        QTest::newRow("host and port as user info")
+            << shopAt + QStringLiteral(":443@outra.exemplo-de-registro.com/precos");
+        QTest::newRow("encoded colon in the host") << shopAt + QStringLiteral("%3A443/precos");
+    }
+
+    // Each of these names the shop, which would resolve publicly and answer, so only the address rule can
+    // have stopped the read.
+    void unparsableOrAmbiguousAddressesAskNoResolver()
+    {
+        QFETCH(QString, address);
+        m_network->answers[QStringLiteral("outra.exemplo-de-registro.com")] = {{shopAddress}};
+        answerPage("/precos");
+        const QUrl url(address);
+        QVERIFY(!publicHost(url));
+        QVERIFY(!publicHost(QUrl(address, QUrl::StrictMode)));
+        expectError(run(url), Kind::address);
+        QVERIFY(m_network->calls.isEmpty());
+        QCOMPARE(m_server->requests().size(), 0);
     }
 
     void publicAddresses_data()
@@ -396,6 +447,58 @@ private slots:
         QCOMPARE(m_network->connected, QList<QHostAddress>{shopAddress});
     }
 
+    void hostWithOnlyIPv6AddressesIsRead()
+    {
+        const QList<QHostAddress> addresses = {QHostAddress(QStringLiteral("2a00:1450:4001:82a::2004")),
+                                               QHostAddress(QStringLiteral("2606:4700:10::6816:1"))};
+        m_network->answers[shopHost] = {addresses};
+        answerPage("/precos");
+        const Outcome outcome = run(shop(QStringLiteral("/precos")));
+        QVERIFY2(std::holds_alternative<PricePageEvidence>(outcome), qPrintable(describe(outcome)));
+        QCOMPARE(m_server->requestCount("/precos"), 1);
+        QVERIFY(!m_network->connected.isEmpty());
+        for (const QHostAddress& address : std::as_const(m_network->connected))
+            QVERIFY2(addresses.contains(address), qPrintable(address.toString()));
+    }
+
+    void resolverFailures_data()
+    {
+        QTest::addColumn<QList<QHostAddress>>("answer");
+        QTest::addColumn<int>("failure");
+        QTest::addColumn<QString>("sentence");
+        const QString connection = QStringLiteral(
+            "Não foi possível conectar à fonte de preços. Verifique a conexão com a internet.");
+        const QString address = QStringLiteral("Use o endereço HTTPS público da oferta.");
+        const QList<QHostAddress> none;
+        QTest::newRow("no name server reachable") << none << int(ResolveFailure::temporary) << connection;
+        QTest::newRow("no such name") << none << int(ResolveFailure::noAddress) << address;
+        QTest::newRow("empty answer") << none << -1 << address;
+        QTest::newRow("an entry of another family") << QList<QHostAddress>{QHostAddress()} << -1 << address;
+        QTest::newRow("private answer")
+            << QList<QHostAddress>{QHostAddress(QStringLiteral("10.0.0.5"))} << -1 << address;
+        QTest::newRow("loopback IPv6 answer")
+            << QList<QHostAddress>{QHostAddress(QStringLiteral("::1"))} << -1 << address;
+    }
+
+    // Offline is a failed connection, not a wrong address; neither connects anywhere.
+    void resolverFailures()
+    {
+        QFETCH(QList<QHostAddress>, answer);
+        QFETCH(int, failure);
+        QFETCH(QString, sentence);
+        m_network->answers.remove(shopHost);
+        if (failure >= 0)
+            m_network->failures[shopHost] = ResolveFailure(failure);
+        else
+            m_network->answers[shopHost] = {answer};
+        answerPage("/precos");
+        const Outcome outcome = run(shop(QStringLiteral("/precos")));
+        QCOMPARE(sentenceOf(outcome), sentence);
+        QCOMPARE(m_network->calls.value(shopHost), 1);
+        QVERIFY(m_network->connected.isEmpty());
+        QCOMPARE(m_server->requests().size(), 0);
+    }
+
     void statusOutside2xxIsUnavailable()
     {
         m_server->answer("/precos", 404, offerPage, htmlType);
@@ -462,6 +565,47 @@ private slots:
         expectError(run(shop(QStringLiteral("/declarado"))), Kind::oversized);
     }
 
+    void declaredLengths_data()
+    {
+        QTest::addColumn<QByteArray>("length");
+        QTest::addColumn<int>("kind"); // -1: the page is read
+
+        QTest::newRow("4,000,001") << QByteArray("4000001") << int(Kind::oversized);
+        QTest::newRow("leading zeros on 4,000,001") << QByteArray("0004000001") << int(Kind::oversized);
+        QTest::newRow("twenty digits") << QByteArray("99999999999999999999") << int(Kind::oversized);
+        QTest::newRow("beyond 64 bits") << QByteArray("184467440737095516160000") << int(Kind::oversized);
+        QTest::newRow("leading zeros on the true length")
+            << QByteArray("000000000000000000000000") + QByteArray::number(offerPage.size()) << -1;
+        QTest::newRow("words") << QByteArray("muitos") << int(Kind::unavailable);
+        QTest::newRow("blank") << QByteArray(" ") << int(Kind::unavailable);
+        QTest::newRow("negative") << QByteArray("-1") << int(Kind::unavailable);
+        QTest::newRow("plus sign") << QByteArray("+120") << int(Kind::unavailable);
+        QTest::newRow("exponent") << QByteArray("1e9") << int(Kind::unavailable);
+        QTest::newRow("hexadecimal") << QByteArray("0x10") << int(Kind::unavailable);
+        QTest::newRow("digits then words") << QByteArray("120 bytes") << int(Kind::unavailable);
+        QTest::newRow("a list") << QByteArray("120, 120") << int(Kind::unavailable);
+    }
+
+    // The head arrives and the body never does: only a refusal from the head ends the read before the
+    // request's time-out.
+    void declaredLengths()
+    {
+        QFETCH(QByteArray, length);
+        QFETCH(int, kind);
+        LocalHttpServer::Response response{
+            200, offerPage, {{"Content-Type", "text/html"}, {"Content-Length", length}}};
+        if (kind >= 0) {
+            response.mode = LocalHttpServer::Response::Mode::trickle;
+            response.trickleStallAfter = 0;
+        }
+        m_server->setResponse("/precos", response);
+        const Outcome outcome = run(shop(QStringLiteral("/precos")));
+        if (kind < 0)
+            QVERIFY2(std::holds_alternative<PricePageEvidence>(outcome), qPrintable(describe(outcome)));
+        else
+            expectError(outcome, Kind(kind));
+    }
+
     void certificateForAnotherNameFails()
     {
         const QString otherHost = QStringLiteral("outra-loja.exemplo-de-registro.com");
@@ -513,6 +657,67 @@ private slots:
         o.deadline = std::chrono::milliseconds(1500);
         expectTransport(run(shop(QStringLiteral("/precos")), QStringLiteral("com"), o),
                         CatalogReadError::Kind::timedOut);
+    }
+
+    // The limits at a smaller scale: bytes every 200 ms keep a request alive past its 1.5-second idle
+    // limit, and the 7-second deadline still bounds the whole read.
+    void steadyTrickle_data()
+    {
+        QTest::addColumn<int>("milliseconds");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("longer than the idle limit") << 2400 << true;
+        QTest::newRow("past the deadline") << 10000 << false;
+    }
+
+    void steadyTrickle()
+    {
+        QFETCH(int, milliseconds);
+        QFETCH(bool, read);
+        constexpr int interval = 200;
+        const int ticks = milliseconds / interval;
+        LocalHttpServer::Response steady{200, offerPage, htmlType, LocalHttpServer::Response::Mode::trickle};
+        steady.trickleIntervalMs = interval;
+        steady.trickleBytes = int((offerPage.size() + ticks - 1) / ticks);
+        m_server->setResponse("/precos", steady);
+        Options o = options();
+        o.requestTimeout = std::chrono::milliseconds(1500);
+        o.deadline = std::chrono::milliseconds(7000);
+        const Outcome outcome = run(shop(QStringLiteral("/precos")), QStringLiteral("com"), o);
+        if (read)
+            QVERIFY2(std::holds_alternative<PricePageEvidence>(outcome), qPrintable(describe(outcome)));
+        else
+            expectTransport(outcome, CatalogReadError::Kind::timedOut);
+    }
+
+    void silenceEndsTheRequest_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("stallAfter");
+        QTest::newRow("no head") << int(LocalHttpServer::Response::Mode::hold) << -1;
+        QTest::newRow("the head, then nothing") << int(LocalHttpServer::Response::Mode::trickle) << 0;
+        QTest::newRow("half the body, then nothing")
+            << int(LocalHttpServer::Response::Mode::trickle) << int(offerPage.size() / 2);
+    }
+
+    // One second without a byte ends the read long before its distant deadline.
+    void silenceEndsTheRequest()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, stallAfter);
+        LocalHttpServer::Response silent{200, offerPage, htmlType, LocalHttpServer::Response::Mode(mode)};
+        silent.trickleBytes = 8;
+        silent.trickleIntervalMs = 20;
+        silent.trickleStallAfter = stallAfter;
+        m_server->setResponse("/precos", silent);
+        Options o = options();
+        o.requestTimeout = std::chrono::milliseconds(1000);
+        o.deadline = std::chrono::milliseconds(60000);
+        QElapsedTimer clock;
+        clock.start();
+        expectTransport(run(shop(QStringLiteral("/precos")), QStringLiteral("com"), o),
+                        CatalogReadError::Kind::timedOut);
+        QVERIFY(clock.elapsed() < 30000);
+        QCOMPARE(m_server->requests().size(), 1);
     }
 
     void cancellingMidBodyReportsNothing()

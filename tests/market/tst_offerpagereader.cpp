@@ -450,10 +450,10 @@ private slots:
                                                  PriceOfferPage::Callback done) {
             PriceOfferPage::Options options;
             options.caFile = TestSupport::ownFixture(QStringLiteral("offer-pages/test-ca.pem"));
-            options.resolver = [](const QString& host) -> std::optional<QList<QHostAddress>> {
+            options.resolver = [](const QString& host) -> PriceOfferPage::Resolution {
                 if (host == shopHost)
                     return QList<QHostAddress>{shopAddress};
-                return std::nullopt;
+                return PriceOfferPage::ResolveFailure::noAddress;
             };
             options.connector = [port](const QHostAddress&, quint16) {
                 return std::optional(std::pair(QHostAddress(QHostAddress::LocalHost), port));

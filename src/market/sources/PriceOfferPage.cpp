@@ -7,6 +7,8 @@
 #include <QMetaObject>
 #include <QThreadPool>
 #include <condition_variable>
+#include <cstddef>
+#include <cstring>
 #include <curl/curl.h>
 #include <mutex>
 #include <netdb.h>
@@ -31,6 +33,9 @@ struct TimedOut {};
 
 std::optional<QString> publicHost(const QUrl& url)
 {
+    // An address Qt could not parse may still report a host, with the port it could not read as none.
+    if (!url.isValid())
+        return std::nullopt;
     if (url.scheme().toLower() != u"https")
         return std::nullopt;
     if (!url.userInfo().isEmpty() || url.authority(QUrl::FullyEncoded).contains(u'@'))
@@ -90,14 +95,17 @@ bool isPublicAddress(const QHostAddress& address)
     return false;
 }
 
-std::optional<QList<QHostAddress>> systemResolve(const QString& host)
+Resolution systemResolve(const QString& host)
 {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* answer = nullptr;
-    if (getaddrinfo(host.toUtf8().constData(), nullptr, &hints, &answer) != 0)
-        return std::nullopt;
+    const int status = getaddrinfo(host.toUtf8().constData(), nullptr, &hints, &answer);
+    if (status == EAI_AGAIN)
+        return ResolveFailure::temporary;
+    if (status != 0)
+        return ResolveFailure::noAddress;
     QList<QHostAddress> addresses;
     for (const addrinfo* entry = answer; entry; entry = entry->ai_next) {
         if (entry->ai_addr && (entry->ai_family == AF_INET || entry->ai_family == AF_INET6))
@@ -112,7 +120,8 @@ std::optional<QList<QHostAddress>> systemResolve(const QString& host)
 namespace {
 
 // Asks the resolver on a thread of its own and waits for it until the deadline or a cancel; a late answer
-// is dropped with the shared state. Returns the checked addresses; throws TimedOut, Cancelled or address.
+// is dropped with the shared state. Returns the checked addresses; throws TimedOut, Cancelled, address, or
+// the offline read error when no name server could be reached.
 QList<QHostAddress> checkPublicDNS(const QString& host, const Resolver& resolver, Clock::time_point deadline,
                                    const std::atomic<bool>& cancelled)
 {
@@ -120,13 +129,13 @@ QList<QHostAddress> checkPublicDNS(const QString& host, const Resolver& resolver
         std::mutex mutex;
         std::condition_variable answered;
         bool done = false;
-        std::optional<QList<QHostAddress>> addresses;
+        Resolution resolution;
     };
     auto shared = std::make_shared<Shared>();
     std::thread([shared, resolver, host] {
-        auto addresses = resolver ? resolver(host) : systemResolve(host);
+        Resolution resolution = resolver ? resolver(host) : systemResolve(host);
         std::lock_guard lock(shared->mutex);
-        shared->addresses = std::move(addresses);
+        shared->resolution = std::move(resolution);
         shared->done = true;
         shared->answered.notify_all();
     }).detach();
@@ -142,14 +151,63 @@ QList<QHostAddress> checkPublicDNS(const QString& host, const Resolver& resolver
     }
     if (cancelled)
         throw Cancelled{};
-    const auto& addresses = shared->addresses;
-    if (!addresses || addresses->isEmpty())
+    if (const auto* failure = std::get_if<ResolveFailure>(&shared->resolution)) {
+        if (*failure == ResolveFailure::temporary)
+            throw CatalogReadError(CatalogReadError::Kind::offline);
         throw PriceOfferPageError(PriceOfferPageError::Kind::address);
-    for (const QHostAddress& address : *addresses) {
+    }
+    const auto& addresses = std::get<QList<QHostAddress>>(shared->resolution);
+    if (addresses.isEmpty())
+        throw PriceOfferPageError(PriceOfferPageError::Kind::address);
+    for (const QHostAddress& address : addresses) {
         if (!isPublicAddress(address))
             throw PriceOfferPageError(PriceOfferPageError::Kind::address);
     }
-    return *addresses;
+    return addresses;
+}
+
+// Whether a declared body length is over the limit, however many digits it has; nothing when it is not a
+// plain decimal number.
+std::optional<bool> exceeds(const QByteArray& declared, qint64 limit)
+{
+    if (declared.isEmpty() ||
+        !std::all_of(declared.begin(), declared.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    qint64 value = 0;
+    for (const char digit : declared) {
+        value = value * 10 + (digit - '0');
+        if (value > limit)
+            return true;
+    }
+    return false;
+}
+
+// Points libcurl's socket address at another address of either family: its storage holds any of them.
+bool pointAt(curl_sockaddr& address, const QHostAddress& target, quint16 port)
+{
+    auto* storage = reinterpret_cast<unsigned char*>(&address) + offsetof(curl_sockaddr, addr);
+    if (target.protocol() == QAbstractSocket::IPv4Protocol) {
+        sockaddr_in in{};
+        in.sin_family = AF_INET;
+        in.sin_addr.s_addr = htonl(target.toIPv4Address());
+        in.sin_port = htons(port);
+        std::memcpy(storage, &in, sizeof in);
+        address.family = AF_INET;
+        address.addrlen = sizeof in;
+        return true;
+    }
+    if (target.protocol() == QAbstractSocket::IPv6Protocol) {
+        sockaddr_in6 in6{};
+        in6.sin6_family = AF_INET6;
+        const Q_IPV6ADDR ip = target.toIPv6Address();
+        std::memcpy(in6.sin6_addr.s6_addr, ip.c, sizeof ip.c);
+        in6.sin6_port = htons(port);
+        std::memcpy(storage, &in6, sizeof in6);
+        address.family = AF_INET6;
+        address.addrlen = sizeof in6;
+        return true;
+    }
+    return false;
 }
 
 bool isRedirect(int status)
@@ -164,7 +222,7 @@ struct Exchange {
     Exchange(const Options& options, const std::atomic<bool>& cancelled, Clock::time_point deadline, QUrl url,
              QList<QHostAddress> allowed)
         : options(options), cancelled(cancelled), deadline(deadline), url(std::move(url)),
-          allowed(std::move(allowed))
+          allowed(std::move(allowed)), lastByte(Clock::now())
     {
     }
 
@@ -173,6 +231,8 @@ struct Exchange {
     Clock::time_point deadline;
     QUrl url;
     QList<QHostAddress> allowed;
+    // The request's time-out counts from here: the start, then each part of the answer that arrived.
+    Clock::time_point lastByte;
 
     int status = 0;
     QList<QPair<QByteArray, QByteArray>> headers;
@@ -189,7 +249,8 @@ struct Exchange {
             stop = Stop::cancelled;
             return true;
         }
-        if (Clock::now() >= deadline) {
+        const auto now = Clock::now();
+        if (now >= deadline || now - lastByte >= options.requestTimeout) {
             stop = Stop::timedOut;
             return true;
         }
@@ -253,11 +314,12 @@ struct Exchange {
                 charset = QString::fromLatin1(value);
             }
         }
-        if (hasHeader("content-length")) {
-            bool ok = false;
-            const qint64 declared = header("content-length").trimmed().toLongLong(&ok);
-            if (ok && declared > options.maxBodyBytes) {
-                refuse(PriceOfferPageError::Kind::oversized);
+        for (const auto& [name, value] : headers) {
+            if (name != "content-length")
+                continue;
+            const std::optional<bool> over = exceeds(value, options.maxBodyBytes);
+            if (!over || *over) {
+                refuse(over ? PriceOfferPageError::Kind::oversized : PriceOfferPageError::Kind::unavailable);
                 return false;
             }
         }
@@ -270,6 +332,7 @@ struct Exchange {
         const size_t length = size * count;
         if (self->interrupted())
             return 0;
+        self->lastByte = Clock::now();
         const QByteArray line(data, qsizetype(length));
         if (line.startsWith("HTTP/")) {
             self->status = line.split(' ').value(1).toInt();
@@ -294,6 +357,7 @@ struct Exchange {
         const size_t length = size * count;
         if (self->interrupted())
             return 0;
+        self->lastByte = Clock::now();
         if (self->body.size() + qint64(length) > self->options.maxBodyBytes) {
             self->refuse(PriceOfferPageError::Kind::oversized);
             return 0;
@@ -302,6 +366,7 @@ struct Exchange {
         return length;
     }
 
+    // libcurl calls this about once a second while nothing arrives, which is when the idle limit is seen.
     static int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
     {
         return static_cast<Exchange*>(user)->interrupted() ? 1 : 0;
@@ -322,12 +387,8 @@ struct Exchange {
         if (self->options.connector) {
             // libcurl connects to the address as the callback leaves it.
             const auto local = self->options.connector(target, port);
-            if (!local || local->first.protocol() != QAbstractSocket::IPv4Protocol ||
-                address->family != AF_INET)
+            if (!local || !pointAt(*address, local->first, local->second))
                 return CURL_SOCKET_BAD;
-            auto* in = reinterpret_cast<sockaddr_in*>(&address->addr);
-            in->sin_addr.s_addr = htonl(local->first.toIPv4Address());
-            in->sin_port = htons(local->second);
         }
         return socket(address->family, address->socktype, address->protocol);
     }
@@ -382,9 +443,9 @@ QByteArray pinnedEntry(const QString& host, const QList<QHostAddress>& addresses
     return entry;
 }
 
-// One GET of exchange.url that can reach only exchange.allowed. Fills the exchange; throws the
-// transport error when libcurl gives up on its own.
-void perform(Exchange& exchange, const QString& host, std::chrono::milliseconds timeout)
+// One GET of exchange.url that can reach only exchange.allowed, within the time left until the deadline.
+// Fills the exchange; throws the transport error when libcurl gives up on its own.
+void perform(Exchange& exchange, const QString& host, std::chrono::milliseconds left)
 {
     initialiseCurl();
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
@@ -413,8 +474,10 @@ void perform(Exchange& exchange, const QString& host, std::chrono::milliseconds 
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!caFile.isEmpty())
         curl_easy_setopt(h, CURLOPT_CAINFO, caFile.constData());
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, long(timeout.count()));
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(timeout.count()));
+    // The whole transfer may take all the time left; waiting without a byte is bounded by the exchange.
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, long(left.count()));
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS,
+                     long(std::min(exchange.options.requestTimeout, left).count()));
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &Exchange::onHeader);
     curl_easy_setopt(h, CURLOPT_HEADERDATA, &exchange);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &Exchange::onBody);
@@ -463,7 +526,7 @@ Outcome fetch(const QUrl& url, const QString& tld, const Options& options, const
             throw TimedOut{};
 
         Exchange exchange(options, cancelled, deadline, current, addresses);
-        perform(exchange, *host, std::min(options.requestTimeout, left));
+        perform(exchange, *host, left);
         switch (exchange.stop) {
         case Exchange::Stop::none:
             break;

@@ -20,17 +20,24 @@
 // evidence of one extension.
 namespace PriceOfferPage {
 
-// The addresses a host name resolves to; nothing when it does not resolve. An entry that is neither IPv4
-// nor IPv6 comes back as a null address.
-using Resolver = std::function<std::optional<QList<QHostAddress>>(const QString& host)>;
-// Tests only: where a connection to a checked address (on port 443) really goes, such as a server on
-// 127.0.0.1; nothing refuses it.
+// Why a host name gave no address: it does not exist or the resolver failed for good (`noAddress`), or no
+// name server could be reached for now (`temporary`, EAI_AGAIN), which is the connection's failure and not
+// the address's.
+enum class ResolveFailure { noAddress, temporary };
+// The addresses a host name resolves to, or why there are none. An entry that is neither IPv4 nor IPv6
+// comes back as a null address.
+using Resolution = std::variant<QList<QHostAddress>, ResolveFailure>;
+using Resolver = std::function<Resolution(const QString& host)>;
+// Tests only: where a connection to a checked address (IPv4 or IPv6, on port 443) really goes instead: an
+// address of either family, such as a local server on 127.0.0.1 or ::1. Answering nothing refuses it.
 using Connector =
     std::function<std::optional<std::pair<QHostAddress, quint16>>(const QHostAddress& address, quint16 port)>;
 
 struct Options {
-    std::chrono::milliseconds deadline{18000};       // the whole read, on a monotonic clock
-    std::chrono::milliseconds requestTimeout{10000}; // one request, or the time left when shorter
+    // The whole read, on a monotonic clock.
+    std::chrono::milliseconds deadline{18000};
+    // How long one request may go without receiving a byte, or the time left when that is shorter.
+    std::chrono::milliseconds requestTimeout{10000};
     int maxRedirects = 3;
     qint64 maxBodyBytes = 4'000'000;
     Resolver resolver;   // the system resolver when empty
@@ -44,15 +51,15 @@ struct Cancelled {};
 using Outcome = std::variant<PricePageEvidence, PriceOfferPageError, CatalogReadError>;
 using Callback = std::function<void(const Outcome&)>;
 
-// The host in lower case when the address may be fetched: https, no user or password, port 443 or none,
-// a dotted name that is no literal address and not under a private ending.
+// The host in lower case when the address may be fetched: a valid address, https, no user or password,
+// port 443 or none, a dotted name that is no literal address and not under a private ending.
 std::optional<QString> publicHost(const QUrl& url);
 
 // True for an IPv4 or IPv6 address on the public Internet.
 bool isPublicAddress(const QHostAddress& address);
 
 // The system resolver: any family, stream sockets.
-std::optional<QList<QHostAddress>> systemResolve(const QString& host);
+Resolution systemResolve(const QString& host);
 
 // The page's bytes as evidence for the extension; throws PriceOfferPageError, or Cancelled when *cancelled
 // turns true (checked once per table).
