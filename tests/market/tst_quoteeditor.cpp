@@ -26,7 +26,7 @@ namespace {
 
 const Instant now = at("America/Sao_Paulo", 2026, 12, 2, 15, 30);
 const IntelligenceAvailability noModel = IntelligenceAvailability::unavailable(
-    QStringLiteral("O modelo deste Mac ainda não oferece suporte a português."));
+    QStringLiteral("O modelo deste computador ainda não oferece suporte a português."));
 
 // A reader that holds every read until the test answers it, and counts the reads dropped unanswered.
 class ScriptedPages {
@@ -82,6 +82,8 @@ private slots:
 
     // The sheet.
     void opensOnTheLinkField();
+    void sheetNamesTheLocalModel_data();
+    void sheetNamesTheLocalModel();
     void draftErrorFocusesTheField();
     void savesWithUndoAndCloses();
     void readOnlyLibraryKeepsTheSheet();
@@ -312,7 +314,7 @@ void QuoteEditorTest::typedValuesAskBeforeReplacing()
     QVERIFY(m->readState().needsReplacement);
     QCOMPARE(m->draft().registration, QStringLiteral("39,90"));
     QuoteEditorModel::ReadFeedback feedback = m->readFeedback();
-    QCOMPARE(feedback.label, QStringLiteral("Leitura com Apple Intelligence"));
+    QCOMPARE(feedback.label, QStringLiteral("Leitura com o modelo local"));
     QCOMPARE(feedback.symbol, QStringLiteral("sparkles"));
     QCOMPARE(feedback.note,
              QStringLiteral("Os campos contêm edições suas. Confira a oferta antes de substituí-los."));
@@ -427,12 +429,11 @@ void QuoteEditorTest::idleHints()
 {
     QCOMPARE(
         model()->readFeedback().text,
-        QStringLiteral("O leitor buscará preços explícitos na página. O modelo deste Mac ainda não oferece "
-                       "suporte a português."));
-    QCOMPARE(
-        model(IntelligenceAvailability::available())->readFeedback().text,
-        QStringLiteral("Cole o link para preencher os campos. A leitura pode usar Apple Intelligence neste "
-                       "computador."));
+        QStringLiteral("O leitor buscará preços explícitos na página. O modelo deste computador ainda não "
+                       "oferece suporte a português."));
+    QCOMPARE(model(IntelligenceAvailability::available())->readFeedback().text,
+             QStringLiteral("Cole o link para preencher os campos. A leitura pode usar o modelo local deste "
+                            "computador."));
 }
 
 void QuoteEditorTest::opensOnTheLinkField()
@@ -451,6 +452,39 @@ void QuoteEditorTest::opensOnTheLinkField()
     QCOMPARE(child<QComboBox>(editor, "currency")->currentText(), QStringLiteral("R$ (BRL)"));
     QVERIFY(child<QLabel>(editor, "readHint")->isVisible());
     delete editor;
+}
+
+void QuoteEditorTest::sheetNamesTheLocalModel_data()
+{
+    QTest::addColumn<bool>("withModel");
+    QTest::addColumn<QString>("hint");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("model")
+        << true
+        << "Cole o link para preencher os campos. A leitura pode usar o modelo local deste computador."
+        << "Leitura com o modelo local";
+    QTest::newRow("no model") << false
+                              << "O leitor buscará preços explícitos na página. O modelo deste computador "
+                                 "ainda não oferece suporte a português."
+                              << "Leitura direta da página";
+}
+
+void QuoteEditorTest::sheetNamesTheLocalModel()
+{
+    QFETCH(bool, withModel);
+    QFETCH(QString, hint);
+    QFETCH(QString, label);
+    QuoteEditor editor(m_fixture->store, QStringLiteral("com"), nullptr, m_pages.reader(), {},
+                       withModel ? IntelligenceAvailability::available() : noModel);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    QVERIFY(child<QLabel>(&editor, "readHint")->isVisible());
+    QCOMPARE(child<QLabel>(&editor, "readHint")->text(), hint);
+    child<QLineEdit>(&editor, "link")->setText(QStringLiteral("https://loja.example/"));
+    child<QPushButton>(&editor, "readLink")->click();
+    m_pages.answer(offer("Porkbun", "USD", "10", "12", withModel));
+    QVERIFY(child<QLabel>(&editor, "readLabel")->isVisible());
+    QCOMPARE(child<QLabel>(&editor, "readLabel")->text(), label);
 }
 
 void QuoteEditorTest::draftErrorFocusesTheField()
