@@ -1,7 +1,7 @@
 #pragma once
 
+#include <QByteArray>
 #include <QElapsedTimer>
-#include <QtGlobal>
 #include <algorithm>
 #include <ctime>
 #include <utility>
