@@ -33,7 +33,9 @@ test: deps
 bench: deps
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTRIVANE_BENCH=ON
 	cmake --build $(BENCH_DIR) -j $(JOBS)
-	@for b in $(BENCH_DIR)/bench/bench_*; do [ -f "$$b" ] && [ -x "$$b" ] || continue; echo "== $$b"; $$b || exit 1; done
+	@failed=; for b in $(BENCH_DIR)/bench/bench_*; do [ -f "$$b" ] && [ -x "$$b" ] || continue; \
+	    echo "== $$b"; $$b || failed="$$failed $${b##*/}"; done; \
+	    if [ -n "$$failed" ]; then echo "benchmarks failed:$$failed"; exit 1; fi
 
 # libFuzzer (clang, AddressSanitizer, UBSan) against every reader of outside input, FUZZ_SECONDS per
 # target, FUZZ_JOBS targets at a time; not part of `make test`, which only replays the corpus.

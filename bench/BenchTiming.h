@@ -1,10 +1,19 @@
 #pragma once
 
+#include <QByteArray>
 #include <QElapsedTimer>
 #include <algorithm>
 #include <ctime>
 #include <utility>
 #include <vector>
+
+// Widget benchmarks paint offscreen, so they run and compare alike with or without a display; a platform
+// named in QT_QPA_PLATFORM wins. Call before the QApplication is made.
+inline void useOffscreenPlatformUnlessChosen()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
 
 struct Timing {
     double median = 0;

@@ -51,8 +51,7 @@ void scrollRepaints(const char* what, QListView* list, double floor)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    useOffscreenPlatformUnlessChosen();
     QApplication app(argc, argv);
     LibraryData generated = BenchLibrary::generate(20000, 50000, 0, 0);
     for (qsizetype i = 0; i < generated.domains.size(); ++i)

@@ -86,6 +86,7 @@ void measure(const char* what, const Change& change, LibraryStore& withPage, Lib
 
 int main(int argc, char** argv)
 {
+    useOffscreenPlatformUnlessChosen();
     QApplication app(argc, argv);
     const Calendar calendar(QByteArrayLiteral("America/Sao_Paulo"));
     const Instant today = Instant::fromSecondsSinceReference(800'000'000 + 300 * 86'400.0);

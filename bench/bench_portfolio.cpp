@@ -46,8 +46,7 @@ void report(const char* what, double ms, double floor, const char* note = "")
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    useOffscreenPlatformUnlessChosen();
     QApplication app(argc, argv);
     LibraryStore store(std::nullopt, largeLibrary(), true);
     const LibraryData& data = store.data();

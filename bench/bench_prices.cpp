@@ -81,8 +81,7 @@ void report(const char* what, double ms, double floor)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    useOffscreenPlatformUnlessChosen();
     QApplication app(argc, argv);
     // The refresh bars read the catalogs when they appear: here every request ends at a closed local port.
     QNetworkProxy::setApplicationProxy(

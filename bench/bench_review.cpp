@@ -36,6 +36,7 @@ double refreshTime(LibraryStore& store, QElapsedTimer& clock, qint64& start, qin
 
 int main(int argc, char** argv)
 {
+    useOffscreenPlatformUnlessChosen();
     QApplication app(argc, argv);
     const Calendar calendar = Calendar::current();
     const Instant today = Instant::fromSecondsSinceReference(800'000'000 + 300 * 86'400.0);

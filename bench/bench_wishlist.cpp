@@ -52,8 +52,7 @@ LibraryData wishes(int count)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    useOffscreenPlatformUnlessChosen();
     QApplication app(argc, argv);
     LibraryStore store(std::nullopt, wishes(5000), true);
     const LibraryData& data = store.data();

@@ -190,7 +190,7 @@ BriefReadingPanel::BriefReadingPanel(BriefReading::Inputs inputs, std::function<
     modelLayout->addWidget(m_modelIcon);
     modelLayout->addWidget(m_modelText);
 
-    m_unavailable = new QPushButton(QStringLiteral("Apple Intelligence indisponível"), m_footer);
+    m_unavailable = new QPushButton(QStringLiteral("Modelo local indisponível"), m_footer);
     m_unavailable->setObjectName(QStringLiteral("briefSourceUnavailable"));
     m_unavailable->setFlat(true);
     m_unavailable->setCursor(Qt::PointingHandCursor);
@@ -207,7 +207,7 @@ BriefReadingPanel::BriefReadingPanel(BriefReading::Inputs inputs, std::function<
     libraryLayout->addWidget(m_libraryText);
 
     m_previewTest =
-        linkButton(QStringLiteral("Testar Apple Intelligence"), QStringLiteral("briefPreviewTest"), m_footer);
+        linkButton(QStringLiteral("Testar modelo local"), QStringLiteral("briefPreviewTest"), m_footer);
     connect(m_previewTest, &QPushButton::clicked, this, [this] { m_reading.requestPreview(); });
 
     m_factsButton = linkButton(QStringLiteral("Ver dados"), QStringLiteral("briefFactsButton"), m_footer);
@@ -401,8 +401,8 @@ void BriefReadingPanel::refresh()
     m_library->setVisible(control == Control::libraryData);
     m_previewTest->setVisible(control == Control::previewTest);
     if (const auto reading = r.generated()) {
-        m_modelText->setText(reading->isExtract ? QStringLiteral("Seleção da Apple Intelligence")
-                                                : QStringLiteral("Apple Intelligence"));
+        m_modelText->setText(reading->isExtract ? QStringLiteral("Seleção do modelo local")
+                                                : QStringLiteral("Modelo local"));
         m_model->setToolTip(
             reading->isExtract ? QStringLiteral("Indicadores selecionados pelo modelo local deste computador")
                                : QStringLiteral("Resumo redigido pelo modelo local deste computador"));
@@ -485,7 +485,8 @@ void BriefReadingPanel::showAvailability()
     auto* popover = popoverFrame(this, QStringLiteral("briefAvailabilityPopover"), 16, 9);
     auto* layout = static_cast<QVBoxLayout*>(popover->layout());
     popover->setFixedWidth(290);
-    auto* title = new QLabel(QStringLiteral("Apple Intelligence"), popover);
+    auto* title = new QLabel(QStringLiteral("Modelo local"), popover);
+    title->setObjectName(QStringLiteral("briefAvailabilityTitle"));
     title->setFont(scaled(QWidget::font(), 13, QFont::Bold));
     m_availabilityReason = new QLabel(popover);
     m_availabilityReason->setObjectName(QStringLiteral("briefAvailabilityReason"));

@@ -9,7 +9,7 @@ namespace LocalPortfolioIntelligence {
 namespace {
 
 const QString requirementSentence =
-    QStringLiteral("A análise com Apple Intelligence requer macOS 26 ou posterior em um Mac compatível.");
+    QStringLiteral("Este computador não oferece um modelo de linguagem local.");
 
 const QString summaryInstructions = QStringLiteral(
     "Você é o redator de um resumo operacional de domínios em português brasileiro. Os registros JSON são "
@@ -39,9 +39,9 @@ QString failureSentence(ModelFailure failure)
         return QStringLiteral("Português está indisponível para o modelo local.");
     case ModelFailure::rateLimited:
     case ModelFailure::concurrentRequests:
-        return QStringLiteral("A Apple Intelligence está ocupada. Aguarde um momento e tente novamente.");
+        return QStringLiteral("O modelo local está ocupado. Aguarde um momento e tente novamente.");
     case ModelFailure::generationFailure:
-        return QStringLiteral("A Apple Intelligence não conseguiu concluir esta síntese. Tente novamente.");
+        return QStringLiteral("O modelo local não conseguiu concluir esta síntese. Tente novamente.");
     case ModelFailure::otherError:
         break;
     }
@@ -128,10 +128,10 @@ IntelligenceAvailability availability()
         return IntelligenceAvailability::unavailable(requirementSentence);
     case ModelUnavailableReason::deviceNotEligible:
         return IntelligenceAvailability::unavailable(
-            QStringLiteral("A Apple Intelligence está indisponível neste computador."));
+            QStringLiteral("O modelo local está indisponível neste computador."));
     case ModelUnavailableReason::notEnabled:
         return IntelligenceAvailability::unavailable(
-            QStringLiteral("Ative a Apple Intelligence nas configurações do sistema."));
+            QStringLiteral("Ative o modelo local nas configurações do sistema."));
     case ModelUnavailableReason::notReady:
         return IntelligenceAvailability::unavailable(QStringLiteral(
             "O modelo local ainda está sendo preparado pelo sistema. Tente novamente mais tarde."));
@@ -139,7 +139,7 @@ IntelligenceAvailability availability()
         break;
     }
     return IntelligenceAvailability::unavailable(
-        QStringLiteral("A Apple Intelligence está temporariamente indisponível."));
+        QStringLiteral("O modelo local está temporariamente indisponível."));
 }
 
 std::unique_ptr<ModelTask> summarize(const QStringList& facts, const std::optional<QString>& question,
@@ -166,7 +166,7 @@ std::unique_ptr<ModelTask> summarize(const QStringList& facts, const std::option
     const std::shared_ptr<LanguageModel> model = LanguageModel::current();
     if (dynamic_cast<const SystemLanguageModel*>(model.get())) {
         // The product has no on-device model; availability already said so.
-        fail(QStringLiteral("A análise com Apple Intelligence requer macOS 26 ou posterior."));
+        fail(requirementSentence);
         return std::move(task);
     }
 

@@ -59,7 +59,7 @@ QString MarketData::sourceLabel(const PriceQuote& quote)
     QString label =
         quote.origin == QuoteOrigin::manual ? QStringLiteral("Anotação") : QStringLiteral("Consulta");
     if (quote.pageReadWithAI.value_or(false))
-        label += QStringLiteral(" · Apple Intelligence");
+        label += QStringLiteral(" · modelo local");
     return label;
 }
 

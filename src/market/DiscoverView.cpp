@@ -386,8 +386,8 @@ QWidget* DiscoverView::buildIdeaResults()
     progress->addWidget(new BusyIndicatorWidget(QStringLiteral("Gerando sugestões"), m_progress), 0,
                         Qt::AlignVCenter);
     progress->addWidget(
-        textLabel(QStringLiteral("Apple Intelligence está criando outras sugestões…"), callout, m_progress),
-        1, Qt::AlignVCenter);
+        textLabel(QStringLiteral("O modelo local está criando outras sugestões…"), callout, m_progress), 1,
+        Qt::AlignVCenter);
     rows->addWidget(m_progress);
 
     m_notice = textLabel(QString(), callout, m_ideaResults, true);

@@ -51,13 +51,13 @@ SourceRow sourceRow(qsizetype localCount, qsizetype modelCount)
     if (localCount > 0 && modelCount > 0) {
         row.kind = SourceRow::Kind::choice;
         row.localSegment = QStringLiteral("Por palavras (%1)").arg(localCount);
-        row.modelSegment = QStringLiteral("Apple Intelligence (%1)").arg(modelCount);
+        row.modelSegment = QStringLiteral("Modelo local (%1)").arg(modelCount);
     } else if (localCount > 0) {
         row.kind = SourceRow::Kind::caption;
         row.caption = QStringLiteral("A partir das palavras do projeto");
     } else if (modelCount > 0) {
         row.kind = SourceRow::Kind::caption;
-        row.caption = QStringLiteral("Apple Intelligence");
+        row.caption = QStringLiteral("Modelo local");
     }
     return row;
 }

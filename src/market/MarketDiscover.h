@@ -42,7 +42,7 @@ struct SourceRow {
     Kind kind = Kind::none;
     QString caption;
     QString localSegment; // "Por palavras (6)"
-    QString modelSegment; // "Apple Intelligence (4)"
+    QString modelSegment; // "Modelo local (4)"
 };
 SourceRow sourceRow(qsizetype localCount, qsizetype modelCount);
 

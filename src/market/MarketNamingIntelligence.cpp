@@ -174,7 +174,7 @@ Failure Failure::noMatchingIdeas()
 Failure Failure::generationFailed()
 {
     return Failure(Kind::generationFailed,
-                   QStringLiteral("A Apple Intelligence não concluiu as sugestões. Tente gerar novamente."));
+                   QStringLiteral("O modelo local não concluiu as sugestões. Tente gerar novamente."));
 }
 
 QList<NamingIdea> validatedIdeas(const QList<Proposal>& proposals, const NamingBrief& brief,
@@ -224,7 +224,7 @@ std::unique_ptr<ModelTask> suggest(const NamingBrief& brief, std::function<void(
     if (dynamic_cast<const SystemLanguageModel*>(model.get())) {
         // The platform's own check: this system has no on-device model.
         finish(Failure::unavailable(
-            QStringLiteral("Gerar nomes com Apple Intelligence requer macOS 26 ou posterior.")));
+            QStringLiteral("Este computador não oferece um modelo de linguagem local.")));
         return std::move(task);
     }
 

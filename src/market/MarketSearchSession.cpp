@@ -197,7 +197,7 @@ void MarketSearchSession::finishGeneration(const MarketNamingIntelligence::Sugge
         }
         setModelIdeas(fresh);
         if (fresh.isEmpty())
-            setModelNotice(QStringLiteral("A Apple Intelligence sugeriu os mesmos nomes da seleção local."));
+            setModelNotice(QStringLiteral("O modelo local sugeriu os mesmos nomes da seleção local."));
     }
     setGeneratingWithModel(false);
 }

@@ -230,7 +230,11 @@ QuoteEditor::QuoteEditor(LibraryStore& store, const QString& tld, QWidget* paren
     connect(m_evidenceToggle, &QToolButton::clicked, m_model,
             [this] { m_model->setShowsEvidence(!m_model->showsEvidence()); });
     connect(m_provider, &QLineEdit::textChanged, m_model, &QuoteEditorModel::setProvider);
-    connect(m_provider, &QLineEdit::textEdited, this, &QuoteEditor::updateCompletions);
+    // Qt reports an edit before the new text: the draft takes it first, so the list is built from it.
+    connect(m_provider, &QLineEdit::textEdited, this, [this](const QString& text) {
+        m_model->setProvider(text);
+        showCompletions();
+    });
     connect(m_registration, &QLineEdit::textChanged, m_model, &QuoteEditorModel::setRegistration);
     connect(m_renewal, &QLineEdit::textChanged, m_model, &QuoteEditorModel::setRenewal);
     connect(m_sameRenewal, &QCheckBox::toggled, m_model, &QuoteEditorModel::setSameRenewal);
@@ -323,6 +327,7 @@ void QuoteEditor::render()
         m_sameRenewal->setChecked(draft.sameRenewal);
     }
     m_renewal->setVisible(!draft.sameRenewal);
+    updateCompletions();
 
     const QStringList codes = m.currencyCodes();
     QStringList shown;
@@ -404,10 +409,19 @@ void QuoteEditor::renderEvidence(const QStringList& excerpts)
 
 void QuoteEditor::updateCompletions()
 {
-    const QStringList names = m_model->providerCompletions();
-    m_completions->setStringList(names);
-    // The line edit may already have opened the list for the text before this keystroke.
-    if (names.isEmpty())
+    // The list follows the provider however it changed: an edit, a chosen entry or a reading.
+    if (m_completionsFor == m_model->draft().provider)
+        return;
+    m_completionsFor = m_model->draft().provider;
+    m_completions->setStringList(m_model->providerCompletions());
+    if (m_completions->rowCount() == 0)
+        m_completer->popup()->hide();
+}
+
+void QuoteEditor::showCompletions()
+{
+    // The line edit may already have opened the list for an earlier text.
+    if (m_completions->rowCount() == 0)
         m_completer->popup()->hide();
     else
         m_completer->complete();

@@ -54,6 +54,7 @@ private:
     void renderFeedback();
     void renderEvidence(const QStringList& excerpts);
     void updateCompletions();
+    void showCompletions();
     void save();
 
     QuoteEditorModel* m_model;
@@ -78,6 +79,7 @@ private:
     QLineEdit* m_provider;
     QCompleter* m_completer;
     QStringListModel* m_completions;
+    QString m_completionsFor;
     QLineEdit* m_registration;
     QComboBox* m_currency;
     QCheckBox* m_sameRenewal;

@@ -244,8 +244,8 @@ QuoteEditorModel::ReadFeedback QuoteEditorModel::readFeedback() const
         feedback.kind = ReadFeedback::hint;
         feedback.text =
             m_availability.isAvailable()
-                ? QStringLiteral("Cole o link para preencher os campos. A leitura pode usar Apple "
-                                 "Intelligence neste computador.")
+                ? QStringLiteral("Cole o link para preencher os campos. A leitura pode usar o modelo "
+                                 "local deste computador.")
                 : QStringLiteral("O leitor buscará preços explícitos na página. ") + m_availability.reason();
         break;
     case ReadState::reading:
@@ -259,7 +259,7 @@ QuoteEditorModel::ReadFeedback QuoteEditorModel::readFeedback() const
     case ReadState::found: {
         const MarketExtractedOffer& offer = *m_readState.offer;
         feedback.kind = ReadFeedback::found;
-        feedback.label = offer.usedAI ? QStringLiteral("Leitura com Apple Intelligence")
+        feedback.label = offer.usedAI ? QStringLiteral("Leitura com o modelo local")
                                       : QStringLiteral("Leitura direta da página");
         feedback.symbol =
             offer.usedAI ? QStringLiteral("sparkles") : QStringLiteral("doc.text.magnifyingglass");

@@ -44,7 +44,7 @@ public:
         enum Kind { hint, reading, failed, found };
         Kind kind = hint;
         QString text;    // the hint, the progress text or the failure
-        QString label;   // found: "Leitura com Apple Intelligence" or "Leitura direta da página"
+        QString label;   // found: "Leitura com o modelo local" or "Leitura direta da página"
         QString symbol;  // found: "sparkles" or "doc.text.magnifyingglass"
         QString note;    // found: the hint, or the question before replacing
         QString preview; // found, needing replacement

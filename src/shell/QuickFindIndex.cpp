@@ -79,7 +79,7 @@ QString pageKeywords(Destination page)
     case Destination::discover:
         return QStringLiteral(
             "pesquisar disponibilidade registro descobrir nomes sugestões características estilo "
-            "Apple Intelligence inteligência");
+            "modelo local inteligência");
     case Destination::wishlist:
         return QStringLiteral("favoritos desejos salvos comprar");
     case Destination::prices:

@@ -13,7 +13,7 @@ namespace {
 using Delivery = ScriptedLanguageModel::Delivery;
 
 const QString busySentence =
-    QStringLiteral("A Apple Intelligence está ocupada. Aguarde um momento e tente novamente.");
+    QStringLiteral("O modelo local está ocupado. Aguarde um momento e tente novamente.");
 
 struct Shape {
     int domains = 0;
@@ -153,8 +153,7 @@ private slots:
         BriefReading reading(inputsOf({2, true, true}));
         reading.setShown(true);
         QVERIFY(reading.access());
-        QCOMPARE(reading.access()->reason(),
-                 "A análise com Apple Intelligence requer macOS 26 ou posterior em um Mac compatível.");
+        QCOMPARE(reading.access()->reason(), "Este computador não oferece um modelo de linguagem local.");
         QCOMPARE(reading.sourceControl(), BriefReading::SourceControl::unavailable);
         QVERIFY(!reading.busy());
         QVERIFY(!reading.pauseTimer()->isActive());
@@ -306,7 +305,7 @@ private slots:
         BriefReading reading(inputsOf({2, true, true}));
         reading.setShown(true);
         QCOMPARE(reading.sourceControl(), BriefReading::SourceControl::unavailable);
-        QCOMPARE(reading.access()->reason(), "Ative a Apple Intelligence nas configurações do sistema.");
+        QCOMPARE(reading.access()->reason(), "Ative o modelo local nas configurações do sistema.");
 
         reading.applicationBecameActive();
         QCOMPARE(reading.revision(), 0);

@@ -2,6 +2,7 @@
 #include "TempLibrary.h"
 #include "WidgetLookup.h"
 #include "brief/BriefReadingPanel.h"
+#include "brief/PortfolioSummaryEvidence.h"
 #include "platform/ScriptedLanguageModel.h"
 #include "shell/AppArtwork.h"
 #include "shell/KestrivaneApp.h"
@@ -9,6 +10,9 @@
 #include <QAccessible>
 #include <QComboBox>
 #include <QFrame>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -153,38 +157,64 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
         auto* control = child<QPushButton>(&panel, "briefSourceUnavailable");
         QVERIFY(control->isVisible());
-        QCOMPARE(control->text(), "Apple Intelligence indisponível");
+        QCOMPARE(control->text(), "Modelo local indisponível");
         QTest::mouseClick(control, Qt::LeftButton);
         QFrame* status = popover("briefAvailabilityPopover");
         QVERIFY(status);
         QCOMPARE(status->width(), 290);
+        QCOMPARE(status->findChild<QLabel*>("briefAvailabilityTitle")->text(), "Modelo local");
         QCOMPARE(status->findChild<QLabel*>("briefAvailabilityReason")->text(),
-                 "A análise com Apple Intelligence requer macOS 26 ou posterior em um Mac compatível.");
+                 "Este computador não oferece um modelo de linguagem local.");
         QTest::mouseClick(status->findChild<QPushButton*>("briefCheckAgain"), Qt::LeftButton);
         QTRY_VERIFY(!popover("briefAvailabilityPopover"));
         QCOMPARE(panel.reading().revision(), 1);
     }
 
+    void aCheckedSummaryIsLabelled_data()
+    {
+        QTest::addColumn<bool>("written");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("help");
+        QTest::newRow("facts chosen by the model")
+            << false << "Seleção do modelo local"
+            << "Indicadores selecionados pelo modelo local deste computador";
+        QTest::newRow("written by the model") << true << "Modelo local"
+                                              << "Resumo redigido pelo modelo local deste computador";
+    }
     void aCheckedSummaryIsLabelled()
     {
+        QFETCH(bool, written);
+        QFETCH(QString, label);
+        QFETCH(QString, help);
         auto model = std::make_shared<ScriptedLanguageModel>();
         LanguageModel::install(model);
-        model->answer(QByteArray(R"({"observacoes":[{"id":"F1","frase":"Nada disso consta."}]})"));
         BriefReadingPanel panel(inputs(true), {});
+        // A sentence that is one of the facts shown passes every check; one that is none of them gives
+        // the cited facts instead.
+        const ReadingSource source = panel.reading().source();
+        const QString sentence =
+            written ? PortfolioSummaryEvidence::relevant(
+                          source.facts, PortfolioSummaryEvidence::focus(readingFocusQuestion(source.focus)))
+                          .first()
+                    : QStringLiteral("Nada disso consta.");
+        model->answer(QJsonDocument(QJsonObject{{"observacoes",
+                                                 QJsonArray{QJsonObject{{"id", "F1"}, {"frase", sentence}}}}})
+                          .toJson(QJsonDocument::Compact));
         panel.resize(900, 300);
         panel.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
         QCOMPARE(child<QLabel>(&panel, "briefHeading")->text(), "Resumo de exemplo");
         auto* test = child<QPushButton>(&panel, "briefPreviewTest");
         QVERIFY(test->isVisible());
+        QCOMPARE(test->text(), "Testar modelo local");
         QTest::mouseClick(test, Qt::LeftButton);
         QVERIFY(child<QWidget>(&panel, "briefSourceBusy")->isVisible());
         panel.reading().pauseTimer()->start(0);
-        auto* label = child<QLabel>(&panel, "briefSourceModelText");
-        QTRY_VERIFY(label->isVisible());
-        QCOMPARE(label->text(), "Seleção da Apple Intelligence");
-        QCOMPARE(child<QWidget>(&panel, "briefSourceModel")->toolTip(),
-                 "Indicadores selecionados pelo modelo local deste computador");
+        auto* shown = child<QLabel>(&panel, "briefSourceModelText");
+        QTRY_VERIFY(shown->isVisible());
+        QCOMPARE(panel.reading().generated()->isExtract, !written);
+        QCOMPARE(shown->text(), label);
+        QCOMPARE(child<QWidget>(&panel, "briefSourceModel")->toolTip(), help);
         QCOMPARE(child<QLabel>(&panel, "briefReadingText")->accessibleName(),
                  "Resumo. " + panel.reading().generated()->text);
     }
@@ -201,7 +231,7 @@ private slots:
         panel.reading().pauseTimer()->start(0);
         auto* issue = child<QLabel>(&panel, "briefIssue");
         QTRY_VERIFY(issue->isVisible());
-        QCOMPARE(issue->text(), "A Apple Intelligence está ocupada. Aguarde um momento e tente novamente.");
+        QCOMPARE(issue->text(), "O modelo local está ocupado. Aguarde um momento e tente novamente.");
         QTest::mouseClick(child<QPushButton>(&panel, "briefRetry"), Qt::LeftButton);
         QVERIFY(!issue->isVisible());
         QVERIFY(child<QWidget>(&panel, "briefSourceBusy")->isVisible());

@@ -11,7 +11,7 @@ using LocalPortfolioIntelligence::SummaryResult;
 namespace {
 
 const QString generationSentence =
-    QStringLiteral("A Apple Intelligence não conseguiu concluir esta síntese. Tente novamente.");
+    QStringLiteral("O modelo local não conseguiu concluir esta síntese. Tente novamente.");
 
 std::shared_ptr<ScriptedLanguageModel> installScripted()
 {
@@ -68,8 +68,8 @@ private slots:
 void LocalIntelligenceTest::productModelGivesTheRequirement()
 {
     QCOMPARE(LocalPortfolioIntelligence::availability(),
-             IntelligenceAvailability::unavailable(QStringLiteral(
-                 "A análise com Apple Intelligence requer macOS 26 ou posterior em um Mac compatível.")));
+             IntelligenceAvailability::unavailable(
+                 QStringLiteral("Este computador não oferece um modelo de linguagem local.")));
 }
 
 void LocalIntelligenceTest::availabilityFollowsTheModel_data()
@@ -81,18 +81,17 @@ void LocalIntelligenceTest::availabilityFollowsTheModel_data()
     QTest::newRow("available") << ModelAvailability::available() << true << QString();
     QTest::newRow("no portuguese") << ModelAvailability::available() << false
                                    << "O modelo deste computador ainda não oferece suporte a português.";
-    QTest::newRow("no model")
-        << ModelAvailability::unavailable(R::noModelOnSystem) << true
-        << "A análise com Apple Intelligence requer macOS 26 ou posterior em um Mac compatível.";
+    QTest::newRow("no model") << ModelAvailability::unavailable(R::noModelOnSystem) << true
+                              << "Este computador não oferece um modelo de linguagem local.";
     QTest::newRow("device") << ModelAvailability::unavailable(R::deviceNotEligible) << true
-                            << "A Apple Intelligence está indisponível neste computador.";
+                            << "O modelo local está indisponível neste computador.";
     QTest::newRow("not enabled") << ModelAvailability::unavailable(R::notEnabled) << true
-                                 << "Ative a Apple Intelligence nas configurações do sistema.";
+                                 << "Ative o modelo local nas configurações do sistema.";
     QTest::newRow("not ready")
         << ModelAvailability::unavailable(R::notReady) << true
         << "O modelo local ainda está sendo preparado pelo sistema. Tente novamente mais tarde.";
     QTest::newRow("other") << ModelAvailability::unavailable(R::other) << false
-                           << "A Apple Intelligence está temporariamente indisponível.";
+                           << "O modelo local está temporariamente indisponível.";
 }
 
 void LocalIntelligenceTest::availabilityFollowsTheModel()
@@ -208,8 +207,7 @@ void LocalIntelligenceTest::noFactsFailsBeforeAvailability()
 void LocalIntelligenceTest::unavailableModelFailsWithItsReason()
 {
     QCOMPARE(errorOf(summarized(twoFacts)),
-             QStringLiteral(
-                 "A análise com Apple Intelligence requer macOS 26 ou posterior em um Mac compatível."));
+             QStringLiteral("Este computador não oferece um modelo de linguagem local."));
     const auto model = installScripted();
     model->setSupportsPortuguese(false);
     QCOMPARE(errorOf(summarized(twoFacts)),
@@ -225,8 +223,7 @@ void LocalIntelligenceTest::failuresBecomeSentences_data()
                             << "O modelo local ainda não está pronto. Tente novamente mais tarde.";
     QTest::newRow("locale") << ModelFailure::unsupportedLanguageOrLocale
                             << "Português está indisponível para o modelo local.";
-    const QString busy =
-        QStringLiteral("A Apple Intelligence está ocupada. Aguarde um momento e tente novamente.");
+    const QString busy = QStringLiteral("O modelo local está ocupado. Aguarde um momento e tente novamente.");
     QTest::newRow("rate limited") << ModelFailure::rateLimited << busy;
     QTest::newRow("concurrent") << ModelFailure::concurrentRequests << busy;
     QTest::newRow("generation") << ModelFailure::generationFailure << generationSentence;

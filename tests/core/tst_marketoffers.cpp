@@ -61,9 +61,9 @@ private slots:
         QCOMPARE(MarketData::seriesKey(q), QStringLiteral("amazon route 53|com|USD"));
         QCOMPARE(MarketData::sourceLabel(q), QStringLiteral("Anotação"));
         q.pageReadWithAI = true;
-        QCOMPARE(MarketData::sourceLabel(q), QStringLiteral("Anotação · Apple Intelligence"));
+        QCOMPARE(MarketData::sourceLabel(q), QStringLiteral("Anotação · modelo local"));
         q.origin = QuoteOrigin::catalog;
-        QCOMPARE(MarketData::sourceLabel(q), QStringLiteral("Consulta · Apple Intelligence"));
+        QCOMPARE(MarketData::sourceLabel(q), QStringLiteral("Consulta · modelo local"));
         q.pageReadWithAI = false;
         QCOMPARE(MarketData::sourceLabel(q), QStringLiteral("Consulta"));
         q.origin = QuoteOrigin::reference;

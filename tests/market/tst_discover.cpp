@@ -81,9 +81,9 @@ private slots:
         SourceRow both = MarketDiscover::sourceRow(6, 4);
         QCOMPARE(both.kind, SourceRow::Kind::choice);
         QCOMPARE(both.localSegment, QStringLiteral("Por palavras (6)"));
-        QCOMPARE(both.modelSegment, QStringLiteral("Apple Intelligence (4)"));
+        QCOMPARE(both.modelSegment, QStringLiteral("Modelo local (4)"));
         QCOMPARE(MarketDiscover::sourceRow(3, 0).caption, QStringLiteral("A partir das palavras do projeto"));
-        QCOMPARE(MarketDiscover::sourceRow(0, 2).caption, QStringLiteral("Apple Intelligence"));
+        QCOMPARE(MarketDiscover::sourceRow(0, 2).caption, QStringLiteral("Modelo local"));
         QCOMPARE(MarketDiscover::sourceRow(0, 0).kind, SourceRow::Kind::none);
 
         // Nothing found: the empty message, unless the model is still working (then the progress row).

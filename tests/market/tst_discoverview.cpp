@@ -231,6 +231,8 @@ private slots:
         QVERIFY(page.session.generatingWithModel());
         QVERIFY(!page.generateButton()->isEnabled());
         QVERIFY(page.shows(QStringLiteral("discoverProgress")));
+        QCOMPARE(page.find<QWidget>(QStringLiteral("discoverProgress"))->findChild<QLabel*>()->text(),
+                 QStringLiteral("O modelo local está criando outras sugestões…"));
         QVERIFY(!page.shows(QStringLiteral("discoverEmpty")));
         QTest::keyClick(page.descriptionField(), Qt::Key_Return, Qt::ControlModifier);
         QCOMPARE(m_model->requests().size(), 1);
@@ -245,7 +247,7 @@ private slots:
         auto* source = page.find<MarketSegmentedControl>(QStringLiteral("discoverSource"));
         QCOMPARE(source->segment(0)->text(),
                  QStringLiteral("Por palavras (%1)").arg(page.session.localIdeas().size()));
-        QCOMPARE(source->segment(1)->text(), QStringLiteral("Apple Intelligence (4)"));
+        QCOMPARE(source->segment(1)->text(), QStringLiteral("Modelo local (4)"));
         QCOMPARE(names(page.view.ideaCards()).first(), page.session.localIdeas().first().label + ".com.br");
         source->segment(1)->click();
         QVERIFY(page.session.showModelIdeas());
@@ -284,7 +286,8 @@ private slots:
                  QStringLiteral("A partir das palavras do projeto"));
         QVERIFY(!page.shows(QStringLiteral("discoverSource")));
         QVERIFY(page.shows(QStringLiteral("discoverNotice")));
-        QCOMPARE(page.find<QLabel>(QStringLiteral("discoverNotice"))->text(), *page.session.modelNotice());
+        QCOMPARE(page.find<QLabel>(QStringLiteral("discoverNotice"))->text(),
+                 QStringLiteral("Este computador não oferece um modelo de linguagem local."));
         QVERIFY(!page.shows(QStringLiteral("discoverProgress")));
         QCOMPARE(page.view.ideaCards().size(),
                  expected.text.isEmpty() ? 0 : page.session.localIdeas().size());
@@ -306,7 +309,7 @@ private slots:
         QCOMPARE(page.session.modelIdeas().size(), 4);
         QVERIFY(!page.session.showModelIdeas());
         QCOMPARE(page.find<QLabel>(QStringLiteral("discoverSourceCaption"))->text(),
-                 QStringLiteral("Apple Intelligence"));
+                 QStringLiteral("Modelo local"));
         QVERIFY(!page.shows(QStringLiteral("discoverSource")));
         QCOMPARE(page.view.ideaCards().size(), page.session.modelIdeas().size());
 
@@ -316,6 +319,8 @@ private slots:
         QTRY_VERIFY(!page.session.generatingWithModel());
         QVERIFY(page.shows(QStringLiteral("discoverIdeaTLD")));
         QVERIFY(page.shows(QStringLiteral("discoverEmpty")));
+        QCOMPARE(page.find<QLabel>(QStringLiteral("discoverNotice"))->text(),
+                 QStringLiteral("O modelo local não concluiu as sugestões. Tente gerar novamente."));
         QVERIFY(!page.shows(QStringLiteral("discoverIdeaGrid")));
         QVERIFY(!page.shows(QStringLiteral("discoverIdeaNote")));
         QVERIFY(page.view.ideaCards().isEmpty());

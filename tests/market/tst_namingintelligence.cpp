@@ -370,7 +370,7 @@ private slots:
                      LocalPortfolioIntelligence::availability().reason());
         else
             QCOMPARE(outcome.failure().errorDescription(),
-                     "A Apple Intelligence não concluiu as sugestões. Tente gerar novamente.");
+                     "O modelo local não concluiu as sugestões. Tente gerar novamente.");
     }
 
     void cancellationReportsNothing()

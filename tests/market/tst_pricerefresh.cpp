@@ -350,7 +350,7 @@ void PriceRefreshTest::quoteCaption()
     PriceQuote quote = MarketTest::quote("Porkbun", "com", "10", "11", now, QuoteOrigin::catalog);
     quote.pageReadWithAI = true;
     QCOMPARE(QuoteConfirmationLabel::text(quote),
-             QStringLiteral("Consulta · Apple Intelligence · 22 de nov. de 2026, 09:45"));
+             QStringLiteral("Consulta · modelo local · 22 de nov. de 2026, 09:45"));
     quote.origin = QuoteOrigin::reference;
     QCOMPARE(QuoteConfirmationLabel::text(quote), QStringLiteral("Referência · 22 de nov. de 2026"));
 }

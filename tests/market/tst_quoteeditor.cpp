@@ -9,7 +9,9 @@
 #include "market/QuoteEditor.h"
 #include "market/QuoteEditorModel.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QCompleter>
 #include <QLabel>
@@ -24,7 +26,7 @@ namespace {
 
 const Instant now = at("America/Sao_Paulo", 2026, 12, 2, 15, 30);
 const IntelligenceAvailability noModel = IntelligenceAvailability::unavailable(
-    QStringLiteral("O modelo deste Mac ainda não oferece suporte a português."));
+    QStringLiteral("O modelo deste computador ainda não oferece suporte a português."));
 
 // A reader that holds every read until the test answers it, and counts the reads dropped unanswered.
 class ScriptedPages {
@@ -80,13 +82,17 @@ private slots:
 
     // The sheet.
     void opensOnTheLinkField();
+    void sheetNamesTheLocalModel_data();
+    void sheetNamesTheLocalModel();
     void draftErrorFocusesTheField();
     void savesWithUndoAndCloses();
     void readOnlyLibraryKeepsTheSheet();
     void saveDisabledOnlyWhileReading();
     void closingCancelsTheReading();
     void typingInsideTheLinkKeepsTheCursor();
-    void providerCompletions();
+    void providerCompletionsFollowEachEdit_data();
+    void providerCompletionsFollowEachEdit();
+    void providerCompletionsFollowAReading();
 
 private:
     std::unique_ptr<QuoteEditorModel> model(IntelligenceAvailability availability = noModel);
@@ -308,7 +314,7 @@ void QuoteEditorTest::typedValuesAskBeforeReplacing()
     QVERIFY(m->readState().needsReplacement);
     QCOMPARE(m->draft().registration, QStringLiteral("39,90"));
     QuoteEditorModel::ReadFeedback feedback = m->readFeedback();
-    QCOMPARE(feedback.label, QStringLiteral("Leitura com Apple Intelligence"));
+    QCOMPARE(feedback.label, QStringLiteral("Leitura com o modelo local"));
     QCOMPARE(feedback.symbol, QStringLiteral("sparkles"));
     QCOMPARE(feedback.note,
              QStringLiteral("Os campos contêm edições suas. Confira a oferta antes de substituí-los."));
@@ -423,12 +429,11 @@ void QuoteEditorTest::idleHints()
 {
     QCOMPARE(
         model()->readFeedback().text,
-        QStringLiteral("O leitor buscará preços explícitos na página. O modelo deste Mac ainda não oferece "
-                       "suporte a português."));
-    QCOMPARE(
-        model(IntelligenceAvailability::available())->readFeedback().text,
-        QStringLiteral("Cole o link para preencher os campos. A leitura pode usar Apple Intelligence neste "
-                       "computador."));
+        QStringLiteral("O leitor buscará preços explícitos na página. O modelo deste computador ainda não "
+                       "oferece suporte a português."));
+    QCOMPARE(model(IntelligenceAvailability::available())->readFeedback().text,
+             QStringLiteral("Cole o link para preencher os campos. A leitura pode usar o modelo local deste "
+                            "computador."));
 }
 
 void QuoteEditorTest::opensOnTheLinkField()
@@ -447,6 +452,39 @@ void QuoteEditorTest::opensOnTheLinkField()
     QCOMPARE(child<QComboBox>(editor, "currency")->currentText(), QStringLiteral("R$ (BRL)"));
     QVERIFY(child<QLabel>(editor, "readHint")->isVisible());
     delete editor;
+}
+
+void QuoteEditorTest::sheetNamesTheLocalModel_data()
+{
+    QTest::addColumn<bool>("withModel");
+    QTest::addColumn<QString>("hint");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("model")
+        << true
+        << "Cole o link para preencher os campos. A leitura pode usar o modelo local deste computador."
+        << "Leitura com o modelo local";
+    QTest::newRow("no model") << false
+                              << "O leitor buscará preços explícitos na página. O modelo deste computador "
+                                 "ainda não oferece suporte a português."
+                              << "Leitura direta da página";
+}
+
+void QuoteEditorTest::sheetNamesTheLocalModel()
+{
+    QFETCH(bool, withModel);
+    QFETCH(QString, hint);
+    QFETCH(QString, label);
+    QuoteEditor editor(m_fixture->store, QStringLiteral("com"), nullptr, m_pages.reader(), {},
+                       withModel ? IntelligenceAvailability::available() : noModel);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    QVERIFY(child<QLabel>(&editor, "readHint")->isVisible());
+    QCOMPARE(child<QLabel>(&editor, "readHint")->text(), hint);
+    child<QLineEdit>(&editor, "link")->setText(QStringLiteral("https://loja.example/"));
+    child<QPushButton>(&editor, "readLink")->click();
+    m_pages.answer(offer("Porkbun", "USD", "10", "12", withModel));
+    QVERIFY(child<QLabel>(&editor, "readLabel")->isVisible());
+    QCOMPARE(child<QLabel>(&editor, "readLabel")->text(), label);
 }
 
 void QuoteEditorTest::draftErrorFocusesTheField()
@@ -607,20 +645,89 @@ void QuoteEditorTest::typingInsideTheLinkKeepsTheCursor()
     QCOMPARE(editor.model()->draft().source, link->text());
 }
 
-void QuoteEditorTest::providerCompletions()
+namespace {
+
+QStringList completionList(QLineEdit* provider)
 {
+    QStringList shown;
+    const QAbstractItemModel* names = provider->completer()->model();
+    for (int row = 0; row < names->rowCount(); ++row)
+        shown.append(names->index(row, 0).data().toString());
+    return shown;
+}
+
+} // namespace
+
+void QuoteEditorTest::providerCompletionsFollowEachEdit_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<int>("backspaces");
+    QTest::addColumn<QStringList>("expected");
+
+    const QStringList withO{"Amazon Route 53", "Google Cloud Domains", "OVHcloud", "Porkbun", "Registro.br"};
+    QTest::newRow("one letter") << "o"
+                                << "" << 0 << withO;
+    QTest::newRow("part of a name") << "route"
+                                    << "" << 0 << QStringList{"Amazon Route 53"};
+    QTest::newRow("a whole name") << "Amazon Route 53"
+                                  << "" << 0 << QStringList();
+    QTest::newRow("pasted") << ""
+                            << "route" << 0 << QStringList{"Amazon Route 53"};
+    QTest::newRow("pasted to a whole name") << "Amazon Route 5"
+                                            << "3" << 0 << QStringList();
+    QTest::newRow("pasted whole name") << ""
+                                       << "Porkbun" << 0 << QStringList();
+    QTest::newRow("one letter deleted") << "Amazon Route 53"
+                                        << "" << 1 << QStringList{"Amazon Route 53"};
+    QTest::newRow("all deleted") << "route"
+                                 << "" << 5 << QStringList();
+}
+
+void QuoteEditorTest::providerCompletionsFollowEachEdit()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, pasted);
+    QFETCH(int, backspaces);
+    QFETCH(QStringList, expected);
+
     QuoteEditor editor(m_fixture->store, QStringLiteral("com"), nullptr, m_pages.reader(), {}, noModel);
     editor.show();
     QVERIFY(QTest::qWaitForWindowActive(&editor));
     auto* provider = child<QLineEdit>(&editor, "provider");
     provider->setFocus();
-    QTest::keyClicks(provider, QStringLiteral("route"));
-    QCompleter* completer = provider->completer();
-    QVERIFY(completer);
-    QStringList shown;
-    for (int row = 0; row < completer->model()->rowCount(); ++row)
-        shown.append(completer->model()->index(row, 0).data().toString());
-    QCOMPARE(shown, QStringList{"Amazon Route 53"});
+    QTest::keyClicks(provider, typed);
+    if (!pasted.isEmpty()) {
+        QGuiApplication::clipboard()->setText(pasted);
+        QTest::keyClick(provider, Qt::Key_V, Qt::ControlModifier);
+    }
+    for (int i = 0; i < backspaces; ++i)
+        QTest::keyClick(provider, Qt::Key_Backspace);
+
+    QCOMPARE(editor.model()->draft().provider, provider->text());
+    QCOMPARE(completionList(provider), expected);
+    QCOMPARE(provider->completer()->popup()->isVisible(), !expected.isEmpty());
+}
+
+void QuoteEditorTest::providerCompletionsFollowAReading()
+{
+    QuoteEditor editor(m_fixture->store, QStringLiteral("com"), nullptr, m_pages.reader(), {}, noModel);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    auto* provider = child<QLineEdit>(&editor, "provider");
+    child<QLineEdit>(&editor, "link")->setText(QStringLiteral("https://loja.example/"));
+    child<QPushButton>(&editor, "readLink")->click();
+    m_pages.answer(offer("Route", "USD", "10", "12"));
+    QCOMPARE(provider->text(), QStringLiteral("Route"));
+    QCOMPARE(completionList(provider), QStringList{"Amazon Route 53"});
+    // Filled while the person is elsewhere: the list waits for an edit of the field.
+    QVERIFY(!provider->completer()->popup()->isVisible());
+
+    provider->setFocus();
+    provider->end(false);
+    QTest::keyClicks(provider, QStringLiteral(" 53"));
+    QCOMPARE(completionList(provider), QStringList{"Amazon Route 53"});
+    QVERIFY(provider->completer()->popup()->isVisible());
 }
 
 QTEST_MAIN(QuoteEditorTest)

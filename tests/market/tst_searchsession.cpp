@@ -238,7 +238,7 @@ private slots:
         session->generate();
         model.reply(session->localIdeas().mid(0, 3));
         QVERIFY(session->modelIdeas().isEmpty());
-        QCOMPARE(session->modelNotice(), "A Apple Intelligence sugeriu os mesmos nomes da seleção local.");
+        QCOMPARE(session->modelNotice(), "O modelo local sugeriu os mesmos nomes da seleção local.");
         QVERIFY(!session->generatingWithModel());
     }
 

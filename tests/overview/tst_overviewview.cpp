@@ -6,6 +6,7 @@
 #include "shell/WorkspaceWindow.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDialog>
 #include <QFrame>
 #include <QLabel>
@@ -91,6 +92,30 @@ private slots:
         QTest::mouseClick(counts, Qt::LeftButton);
         QCOMPARE(window.navigation().destination(), Destination::domains);
         QCOMPARE(window.page()->objectName(), QStringLiteral("page-domains"));
+    }
+
+    void withoutTheModelTheBriefSaysSo()
+    {
+        TempLibrary library;
+        library.store.saveDomains({domain(QStringLiteral("um.example"), 200, true)});
+        WorkspaceWindow window(library.store);
+        window.show();
+        OverviewView* view = overviewOf(window);
+        auto* control = view->findChild<QPushButton*>(QStringLiteral("briefSourceUnavailable"));
+        QVERIFY(control->isVisible());
+        QCOMPARE(control->text(), QStringLiteral("Modelo local indisponível"));
+        QTest::mouseClick(control, Qt::LeftButton);
+        QFrame* status = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == QStringLiteral("briefAvailabilityPopover") && w->isVisible())
+                status = qobject_cast<QFrame*>(w);
+        }
+        QVERIFY(status);
+        QCOMPARE(status->findChild<QLabel*>(QStringLiteral("briefAvailabilityTitle"))->text(),
+                 QStringLiteral("Modelo local"));
+        QCOMPARE(status->findChild<QLabel*>(QStringLiteral("briefAvailabilityReason"))->text(),
+                 QStringLiteral("Este computador não oferece um modelo de linguagem local."));
+        status->close();
     }
 
     void reviewActionFollowsTheStore()

@@ -130,6 +130,10 @@ private slots:
         QTest::newRow("word in neither") << "azul nada" << loja << std::optional<int>();
         QTest::newRow("page keyword")
             << "carteira" << QuickFindTarget::section(Destination::domains) << std::optional(60);
+        QTest::newRow("page keyword, the model")
+            << "modelo local" << QuickFindTarget::section(Destination::discover) << std::optional(60);
+        QTest::newRow("another platform's model")
+            << "apple" << QuickFindTarget::section(Destination::discover) << std::optional<int>();
         QTest::newRow("account label")
             << "estudio" << QuickFindTarget::providerNamed("Registro.br") << std::optional(60);
         QTest::newRow("later profile ignored")
