@@ -18,6 +18,21 @@
 
 namespace {
 
+// A field that claims none of its keys before the shortcuts, as a field claims Ctrl+Y on a desktop whose
+// key bindings give redo to Ctrl+Shift+Z alone (the X11 desktops; the offscreen tests follow Windows').
+class UnclaimingField : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::ShortcutOverride)
+            return QWidget::event(event);
+        return QLineEdit::event(event);
+    }
+};
+
 OwnedDomain sampleDomain()
 {
     OwnedDomain d;
@@ -236,9 +251,11 @@ private slots:
         const struct {
             const char* name;
             bool editable;
-        } focuses[] = {
-            {"button", false}, {"read-only field", false}, {"plain combo", false}, {"field", true},
-            {"notes", true},   {"spin box", true},         {"date", true},         {"editable combo", true}};
+        } focuses[] = {{"button", false},          {"read-only field", false},
+                       {"plain combo", false},     {"field", true},
+                       {"unclaiming field", true}, {"notes", true},
+                       {"spin box", true},         {"date", true},
+                       {"editable combo", true}};
         for (const auto& focus : focuses)
             for (const auto& key : keys) {
                 const bool alt = key.keys[0].keyboardModifiers() & Qt::AltModifier;
@@ -271,6 +288,8 @@ private slots:
             target = combo;
         } else if (focus == "field") {
             target = new QLineEdit(&f.window);
+        } else if (focus == "unclaiming field") {
+            target = new UnclaimingField(&f.window);
         } else if (focus == "notes") {
             target = new QPlainTextEdit(&f.window);
         } else if (focus == "spin box") {
