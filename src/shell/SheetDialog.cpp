@@ -36,21 +36,23 @@ void SheetDialog::place(QWidget* window, const QWidget* over)
         return;
     const QRect area = screen->availableGeometry();
     const QMargins frame = frameMargins(window);
-    if (window->minimumSize() != window->maximumSize()) {
-        const QSize fitting = WindowPlacement::fitted(window->size(), window->minimumSize(), frame, area);
-        if (fitting != window->size())
-            window->resize(fitting);
-    }
-    const QRect place = WindowPlacement::centred(window->size().grownBy(frame),
-                                                 anchor ? anchor->frameGeometry() : area, area);
-    window->move(place.topLeft());
+    QSize size = window->size();
+    if (window->minimumSize() != window->maximumSize())
+        size = WindowPlacement::fitted(size, window->minimumSize(), frame, area);
+    const QRect place =
+        WindowPlacement::centred(size.grownBy(frame), anchor ? anchor->frameGeometry() : area, area);
+    // The window's own geometry, inside the frame: a move() to the frame's corner is taken for the inside's
+    // once the window exists without a frame known, as while it is being shown.
+    window->setGeometry(QRect(place.topLeft() + QPoint(frame.left(), frame.top()), size));
 }
 
 QMargins SheetDialog::frameMargins(const QWidget* window)
 {
+    // A window has no frame yet before it first shows, also while its show event is handled; the desktop
+    // frames its windows alike.
     if (window->isVisible())
-        return marginsOf(window);
-    // Before its first showing a window has no frame yet; the desktop frames its windows alike.
+        if (const QMargins own = marginsOf(window); !own.isNull())
+            return own;
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (const QWidget* other : windows) {
         if (other != window && other->isVisible() && other->isWindow() && !(other->windowType() == Qt::Popup))

@@ -16,8 +16,8 @@ public:
     // the available area of that window's screen; a resizable window is first made smaller where it would
     // not fit, as far as its minimum size allows.
     static void place(QWidget* window, const QWidget* over);
-    // The window manager's frame around `window`: its own once it shows, else that of another window that
-    // shows (none before the first one).
+    // The window manager's frame around `window`: its own once the desktop has framed it, else that of
+    // another window that shows (none before the first one).
     static QMargins frameMargins(const QWidget* window);
 
 protected:
