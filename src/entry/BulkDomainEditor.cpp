@@ -34,13 +34,12 @@ const QString reviewLine = QStringLiteral("Revise a lista e marque os domínios 
 } // namespace
 
 BulkDomainEditor::BulkDomainEditor(LibraryStore& store, QWidget* parent, RegistrationLookupSeam* lookup)
-    : QDialog(parent),
+    : SheetDialog(parent),
       m_batch(new RegistrationBatch(store, lookup ? *lookup : RegistrationLookupSeam::instance(), this)),
       m_model(new RegistrationBatchModel(*m_batch, this))
 {
     setObjectName(QStringLiteral("bulkDomainEditor"));
     setWindowTitle(QStringLiteral("Adicionar vários domínios"));
-    setWindowModality(Qt::WindowModal);
     setFixedSize(sheetSize);
 
     auto* column = new QVBoxLayout(this);

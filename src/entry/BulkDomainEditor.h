@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "shell/SheetDialog.h"
 
 class BatchRowDelegate;
 class BusyIndicatorWidget;
@@ -20,7 +20,7 @@ class SheetHeaderWidget;
 
 // The sheet that adds many domains at once: pasted lines, reviewed in groups, looked up one at a time
 // and added in one change. Its rules live in RegistrationBatch; any closing cancels the running pass.
-class BulkDomainEditor : public QDialog {
+class BulkDomainEditor : public SheetDialog {
     Q_OBJECT
 public:
     static constexpr QSize sheetSize{565, 550};

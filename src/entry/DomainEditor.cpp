@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -36,13 +37,12 @@ bool isReturn(const QKeyEvent* key)
 
 DomainEditor::DomainEditor(LibraryStore& store, const std::optional<OwnedDomain>& domain,
                            const QString& initialName, QWidget* parent, RegistrationLookupSeam* lookup)
-    : QDialog(parent),
+    : SheetDialog(parent),
       m_model(new DomainEditorModel(store, lookup ? *lookup : RegistrationLookupSeam::instance(), domain,
                                     initialName, this))
 {
     setObjectName(QStringLiteral("domainEditor"));
     setWindowTitle(m_model->title());
-    setWindowModality(Qt::WindowModal);
     setFixedSize(sheetSize);
     setLocale(PortfolioFormat::locale());
 
@@ -139,6 +139,7 @@ DomainEditor::DomainEditor(LibraryStore& store, const std::optional<OwnedDomain>
     m_notes->setObjectName(QStringLiteral("notes"));
     m_notes->setPlaceholderText(QStringLiteral("Conta, projeto ou outras informações"));
     m_notes->setAccessibleName(QStringLiteral("Anotações do domínio"));
+    m_notes->setReturnBreaksLines(true);
     m_notes->setPlainText(m_model->notes());
     notesSection->form()->addRow(m_notes);
     sections->addWidget(notesSection);
@@ -272,7 +273,16 @@ void DomainEditor::refresh()
 
     m_renewal->setRowShown(m_expiry, m.hasExpiry());
     m_busy->setVisible(m.isLookupRunning());
-    m_lookupButton->setEnabled(m.canLookUp());
+    // A disabled button hands its focus on to the next field, the provider, with its text selected, so that
+    // a key would overwrite it: the sheet holds the focus while the lookup runs, then gives it back.
+    const bool canLookUp = m.canLookUp();
+    if (!canLookUp && m_lookupButton->hasFocus()) {
+        setFocus(Qt::OtherFocusReason);
+        m_lookupHeldFocus = true;
+    }
+    m_lookupButton->setEnabled(canLookUp);
+    if (canLookUp && std::exchange(m_lookupHeldFocus, false) && hasFocus())
+        m_lookupButton->setFocus(Qt::OtherFocusReason);
     m_primary->setEnabled(m.canSave());
     if (const auto& feedback = m.feedback()) {
         m_feedback->setMessage(feedback->message, feedback->success ? QStringLiteral("checkmark.circle")

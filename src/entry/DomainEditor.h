@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/LibraryData.h"
+#include "shell/SheetDialog.h"
 
-#include <QDialog>
 #include <optional>
 
 class BusyIndicatorWidget;
@@ -21,7 +21,7 @@ class RegistrationLookupSeam;
 
 // The sheet that adds one domain, or edits one, with a registry lookup. Its rules live in
 // DomainEditorModel; this view binds controls to it. Any closing cancels the running lookup.
-class DomainEditor : public QDialog {
+class DomainEditor : public SheetDialog {
     Q_OBJECT
 public:
     static constexpr QSize sheetSize{510, 598};
@@ -68,4 +68,5 @@ private:
     MessageLineWidget* m_error;
     QPushButton* m_primary;
     bool m_shownOnce = false;
+    bool m_lookupHeldFocus = false;
 };

@@ -18,10 +18,12 @@ GrowingTextWidget::GrowingTextWidget(int minLines, int maxLines, QWidget* parent
 void GrowingTextWidget::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (event->modifiers() & Qt::ShiftModifier)
-            insertPlainText(QStringLiteral("\n"));
-        else
+        const bool submits = m_returnBreaksLines ? bool(event->modifiers() & Qt::ControlModifier)
+                                                 : !(event->modifiers() & Qt::ShiftModifier);
+        if (submits)
             emit submitted();
+        else
+            insertPlainText(QStringLiteral("\n"));
         event->accept();
         return;
     }

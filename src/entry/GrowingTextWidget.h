@@ -3,7 +3,8 @@
 #include <QPlainTextEdit>
 
 // A multi-line text field that grows with its text from `minLines` to `maxLines`, then scrolls. Return
-// submits the form it is in, as in a one-line field; Shift+Return breaks the line.
+// submits the form it is in, as in a one-line field, and Shift+Return breaks the line; a notes field turns
+// that round (setReturnBreaksLines).
 class GrowingTextWidget : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -11,6 +12,8 @@ public:
 
     // Lines the field shows now.
     int shownLines() const { return m_lines; }
+    // Return breaks the line and Ctrl+Return submits, as in the desktop's notes fields.
+    void setReturnBreaksLines(bool breaks) { m_returnBreaksLines = breaks; }
 
 signals:
     void submitted();
@@ -26,4 +29,5 @@ private:
     int m_minLines;
     int m_maxLines;
     int m_lines = 0;
+    bool m_returnBreaksLines = false;
 };

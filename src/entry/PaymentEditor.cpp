@@ -191,6 +191,7 @@ void PaymentEditor::build(LibraryStore& store)
     m_notes->setObjectName(QStringLiteral("notes"));
     m_notes->setPlaceholderText(QStringLiteral("Referência da fatura ou observação"));
     m_notes->setAccessibleName(QStringLiteral("Comprovante ou observação"));
+    m_notes->setReturnBreaksLines(true);
     m_notes->setPlainText(m.notes());
     notesSection->form()->addRow(m_notes);
     sections->addWidget(notesSection);

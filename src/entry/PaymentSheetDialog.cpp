@@ -7,10 +7,9 @@
 #include <QVBoxLayout>
 
 PaymentSheetDialog::PaymentSheetDialog(QWidget* parent, LibraryStore& store)
-    : QDialog(parent), m_store(store), m_layout(new QVBoxLayout(this))
+    : SheetDialog(parent), m_store(store), m_layout(new QVBoxLayout(this))
 {
     setObjectName(QStringLiteral("paymentSheet"));
-    setWindowModality(Qt::WindowModal);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/LibraryData.h"
+#include "shell/SheetDialog.h"
 
-#include <QDialog>
 #include <QPointer>
 
 class ChoosePaymentDomainView;
@@ -13,7 +13,7 @@ class QVBoxLayout;
 // The window-modal sheet of the payment form: it hosts one PaymentEditor, or first the domain chooser,
 // which it swaps for the form of the chosen domain. Leaving the form closes the whole sheet; any
 // closing cancels a running registry check.
-class PaymentSheetDialog : public QDialog {
+class PaymentSheetDialog : public SheetDialog {
     Q_OBJECT
 public:
     // Recording a payment of `domain`.

@@ -31,6 +31,7 @@ public:
 
     const PaymentHistory::Filters& filters() const { return m_filters; }
     const PaymentHistoryModel& model() const { return *m_model; }
+    QLineEdit* searchField() const { return m_search; }
     QDialog* sheet() const { return m_sheet; }
     // "Registrar pagamento": the only domain's form, or the chooser.
     void registerPayment();

@@ -581,11 +581,10 @@ void MarketComparisonContent::openManualPrice(const QString& tld)
 }
 
 MarketComparisonSheet::MarketComparisonSheet(LibraryStore& store, const QStringList& domains, QWidget* parent)
-    : QDialog(parent)
+    : SheetDialog(parent)
 {
     setObjectName(QStringLiteral("marketComparisonSheet"));
     setWindowTitle(QStringLiteral("Comparar domínios"));
-    setWindowModality(Qt::WindowModal);
     setMinimumSize(minimumSheetSize);
     resize(idealSheetSize);
 

@@ -2,8 +2,8 @@
 
 #include "market/MarketComparison.h"
 #include "market/MarketCostHorizon.h"
+#include "shell/SheetDialog.h"
 
-#include <QDialog>
 #include <QStringList>
 #include <QWidget>
 #include <functional>
@@ -76,7 +76,7 @@ private:
 
 // "Comparar domínios": the comparison of a few names in a window-modal sheet with a horizon of its own
 // (three years at each opening); "Concluir" or Esc closes it.
-class MarketComparisonSheet : public QDialog {
+class MarketComparisonSheet : public SheetDialog {
     Q_OBJECT
 public:
     static constexpr QSize minimumSheetSize{600, 400};

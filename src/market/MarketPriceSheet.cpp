@@ -6,11 +6,11 @@
 
 #include <QVBoxLayout>
 
-MarketPriceSheet::MarketPriceSheet(LibraryStore& store, const QString& tld, QWidget* parent) : QDialog(parent)
+MarketPriceSheet::MarketPriceSheet(LibraryStore& store, const QString& tld, QWidget* parent)
+    : SheetDialog(parent)
 {
     setObjectName(QStringLiteral("marketPriceSheet"));
     setWindowTitle(QStringLiteral("Tarifas por extensão"));
-    setWindowModality(Qt::WindowModal);
     setMinimumSize(minimumSheetSize);
     resize(idealSheetSize);
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QDialog>
+#include "shell/SheetDialog.h"
 
 class ExtensionPrices;
 class LibraryStore;
 
 // "Tarifas por extensão": the prices of one extension in a window-modal sheet, "Concluir" (Esc) to close.
-class MarketPriceSheet : public QDialog {
+class MarketPriceSheet : public SheetDialog {
     Q_OBJECT
 public:
     static constexpr QSize minimumSheetSize{600, 400};

@@ -57,9 +57,10 @@ void setText(QLineEdit* edit, const QString& text)
 QuoteEditor::QuoteEditor(LibraryStore& store, const QString& tld, QWidget* parent,
                          QuoteEditorModel::ReadPage readPage, std::function<void()> didSave,
                          std::optional<IntelligenceAvailability> availability)
-    : QDialog(parent), m_model(new QuoteEditorModel(
-                           store, tld, readPage ? std::move(readPage) : QuoteEditorModel::offerPageReader(),
-                           availability ? *availability : LocalPortfolioIntelligence::availability(), this)),
+    : SheetDialog(parent),
+      m_model(new QuoteEditorModel(
+          store, tld, readPage ? std::move(readPage) : QuoteEditorModel::offerPageReader(),
+          availability ? *availability : LocalPortfolioIntelligence::availability(), this)),
       m_didSave(std::move(didSave))
 {
     setObjectName(QStringLiteral("quoteEditor"));

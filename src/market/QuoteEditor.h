@@ -2,8 +2,8 @@
 
 #include "brief/IntelligenceAvailability.h"
 #include "market/QuoteEditorModel.h"
+#include "shell/SheetDialog.h"
 
-#include <QDialog>
 #include <functional>
 #include <optional>
 
@@ -22,7 +22,7 @@ class QVBoxLayout;
 
 // The window-modal sheet "Adicionar preço manual": one provider's first-year and renewal prices for an
 // extension, typed by hand or read from a pasted offer link, saved as one manual quote.
-class QuoteEditor : public QDialog {
+class QuoteEditor : public SheetDialog {
     Q_OBJECT
 public:
     static constexpr QSize sheetSize{480, 535};

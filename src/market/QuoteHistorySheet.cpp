@@ -50,7 +50,7 @@ QFrame* separator(QWidget* parent, const QPalette& ink)
 } // namespace
 
 QuoteHistorySheet::QuoteHistorySheet(LibraryStore& store, const PriceQuote& quote, QWidget* parent)
-    : QDialog(parent), m_history(store, quote)
+    : SheetDialog(parent), m_history(store, quote)
 {
     setObjectName(QStringLiteral("quoteHistory"));
     setWindowTitle(QStringLiteral("Histórico de preços"));

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "market/QuoteHistory.h"
-
-#include <QDialog>
+#include "shell/SheetDialog.h"
 
 class QLabel;
 class QVBoxLayout;
@@ -10,7 +9,7 @@ class QVBoxLayout;
 // The window-modal sheet "Histórico de preços" of one price series: every observation, newest first,
 // with its prices, origin and source, and a trash button on the prices noted by hand. It follows the
 // published library, so a deletion or its undo shows at once.
-class QuoteHistorySheet : public QDialog {
+class QuoteHistorySheet : public SheetDialog {
     Q_OBJECT
 public:
     static constexpr QSize minimumSheetSize{470, 300};

@@ -12,11 +12,10 @@
 #include <QVBoxLayout>
 
 WishEditor::WishEditor(LibraryStore& store, const WishItem& item, QWidget* parent)
-    : QDialog(parent), m_model(std::make_unique<WishEditorModel>(store, item))
+    : SheetDialog(parent), m_model(std::make_unique<WishEditorModel>(store, item))
 {
     setObjectName(QStringLiteral("wishEditor"));
     setWindowTitle(m_model->title());
-    setWindowModality(Qt::WindowModal);
 
     // The sheet is as wide as it is told and as tall as its content, which grows with the note and
     // the error line.

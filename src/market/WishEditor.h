@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/LibraryData.h"
+#include "shell/SheetDialog.h"
 
-#include <QDialog>
 #include <memory>
 
 class GrowingTextWidget;
@@ -14,7 +14,7 @@ class WishEditorModel;
 
 // The sheet that saves one wish: a new one, or a stored one by its name and note. Its rules live in
 // WishEditorModel; a failure stays under the form until the next one replaces it.
-class WishEditor : public QDialog {
+class WishEditor : public SheetDialog {
     Q_OBJECT
 public:
     static constexpr int sheetWidth = 450;

@@ -6,11 +6,10 @@
 
 DomainDetailsSheet::DomainDetailsSheet(LibraryStore& store, const QUuid& domainID, QWidget* parent,
                                        WorkspaceNavigation* navigation)
-    : QDialog(parent)
+    : SheetDialog(parent)
 {
     setObjectName(QStringLiteral("domainDetailsSheet"));
     setWindowTitle(QStringLiteral("Detalhes do domínio"));
-    setWindowModality(Qt::WindowModal);
     setFixedSize(sheetSize);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "shell/SheetDialog.h"
+
 #include <QUuid>
 
 class LibraryStore;
@@ -9,7 +10,7 @@ class WorkspaceNavigation;
 
 // The details sheet of one domain: a window-modal dialog of fixed size holding the inspector in its sheet
 // presentation. The inspector's "Concluído", "Fechar" and Esc dismiss it.
-class DomainDetailsSheet : public QDialog {
+class DomainDetailsSheet : public SheetDialog {
     Q_OBJECT
 public:
     static constexpr QSize sheetSize{510, 490};

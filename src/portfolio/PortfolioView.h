@@ -41,6 +41,7 @@ public:
 
     PortfolioModel& model() const { return *m_model; }
     QTableView* table() const { return m_table; }
+    QLineEdit* searchField() const { return m_search; }
     PortfolioTableModel* tableModel() const { return m_tableModel; }
     PortfolioRowReveal& rowReveal() const { return *m_reveal; }
     QWidget* inspectorColumn() const { return m_inspector; }

@@ -3,6 +3,7 @@
 #include "core/LibraryStore.h"
 #include "shell/ExampleLibrary.h"
 #include "shell/PortfolioFormat.h"
+#include "shell/SheetDialog.h"
 #include "shell/WorkspaceWindow.h"
 
 #include <QApplication>
@@ -104,6 +105,8 @@ WorkspaceWindow* KestrivaneApp::showExample()
         m_example->setAttribute(Qt::WA_DeleteOnClose);
         m_example->setObjectName(QStringLiteral("example"));
         m_example->resize(exampleWidth, exampleHeight);
+        // Centred on the screen, and smaller where the screen is: the desktop would put it aside otherwise.
+        SheetDialog::place(m_example, nullptr);
         connect(m_example, &WorkspaceWindow::settingsRequested, this,
                 [this, window = m_example.data()] { emit settingsRequested(window); });
         connect(m_example, &WorkspaceWindow::exampleRequested, this, [this] { showExample(); });

@@ -42,11 +42,16 @@ LibraryMenuCommand make(const char* title, std::optional<char> key, Qt::Keyboard
     return command;
 }
 
-// The library's own undo and redo: titled by their newest step, enabled only when there is one.
-LibraryMenuCommand step(const char* title, const char* prefix, Qt::KeyboardModifiers modifiers, Action action,
+// The library's own undo and redo: titled by their newest step, enabled only when there is one. They take
+// the desktop's usual keys wherever the focus is not in an editable text, and keep the keys with Alt, which
+// work there too.
+LibraryMenuCommand step(const char* title, const char* prefix, QList<QKeyCombination> textKeys,
+                        QList<QKeyCombination> altKeys, Action action,
                         std::optional<QString> WorkspaceActions::*label)
 {
-    LibraryMenuCommand command = make(title, 'z', modifiers, action);
+    LibraryMenuCommand command = make(title, 'z', textKeys.first().keyboardModifiers(), action);
+    command.otherKeys = textKeys.mid(1) + altKeys;
+    command.textKeys = std::move(textKeys);
     command.enabled = [label](const WorkspaceActions& actions) {
         return (actions.*label).has_value();
     };
@@ -92,15 +97,16 @@ const LibraryMenuCommand& restore()
 const LibraryMenuCommand& undo()
 {
     static const LibraryMenuCommand c =
-        step("Desfazer alteração no portfólio", "Desfazer ", Qt::ControlModifier | Qt::AltModifier,
-             &WorkspaceActions::undo, &WorkspaceActions::undoLabel);
+        step("Desfazer alteração no portfólio", "Desfazer ", {Qt::CTRL | Qt::Key_Z},
+             {Qt::CTRL | Qt::ALT | Qt::Key_Z}, &WorkspaceActions::undo, &WorkspaceActions::undoLabel);
     return c;
 }
 
 const LibraryMenuCommand& redo()
 {
     static const LibraryMenuCommand c = step("Refazer alteração no portfólio", "Refazer ",
-                                             Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier,
+                                             {Qt::CTRL | Qt::SHIFT | Qt::Key_Z, Qt::CTRL | Qt::Key_Y},
+                                             {Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_Z},
                                              &WorkspaceActions::redo, &WorkspaceActions::redoLabel);
     return c;
 }

@@ -14,6 +14,11 @@ struct LibraryMenuCommand {
     QString title;
     std::optional<QChar> key; // lower case; absent: no shortcut
     Qt::KeyboardModifiers modifiers;
+    // Further keys for the command, beside the one the menu shows.
+    QList<QKeyCombination> otherKeys;
+    // Keys that an editable text with the focus keeps for its own undo and redo; elsewhere they run the
+    // command.
+    QList<QKeyCombination> textKeys;
     std::function<void(const WorkspaceActions&)> perform;
     std::function<bool(const WorkspaceActions&)> enabled;                        // absent: always
     std::function<std::optional<QString>(const WorkspaceActions&)> contextTitle; // absent: the title

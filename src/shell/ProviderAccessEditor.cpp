@@ -15,7 +15,7 @@
 
 ProviderAccessEditor::ProviderAccessEditor(LibraryStore& store, const QString& provider,
                                            const std::optional<ProviderAccess>& profile, QWidget* parent)
-    : QDialog(parent), m_store(store), m_provider(provider), m_account(new QLineEdit(this)),
+    : SheetDialog(parent), m_store(store), m_provider(provider), m_account(new QLineEdit(this)),
       m_address(new QLineEdit(this)), m_feedback(new QLabel(this))
 {
     setWindowTitle(QStringLiteral("Acesso a ") + provider);
@@ -45,7 +45,8 @@ ProviderAccessEditor::ProviderAccessEditor(LibraryStore& store, const QString& p
     m_account->setPlaceholderText(QStringLiteral("Ex.: conta do estúdio"));
     m_address->setObjectName(QStringLiteral("address"));
     m_address->setPlaceholderText(QStringLiteral("https://…"));
-    m_address->setInputMethodHints(Qt::ImhUrlCharactersOnly | Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
+    m_address->setInputMethodHints(Qt::ImhUrlCharactersOnly | Qt::ImhNoAutoUppercase |
+                                   Qt::ImhNoPredictiveText);
     form->addRow(QStringLiteral("Identificação da conta"), m_account);
     form->addRow(QStringLiteral("Painel do provedor"), m_address);
     column->addLayout(form);

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "core/LibraryData.h"
-
-#include <QDialog>
+#include "shell/SheetDialog.h"
 
 #include <optional>
 
@@ -11,12 +10,12 @@ class QLabel;
 class QLineEdit;
 
 // The sheet that edits how the user reaches one provider: the account label and the dashboard address.
-class ProviderAccessEditor : public QDialog {
+class ProviderAccessEditor : public SheetDialog {
     Q_OBJECT
 public:
     // `profile`: the stored profile of that name (LibraryStore::profile), or nothing.
-    ProviderAccessEditor(LibraryStore& store, const QString& provider, const std::optional<ProviderAccess>& profile,
-                         QWidget* parent = nullptr);
+    ProviderAccessEditor(LibraryStore& store, const QString& provider,
+                         const std::optional<ProviderAccess>& profile, QWidget* parent = nullptr);
 
     // Saves and closes; a refusal is shown under the form and the sheet stays open with what was typed.
     void save();

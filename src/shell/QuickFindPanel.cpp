@@ -159,7 +159,7 @@ private:
 } // namespace
 
 QuickFindPanel::QuickFindPanel(const LibraryStore& store, QWidget* parent)
-    : QDialog(parent), m_store(store), m_builder(new QuickFindIndexBuilder(this)),
+    : SheetDialog(parent), m_store(store), m_builder(new QuickFindIndexBuilder(this)),
       m_field(new QLineEdit(this)), m_content(new QStackedWidget(this)), m_caption(new QLabel(this)),
       m_list(new QListWidget(this))
 {

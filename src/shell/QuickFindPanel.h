@@ -1,8 +1,8 @@
 #pragma once
 
 #include "shell/QuickFindIndex.h"
+#include "shell/SheetDialog.h"
 
-#include <QDialog>
 #include <memory>
 #include <optional>
 
@@ -17,7 +17,7 @@ class WorkspaceWindow;
 
 // The quick-find sheet: a search field over the library, ranked results and a selection moved with
 // the arrow keys. It never closes itself on a choice: it hands the target to its owner.
-class QuickFindPanel : public QDialog {
+class QuickFindPanel : public SheetDialog {
     Q_OBJECT
 public:
     static constexpr int panelWidth = 560, panelHeight = 448;

@@ -4,6 +4,7 @@
 #include "platform/FileManager.h"
 #include "shell/AppArtwork.h"
 #include "shell/LocalReminders.h"
+#include "shell/SheetDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -13,7 +14,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QShortcut>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -115,10 +115,14 @@ SettingsWindow::SettingsWindow(LibraryStore& store, LocalReminders& reminders, Q
     });
     connect(m_lead, &QComboBox::activated, this,
             [this](int index) { m_reminders.setLeadDays(m_lead->itemData(index).toLongLong()); });
-    // The window has no menu bar of its own: closing it and quitting take the desktop's usual keys here too.
+    // The window has no menu bar of its own: closing it and quitting take the desktop's usual keys here too,
+    // and Escape closes it as it closes every sheet.
     auto* close = new QShortcut(QKeySequence::Close, this);
     close->setObjectName(QStringLiteral("closeSettings"));
     connect(close, &QShortcut::activated, this, &QWidget::close);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setObjectName(QStringLiteral("escapeSettings"));
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
     auto* quit = new QShortcut(QKeySequence::Quit, this);
     connect(quit, &QShortcut::activated, qApp, &QApplication::closeAllWindows, Qt::QueuedConnection);
     connect(&m_reminders, &LocalReminders::changed, this, &SettingsWindow::refresh);
@@ -128,18 +132,8 @@ SettingsWindow::SettingsWindow(LibraryStore& store, LocalReminders& reminders, Q
 
 void SettingsWindow::present(QWidget* from)
 {
-    if (!isVisible() && from) {
-        QRect place(QPoint(), frameGeometry().size());
-        place.moveCenter(from->window()->frameGeometry().center());
-        if (const QScreen* screen = from->window()->screen()) {
-            const QRect area = screen->availableGeometry();
-            place.moveLeft(
-                std::clamp(place.left(), area.left(), std::max(area.left(), area.right() - place.width())));
-            place.moveTop(
-                std::clamp(place.top(), area.top(), std::max(area.top(), area.bottom() - place.height())));
-        }
-        move(place.topLeft());
-    }
+    if (!isVisible() && from)
+        SheetDialog::place(this, from);
     show();
     raise();
     activateWindow();

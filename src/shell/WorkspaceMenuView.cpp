@@ -2,19 +2,45 @@
 
 #include "shell/WorkspaceWindow.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 
 namespace {
 
-QKeySequence shortcutOf(const LibraryMenuCommand& command)
+QList<QKeySequence> shortcutsOf(const LibraryMenuCommand& command)
 {
     if (!command.key)
         return {};
-    return QKeySequence(QKeyCombination(command.modifiers, Qt::Key(command.key->toUpper().unicode())));
+    QList<QKeySequence> keys{
+        QKeySequence(QKeyCombination(command.modifiers, Qt::Key(command.key->toUpper().unicode())))};
+    for (const QKeyCombination& other : command.otherKeys)
+        keys.append(QKeySequence(other));
+    return keys;
+}
+
+// A widget that edits text and so has an undo of its own.
+bool editsText(const QWidget* widget)
+{
+    if (const auto* line = qobject_cast<const QLineEdit*>(widget))
+        return !line->isReadOnly();
+    if (const auto* text = qobject_cast<const QTextEdit*>(widget))
+        return !text->isReadOnly();
+    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(widget))
+        return !plain->isReadOnly();
+    if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(widget))
+        return !spin->isReadOnly();
+    if (const auto* combo = qobject_cast<const QComboBox*>(widget))
+        return combo->isEditable();
+    return false;
 }
 
 } // namespace
@@ -88,6 +114,8 @@ WorkspaceMenuView::WorkspaceMenuView(WorkspaceWindow& window, std::function<void
     connect(&window, &WorkspaceWindow::sheetClosed, this, &WorkspaceMenuView::refresh);
     // A sheet or modal dialog blocks the window; the blocked state is only told through events.
     window.installEventFilter(this);
+    // A key is first offered to the focused widget, whichever it is, before any shortcut takes it.
+    qApp->installEventFilter(this);
     refresh();
 }
 
@@ -103,7 +131,7 @@ QAction* WorkspaceMenuView::addCommand(QMenu* menu, const LibraryMenuCommand& co
 {
     QAction* action = menu->addAction(command.title);
     action->setObjectName(QStringLiteral("command.") + name);
-    action->setShortcut(shortcutOf(command));
+    action->setShortcuts(shortcutsOf(command));
     connect(action, &QAction::triggered, this, [this, &command] { command.invoke(current()); });
     m_commands.append({action, &command});
     return action;
@@ -129,10 +157,27 @@ void WorkspaceMenuView::refresh()
 
 bool WorkspaceMenuView::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::ShortcutOverride && watched == QApplication::focusWidget() &&
+        keptByText(static_cast<QWidget*>(watched), *static_cast<QKeyEvent*>(event))) {
+        // The key goes to the text as a key press: its own undo or redo, or nothing.
+        event->accept();
+        return true;
+    }
     if (watched == m_windowObject &&
         (event->type() == QEvent::WindowBlocked || event->type() == QEvent::WindowUnblocked)) {
         m_blocked = event->type() == QEvent::WindowBlocked;
         refresh();
     }
     return QMenuBar::eventFilter(watched, event);
+}
+
+bool WorkspaceMenuView::keptByText(const QWidget* focus, const QKeyEvent& key) const
+{
+    if (focus->window() != m_windowObject || !editsText(focus))
+        return false;
+    const QKeyCombination pressed = key.keyCombination();
+    for (const auto& [action, command] : m_commands)
+        if (command->textKeys.contains(pressed))
+            return true;
+    return false;
 }

@@ -29,6 +29,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
@@ -106,6 +107,11 @@ WorkspaceWindow::WorkspaceWindow(LibraryStore& store, QWidget* parent)
     batch->setToolTip(withShortcut(QStringLiteral("Adicionar domínios em lote"),
                                    QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_N)));
     batch->setVisible(false);
+    auto* findKey = new QAction(this);
+    findKey->setObjectName(QStringLiteral("find"));
+    findKey->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    connect(findKey, &QAction::triggered, this, &WorkspaceWindow::findInPage);
+    addAction(findKey);
     find->setProperty("symbol", QStringLiteral("magnifyingglass"));
     add->setProperty("symbol", QStringLiteral("plus"));
     batch->setProperty("symbol", QStringLiteral("plus.rectangle.on.rectangle"));
@@ -277,6 +283,19 @@ void WorkspaceWindow::beginSearch()
     m_navigation->beginSearch();
 }
 
+void WorkspaceWindow::findInPage()
+{
+    if (m_sheet)
+        return;
+    if (m_pageSearch && m_pageSearch->isVisible() && m_pageSearch->isEnabled()) {
+        // What was sought before is selected, so typing starts a new search.
+        m_pageSearch->setFocus(Qt::ShortcutFocusReason);
+        m_pageSearch->selectAll();
+    } else {
+        showQuickFind();
+    }
+}
+
 template <typename Operation> void WorkspaceWindow::attempt(Operation operation)
 {
     std::optional<QString> failure;
@@ -372,6 +391,7 @@ void WorkspaceWindow::applyToolbarIcons()
 void WorkspaceWindow::rebuildPage()
 {
     // A page left is discarded with its state, so that it opens from its defaults next time.
+    m_pageSearch = nullptr;
     QWidget* fresh = buildPage(m_navigation->destination());
     m_pages->addWidget(fresh);
     m_pages->setCurrentWidget(fresh);
@@ -401,23 +421,32 @@ QWidget* WorkspaceWindow::buildPage(Destination page)
         };
         return new OverviewView(m_store, *m_navigation, std::move(callbacks), m_pages);
     }
-    if (page == Destination::domains)
-        return new PortfolioView(
+    if (page == Destination::domains) {
+        auto* view = new PortfolioView(
             m_store, *m_navigation, [this] { presentSheet(WorkspaceSheet::add); }, m_pages);
+        m_pageSearch = view->searchField();
+        return view;
+    }
     if (page == Destination::providers)
         return new ProvidersView(
             m_store, [navigation = m_navigation](const QString& name) { navigation->openProvider(name); },
             m_pages);
     if (page == Destination::renewals)
         return new RenewalsView(m_store, *m_navigation, m_navigation->renewalPeriod(), m_pages);
-    if (page == Destination::payments)
-        return new PaymentsView(m_store, *m_navigation, m_pages);
+    if (page == Destination::payments) {
+        auto* view = new PaymentsView(m_store, *m_navigation, m_pages);
+        m_pageSearch = view->searchField();
+        return view;
+    }
     if (page == Destination::prices)
         return new PricesView(
             m_store, m_navigation->market(), m_navigation->priceTLD(),
             [navigation = m_navigation] { navigation->openDiscovery(); }, m_pages);
-    if (page == Destination::wishlist)
-        return new WishlistView(m_store, *m_navigation, m_pages);
+    if (page == Destination::wishlist) {
+        auto* view = new WishlistView(m_store, *m_navigation, m_pages);
+        m_pageSearch = view->filter();
+        return view;
+    }
     if (page == Destination::review)
         return new ReviewWorkspacePage(m_store, *m_navigation, m_pages);
     // The last of the nine destinations.

@@ -5,13 +5,14 @@
 #include "shell/WorkspaceActions.h"
 
 #include <QMainWindow>
-
+#include <QPointer>
 #include <optional>
 
 class LibraryStore;
 class QDialog;
 class QFrame;
 class QLabel;
+class QLineEdit;
 class QStackedWidget;
 class QTimer;
 class SidebarView;
@@ -42,6 +43,8 @@ public:
     void presentSheet(WorkspaceSheet sheet);
     void showQuickFind();
     void beginSearch();
+    // Ctrl+F: the page's own search field where it has one, quick find elsewhere.
+    void findInPage();
     void exportBackup();
     void pickBackup();
     void undo();
@@ -79,6 +82,7 @@ private:
     SidebarView* m_sidebar;
     QStackedWidget* m_pages;
     QWidget* m_page = nullptr;
+    QPointer<QLineEdit> m_pageSearch; // the page's own search field, if it has one
     QFrame* m_banner;
     QLabel* m_bannerText;
     QTimer* m_dayTimer;

@@ -120,6 +120,68 @@ private slots:
                  QStringLiteral("Desfazer cadastro de domínio"));
     }
 
+    // In the notes Return breaks the line and Ctrl+Return saves; Return in a one-line field saves.
+    void notesKeys()
+    {
+        DomainEditor editor(*store, std::nullopt, "exemplo.com.br");
+        editor.show();
+        QApplication::setActiveWindow(&editor);
+        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        auto* notes = child<QPlainTextEdit>(&editor, "notes");
+        notes->setFocus();
+        QTest::keyClicks(notes, "Conta da empresa");
+        QTest::keyClick(notes, Qt::Key_Return);
+        QTest::keyClicks(notes, "Projeto novo");
+        QTest::keyClick(notes, Qt::Key_Enter, Qt::KeypadModifier);
+        QTest::keyClicks(notes, "Fim");
+        QCOMPARE(notes->toPlainText(), QStringLiteral("Conta da empresa\nProjeto novo\nFim"));
+        QVERIFY(editor.isVisible());
+        QVERIFY(store->data().domains.isEmpty());
+
+        QTest::keyClick(notes, Qt::Key_Return, Qt::ControlModifier);
+        QVERIFY(!editor.isVisible());
+        QCOMPARE(store->data().domains.size(), 1);
+        QCOMPARE(store->data().domains.first().notes, QStringLiteral("Conta da empresa\nProjeto novo\nFim"));
+    }
+
+    // After a lookup asked with the button, the focus comes back to the button: the provider's text is
+    // never left selected for the next key to overwrite.
+    void lookupKeepsTheProviderUnselected_data()
+    {
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("failed") << true;
+        QTest::newRow("not registered") << false;
+    }
+    void lookupKeepsTheProviderUnselected()
+    {
+        QFETCH(bool, fails);
+        DomainEditor editor(*store, std::nullopt, "exemplo.com.br");
+        editor.show();
+        QApplication::setActiveWindow(&editor);
+        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        auto* provider = child<QLineEdit>(&editor, "provider");
+        QTest::keyClicks(provider, "Meu provedor");
+        provider->deselect();
+        auto* button = child<QPushButton>(&editor, "lookup");
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, Qt::Key_Space);
+        QTRY_COMPARE(lookup->asked(), QStringList{"exemplo.com.br"});
+        QVERIFY(!provider->hasFocus());
+        QVERIFY(!provider->hasSelectedText());
+        if (fails)
+            QVERIFY(lookup->fail(RegistrationError::Kind::networkUnavailable));
+        else
+            QVERIFY(
+                lookup->answer(RegistrationResult{"exemplo.com.br", false, std::nullopt, std::nullopt, {}}));
+        QVERIFY(child<MessageLineWidget>(&editor, "feedback")->isVisible());
+        QVERIFY(!provider->hasFocus());
+        QVERIFY(!provider->hasSelectedText());
+        QVERIFY(button->hasFocus());
+        // The next key goes where the person left the focus, never into the provider.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_X);
+        QCOMPARE(provider->text(), QStringLiteral("Meu provedor"));
+    }
+
     void editingAndErrors()
     {
         OwnedDomain d;

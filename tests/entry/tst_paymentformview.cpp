@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -79,6 +80,27 @@ private slots:
         QCOMPARE(store->data().payments.size(), 1);
         QCOMPARE(store->data().payments.first().amount, dec("59.9"));
         QCOMPARE(store->data().domains.first().expiry, std::optional(saoPaulo(2028, 3, 10, 0)));
+    }
+
+    // In the notes Return breaks the line and Ctrl+Return records; Return in the amount records.
+    void notesKeys()
+    {
+        PaymentSheetDialog sheet(*store, add("exemplo.com.br"));
+        showActive(&sheet);
+        QTest::keyClicks(child<QLineEdit>(&sheet, "amount"), "40");
+        auto* notes = child<QPlainTextEdit>(&sheet, "notes");
+        notes->setFocus();
+        QTest::keyClicks(notes, "Fatura 123");
+        QTest::keyClick(notes, Qt::Key_Return);
+        QTest::keyClicks(notes, "Cartao final 9");
+        QCOMPARE(notes->toPlainText(), QStringLiteral("Fatura 123\nCartao final 9"));
+        QVERIFY(sheet.isVisible());
+        QVERIFY(store->data().payments.isEmpty());
+
+        QTest::keyClick(notes, Qt::Key_Return, Qt::ControlModifier);
+        QVERIFY(!sheet.isVisible());
+        QCOMPARE(store->data().payments.size(), 1);
+        QCOMPARE(store->data().payments.first().notes, QStringLiteral("Fatura 123\nCartao final 9"));
     }
 
     void escapeCancels()

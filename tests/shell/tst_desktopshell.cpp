@@ -1,4 +1,6 @@
 #include "core/LibraryStore.h"
+#include "entry/ChoosePaymentDomainView.h"
+#include "entry/PaymentSheetDialog.h"
 #include "platform/MemoryNotificationCenter.h"
 #include "shell/AppArtwork.h"
 #include "shell/FileDialog.h"
@@ -6,16 +8,19 @@
 #include "shell/LocalReminders.h"
 #include "shell/MessageDialog.h"
 #include "shell/SettingsWindow.h"
+#include "shell/WindowPlacement.h"
 #include "shell/WorkspaceWindow.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -26,6 +31,35 @@
 using Role = AlertMessage::Role;
 
 namespace {
+
+// The windows are placed on a small screen, 1024 by 700, as on a small laptop.
+const bool smallScreen = [] {
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen")
+        qputenv("QT_QPA_PLATFORM",
+                QByteArray("offscreen:configfile=") + KESTRIVANE_TEST_FIXTURES "/shell/small-screen.json");
+    return true;
+}();
+
+QRect availableArea()
+{
+    return QGuiApplication::primaryScreen()->availableGeometry();
+}
+
+// Empty when `window`'s frame is centred over `over` (or on the screen) and inside the screen.
+QString misplacement(const QWidget* window, const QRect& over)
+{
+    const QRect frame = window->frameGeometry();
+    if (!availableArea().contains(frame))
+        return QStringLiteral("%1,%2 %3x%4 leaves the screen")
+            .arg(frame.x())
+            .arg(frame.y())
+            .arg(frame.width())
+            .arg(frame.height());
+    const QPoint offset = frame.center() - over.center();
+    if (qAbs(offset.x()) > 2 || qAbs(offset.y()) > 2)
+        return QStringLiteral("off centre by %1,%2").arg(offset.x()).arg(offset.y());
+    return {};
+}
 
 AlertMessage importConfirmation()
 {
@@ -182,7 +216,8 @@ private slots:
         QTest::newRow("confirmation")
             << confirm.title << confirm.text << QStringList{confirm.title, confirm.text};
         QTest::newRow("error alert") << "Kestrivane" << sentence << QStringList{sentence};
-        QTest::newRow("short error") << "Kestrivane" << "O arquivo não contém um JSON válido."
+        QTest::newRow("short error") << "Kestrivane"
+                                     << "O arquivo não contém um JSON válido."
                                      << QStringList{"O arquivo não contém um JSON válido."};
     }
 
@@ -205,7 +240,8 @@ private slots:
                 QVERIFY2(label->width() >= DesktopMessageDialog::textWidth,
                          qPrintable(QString::number(label->width())));
                 // Wrapped, or whole on its line: never cut at the alert's edge.
-                QVERIFY(label->wordWrap() || label->fontMetrics().horizontalAdvance(label->text()) <= label->width());
+                QVERIFY(label->wordWrap() ||
+                        label->fontMetrics().horizontalAdvance(label->text()) <= label->width());
             }
             QCOMPARE(shown, lines);
             QTest::keyClick(box, Qt::Key_Escape);
@@ -261,6 +297,147 @@ private slots:
         const QPoint offset = panel.frameGeometry().center() - window.frameGeometry().center();
         QVERIFY2(qAbs(offset.x()) <= 2 && qAbs(offset.y()) <= 2,
                  qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
+    }
+
+    void placementRule_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QRect>("over");
+        QTest::addColumn<QRect>("expected");
+        const QRect over(100, 50, 800, 600);
+        QTest::newRow("centred") << QSize(400, 300) << over << QRect(300, 200, 400, 300);
+        QTest::newRow("over a window past the right edge")
+            << QSize(400, 300) << QRect(600, 50, 800, 600) << QRect(624, 200, 400, 300);
+        QTest::newRow("over a window past the bottom")
+            << QSize(400, 300) << QRect(100, 500, 800, 600) << QRect(300, 400, 400, 300);
+        QTest::newRow("over a window above the area")
+            << QSize(400, 300) << QRect(100, -500, 800, 600) << QRect(300, 0, 400, 300);
+        QTest::newRow("taller than the area keeps its title bar")
+            << QSize(400, 900) << over << QRect(300, 0, 400, 900);
+    }
+    void placementRule()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QRect, over);
+        QFETCH(QRect, expected);
+        QCOMPARE(WindowPlacement::centred(size, over, QRect(0, 0, 1024, 700)), expected);
+    }
+
+    void fittingRule_data()
+    {
+        QTest::addColumn<QSize>("wanted");
+        QTest::addColumn<QRect>("area");
+        QTest::addColumn<QSize>("expected");
+        const QRect small(0, 0, 1024, 700);
+        QTest::newRow("fits") << QSize(900, 600) << small << QSize(900, 600);
+        QTest::newRow("too tall and too wide") << QSize(1120, 760) << small << QSize(1022, 678);
+        QTest::newRow("never below its least")
+            << QSize(1120, 760) << QRect(0, 0, 800, 500) << QSize(870, 580);
+    }
+    void fittingRule()
+    {
+        QFETCH(QSize, wanted);
+        QFETCH(QRect, area);
+        QFETCH(QSize, expected);
+        QCOMPARE(WindowPlacement::fitted(wanted, QSize(870, 580), QMargins(1, 20, 1, 2), area), expected);
+    }
+
+    // Every sheet is a dialog of its window, with only a title and a close button, centred over the window.
+    void sheetsAreDialogsOfTheirWindow_data()
+    {
+        QTest::addColumn<QString>("sheet");
+        QTest::newRow("domain form") << "add";
+        QTest::newRow("batch") << "batch";
+        QTest::newRow("quick find") << "find";
+        QTest::newRow("payment chooser") << "payment";
+    }
+    void sheetsAreDialogsOfTheirWindow()
+    {
+        QFETCH(QString, sheet);
+        LibraryStore store(std::nullopt, LibraryData{}, true);
+        WorkspaceWindow window(store);
+        window.setGeometry(80, 60, 870, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QDialog* dialog = nullptr;
+        if (sheet == "add") {
+            window.presentSheet(WorkspaceSheet::add);
+            dialog = window.sheetDialog();
+        } else if (sheet == "batch") {
+            window.presentSheet(WorkspaceSheet::batch);
+            dialog = window.sheetDialog();
+        } else if (sheet == "find") {
+            window.presentSheet(WorkspaceSheet::find);
+            dialog = window.sheetDialog();
+        } else {
+            dialog = PaymentSheetDialog::present(new PaymentSheetDialog(store, &window));
+        }
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QCOMPARE(dialog->windowType(), Qt::Dialog);
+        const Qt::WindowFlags flags = dialog->windowFlags();
+        QVERIFY(flags & Qt::WindowTitleHint);
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+        QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+        QVERIFY(!(flags & Qt::WindowFullscreenButtonHint));
+        QCOMPARE(dialog->windowModality(), Qt::WindowModal);
+        QCOMPARE(dialog->windowHandle()->transientParent(), window.windowHandle());
+        QTRY_COMPARE(misplacement(dialog, window.frameGeometry()), QString());
+        dialog->reject();
+    }
+
+    // A window partly off the screen still gets its sheet whole on the screen.
+    void aSheetStaysOnTheScreen()
+    {
+        LibraryStore store(std::nullopt, LibraryData{}, true);
+        WorkspaceWindow window(store);
+        window.setGeometry(450, 380, 870, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.presentSheet(WorkspaceSheet::add);
+        QDialog* dialog = window.sheetDialog();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QTRY_VERIFY2(availableArea().contains(dialog->frameGeometry()),
+                     qPrintable(misplacement(dialog, window.frameGeometry())));
+        dialog->reject();
+    }
+
+    // The chooser's sheet grows into the taller payment form: centred again, it stays over the window.
+    void thePaymentFormIsCentredAgain()
+    {
+        LibraryStore store(std::nullopt, LibraryData{}, true);
+        for (const char* name : {"a.com.br", "b.com.br"}) {
+            OwnedDomain d;
+            d.name = QString::fromLatin1(name);
+            store.saveDomain(d);
+        }
+        WorkspaceWindow window(store);
+        window.setGeometry(80, 40, 870, 640);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        PaymentSheetDialog* sheet = PaymentSheetDialog::present(new PaymentSheetDialog(store, &window));
+        QVERIFY(QTest::qWaitForWindowExposed(sheet));
+        QTRY_COMPARE(misplacement(sheet, window.frameGeometry()), QString());
+        auto* list = sheet->findChild<QListWidget*>(QStringLiteral("domains"));
+        list->setCurrentRow(0);
+        sheet->findChild<QPushButton*>(QStringLiteral("continue"))->click();
+        QVERIFY(sheet->editor());
+        QTRY_COMPARE(sheet->size(), QSize(510, 620));
+        QTRY_COMPARE(misplacement(sheet, window.frameGeometry()), QString());
+        sheet->reject();
+    }
+
+    // The example window opens in the middle of the screen, made smaller to fit a small one.
+    void theExampleWindowFitsTheScreen()
+    {
+        KestrivaneApp app(m_dir.filePath(QStringLiteral("Biblioteca.json")));
+        QVERIFY(QTest::qWaitForWindowExposed(app.newLibraryWindow()));
+        WorkspaceWindow* example = app.showExample();
+        QVERIFY(QTest::qWaitForWindowExposed(example));
+        QTRY_COMPARE(misplacement(example, availableArea()), QString());
+        QVERIFY(example->width() < KestrivaneApp::exampleWidth);
+        QVERIFY(example->height() < KestrivaneApp::exampleHeight);
+        QCOMPARE(example->minimumSize(), QSize(870, 580));
     }
 
     void backupPanelsStartInTheDocumentsFolder()
@@ -352,10 +529,12 @@ private slots:
         QCOMPARE(tone == link, unchanged);
         // The window, the base, and the sidebar's window tinted with the text colour.
         const QColor window = palette.color(QPalette::Window), text = palette.color(QPalette::WindowText);
-        const auto tint = [&](float a, float b) { return a + (b - a) * float(AppArtwork::surfaceTint); };
-        const QColor sidebar = QColor::fromRgbF(tint(window.redF(), text.redF()),
-                                                tint(window.greenF(), text.greenF()),
-                                                tint(window.blueF(), text.blueF()));
+        const auto tint = [&](float a, float b) {
+            return a + (b - a) * float(AppArtwork::surfaceTint);
+        };
+        const QColor sidebar =
+            QColor::fromRgbF(tint(window.redF(), text.redF()), tint(window.greenF(), text.greenF()),
+                             tint(window.blueF(), text.blueF()));
         double least = 21;
         for (const QColor& background : {window, palette.color(QPalette::Base), sidebar})
             least = std::min(least, AppArtwork::contrast(tone, background));

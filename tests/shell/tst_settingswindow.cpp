@@ -3,6 +3,7 @@
 #include "shell/LocalReminders.h"
 #include "shell/SettingsWindow.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -150,11 +151,31 @@ private slots:
         QVERIFY(!button->isEnabled());
     }
 
-    void closesWithTheDesktopKey()
+    // The desktop's close key, and Escape as on every sheet, also with the focus on a control.
+    void closesWithTheDesktopKeys_data()
     {
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("close key") << QKeySequence(QKeySequence::Close) << QString();
+        QTest::newRow("Escape") << QKeySequence(Qt::Key_Escape) << QString();
+        QTest::newRow("Escape on the lead time") << QKeySequence(Qt::Key_Escape) << "leadDaysPicker";
+        QTest::newRow("Escape on the switch") << QKeySequence(Qt::Key_Escape) << "remindersSwitch";
+    }
+    void closesWithTheDesktopKeys()
+    {
+        QFETCH(QKeySequence, keys);
+        QFETCH(QString, focus);
         open(libraryPath());
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        QTest::keySequence(m_window.get(), QKeySequence::Close);
+        QApplication::setActiveWindow(m_window.get());
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QWidget* target = m_window.get();
+        if (!focus.isEmpty()) {
+            target = m_window->findChild<QWidget*>(focus);
+            target->setEnabled(true);
+            target->setFocus();
+            QVERIFY(target->hasFocus());
+        }
+        QTest::keySequence(target, keys);
         QVERIFY(m_window->isHidden());
     }
 

@@ -1,15 +1,37 @@
 #include "core/LibraryStore.h"
+#include "shell/SidebarView.h"
 #include "shell/WorkspaceMenuView.h"
 #include "shell/WorkspaceNavigation.h"
 #include "shell/WorkspaceWindow.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QDialog>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTest>
 
 namespace {
+
+// A field that claims none of its keys before the shortcuts, as a field claims Ctrl+Y on a desktop whose
+// key bindings give redo to Ctrl+Shift+Z alone (the X11 desktops; the offscreen tests follow Windows').
+class UnclaimingField : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::ShortcutOverride)
+            return QWidget::event(event);
+        return QLineEdit::event(event);
+    }
+};
 
 OwnedDomain sampleDomain()
 {
@@ -53,50 +75,57 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("keys");
+        QTest::addColumn<QStringList>("otherKeys");
         QTest::newRow("add") << "add"
                              << "Adicionar domínio…"
-                             << "Ctrl+Shift+N";
+                             << "Ctrl+Shift+N" << QStringList();
         QTest::newRow("batch") << "batch"
                                << "Adicionar em lote…"
-                               << "Ctrl+Alt+N";
+                               << "Ctrl+Alt+N" << QStringList();
         QTest::newRow("export") << "export"
                                 << "Exportar backup…"
-                                << "Ctrl+Shift+S";
+                                << "Ctrl+Shift+S" << QStringList();
         QTest::newRow("restore") << "restore"
                                  << "Importar backup…"
-                                 << "";
+                                 << "" << QStringList();
+        // The menu shows the desktop's usual keys; the keys with Alt work too, also in a text field.
         QTest::newRow("undo") << "undo"
                               << "Desfazer alteração no portfólio"
-                              << "Ctrl+Alt+Z";
+                              << "Ctrl+Z" << QStringList{"Ctrl+Alt+Z"};
         QTest::newRow("redo") << "redo"
                               << "Refazer alteração no portfólio"
-                              << "Ctrl+Alt+Shift+Z";
+                              << "Ctrl+Shift+Z" << QStringList{"Ctrl+Y", "Ctrl+Alt+Shift+Z"};
         QTest::newRow("quick find") << "quickFind"
                                     << "Busca rápida…"
-                                    << "Ctrl+K";
+                                    << "Ctrl+K" << QStringList();
         QTest::newRow("search") << "search"
                                 << "Buscar no portfólio"
-                                << "Ctrl+Alt+F";
+                                << "Ctrl+Alt+F" << QStringList();
         QTest::newRow("first page") << "section.overview"
                                     << "Visão geral"
-                                    << "Ctrl+1";
+                                    << "Ctrl+1" << QStringList();
         QTest::newRow("domains page") << "section.domains"
                                       << "Meus domínios"
-                                      << "Ctrl+2";
+                                      << "Ctrl+2" << QStringList();
         QTest::newRow("last page") << "section.review"
                                    << "Para revisar"
-                                   << "Ctrl+9";
+                                   << "Ctrl+9" << QStringList();
     }
     void titlesAndShortcuts()
     {
         QFETCH(QString, name);
         QFETCH(QString, title);
         QFETCH(QString, keys);
+        QFETCH(QStringList, otherKeys);
         Fixture f;
         QAction* action = f.command(name);
         QVERIFY(action);
         QCOMPARE(action->text(), title);
         QCOMPARE(action->shortcut(), QKeySequence(keys));
+        QStringList others;
+        for (const QKeySequence& other : action->shortcuts().mid(1))
+            others.append(other.toString());
+        QCOMPARE(others, otherKeys);
         QCOMPARE(f.commands().size(), 17);
     }
 
@@ -200,6 +229,161 @@ private slots:
         QTest::keyClick(&f.window, Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(f.window.sheet(), std::optional(WorkspaceSheet::add));
         f.window.sheetDialog()->reject();
+    }
+
+    // The library's undo and redo take the desktop's keys wherever the focus is not in an editable text;
+    // a text keeps Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y for itself, and the keys with Alt act everywhere.
+    void undoAndRedoKeys_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::addColumn<bool>("redo");
+        QTest::addColumn<bool>("acts");
+        const struct {
+            const char* name;
+            QKeySequence keys;
+            bool redo;
+        } keys[] = {{"Ctrl+Z", QKeySequence(Qt::CTRL | Qt::Key_Z), false},
+                    {"Ctrl+Shift+Z", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), true},
+                    {"Ctrl+Y", QKeySequence(Qt::CTRL | Qt::Key_Y), true},
+                    {"Ctrl+Alt+Z", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z), false},
+                    {"Ctrl+Alt+Shift+Z", QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_Z), true}};
+        const struct {
+            const char* name;
+            bool editable;
+        } focuses[] = {{"button", false},          {"read-only field", false},
+                       {"plain combo", false},     {"field", true},
+                       {"unclaiming field", true}, {"notes", true},
+                       {"spin box", true},         {"date", true},
+                       {"editable combo", true}};
+        for (const auto& focus : focuses)
+            for (const auto& key : keys) {
+                const bool alt = key.keys[0].keyboardModifiers() & Qt::AltModifier;
+                QTest::addRow("%s, %s", focus.name, key.name)
+                    << QString::fromLatin1(focus.name) << key.keys << key.redo << (alt || !focus.editable);
+            }
+    }
+    void undoAndRedoKeys()
+    {
+        QFETCH(QString, focus);
+        QFETCH(QKeySequence, keys);
+        QFETCH(bool, redo);
+        QFETCH(bool, acts);
+        Fixture f;
+        f.store.saveDomain(sampleDomain());
+        if (redo)
+            f.store.undo();
+        const qsizetype before = f.store.data().domains.size();
+
+        QWidget* target = nullptr;
+        if (focus == "button") {
+            target = new QPushButton(QStringLiteral("Botão"), &f.window);
+        } else if (focus == "read-only field") {
+            auto* field = new QLineEdit(QStringLiteral("abc"), &f.window);
+            field->setReadOnly(true);
+            target = field;
+        } else if (focus == "plain combo") {
+            auto* combo = new QComboBox(&f.window);
+            combo->addItems({"BRL", "USD"});
+            target = combo;
+        } else if (focus == "field") {
+            target = new QLineEdit(&f.window);
+        } else if (focus == "unclaiming field") {
+            target = new UnclaimingField(&f.window);
+        } else if (focus == "notes") {
+            target = new QPlainTextEdit(&f.window);
+        } else if (focus == "spin box") {
+            target = new QSpinBox(&f.window);
+        } else if (focus == "date") {
+            target = new QDateEdit(QDate(2026, 12, 14), &f.window);
+        } else {
+            auto* combo = new QComboBox(&f.window);
+            combo->setEditable(true);
+            target = combo;
+        }
+        target->move(300, 300);
+        f.window.show();
+        QApplication::setActiveWindow(&f.window);
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        target->show();
+        target->setFocus();
+        QTRY_VERIFY(target->hasFocus());
+        // A field's own undo still works: it takes back what was typed.
+        auto* field = qobject_cast<QLineEdit*>(target);
+        const bool typed = focus == "field" && !redo && !acts;
+        if (typed)
+            QTest::keyClicks(field, "abc");
+
+        QTest::keySequence(target, keys);
+        QCOMPARE(f.store.data().domains.size(), acts ? (redo ? before + 1 : before - 1) : before);
+        if (typed)
+            QCOMPARE(field->text(), QString());
+    }
+
+    // Ctrl+F reaches the page's own search field, with what was sought before selected; a page without one
+    // opens quick find.
+    void ctrlFFindsInThePage_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("domains") << "domains"
+                                 << "searchField";
+        QTest::newRow("payments") << "payments"
+                                  << "paymentSearch";
+        QTest::newRow("wishlist") << "wishlist"
+                                  << "wishFilter";
+        QTest::newRow("overview") << "overview" << QString();
+        QTest::newRow("providers") << "providers" << QString();
+        QTest::newRow("renewals") << "renewals" << QString();
+    }
+    void ctrlFFindsInThePage()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, field);
+        Fixture f;
+        OwnedDomain d = sampleDomain();
+        d.expiry = Instant::fromSecondsSinceReference(820'000'000);
+        f.store.saveDomain(d);
+        d = f.store.data().domains.first();
+        Payment p;
+        p.domainID = d.id;
+        p.domainName = d.name;
+        p.provider = d.provider;
+        p.amount = Decimal(40);
+        p.paidAt = Instant::fromSecondsSinceReference(780'000'000);
+        p.newExpiry = Instant::fromSecondsSinceReference(851'000'000);
+        f.store.recordPayment(p, d.expiry);
+        WishItem wish;
+        wish.name = QStringLiteral("ideia-nova.dev");
+        f.store.saveWish(wish);
+        f.window.showPage(*Destinations::fromRawValue(page));
+        f.window.show();
+        QApplication::setActiveWindow(&f.window);
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+
+        auto* search = field.isEmpty() ? nullptr : f.window.page()->findChild<QLineEdit*>(field);
+        if (search) {
+            // Something sought before, then the focus elsewhere on the page.
+            search->setFocus();
+            QTest::keyClicks(search, "azul");
+            f.window.sidebar()->setFocus();
+            QTRY_VERIFY(!search->hasFocus());
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+        if (search) {
+            QTRY_VERIFY(search->hasFocus());
+            QCOMPARE(search->selectedText(), QStringLiteral("azul"));
+            QVERIFY(!f.window.sheet());
+        } else {
+            QCOMPARE(f.window.sheet(), std::optional(WorkspaceSheet::find));
+            f.window.sheetDialog()->reject();
+        }
+        // From inside the field it selects again, so that typing replaces the search.
+        if (search) {
+            search->deselect();
+            QTest::keyClick(search, Qt::Key_F, Qt::ControlModifier);
+            QCOMPARE(search->selectedText(), QStringLiteral("azul"));
+        }
     }
 
     void altAndTheUnderlinedLetterOpenEachMenu_data()

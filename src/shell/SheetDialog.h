@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QDialog>
+#include <QMargins>
+
+// What every sheet is: a window-modal dialog of the window that asked for it, which the window manager
+// gives a title and a close button but no minimise or maximise button. It opens centred over that window
+// and inside the screen's available area; a sheet of fixed size whose size changes while it shows (a form
+// taking a chooser's place) is centred again.
+class SheetDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit SheetDialog(QWidget* parent = nullptr);
+
+    // Centres the window `window` over the window of `over` (over the available area without one), inside
+    // the available area of that window's screen; a resizable window is first made smaller where it would
+    // not fit, as far as its minimum size allows.
+    static void place(QWidget* window, const QWidget* over);
+    // The window manager's frame around `window`: its own once the desktop has framed it, else that of
+    // another window that shows (none before the first one).
+    static QMargins frameMargins(const QWidget* window);
+
+protected:
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+};
