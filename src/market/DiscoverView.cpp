@@ -639,7 +639,7 @@ void DiscoverView::applyColours()
 {
     const bool dark = AppArtwork::isDark(palette());
     const QColor accent = AppArtwork::accent(dark);
-    const QColor onAccent = dark ? QColor::fromRgbF(0.05f, 0.14f, 0.09f) : QColor(Qt::white);
+    const QColor onAccent = AppArtwork::onAccent(dark);
     QColor disabledFill = palette().color(QPalette::WindowText);
     disabledFill.setAlphaF(0.1f);
     const QString sheet =

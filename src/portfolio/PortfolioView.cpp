@@ -316,11 +316,8 @@ QWidget* PortfolioView::buildFilterBar()
     m_sortButton->setMenu(sortMenu);
     row->addWidget(m_sortButton);
 
-    auto* divider = new QFrame(bar);
-    divider->setFrameShape(QFrame::VLine);
-    divider->setFrameShadow(QFrame::Plain);
+    QFrame* divider = AppArtwork::divider(bar, Qt::Vertical);
     divider->setFixedHeight(17);
-    divider->setForegroundRole(QPalette::Mid);
     row->addWidget(divider);
 
     m_inspectorButton = new QToolButton(bar);

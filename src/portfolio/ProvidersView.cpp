@@ -41,7 +41,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QColor blue = DomainMark::color(blueIndex, DomainMark::isDark(palette()));
+        const QColor blue = DomainMark::color(blueIndex, AppArtwork::isDark(palette()));
         QColor fill = blue;
         fill.setAlphaF(0.09);
         painter.setPen(Qt::NoPen);

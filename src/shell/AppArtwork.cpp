@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QEvent>
 #include <QFile>
+#include <QFrame>
 #include <QHash>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -156,6 +157,20 @@ QColor ink(bool dark)
 QColor backdrop(bool dark)
 {
     return dark ? QColor::fromRgbF(0.055f, 0.086f, 0.082f) : QColor::fromRgbF(0.949f, 0.922f, 0.893f);
+}
+
+QColor onAccent(bool dark)
+{
+    return dark ? QColor::fromRgbF(0.05f, 0.14f, 0.09f) : QColor(Qt::white);
+}
+
+QFrame* divider(QWidget* parent, Qt::Orientation orientation)
+{
+    auto* line = new QFrame(parent);
+    line->setFrameShape(orientation == Qt::Horizontal ? QFrame::HLine : QFrame::VLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setForegroundRole(QPalette::Mid);
+    return line;
 }
 
 QFont scaledFont(const QFont& base, qreal points, QFont::Weight weight)

@@ -6,10 +6,10 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QString>
-
 #include <optional>
 
 class QAbstractButton;
+class QFrame;
 
 // The artwork drawn for this program, kept in the Qt resources.
 namespace AppArtwork {
@@ -43,6 +43,8 @@ bool isDark(const QPalette& palette);
 QColor accent(bool dark);
 QColor ink(bool dark);
 QColor backdrop(bool dark);
+// The label of a button filled with the accent.
+QColor onAccent(bool dark);
 // Sizes are given on the 13-point body scale of the design and follow the desktop's own body size.
 QFont scaledFont(const QFont& base, qreal points, QFont::Weight weight = QFont::Normal);
 // The desktop's serif family at a size of the design's scale.
@@ -51,6 +53,9 @@ QFont serifFont(const QFont& base, qreal points, QFont::Weight weight = QFont::N
 // Gives a button a named symbol tinted with its text colour, again whenever its own palette changes (a
 // parent hears of a change before its children's palettes are the new ones).
 void setButtonSymbol(QAbstractButton* button, const QString& name);
+
+// The thin line between the parts of a page, a panel or a sheet, in the palette's mid tone.
+QFrame* divider(QWidget* parent, Qt::Orientation orientation = Qt::Horizontal);
 
 enum class Tone { secondary, error, link };
 // Paints a label's text (or another widget's foreground) in a tone, following every palette change.
