@@ -656,7 +656,9 @@ void DiscoverView::applyColours()
         if (button->property("prominent").toBool())
             button->setStyleSheet(sheet);
     }
-    m_generate->setIcon(AppArtwork::symbol(QStringLiteral("sparkles"), onAccent));
+    // Disabled, the symbol fades with the label, off the accent.
+    m_generate->setIcon(AppArtwork::symbol(QStringLiteral("sparkles"), onAccent, std::nullopt,
+                                           AppArtwork::secondaryText(palette(), QPalette::Disabled)));
     m_barIcon->setPixmap(
         AppArtwork::symbol(QStringLiteral("square.stack.3d.up"), palette().color(QPalette::WindowText))
             .pixmap(18, 18));

@@ -69,7 +69,7 @@ void DomainMark::paint(QPainter& painter, const QRectF& frame, const QString& na
         font.setPixelSize(16);
         font.setWeight(QFont::DemiBold);
         painter.setFont(font);
-        painter.setPen(tone);
+        painter.setPen(onSelection ? tone : AppArtwork::readableOnTint(tone, fillOpacity, palette));
         painter.drawText(frame, Qt::AlignCenter, letter);
     }
     painter.restore();

@@ -48,7 +48,8 @@ protected:
         painter.setBrush(fill);
         painter.drawPath(ContentCardWidget::continuousRect(QRectF(rect()), 10));
         const int symbol = 22;
-        AppArtwork::symbol(QStringLiteral("server.rack"), blue)
+        AppArtwork::symbol(QStringLiteral("server.rack"),
+                           AppArtwork::readableOnTint(blue, fill.alphaF(), palette()))
             .paint(&painter, QRect((side - symbol) / 2, (side - symbol) / 2, symbol, symbol));
     }
 };
