@@ -90,11 +90,6 @@ QString rgba(QColor c)
 
 } // namespace
 
-QColor BriefReadingPanel::accent(bool dark)
-{
-    return dark ? QColor::fromRgbF(0.57f, 0.85f, 0.69f) : QColor::fromRgbF(0.13f, 0.39f, 0.28f);
-}
-
 BriefReadingPanel::BriefReadingPanel(BriefReading::Inputs inputs, std::function<void()> openExample,
                                      QWidget* parent)
     : QWidget(parent), m_reading(std::move(inputs)), m_openExample(std::move(openExample))
@@ -262,14 +257,13 @@ void BriefReadingPanel::setInputs(BriefReading::Inputs inputs)
 
 bool BriefReadingPanel::isDark() const
 {
-    // Qt 6.4 has no colour-scheme setting: the window colour tells.
-    return palette().color(QPalette::Window).lightness() < 128;
+    return AppArtwork::isDark(palette());
 }
 
 void BriefReadingPanel::applyStyle()
 {
     const bool dark = isDark();
-    const QColor tint = accent(dark);
+    const QColor tint = AppArtwork::accent(dark);
     const QColor secondary = palette().color(QPalette::PlaceholderText);
     const QFont body = QWidget::font();
 
@@ -325,7 +319,7 @@ void BriefReadingPanel::applyStyle()
     track.setAlphaF(0.07f);
     QColor hover = palette().color(QPalette::WindowText);
     hover.setAlphaF(0.12f);
-    const QColor onAccent = dark ? QColor(0x14, 0x1f, 0x19) : QColor(Qt::white);
+    const QColor onAccent = AppArtwork::onAccent(dark);
     const QString text = palette().color(QPalette::WindowText).name();
     // Each sheet sits on the widgets it styles: a widget under a style sheet is left out when its parent's
     // palette changes, so one on the whole panel kept its texts in the old colours after a switch between
@@ -340,11 +334,12 @@ void BriefReadingPanel::applyStyle()
     m_unavailable->setStyleSheet(plainButton.arg(secondary.name()) +
                                  QStringLiteral("QPushButton:hover { color: %1; }").arg(text));
     m_segments->setStyleSheet(
-        QStringLiteral("QWidget#briefSubjects { background: %1; border-radius: 7px; }"
-                       "QWidget#briefSubjects QToolButton { border: none; border-radius: 5px; padding: 3px 11px;"
-                       " background: transparent; color: %2; }"
-                       "QWidget#briefSubjects QToolButton:hover:!checked { background: %3; }"
-                       "QWidget#briefSubjects QToolButton:checked { background: %4; color: %5; }")
+        QStringLiteral(
+            "QWidget#briefSubjects { background: %1; border-radius: 7px; }"
+            "QWidget#briefSubjects QToolButton { border: none; border-radius: 5px; padding: 3px 11px;"
+            " background: transparent; color: %2; }"
+            "QWidget#briefSubjects QToolButton:hover:!checked { background: %3; }"
+            "QWidget#briefSubjects QToolButton:checked { background: %4; color: %5; }")
             .arg(rgba(track), text, rgba(hover), tint.name(), onAccent.name()));
     for (QAbstractButton* b : m_segmentGroup->buttons())
         b->setFont(callout);
@@ -521,10 +516,7 @@ void BriefReadingPanel::showFacts()
     m_factsTitle = new QLabel(popover);
     m_factsTitle->setObjectName(QStringLiteral("briefFactsTitle"));
     m_factsTitle->setFont(scaled(QWidget::font(), 13, QFont::Bold));
-    auto* divider = new QFrame(popover);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Plain);
-    divider->setForegroundRole(QPalette::Mid);
+    QFrame* divider = AppArtwork::divider(popover);
     auto* scroll = new QScrollArea(popover);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);

@@ -31,9 +31,6 @@ public:
     void setInputs(BriefReading::Inputs inputs);
     BriefReading& reading() { return m_reading; }
 
-    // The accent of the panel in the light or the dark appearance.
-    static QColor accent(bool dark);
-
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;

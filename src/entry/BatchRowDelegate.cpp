@@ -28,12 +28,6 @@ QFont sectionFont(QFont font)
     return font;
 }
 
-QColor markGreen(const QPalette& palette)
-{
-    const bool dark = palette.color(QPalette::Base).lightness() < 128;
-    return dark ? QColor(0x30, 0xd1, 0x58) : QColor(0x1f, 0x9d, 0x45);
-}
-
 } // namespace
 
 QRect BatchRowDelegate::checkRect(const QRect& row)
@@ -103,7 +97,14 @@ void BatchRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     check.state |= index.data(Qt::CheckStateRole).value<Qt::CheckState>() == Qt::Checked ? QStyle::State_On
                                                                                          : QStyle::State_Off;
     check.palette = palette;
+    if (!checkable) {
+        // A box that cannot be ticked is drawn as a disabled one, and faded, since some desktop palettes
+        // give a disabled box the colours of an enabled one.
+        check.palette.setCurrentColorGroup(QPalette::Disabled);
+        painter->setOpacity(0.4);
+    }
     style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &check, painter, option.widget);
+    painter->setOpacity(1);
 
     const int left = check.rect.right() + gap;
     const int right = markRect(row).left() - gap;
@@ -129,8 +130,8 @@ void BatchRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     // A row being asked shows the view's busy indicator in place of its mark.
     if (index.data(RegistrationBatchModel::markRole).toBool() &&
         !index.data(RegistrationBatchModel::busyRole).toBool()) {
-        const QColor tint =
-            selectedRow ? palette.color(group, QPalette::HighlightedText) : markGreen(palette);
+        const QColor tint = selectedRow ? palette.color(group, QPalette::HighlightedText)
+                                        : AppArtwork::positive(palette, group);
         AppArtwork::symbol(QStringLiteral("checkmark.circle.fill"), tint).paint(painter, markRect(row));
     }
     painter->restore();

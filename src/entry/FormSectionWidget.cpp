@@ -1,6 +1,7 @@
 #include "entry/FormSectionWidget.h"
 
 #include "entry/MessageLineWidget.h"
+#include "shell/AppArtwork.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -104,15 +105,6 @@ void FormSectionWidget::alignLabels(const QList<FormSectionWidget*>& sections)
         label->setMinimumWidth(width);
 }
 
-QFrame* FormSectionWidget::divider(QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setForegroundRole(QPalette::Mid);
-    return line;
-}
-
 QVBoxLayout* FormSectionWidget::addSectionColumn(QVBoxLayout* sheetColumn, QWidget* sheet,
                                                  const QMargins& margins)
 {
@@ -148,7 +140,7 @@ FormSectionWidget::ButtonRow FormSectionWidget::addButtonRow(QVBoxLayout* sheetC
                                                              const QMargins& margins,
                                                              const QString& primaryText)
 {
-    sheetColumn->addWidget(divider(sheet));
+    sheetColumn->addWidget(AppArtwork::divider(sheet));
     ButtonRow parts;
     parts.row = new QHBoxLayout;
     parts.row->setContentsMargins(margins);

@@ -7,7 +7,6 @@ class QFormLayout;
 class QHBoxLayout;
 class QPushButton;
 class QVBoxLayout;
-class QFrame;
 class QLabel;
 
 // One section of an entry form: an optional heading over a rounded group of labelled rows.
@@ -25,9 +24,6 @@ public:
 
     // Gives the label columns of these sections one width, so their fields line up.
     static void alignLabels(const QList<FormSectionWidget*>& sections);
-
-    // The thin line between a sheet's head, form and buttons.
-    static QFrame* divider(QWidget* parent);
 
     // The parts an entry sheet stacks under its head, in its column: the scrolling column the sections
     // go into; the red line under the form in its padded box (hidden until used); the divider and the

@@ -8,6 +8,7 @@
 #include "entry/PaymentEditorModel.h"
 #include "entry/RegistrationLookupSeam.h"
 #include "entry/SheetHeaderWidget.h"
+#include "shell/AppArtwork.h"
 #include "shell/MessageDialog.h"
 #include "shell/PortfolioFormat.h"
 #include "shell/ProviderPortalLink.h"
@@ -99,7 +100,7 @@ void PaymentEditor::build(LibraryStore& store)
     header->setSubtitle(m.domainName());
     headerBox->addWidget(header);
     column->addLayout(headerBox);
-    column->addWidget(FormSectionWidget::divider(this));
+    column->addWidget(AppArtwork::divider(this));
 
     QVBoxLayout* sections = FormSectionWidget::addSectionColumn(column, this, QMargins(20, 14, 20, 12));
     QWidget* content = sections->parentWidget();

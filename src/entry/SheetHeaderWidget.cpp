@@ -58,7 +58,7 @@ void SheetHeaderWidget::changeEvent(QEvent* event)
 void SheetHeaderWidget::applyPalette()
 {
     m_symbol->setPixmap(
-        AppArtwork::symbol(m_symbolName, palette().color(QPalette::Highlight)).pixmap(m_side, m_side));
+        AppArtwork::symbol(m_symbolName, AppArtwork::highlightText(palette())).pixmap(m_side, m_side));
     if (m_subtitle) {
         QPalette p = m_subtitle->palette();
         p.setColor(QPalette::WindowText, FormSectionWidget::secondaryColour(this));

@@ -15,11 +15,6 @@ constexpr int padding = 6;
 constexpr int spacing = 14;
 constexpr int checkSide = 22;
 
-// A green that reads on both light and dark rows.
-QColor paidGreen(const QPalette& palette)
-{
-    return palette.color(QPalette::Base).lightness() < 128 ? QColor(48, 209, 88) : QColor(36, 138, 61);
-}
 } // namespace
 
 QRect PaymentRowDelegate::editButton(const QStyleOptionViewItem& option) const
@@ -51,7 +46,8 @@ void PaymentRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& ba
 
     painter->save();
     const QRect r = option.rect.adjusted(10, padding, -10, -padding);
-    AppArtwork::symbol(QStringLiteral("checkmark.circle.fill"), selected ? text : paidGreen(palette))
+    AppArtwork::symbol(QStringLiteral("checkmark.circle.fill"),
+                       selected ? text : AppArtwork::positive(palette))
         .paint(painter, QRect(r.left(), r.center().y() - checkSide / 2, checkSide, checkSide));
 
     const QRect button = editButton(option);

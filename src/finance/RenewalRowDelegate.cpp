@@ -95,7 +95,7 @@ void RenewalRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& ba
     const QVariant expiry = index.data(RenewalAgendaModel::ExpiryRole);
     const bool overdue = index.data(RenewalAgendaModel::OverdueRole).toBool();
     if (expiry.isValid()) {
-        const QColor tone = selected ? text : overdue ? error : palette.color(QPalette::Highlight);
+        const QColor tone = selected ? text : overdue ? error : AppArtwork::highlightText(palette);
         const QFont monthFont = scaled(option.font, 0.75, QFont::DemiBold);
         const QFont dayFont = scaled(option.font, 1.5, QFont::DemiBold);
         const int monthHeight = QFontMetrics(monthFont).height();

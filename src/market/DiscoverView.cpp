@@ -639,7 +639,7 @@ void DiscoverView::applyColours()
 {
     const bool dark = AppArtwork::isDark(palette());
     const QColor accent = AppArtwork::accent(dark);
-    const QColor onAccent = dark ? QColor::fromRgbF(0.05f, 0.14f, 0.09f) : QColor(Qt::white);
+    const QColor onAccent = AppArtwork::onAccent(dark);
     QColor disabledFill = palette().color(QPalette::WindowText);
     disabledFill.setAlphaF(0.1f);
     const QString sheet =
@@ -656,7 +656,9 @@ void DiscoverView::applyColours()
         if (button->property("prominent").toBool())
             button->setStyleSheet(sheet);
     }
-    m_generate->setIcon(AppArtwork::symbol(QStringLiteral("sparkles"), onAccent));
+    // Disabled, the symbol fades with the label, off the accent.
+    m_generate->setIcon(AppArtwork::symbol(QStringLiteral("sparkles"), onAccent, std::nullopt,
+                                           AppArtwork::secondaryText(palette(), QPalette::Disabled)));
     m_barIcon->setPixmap(
         AppArtwork::symbol(QStringLiteral("square.stack.3d.up"), palette().color(QPalette::WindowText))
             .pixmap(18, 18));

@@ -2,7 +2,6 @@
 
 #include "entry/BusyIndicatorWidget.h"
 #include "market/MarketPriceRefresh.h"
-#include "overview/OverviewStyle.h"
 #include "shell/AppArtwork.h"
 
 #include <QEvent>
@@ -28,7 +27,7 @@ MarketPriceRefreshView::MarketPriceRefreshView(LibraryStore& store, const QSet<Q
     row->setSpacing(12);
     auto* statusColumn = new QVBoxLayout;
     statusColumn->setSpacing(3);
-    const QFont callout = OverviewStyle::scaled(font(), 12);
+    const QFont callout = AppArtwork::scaledFont(font(), 12);
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("refreshStatus"));
     m_status->setTextFormat(Qt::PlainText);
@@ -38,7 +37,7 @@ MarketPriceRefreshView::MarketPriceRefreshView(LibraryStore& store, const QSet<Q
     m_scope->setObjectName(QStringLiteral("refreshScope"));
     m_scope->setTextFormat(Qt::PlainText);
     m_scope->setWordWrap(true);
-    m_scope->setFont(OverviewStyle::scaled(font(), 10));
+    m_scope->setFont(AppArtwork::scaledFont(font(), 10));
     AppArtwork::setTone(m_scope, AppArtwork::Tone::secondary);
     statusColumn->addWidget(m_scope);
     row->addLayout(statusColumn, 1);

@@ -1,7 +1,6 @@
 #include "market/QuoteConfirmationLabelWidget.h"
 
 #include "market/QuoteConfirmationLabel.h"
-#include "overview/OverviewStyle.h"
 #include "shell/AppArtwork.h"
 
 QuoteConfirmationLabelWidget::QuoteConfirmationLabelWidget(const PriceQuote& quote, QWidget* parent)
@@ -9,7 +8,7 @@ QuoteConfirmationLabelWidget::QuoteConfirmationLabelWidget(const PriceQuote& quo
 {
     setObjectName(QStringLiteral("quoteConfirmation"));
     setTextFormat(Qt::PlainText);
-    setFont(OverviewStyle::scaled(font(), 10));
+    setFont(AppArtwork::scaledFont(font(), 10));
     AppArtwork::setTone(this, AppArtwork::Tone::secondary);
     setQuote(quote);
 }

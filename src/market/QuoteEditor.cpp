@@ -5,7 +5,6 @@
 #include "entry/BusyIndicatorWidget.h"
 #include "entry/FormSectionWidget.h"
 #include "entry/MessageLineWidget.h"
-#include "overview/OverviewStyle.h"
 #include "shell/AppArtwork.h"
 
 #include <QAbstractItemView>
@@ -66,7 +65,7 @@ QuoteEditor::QuoteEditor(LibraryStore& store, const QString& tld, QWidget* paren
     setObjectName(QStringLiteral("quoteEditor"));
     setWindowTitle(QStringLiteral("Adicionar preço manual"));
     setFixedSize(sheetSize);
-    const QFont callout = OverviewStyle::scaled(font(), 12);
+    const QFont callout = AppArtwork::scaledFont(font(), 12);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -78,7 +77,7 @@ QuoteEditor::QuoteEditor(LibraryStore& store, const QString& tld, QWidget* paren
     header->setSpacing(4);
     QLabel* title = textLabel("editorTitle", this);
     title->setText(QStringLiteral("Adicionar preço manual"));
-    title->setFont(OverviewStyle::scaled(font(), 17, QFont::Bold));
+    title->setFont(AppArtwork::scaledFont(font(), 17, QFont::Bold));
     header->addWidget(title);
     QLabel* subtitle = textLabel("editorSubtitle", this);
     subtitle->setText(m_model->subtitle());
@@ -146,7 +145,7 @@ QuoteEditor::QuoteEditor(LibraryStore& store, const QString& tld, QWidget* paren
     AppArtwork::setTone(m_note, AppArtwork::Tone::secondary);
     found->addWidget(m_note);
     m_preview = textLabel("readPreview", m_found);
-    m_preview->setFont(OverviewStyle::scaled(font(), 12, QFont::Medium));
+    m_preview->setFont(AppArtwork::scaledFont(font(), 12, QFont::Medium));
     m_preview->setTextInteractionFlags(Qt::TextSelectableByMouse);
     found->addWidget(m_preview);
     m_replace = new QPushButton(QStringLiteral("Substituir pelos dados do link"), m_found);
@@ -311,7 +310,7 @@ QLabel* QuoteEditor::heading(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
-    label->setFont(OverviewStyle::scaled(font(), 13, QFont::DemiBold));
+    label->setFont(AppArtwork::scaledFont(font(), 13, QFont::DemiBold));
     return label;
 }
 
@@ -402,7 +401,7 @@ void QuoteEditor::renderEvidence(const QStringList& excerpts)
     for (const QString& excerpt : excerpts) {
         QLabel* label = textLabel("excerpt", m_evidence);
         label->setText(excerpt);
-        label->setFont(OverviewStyle::scaled(font(), 12));
+        label->setFont(AppArtwork::scaledFont(font(), 12));
         label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         m_evidenceColumn->addWidget(label);
     }

@@ -2,7 +2,6 @@
 
 #include "core/LibraryStore.h"
 #include "core/MarketOffers.h"
-#include "overview/OverviewStyle.h"
 #include "portfolio/ContentCardWidget.h"
 #include "shell/AppArtwork.h"
 #include "shell/MessageDialog.h"
@@ -62,7 +61,7 @@ QuoteHistorySheet::QuoteHistorySheet(LibraryStore& store, const PriceQuote& quot
     column->setSpacing(14);
 
     QLabel* title = plainLabel(QStringLiteral("Histórico de preços"), "historyTitle", this);
-    title->setFont(OverviewStyle::scaled(font(), 17, QFont::Bold));
+    title->setFont(AppArtwork::scaledFont(font(), 17, QFont::Bold));
     column->addWidget(title);
     QLabel* header = plainLabel(m_history.header(), "historySeries", this);
     AppArtwork::setTone(header, AppArtwork::Tone::secondary);
@@ -150,7 +149,7 @@ void QuoteHistorySheet::render()
         auto* top = new QHBoxLayout;
         top->setSpacing(8);
         QLabel* date = plainLabel(PortfolioFormat::observedDateLabel(record), "historyDate", row);
-        date->setFont(OverviewStyle::scaled(font(), 13, QFont::DemiBold));
+        date->setFont(AppArtwork::scaledFont(font(), 13, QFont::DemiBold));
         // Rows with and without the trash button keep one height.
         date->setMinimumHeight(trashSide);
         top->addWidget(date);
@@ -185,7 +184,7 @@ void QuoteHistorySheet::render()
         lines->addLayout(top);
         lines->addWidget(plainLabel(QuoteHistory::prices(record), "historyPrices", row));
         QLabel* origin = plainLabel(MarketData::sourceLabel(record), "historyOrigin", row);
-        origin->setFont(OverviewStyle::scaled(font(), 10));
+        origin->setFont(AppArtwork::scaledFont(font(), 10));
         AppArtwork::setTone(origin, AppArtwork::Tone::secondary);
         lines->addWidget(origin);
         m_rows->addWidget(row);

@@ -161,7 +161,7 @@ void WishRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& base,
     }
     const QColor text = palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
     const QColor faint = selected ? text : AppArtwork::secondaryText(palette, group);
-    const QColor accent = selected ? text : palette.color(group, QPalette::Highlight);
+    const QColor accent = selected ? text : AppArtwork::highlightText(palette, group);
 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);

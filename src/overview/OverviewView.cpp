@@ -69,7 +69,7 @@ protected:
     {
         QPainter painter(this);
         const bool dark = darkPalette(palette());
-        painter.fillRect(rect(), OverviewStyle::backdrop(dark));
+        painter.fillRect(rect(), AppArtwork::backdrop(dark));
         const QImage& picture = dark ? AtlasStyle::darkImage() : AtlasStyle::lightImage();
         if (picture.isNull())
             return;
@@ -132,9 +132,9 @@ protected:
         painter.setOpacity(isDown() ? 0.85 : 1.0);
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(OverviewStyle::accent(dark));
+        painter.setBrush(AppArtwork::accent(dark));
         painter.drawRoundedRect(r, r.height() / 2, r.height() / 2);
-        const QColor label = OverviewStyle::solidActionLabel(dark);
+        const QColor label = AppArtwork::onAccent(dark);
         const QFontMetrics metrics(font());
         const int icon = metrics.height() - 2;
         const int textWidth = metrics.horizontalAdvance(text());
@@ -430,18 +430,18 @@ OverviewView::FollowUpRow OverviewView::makeFollowUpRow(qsizetype index)
     row.title = passive(new QLabel(row.button));
     row.title->setTextFormat(Qt::PlainText);
     row.title->setWordWrap(true);
-    row.title->setFont(OverviewStyle::scaled(font(), 14, QFont::DemiBold));
+    row.title->setFont(AppArtwork::scaledFont(font(), 14, QFont::DemiBold));
     row.detail = passive(new QLabel(row.button));
     row.detail->setTextFormat(Qt::PlainText);
     row.detail->setWordWrap(true);
-    row.detail->setFont(OverviewStyle::scaled(font(), 12));
+    row.detail->setFont(AppArtwork::scaledFont(font(), 12));
     AppArtwork::setTone(row.detail, AppArtwork::Tone::secondary);
     texts->addWidget(row.title);
     texts->addWidget(row.detail);
     layout->addLayout(texts, 1);
     layout->addSpacing(12);
     auto* chevron = passive(new QLabel(row.button));
-    const int small = QFontMetrics(OverviewStyle::scaled(font(), 10)).height() - 2;
+    const int small = QFontMetrics(AppArtwork::scaledFont(font(), 10)).height() - 2;
     chevron->setPixmap(
         AppArtwork::symbol(QStringLiteral("chevron.right"), AppArtwork::secondaryText(palette()))
             .pixmap(QSize(small, small), devicePixelRatioF()));
@@ -456,10 +456,7 @@ OverviewView::FollowUpRow OverviewView::makeFollowUpRow(qsizetype index)
         open(target);
     });
     m_followUpRows->addWidget(row.button);
-    row.divider = new QFrame(m_followUp);
-    row.divider->setFrameShape(QFrame::HLine);
-    row.divider->setFrameShadow(QFrame::Plain);
-    row.divider->setForegroundRole(QPalette::Mid);
+    row.divider = AppArtwork::divider(m_followUp);
     m_followUpRows->addWidget(row.divider);
     return row;
 }
@@ -471,8 +468,8 @@ void OverviewView::fillFollowUpRow(FollowUpRow& row, const BriefInsight& insight
     setSpokenName(row.button, insight.title + QStringLiteral(". ") + insight.detail);
     if (row.symbolName != insight.symbol || row.symbol->pixmap().isNull()) {
         row.symbolName = insight.symbol;
-        const int side = QFontMetrics(OverviewStyle::scaled(font(), 18)).height() - 4;
-        row.symbol->setPixmap(AppArtwork::symbol(insight.symbol, OverviewStyle::accent(isDark()))
+        const int side = QFontMetrics(AppArtwork::scaledFont(font(), 18)).height() - 4;
+        row.symbol->setPixmap(AppArtwork::symbol(insight.symbol, AppArtwork::accent(isDark()))
                                   .pixmap(QSize(side, side), devicePixelRatioF()));
     }
     // Equal texts are not set again by the labels.
@@ -524,33 +521,33 @@ void OverviewView::applyStyle()
     m_content->setPalette(background);
     m_scroll->viewport()->setPalette(background);
 
-    const QColor ink = OverviewStyle::ink(dark);
+    const QColor ink = AppArtwork::ink(dark);
     QColor dateInk = ink;
     dateInk.setAlphaF(0.76f);
     setTextColor(m_date, dateInk);
     for (QWidget* w : {static_cast<QWidget*>(m_title), static_cast<QWidget*>(m_countsText),
                        static_cast<QWidget*>(m_sentence), static_cast<QWidget*>(m_addBatch)})
         setTextColor(w, ink);
-    QFont date = OverviewStyle::scaled(font(), 10, QFont::Bold);
+    QFont date = AppArtwork::scaledFont(font(), 10, QFont::Bold);
     date.setLetterSpacing(QFont::AbsoluteSpacing, 1.35);
     m_date->setFont(date);
     m_countsText->setFont(font());
     m_counts->setFixedSize(m_counts->layout()->sizeHint());
-    const int arrow = QFontMetrics(OverviewStyle::scaled(font(), 11, QFont::DemiBold)).height();
+    const int arrow = QFontMetrics(AppArtwork::scaledFont(font(), 11, QFont::DemiBold)).height();
     m_countsArrow->setPixmap(AppArtwork::symbol(QStringLiteral("arrow.right"), ink)
                                  .pixmap(QSize(arrow, arrow), devicePixelRatioF()));
-    const QFont action = OverviewStyle::scaled(font(), 12, QFont::DemiBold);
+    const QFont action = AppArtwork::scaledFont(font(), 12, QFont::DemiBold);
     m_review->setFont(action);
     m_add->setFont(action);
     QFont link = font();
     link.setUnderline(false);
     m_addBatch->setFont(link);
 
-    QFont heading = OverviewStyle::scaled(font(), 19, QFont::DemiBold);
+    QFont heading = AppArtwork::scaledFont(font(), 19, QFont::DemiBold);
     heading.setLetterSpacing(QFont::AbsoluteSpacing, -0.5);
     m_followUpTitle->setFont(heading);
-    m_agenda->setFont(OverviewStyle::scaled(font(), 12));
-    setTextColor(m_agenda, OverviewStyle::accent(dark));
+    m_agenda->setFont(AppArtwork::scaledFont(font(), 12));
+    setTextColor(m_agenda, AppArtwork::accent(dark));
 }
 
 void OverviewView::applySizes()
@@ -571,7 +568,7 @@ void OverviewView::applySizes()
     title.setPointSizeF(font().pointSizeF() * s.titleSize / 13.0);
     title.setLetterSpacing(QFont::AbsoluteSpacing, s.titleTracking);
     m_title->setFont(title);
-    m_sentence->setFont(OverviewStyle::scaled(font(), s.sentenceSize));
+    m_sentence->setFont(AppArtwork::scaledFont(font(), s.sentenceSize));
     m_sentence->setMaximumWidth(s.sentenceWidth);
     m_columnLayout->setContentsMargins(s.padding, 25, s.padding, 32);
     m_band->update();

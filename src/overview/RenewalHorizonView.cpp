@@ -1,6 +1,5 @@
 #include "overview/RenewalHorizonView.h"
 
-#include "overview/OverviewStyle.h"
 #include "shell/AppArtwork.h"
 
 #include <QAbstractButton>
@@ -66,16 +65,15 @@ protected:
         const bool dark = m_view->isDark();
         const double bar = RenewalHorizon::barHeight(m_count, m_maximum);
         const QRectF rect(0, height() - bar, width(), bar);
-        painter.fillRect(rect,
-                         m_view->isActive(m_start) ? OverviewStyle::ink(dark) : OverviewStyle::accent(dark));
-        QFont number = OverviewStyle::scaled(font(), 10, QFont::DemiBold);
+        painter.fillRect(rect, m_view->isActive(m_start) ? AppArtwork::ink(dark) : AppArtwork::accent(dark));
+        QFont number = AppArtwork::scaledFont(font(), 10, QFont::DemiBold);
         painter.setFont(number);
-        painter.setPen(OverviewStyle::accent(dark));
+        painter.setPen(AppArtwork::accent(dark));
         const QFontMetricsF metrics(number);
         const QRectF label(0, rect.top() - 3 - metrics.height(), width(), metrics.height());
         painter.drawText(label, Qt::AlignHCenter | Qt::AlignBottom, QString::number(m_count));
         if (hasFocus()) {
-            QPen pen(OverviewStyle::accent(dark));
+            QPen pen(AppArtwork::accent(dark));
             pen.setWidthF(1.5);
             painter.setPen(pen);
             painter.drawRect(rect.adjusted(0.75, 0.75, -0.75, -0.75));
@@ -297,11 +295,11 @@ void RenewalHorizonView::changeEvent(QEvent* event)
 
 void RenewalHorizonView::applyStyle()
 {
-    QFont title = OverviewStyle::scaled(font(), 19, QFont::DemiBold);
+    QFont title = AppArtwork::scaledFont(font(), 19, QFont::DemiBold);
     title.setLetterSpacing(QFont::AbsoluteSpacing, -0.5);
     m_title->setFont(title);
-    m_span->setFont(OverviewStyle::scaled(font(), 12, QFont::Medium));
-    const QFont caption = OverviewStyle::scaled(font(), 10);
+    m_span->setFont(AppArtwork::scaledFont(font(), 12, QFont::Medium));
+    const QFont caption = AppArtwork::scaledFont(font(), 10);
     for (QLabel* label : {m_firstDate, m_lastDate, m_summary})
         label->setFont(caption);
 }
@@ -367,14 +365,10 @@ QFrame* RenewalHorizonView::weekDetails(const HorizonWeek& week, const QString& 
 
     auto* heading = new QLabel(range, popover);
     heading->setObjectName(QStringLiteral("horizon-week-range"));
-    heading->setFont(OverviewStyle::scaled(font(), 13, QFont::DemiBold));
+    heading->setFont(AppArtwork::scaledFont(font(), 13, QFont::DemiBold));
     heading->setWordWrap(true);
     layout->addWidget(heading);
-    auto* divider = new QFrame(popover);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Plain);
-    divider->setForegroundRole(QPalette::Mid);
-    layout->addWidget(divider);
+    layout->addWidget(AppArtwork::divider(popover));
 
     auto* scroll = new QScrollArea(popover);
     scroll->setObjectName(QStringLiteral("horizon-week-list"));
@@ -387,14 +381,14 @@ QFrame* RenewalHorizonView::weekDetails(const HorizonWeek& week, const QString& 
     auto* rows = new QVBoxLayout(list);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(12);
-    const QFont callout = OverviewStyle::scaled(font(), 12);
+    const QFont callout = AppArtwork::scaledFont(font(), 12);
     for (const OwnedDomain& domain : week.domains) {
         auto* row = new QWidget(list);
         auto* lines = new QVBoxLayout(row);
         lines->setContentsMargins(0, 0, 0, 0);
         lines->setSpacing(3);
         auto* name = new QLabel(domain.name, row);
-        name->setFont(OverviewStyle::scaled(font(), 13, QFont::DemiBold));
+        name->setFont(AppArtwork::scaledFont(font(), 13, QFont::DemiBold));
         name->setWordWrap(true);
         name->setTextInteractionFlags(Qt::TextSelectableByMouse);
         lines->addWidget(name);

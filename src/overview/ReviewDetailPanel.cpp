@@ -2,7 +2,6 @@
 
 #include "overview/OverviewStyle.h"
 #include "portfolio/ContentCardWidget.h"
-#include "portfolio/DomainMark.h"
 #include "shell/AppArtwork.h"
 #include "shell/ProviderPortalLink.h"
 
@@ -26,7 +25,7 @@ namespace {
 
 QFont callout(const QFont& base, QFont::Weight weight = QFont::Normal)
 {
-    return OverviewStyle::scaled(base, 12, weight);
+    return AppArtwork::scaledFont(base, 12, weight);
 }
 
 QString withShortcut(const QString& text, const QKeySequence& keys)
@@ -63,13 +62,13 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const bool dark = DomainMark::isDark(palette());
+        const bool dark = AppArtwork::isDark(palette());
         painter.setOpacity(isDown() ? 0.84 : 1.0);
         const QRectF plate = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(OverviewStyle::accent(dark));
+        painter.setBrush(AppArtwork::accent(dark));
         painter.drawPath(ContentCardWidget::continuousRect(plate, radius));
-        const QColor label = OverviewStyle::primaryLabel(dark);
+        const QColor label = AppArtwork::onAccent(dark);
         const QFontMetrics metrics(font());
         int x = horizontal;
         if (!m_symbol.isEmpty()) {
@@ -139,15 +138,6 @@ protected:
             fitHeight();
     }
 };
-
-QFrame* divider(QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setForegroundRole(QPalette::Mid);
-    return line;
-}
 
 QLabel* selectable(QWidget* parent)
 {
@@ -224,7 +214,7 @@ ReviewDetailPanel::ReviewDetailPanel(LibraryStore& store, QWidget* parent)
     AppArtwork::setTone(m_explanation, AppArtwork::Tone::secondary);
     heading->addWidget(m_explanation);
     m_column->addLayout(heading);
-    m_column->addWidget(divider(m_content));
+    m_column->addWidget(AppArtwork::divider(m_content));
 
     m_grid = new QGridLayout;
     m_grid->setHorizontalSpacing(17);
@@ -253,7 +243,7 @@ ReviewDetailPanel::ReviewDetailPanel(LibraryStore& store, QWidget* parent)
     m_dashboardRow = new QHBoxLayout(m_dashboard);
     m_dashboardRow->setContentsMargins(0, 0, 0, 0);
     m_column->addWidget(m_dashboard);
-    m_column->addWidget(divider(m_content));
+    m_column->addWidget(AppArtwork::divider(m_content));
 
     m_actions = new QWidget(m_content);
     m_actions->setObjectName(QStringLiteral("review-actions"));
@@ -416,7 +406,7 @@ void ReviewDetailPanel::changeEvent(QEvent* event)
 
 void ReviewDetailPanel::applyStyle()
 {
-    const bool dark = DomainMark::isDark(palette());
+    const bool dark = AppArtwork::isDark(palette());
     m_reasonTitle->setFont(callout(font(), QFont::DemiBold));
     QFont name = font();
     name.setPointSizeF(font().pointSizeF() * 24.0 / 13.0);
@@ -435,7 +425,7 @@ void ReviewDetailPanel::applyStyle()
 
     const ReviewReason reason = m_item ? m_item->reason : ReviewReason::missingDate;
     const QColor tint =
-        reason == ReviewReason::pastDate ? OverviewStyle::caution(dark) : OverviewStyle::accent(dark);
+        reason == ReviewReason::pastDate ? OverviewStyle::caution(dark) : AppArtwork::accent(dark);
     const int side = QFontMetrics(m_reasonTitle->font()).height();
     m_reasonSymbol->setPixmap(AppArtwork::symbol(ReviewReasonText::symbol(reason), tint)
                                   .pixmap(QSize(side, side), devicePixelRatioF()));

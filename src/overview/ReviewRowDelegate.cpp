@@ -1,6 +1,5 @@
 #include "overview/ReviewRowDelegate.h"
 
-#include "overview/OverviewStyle.h"
 #include "overview/ReviewListModel.h"
 #include "portfolio/ContentCardWidget.h"
 #include "shell/AppArtwork.h"
@@ -12,12 +11,12 @@ namespace {
 
 QFont nameFont(const QFont& base)
 {
-    return OverviewStyle::scaled(base, 13, QFont::Medium);
+    return AppArtwork::scaledFont(base, 13, QFont::Medium);
 }
 
 QFont captionFont(const QFont& base, QFont::Weight weight = QFont::Normal)
 {
-    return OverviewStyle::scaled(base, 10, weight);
+    return AppArtwork::scaledFont(base, 10, weight);
 }
 
 } // namespace

@@ -7,7 +7,6 @@
 #include "overview/ReviewDetailPanel.h"
 #include "overview/ReviewListModel.h"
 #include "overview/ReviewRowDelegate.h"
-#include "portfolio/DomainMark.h"
 #include "portfolio/EmptyStateWidget.h"
 #include "shell/AppArtwork.h"
 #include "shell/PageTitle.h"
@@ -34,7 +33,7 @@ constexpr int inset = 28;
 
 QFont callout(const QFont& base)
 {
-    return OverviewStyle::scaled(base, 12);
+    return AppArtwork::scaledFont(base, 12);
 }
 
 QToolButton* navigatorButton(const QString& name, const QString& label, QWidget* parent)
@@ -111,11 +110,7 @@ ReviewWorkspacePage::ReviewWorkspacePage(LibraryStore& store, const WorkspaceNav
     m_banner->hide();
     column->addWidget(m_banner);
 
-    auto* rule = new QFrame(this);
-    rule->setFrameShape(QFrame::HLine);
-    rule->setFrameShadow(QFrame::Plain);
-    rule->setForegroundRole(QPalette::Mid);
-    column->addWidget(rule);
+    column->addWidget(AppArtwork::divider(this));
 
     m_body = new QStackedWidget(this);
     m_empty = new EmptyStateWidget(QStringLiteral("checkmark.circle"), QString(), std::nullopt, m_body);
@@ -156,10 +151,7 @@ ReviewWorkspacePage::ReviewWorkspacePage(LibraryStore& store, const WorkspaceNav
                 }
             });
     split->addWidget(m_list);
-    m_divider = new QFrame(m_split);
-    m_divider->setFrameShape(QFrame::VLine);
-    m_divider->setFrameShadow(QFrame::Plain);
-    m_divider->setForegroundRole(QPalette::Mid);
+    m_divider = AppArtwork::divider(m_split, Qt::Vertical);
     m_divider->setFixedWidth(1);
     split->addWidget(m_divider);
     m_details = new ReviewDetailPanel(m_store, m_split);
@@ -324,7 +316,7 @@ void ReviewWorkspacePage::sheetClosed()
 void ReviewWorkspacePage::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), OverviewStyle::pageBackground(DomainMark::isDark(palette())));
+    painter.fillRect(rect(), OverviewStyle::pageBackground(AppArtwork::isDark(palette())));
 }
 
 void ReviewWorkspacePage::resizeEvent(QResizeEvent* event)
@@ -342,8 +334,8 @@ void ReviewWorkspacePage::changeEvent(QEvent* event)
 
 void ReviewWorkspacePage::applyStyle()
 {
-    const bool dark = DomainMark::isDark(palette());
-    const QColor accent = OverviewStyle::accent(dark);
+    const bool dark = AppArtwork::isDark(palette());
+    const QColor accent = AppArtwork::accent(dark);
     const QFont small = callout(font());
     m_position->setFont(small);
     const QColor control = palette().color(QPalette::ButtonText);

@@ -2,6 +2,7 @@
 
 #include "core/TextKit.h"
 #include "portfolio/ContentCardWidget.h"
+#include "shell/AppArtwork.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -49,16 +50,11 @@ QColor DomainMark::color(int index, bool dark)
     return dark ? darkColors[i] : light[i];
 }
 
-bool DomainMark::isDark(const QPalette& palette)
-{
-    return palette.color(QPalette::Window).lightness() < 128;
-}
-
 void DomainMark::paint(QPainter& painter, const QRectF& frame, const QString& name, const QPalette& palette,
                        bool onSelection)
 {
-    const QColor tone =
-        onSelection ? palette.color(QPalette::HighlightedText) : color(colorIndex(name), isDark(palette));
+    const QColor tone = onSelection ? palette.color(QPalette::HighlightedText)
+                                    : color(colorIndex(name), AppArtwork::isDark(palette));
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
@@ -73,7 +69,7 @@ void DomainMark::paint(QPainter& painter, const QRectF& frame, const QString& na
         font.setPixelSize(16);
         font.setWeight(QFont::DemiBold);
         painter.setFont(font);
-        painter.setPen(tone);
+        painter.setPen(onSelection ? tone : AppArtwork::readableOnTint(tone, fillOpacity, palette));
         painter.drawText(frame, Qt::AlignCenter, letter);
     }
     painter.restore();

@@ -26,7 +26,6 @@ public:
     static QString initial(const QString& name);
     // The palette entry for the light or the dark appearance.
     static QColor color(int index, bool dark);
-    static bool isDark(const QPalette& palette);
     // Paints the badge in `frame` (its own 33 × 33 size is the caller's business); the table's cells
     // call this too. On a selected row the badge takes the selection's text colour, so it still reads.
     static void paint(QPainter& painter, const QRectF& frame, const QString& name, const QPalette& palette,

@@ -2,7 +2,6 @@
 
 #include "core/LibraryStore.h"
 #include "entry/DomainEditor.h"
-#include "entry/FormSectionWidget.h"
 #include "entry/PaymentSheetDialog.h"
 #include "portfolio/DomainMark.h"
 #include "portfolio/EmptyStateWidget.h"
@@ -220,7 +219,7 @@ QWidget* PortfolioInspectorPanel::buildPresent()
         headerRow->addWidget(m_closeButton);
     }
     column->addWidget(header);
-    column->addWidget(FormSectionWidget::divider(m_present));
+    column->addWidget(AppArtwork::divider(m_present));
 
     m_scroll = new QScrollArea(m_present);
     m_scroll->setObjectName(QStringLiteral("inspectorScroll"));
@@ -230,7 +229,7 @@ QWidget* PortfolioInspectorPanel::buildPresent()
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scroll->viewport()->setAutoFillBackground(false);
     column->addWidget(m_scroll, 1);
-    column->addWidget(FormSectionWidget::divider(m_present));
+    column->addWidget(AppArtwork::divider(m_present));
 
     auto* actions = new QWidget(m_present);
     actions->setObjectName(QStringLiteral("inspectorActions"));
@@ -313,7 +312,7 @@ QWidget* PortfolioInspectorPanel::buildDetails()
     column->setSpacing(16);
 
     column->addWidget(buildIdentity(details));
-    column->addWidget(FormSectionWidget::divider(details));
+    column->addWidget(AppArtwork::divider(details));
 
     // Renewal.
     QList<QWidget*> renewal;
@@ -351,21 +350,21 @@ QWidget* PortfolioInspectorPanel::buildDetails()
     column->addWidget(section(QStringLiteral("Renovação"), renewal, details));
 
     if (m_content.account) {
-        column->addWidget(FormSectionWidget::divider(details));
+        column->addWidget(AppArtwork::divider(details));
         auto* account = new ValueLine(QStringLiteral("Conta"), *m_content.account, details);
         account->setObjectName(QStringLiteral("accountLine"));
         column->addWidget(account);
     }
 
     if (!domain.notes.isEmpty()) {
-        column->addWidget(FormSectionWidget::divider(details));
+        column->addWidget(AppArtwork::divider(details));
         QLabel* notes = selectableLabel(domain.notes, details, true);
         notes->setObjectName(QStringLiteral("notesText"));
         column->addWidget(section(QStringLiteral("Notas"), {notes}, details));
     }
 
     if (!domain.nameservers.isEmpty()) {
-        column->addWidget(FormSectionWidget::divider(details));
+        column->addWidget(AppArtwork::divider(details));
         auto* servers = new QWidget(details);
         auto* rows = new QVBoxLayout(servers);
         rows->setContentsMargins(0, 5, 0, 0);
@@ -383,7 +382,7 @@ QWidget* PortfolioInspectorPanel::buildDetails()
                                      m_dnsExpanded, servers));
     }
 
-    column->addWidget(FormSectionWidget::divider(details));
+    column->addWidget(AppArtwork::divider(details));
     if (m_content.payments.isEmpty()) {
         auto* none =
             new ValueLine(QStringLiteral("Pagamentos"), QStringLiteral("Nenhum registrado"), details);

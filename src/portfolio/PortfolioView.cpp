@@ -20,6 +20,7 @@
 #include "shell/WorkspaceNavigation.h"
 
 #include <QActionGroup>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QEvent>
@@ -46,10 +47,14 @@ QString withShortcut(const QString& text, const QKeySequence& keys)
     return QStringLiteral("%1 (%2)").arg(text, keys.toString(QKeySequence::NativeText));
 }
 
-// The search field's rounded, faintly filled box.
+// The search field's rounded, faintly filled box, ringed in the accent while the field has focus (the
+// field itself has no frame to show it).
 class SearchBox : public QWidget {
 public:
-    using QWidget::QWidget;
+    explicit SearchBox(QWidget* parent) : QWidget(parent)
+    {
+        connect(qApp, &QApplication::focusChanged, this, [this] { update(); });
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -61,6 +66,12 @@ protected:
         painter.setPen(Qt::NoPen);
         painter.setBrush(fill);
         painter.drawPath(ContentCardWidget::continuousRect(QRectF(rect()), 7));
+        const QWidget* focus = QApplication::focusWidget();
+        if (focus && isAncestorOf(focus)) {
+            painter.setPen(QPen(AppArtwork::highlightText(palette()), 2));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawPath(ContentCardWidget::continuousRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6));
+        }
     }
 };
 
@@ -316,11 +327,8 @@ QWidget* PortfolioView::buildFilterBar()
     m_sortButton->setMenu(sortMenu);
     row->addWidget(m_sortButton);
 
-    auto* divider = new QFrame(bar);
-    divider->setFrameShape(QFrame::VLine);
-    divider->setFrameShadow(QFrame::Plain);
+    QFrame* divider = AppArtwork::divider(bar, Qt::Vertical);
     divider->setFixedHeight(17);
-    divider->setForegroundRole(QPalette::Mid);
     row->addWidget(divider);
 
     m_inspectorButton = new QToolButton(bar);

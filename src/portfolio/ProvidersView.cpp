@@ -41,14 +41,15 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QColor blue = DomainMark::color(blueIndex, DomainMark::isDark(palette()));
+        const QColor blue = DomainMark::color(blueIndex, AppArtwork::isDark(palette()));
         QColor fill = blue;
         fill.setAlphaF(0.09);
         painter.setPen(Qt::NoPen);
         painter.setBrush(fill);
         painter.drawPath(ContentCardWidget::continuousRect(QRectF(rect()), 10));
         const int symbol = 22;
-        AppArtwork::symbol(QStringLiteral("server.rack"), blue)
+        AppArtwork::symbol(QStringLiteral("server.rack"),
+                           AppArtwork::readableOnTint(blue, fill.alphaF(), palette()))
             .paint(&painter, QRect((side - symbol) / 2, (side - symbol) / 2, symbol, symbol));
     }
 };

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QEvent>
 #include <QFile>
+#include <QFrame>
 #include <QHash>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -51,29 +52,37 @@ QColor mix(const QColor& from, const QColor& to, double amount)
                             float(a.blueF() + (b.blueF() - a.blueF()) * amount));
 }
 
-// The contrast of `text` on the palette's backgrounds, the weakest of them.
-double leastContrast(const QColor& text, const QPalette& palette, QPalette::ColorGroup group)
+// The palette's backgrounds: the window, the fields, the alternate rows of a table, the buttons, and the
+// window tinted with a little of the text colour (the sidebar).
+QList<QColor> backgrounds(const QPalette& palette, QPalette::ColorGroup group)
 {
     const QColor window = palette.color(group, QPalette::Window);
-    // Also on the surfaces tinted with a little of the text colour, such as the sidebar.
-    const QColor tinted = mix(window, palette.color(group, QPalette::WindowText), surfaceTint);
-    return std::min({contrast(text, window), contrast(text, tinted),
-                     contrast(text, palette.color(group, QPalette::Base))});
+    return {window, mix(window, palette.color(group, QPalette::WindowText), surfaceTint),
+            palette.color(group, QPalette::Base), palette.color(group, QPalette::AlternateBase),
+            palette.color(group, QPalette::Button)};
 }
 
-bool readsOn(const QColor& text, const QPalette& palette, QPalette::ColorGroup group)
+// The contrast of `text` on the weakest of `surfaces`.
+double leastContrast(const QColor& text, const QList<QColor>& surfaces)
+{
+    double least = 21;
+    for (const QColor& surface : surfaces)
+        least = std::min(least, contrast(text, surface));
+    return least;
+}
+
+bool readsOn(const QColor& text, const QList<QColor>& surfaces)
 {
     // A little above the threshold, so that rounding to whole channel values never falls below it.
-    return leastContrast(text, palette, group) >= readableContrast + 0.05;
+    return leastContrast(text, surfaces) >= readableContrast + 0.05;
 }
 
-// Walks `start` toward `strongest` until it reads on the palette's backgrounds.
-QColor readable(const QColor& start, const QColor& strongest, const QPalette& palette,
-                QPalette::ColorGroup group)
+// Walks `start` toward `strongest` until it reads on `surfaces`.
+QColor walkToward(const QColor& start, const QColor& strongest, const QList<QColor>& surfaces)
 {
     for (int step = 0; step <= 20; ++step) {
         const QColor candidate = mix(start, strongest, step / 20.0);
-        if (readsOn(candidate, palette, group))
+        if (readsOn(candidate, surfaces))
             return candidate;
     }
     return strongest;
@@ -135,7 +144,8 @@ QColor secondaryText(const QPalette& palette, QPalette::ColorGroup group)
 {
     // About the weight of a desktop's secondary labels, made stronger where the palette needs it.
     const QColor text = palette.color(group, QPalette::WindowText);
-    return readable(mix(text, palette.color(group, QPalette::Window), 0.45), text, palette, group);
+    return walkToward(mix(text, palette.color(group, QPalette::Window), 0.45), text,
+                      backgrounds(palette, group));
 }
 
 bool isDark(const QPalette& palette)
@@ -158,6 +168,20 @@ QColor backdrop(bool dark)
     return dark ? QColor::fromRgbF(0.055f, 0.086f, 0.082f) : QColor::fromRgbF(0.949f, 0.922f, 0.893f);
 }
 
+QColor onAccent(bool dark)
+{
+    return dark ? QColor::fromRgbF(0.05f, 0.14f, 0.09f) : QColor(Qt::white);
+}
+
+QFrame* divider(QWidget* parent, Qt::Orientation orientation)
+{
+    auto* line = new QFrame(parent);
+    line->setFrameShape(orientation == Qt::Horizontal ? QFrame::HLine : QFrame::VLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setForegroundRole(QPalette::Mid);
+    return line;
+}
+
 QFont scaledFont(const QFont& base, qreal points, QFont::Weight weight)
 {
     QFont font = base;
@@ -178,22 +202,54 @@ QColor errorText(const QPalette& palette, QPalette::ColorGroup group)
 {
     const bool dark = darkPalette(palette, group);
     const QColor red = dark ? QColor(0xff, 0x6b, 0x63) : QColor(0xd7, 0x00, 0x15);
-    return readable(red, dark ? QColor(0xff, 0xe0, 0xde) : QColor(0x6e, 0x00, 0x0b), palette, group);
+    return walkToward(red, dark ? QColor(0xff, 0xe0, 0xde) : QColor(0x6e, 0x00, 0x0b),
+                      backgrounds(palette, group));
+}
+
+QColor readableOn(const QColor& colour, const QList<QColor>& surfaces)
+{
+    if (readsOn(colour, surfaces))
+        return colour;
+    // Lighter on dark surfaces, darker on light ones; surfaces near the middle grey may read only the
+    // other way.
+    const bool dark = !surfaces.isEmpty() && surfaces.constFirst().lightness() < 128;
+    const QColor toward = dark ? QColor(Qt::white) : QColor(Qt::black);
+    const QColor away = dark ? QColor(Qt::black) : QColor(Qt::white);
+    for (const QColor& end : {toward, away})
+        if (readsOn(end, surfaces))
+            return walkToward(colour, end, surfaces);
+    // Where nothing reads on every surface, the end that reads best on the worst of them.
+    return leastContrast(away, surfaces) > leastContrast(toward, surfaces) ? away : toward;
+}
+
+QColor readableOnTint(const QColor& colour, qreal opacity, const QPalette& palette)
+{
+    QList<QColor> patches;
+    for (const QColor& surface : backgrounds(palette, QPalette::Active))
+        patches << mix(surface, colour, opacity);
+    return readableOn(colour, patches);
+}
+
+QColor readableTone(const QColor& colour, const QPalette& palette, QPalette::ColorGroup group)
+{
+    return readableOn(colour, backgrounds(palette, group));
 }
 
 QColor linkText(const QPalette& palette, QPalette::ColorGroup group)
 {
-    const QColor link = palette.color(group, QPalette::Link);
-    if (readsOn(link, palette, group))
-        return link;
-    const QColor toward = darkPalette(palette, group) ? QColor(Qt::white) : QColor(Qt::black);
-    const QColor away = toward == QColor(Qt::white) ? QColor(Qt::black) : QColor(Qt::white);
-    // A window near the middle grey may read only the other way.
-    for (const QColor& end : {toward, away})
-        if (readsOn(end, palette, group))
-            return readable(link, end, palette, group);
-    // Where nothing reads on every surface, the end that reads best on the worst of them.
-    return leastContrast(away, palette, group) > leastContrast(toward, palette, group) ? away : toward;
+    return readableTone(palette.color(group, QPalette::Link), palette, group);
+}
+
+QColor positive(const QPalette& palette, QPalette::ColorGroup group)
+{
+    const QColor base = palette.color(group, QPalette::Base);
+    const QColor green = base.lightness() < 128 ? QColor(48, 209, 88) : QColor(36, 138, 61);
+    return readableOn(green, {base, palette.color(group, QPalette::AlternateBase)});
+}
+
+QColor highlightText(const QPalette& palette, QPalette::ColorGroup group)
+{
+    return readableTone(palette.color(group, QPalette::Highlight), palette, group);
 }
 
 namespace {
@@ -264,7 +320,8 @@ QPixmap image(const QString& name, int side)
     return render(path, QSize(side, side), 2.0);
 }
 
-QIcon symbol(const QString& name, std::optional<QColor> tint, std::optional<QColor> selectedTint)
+QIcon symbol(const QString& name, std::optional<QColor> tint, std::optional<QColor> selectedTint,
+             std::optional<QColor> disabledTint)
 {
     initialize();
     const QString path = QStringLiteral(":/symbols/%1.svg").arg(name);
@@ -286,6 +343,8 @@ QIcon symbol(const QString& name, std::optional<QColor> tint, std::optional<QCol
     addTinted(*tint, QIcon::Normal);
     if (selectedTint)
         addTinted(*selectedTint, QIcon::Selected);
+    if (disabledTint)
+        addTinted(*disabledTint, QIcon::Disabled);
     return icon;
 }
 

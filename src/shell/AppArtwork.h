@@ -3,13 +3,14 @@
 #include <QColor>
 #include <QFont>
 #include <QIcon>
+#include <QList>
 #include <QPalette>
 #include <QPixmap>
 #include <QString>
-
 #include <optional>
 
 class QAbstractButton;
+class QFrame;
 
 // The artwork drawn for this program, kept in the Qt resources.
 namespace AppArtwork {
@@ -18,23 +19,38 @@ void initialize();
 // A named picture ("Brand", "BrandDark"); a null pixmap when it is missing or unreadable.
 QPixmap image(const QString& name, int side);
 // A symbol by its name ("globe", "gearshape"), tinted when a colour is given (and in the selected mode
-// with `selectedTint`, for rows drawn on the selection colour); null icon when missing.
+// with `selectedTint`, for rows drawn on the selection colour, and in the disabled mode with `disabledTint`);
+// null icon when missing.
 QIcon symbol(const QString& name, std::optional<QColor> tint = std::nullopt,
-             std::optional<QColor> selectedTint = std::nullopt);
+             std::optional<QColor> selectedTint = std::nullopt,
+             std::optional<QColor> disabledTint = std::nullopt);
 
 // The contrast ratio of two colours as accessibility guidelines measure it, from 1 to 21.
 double contrast(const QColor& a, const QColor& b);
-// The least contrast that text drawn in the tones below keeps against the window and the base colours,
-// and against a window tinted with up to `surfaceTint` of the text colour (the sidebar).
+// The least contrast that text drawn in the tones below keeps against the window, base, alternate base and
+// button colours, and against a window tinted with up to `surfaceTint` of the text colour (the sidebar).
 constexpr double readableContrast = 4.5;
 constexpr double surfaceTint = 0.06;
 // Secondary text: the text colour faded toward the window colour only as far as it still reads.
 QColor secondaryText(const QPalette& palette, QPalette::ColorGroup group = QPalette::Active);
 // Error and warning text: a red, darker on a light palette and lighter on a dark one, that still reads.
 QColor errorText(const QPalette& palette, QPalette::ColorGroup group = QPalette::Active);
-// Links and link symbols: the palette's link colour, lightened on a dark palette or darkened on a light one
-// only as far as it needs to read; unchanged where it already does.
+// A colour for text or a symbol drawn on each of `surfaces` (the first one telling light from dark):
+// lightened on dark ones or darkened on light ones only as far as it needs to read; unchanged where it
+// already does.
+QColor readableOn(const QColor& colour, const QList<QColor>& surfaces);
+// A colour drawn over a patch of itself at `opacity` (a badge, a tile), made readable on that patch over
+// each of the palette's backgrounds.
+QColor readableOnTint(const QColor& colour, qreal opacity, const QPalette& palette);
+// The same on the palette's backgrounds.
+QColor readableTone(const QColor& colour, const QPalette& palette,
+                    QPalette::ColorGroup group = QPalette::Active);
+// Links and link symbols: the palette's link colour, made readable.
 QColor linkText(const QPalette& palette, QPalette::ColorGroup group = QPalette::Active);
+// The green of a done step (a paid renewal, a name ready to add), readable on the rows of a list.
+QColor positive(const QPalette& palette, QPalette::ColorGroup group = QPalette::Active);
+// Text and symbols in the selection's colour (an accent on the page, not on a selected row), made readable.
+QColor highlightText(const QPalette& palette, QPalette::ColorGroup group = QPalette::Active);
 
 // Whether a palette is a dark scheme: its window colour is dark.
 bool isDark(const QPalette& palette);
@@ -43,6 +59,8 @@ bool isDark(const QPalette& palette);
 QColor accent(bool dark);
 QColor ink(bool dark);
 QColor backdrop(bool dark);
+// The label of a button filled with the accent.
+QColor onAccent(bool dark);
 // Sizes are given on the 13-point body scale of the design and follow the desktop's own body size.
 QFont scaledFont(const QFont& base, qreal points, QFont::Weight weight = QFont::Normal);
 // The desktop's serif family at a size of the design's scale.
@@ -51,6 +69,9 @@ QFont serifFont(const QFont& base, qreal points, QFont::Weight weight = QFont::N
 // Gives a button a named symbol tinted with its text colour, again whenever its own palette changes (a
 // parent hears of a change before its children's palettes are the new ones).
 void setButtonSymbol(QAbstractButton* button, const QString& name);
+
+// The thin line between the parts of a page, a panel or a sheet, in the palette's mid tone.
+QFrame* divider(QWidget* parent, Qt::Orientation orientation = Qt::Horizontal);
 
 enum class Tone { secondary, error, link };
 // Paints a label's text (or another widget's foreground) in a tone, following every palette change.

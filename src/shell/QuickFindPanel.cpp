@@ -1,7 +1,6 @@
 #include "shell/QuickFindPanel.h"
 
 #include "core/LibraryStore.h"
-#include "entry/FormSectionWidget.h"
 #include "shell/AppArtwork.h"
 #include "shell/QuickFindIndexBuilder.h"
 #include "shell/WorkspaceNavigation.h"
@@ -26,16 +25,6 @@
 namespace {
 
 enum ContentPage { preparingPage, emptyPage, resultsPage };
-
-bool darkScheme(const QPalette& palette)
-{
-    return palette.color(QPalette::Window).lightness() < 128;
-}
-
-bool darkScheme(const QWidget* widget)
-{
-    return darkScheme(widget->palette());
-}
 
 QLabel* symbolLabel(const QString& name, int side, QColor tint, QWidget* parent)
 {
@@ -85,7 +74,7 @@ public:
     // still hold the old one.
     ResultRow(const QuickFindResult& result, const QPalette& colours, QWidget* parent) : QWidget(parent)
     {
-        const bool dark = darkScheme(colours);
+        const bool dark = AppArtwork::isDark(colours);
         const QColor secondary = AppArtwork::secondaryText(colours);
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(12, 6, 12, 6);
@@ -141,7 +130,7 @@ protected:
     {
         if (!m_selected)
             return;
-        const bool dark = darkScheme(this);
+        const bool dark = AppArtwork::isDark(palette());
         QColor fill = AppArtwork::accent(dark);
         fill.setAlphaF(dark ? 0.19f : 0.12f);
         QPainter painter(this);
@@ -205,7 +194,7 @@ QuickFindPanel::QuickFindPanel(const LibraryStore& store, QWidget* parent)
     connect(close, &QToolButton::clicked, this, &QDialog::reject);
     header->addWidget(close);
     layout->addLayout(header);
-    layout->addWidget(FormSectionWidget::divider(this));
+    layout->addWidget(AppArtwork::divider(this));
 
     // Content: waiting for the first index, nothing found, or the results.
     auto* preparing = new QWidget(m_content);
@@ -271,7 +260,7 @@ QuickFindPanel::QuickFindPanel(const LibraryStore& store, QWidget* parent)
     m_content->addWidget(found);
     layout->addWidget(m_content, 1);
 
-    layout->addWidget(FormSectionWidget::divider(this));
+    layout->addWidget(AppArtwork::divider(this));
     auto* footerWidget = new QWidget(this);
     m_footer = footerWidget;
     footerWidget->setObjectName(QStringLiteral("quickFindFooter"));

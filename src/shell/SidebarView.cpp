@@ -78,9 +78,22 @@ public:
             const int h = metrics.height() + 2;
             const int w = std::max(h, metrics.horizontalAdvance(number) + 12);
             const QRect badge(content.right() - w + 1, content.center().y() - h / 2 + 1, w, h);
-            QColor fill = selected ? opt.palette.color(group, QPalette::HighlightedText)
-                                   : opt.palette.color(group, QPalette::Text);
-            fill.setAlphaF(selected ? 0.25f : 0.10f);
+            QColor fill = opt.palette.color(group, QPalette::Text);
+            fill.setAlphaF(0.10f);
+            if (selected) {
+                // On the selection the patch moves away from the number's colour, as far as the number
+                // needs to read.
+                const QColor highlight = opt.palette.color(group, QPalette::Highlight);
+                const QColor away = textColour.lightness() < 128 ? QColor(Qt::white) : QColor(Qt::black);
+                for (int step = 2; step <= 6; ++step) {
+                    const float a = step / 10.0f;
+                    fill = QColor::fromRgbF(highlight.redF() + (away.redF() - highlight.redF()) * a,
+                                            highlight.greenF() + (away.greenF() - highlight.greenF()) * a,
+                                            highlight.blueF() + (away.blueF() - highlight.blueF()) * a);
+                    if (AppArtwork::contrast(textColour, fill) >= AppArtwork::readableContrast + 0.05)
+                        break;
+                }
+            }
             painter->setPen(Qt::NoPen);
             painter->setBrush(fill);
             painter->drawRoundedRect(badge, h / 2.0, h / 2.0);

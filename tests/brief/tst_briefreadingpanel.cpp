@@ -262,8 +262,8 @@ private slots:
         BriefReadingPanel panel(inputs(), {});
         panel.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
-        QCOMPARE(BriefReadingPanel::accent(false).name(), "#216347");
-        QCOMPARE(BriefReadingPanel::accent(true).name(), "#91d9b0");
+        QCOMPARE(AppArtwork::accent(false).name(), "#216347");
+        QCOMPARE(AppArtwork::accent(true).name(), "#91d9b0");
         auto* facts = child<QPushButton>(&panel, "briefFactsButton");
         QVERIFY(facts->styleSheet().contains("#216347"));
         QPalette dark = panel.palette();
