@@ -3,22 +3,27 @@
 #include "portfolio/EmptyStateWidget.h"
 
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QListView>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 FinanceListPanel::FinanceListPanel(const QString& listName, const QString& emptyName, const QString& symbol,
-                                   QWidget* parent)
+                                   int inset, QWidget* parent)
     : QStackedWidget(parent)
 {
-    m_list = new QListView(this);
+    m_listPanel = new QWidget(this);
+    auto* listRow = new QHBoxLayout(m_listPanel);
+    listRow->setContentsMargins(inset, 0, inset, 0);
+    m_list = new QListView(m_listPanel);
     m_list->setObjectName(listName);
     m_list->setMouseTracking(true);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->installEventFilter(this);
-    addWidget(m_list);
+    listRow->addWidget(m_list);
+    addWidget(m_listPanel);
 
     m_emptyPanel = new QWidget(this);
     auto* column = new QVBoxLayout(m_emptyPanel);
@@ -37,7 +42,7 @@ FinanceListPanel::FinanceListPanel(const QString& listName, const QString& empty
 
 void FinanceListPanel::showList(bool shown)
 {
-    setCurrentWidget(shown ? static_cast<QWidget*>(m_list) : m_emptyPanel);
+    setCurrentWidget(shown ? m_listPanel : m_emptyPanel);
 }
 
 bool FinanceListPanel::eventFilter(QObject* watched, QEvent* event)

@@ -6,12 +6,13 @@ class EmptyStateWidget;
 class QListView;
 class QPushButton;
 
-// The lower part of a finance page: its list, or a divider over the empty state with one button. Return
-// on a row asks for the row's main action, as its drawn button does.
+// The lower part of a finance page: its list, or a divider over the empty state with one button. The
+// list stands `inset` from both sides, as the page's header and cards do. Return on a row asks for the
+// row's main action, as its drawn button does.
 class FinanceListPanel : public QStackedWidget {
     Q_OBJECT
 public:
-    FinanceListPanel(const QString& listName, const QString& emptyName, const QString& symbol,
+    FinanceListPanel(const QString& listName, const QString& emptyName, const QString& symbol, int inset,
                      QWidget* parent = nullptr);
 
     QListView* list() const { return m_list; }
@@ -27,6 +28,7 @@ protected:
 
 private:
     QListView* m_list;
+    QWidget* m_listPanel;
     QWidget* m_emptyPanel;
     EmptyStateWidget* m_empty;
     QPushButton* m_emptyAction;

@@ -100,7 +100,7 @@ PaymentsView::PaymentsView(LibraryStore& store, const WorkspaceNavigation& navig
     column->addLayout(totalsRow);
 
     m_content = new FinanceListPanel(QStringLiteral("payments"), QStringLiteral("paymentsEmpty"),
-                                     QStringLiteral("creditcard"), this);
+                                     QStringLiteral("creditcard"), inset, this);
     m_model = new PaymentHistoryModel(this);
     m_list = m_content->list();
     m_list->setAccessibleName(QStringLiteral("Pagamentos"));

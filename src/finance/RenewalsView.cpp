@@ -136,7 +136,7 @@ RenewalsView::RenewalsView(LibraryStore& store, const WorkspaceNavigation& navig
     column->addLayout(heading);
 
     m_content = new FinanceListPanel(QStringLiteral("agenda"), QStringLiteral("agendaEmpty"),
-                                     QStringLiteral("calendar"), this);
+                                     QStringLiteral("calendar"), inset, this);
     m_model = new RenewalAgendaModel(m_store, this);
     m_list = m_content->list();
     m_list->setAccessibleName(QStringLiteral("Agenda"));

@@ -83,17 +83,18 @@ protected:
     }
 };
 
-// Stands in for the translucent material: the window colour, nearly opaque, under a divider.
+// Stands in for the translucent material: the window colour, opaque so the cards scrolled under it do not
+// show through its texts, under a divider.
 class ComparisonBar : public QWidget {
 public:
-    using QWidget::QWidget;
+    explicit ComparisonBar(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
         QColor fill = palette().color(QPalette::Window);
-        fill.setAlphaF(0.96f);
+        fill.setAlpha(255);
         painter.fillRect(rect(), fill);
         QColor line = palette().color(QPalette::WindowText);
         line.setAlphaF(0.14f);

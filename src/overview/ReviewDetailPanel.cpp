@@ -3,6 +3,7 @@
 #include "overview/OverviewStyle.h"
 #include "portfolio/ContentCardWidget.h"
 #include "shell/AppArtwork.h"
+#include "shell/InlineLink.h"
 #include "shell/ProviderPortalLink.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -302,21 +303,16 @@ void ReviewDetailPanel::rebuildActions()
     case ReviewDetails::DashboardLine::none:
         break;
     case ReviewDetails::DashboardLine::configure: {
-        auto* configure = new QPushButton(QStringLiteral("Configurar painel"), m_dashboard);
+        auto* configure = new InlineLink(QStringLiteral("Configurar painel"), m_dashboard);
         configure->setObjectName(QStringLiteral("review-configure"));
-        configure->setFlat(true);
-        configure->setCursor(Qt::PointingHandCursor);
         configure->setIcon(AppArtwork::symbol(QStringLiteral("link"), AppArtwork::linkText(palette())));
-        configure->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         connect(configure, &QPushButton::clicked, this,
                 [this, provider] { emit configureRequested(provider); });
         m_dashboardRow->addWidget(configure);
         break;
     }
     case ReviewDetails::DashboardLine::link: {
-        auto* link = new ProviderPortalLink(m_store, provider, m_dashboard);
-        link->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        m_dashboardRow->addWidget(link);
+        m_dashboardRow->addWidget(new ProviderPortalLink(m_store, provider, m_dashboard));
         break;
     }
     }

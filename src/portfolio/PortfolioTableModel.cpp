@@ -27,6 +27,18 @@ PortfolioTableModel::ColumnWidths PortfolioTableModel::widths(int column)
     }
 }
 
+int PortfolioTableModel::providerWidth(int available, const std::array<int, columnCount_>& ideals)
+{
+    int wanted = 0;
+    for (const int ideal : ideals)
+        wanted += ideal;
+    const int spare = available - wanted;
+    const int provider = ideals[providerColumn];
+    if (spare <= 0)
+        return provider;
+    return provider + int(qint64(spare) * provider / (ideals[nameColumn] + provider));
+}
+
 PortfolioTableModel::PortfolioTableModel(PortfolioModel& page, QObject* parent)
     : QAbstractTableModel(parent), m_page(page)
 {

@@ -3,6 +3,7 @@
 #include "core/AnnualDomainCosts.h"
 
 #include <QAbstractTableModel>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -26,6 +27,9 @@ public:
         int ideal;
     };
     static ColumnWidths widths(int column);
+    // The provider column's width when the columns share `available` points and want `ideals`: its ideal
+    // and a share of the spare width beside the name column, in proportion to the two columns' ideals.
+    static int providerWidth(int available, const std::array<int, columnCount_>& ideals);
 
     explicit PortfolioTableModel(PortfolioModel& page, QObject* parent = nullptr);
 

@@ -35,6 +35,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QStyleOptionComboBox>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -99,6 +100,35 @@ private:
     void elide() { setText(fontMetrics().elidedText(m_full, Qt::ElideMiddle, std::max(0, width()))); }
 
     QString m_full;
+};
+
+// The provider menu: at most 174 wide, unless a larger desktop font needs more for "Todos os provedores".
+class ProviderMenu : public QComboBox {
+public:
+    static constexpr int widest = 174;
+
+    explicit ProviderMenu(QWidget* parent) : QComboBox(parent) { fit(); }
+
+protected:
+    void changeEvent(QEvent* event) override
+    {
+        QComboBox::changeEvent(event);
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            fit();
+    }
+
+private:
+    void fit()
+    {
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        const QFontMetrics metrics = fontMetrics();
+        // As the menu measures its items for its own size hint.
+        const QSize text(metrics.horizontalAdvance(QStringLiteral("Todos os provedores")),
+                         std::max(metrics.height(), 14) + 2);
+        const int needed = style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, this).width();
+        setMaximumWidth(std::max(widest, needed));
+    }
 };
 
 // The page's own table, as the row reveal sees it.
@@ -198,13 +228,18 @@ PortfolioView::PortfolioView(LibraryStore& store, WorkspaceNavigation& navigatio
     header->setMinimumSectionSize(PortfolioTableModel::widths(PortfolioTableModel::costColumn).minimum);
     header->setStretchLastSection(false);
     resetColumns();
-    connect(header, &QHeaderView::sectionResized, this, [header](int section, int, int size) {
+    connect(header, &QHeaderView::sectionResized, this, [this, header](int section, int, int size) {
+        if (m_fittingColumns || header->sectionResizeMode(section) != QHeaderView::Interactive)
+            return;
+        if (section == PortfolioTableModel::providerColumn)
+            m_providerFollowsWidth = false;
         // Each column keeps its own least width.
-        const int least = PortfolioTableModel::widths(section).minimum;
-        if (size < least && header->sectionResizeMode(section) == QHeaderView::Interactive)
+        if (const int least = columnLeast(section); size < least)
             header->resizeSection(section, least);
     });
     m_table->installEventFilter(this);
+    m_table->viewport()->installEventFilter(this);
+    header->installEventFilter(this);
     connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &PortfolioView::tableSelectionChanged);
     connect(m_table, &QTableView::doubleClicked, this,
@@ -299,10 +334,9 @@ QWidget* PortfolioView::buildFilterBar()
     boxRow->addWidget(m_clearSearch);
     row->addWidget(box, 1);
 
-    m_providers = new QComboBox(bar);
+    m_providers = new ProviderMenu(bar);
     m_providers->setObjectName(QStringLiteral("providerFilter"));
     m_providers->setAccessibleName(QStringLiteral("Filtrar por provedor"));
-    m_providers->setMaximumWidth(174);
     m_providers->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     connect(m_providers, &QComboBox::activated, this,
             [this](int index) { m_model->chooseProvider(m_providers->itemData(index).toString()); });
@@ -420,22 +454,50 @@ QWidget* PortfolioView::buildInspector()
     return m_inspector;
 }
 
+// A column's widths, widened where the header's font needs more for the title.
+int PortfolioView::columnIdeal(int column) const
+{
+    return std::max(PortfolioTableModel::widths(column).ideal,
+                    m_table->horizontalHeader()->sectionSizeHint(column));
+}
+
+int PortfolioView::columnLeast(int column) const
+{
+    return std::max(PortfolioTableModel::widths(column).minimum,
+                    m_table->horizontalHeader()->sectionSizeHint(column));
+}
+
 void PortfolioView::resetColumns()
 {
     QHeaderView* header = m_table->horizontalHeader();
+    m_fittingColumns = true;
     header->setSectionResizeMode(PortfolioTableModel::nameColumn, QHeaderView::Stretch);
     for (int column = PortfolioTableModel::providerColumn; column < PortfolioTableModel::columnCount_;
          ++column) {
         header->setSectionResizeMode(column, QHeaderView::Interactive);
-        header->resizeSection(column, PortfolioTableModel::widths(column).ideal);
+        header->resizeSection(column, columnIdeal(column));
     }
-    const int least = [] {
-        int sum = 0;
-        for (int column = 0; column < PortfolioTableModel::columnCount_; ++column)
-            sum += PortfolioTableModel::widths(column).minimum;
-        return sum;
-    }();
+    m_fittingColumns = false;
+    m_providerFollowsWidth = true;
+    fitProviderColumn();
+    int least = 0;
+    for (int column = 0; column < PortfolioTableModel::columnCount_; ++column)
+        least += columnLeast(column);
     m_table->setMinimumWidth(least + 2 * m_table->frameWidth());
+}
+
+void PortfolioView::fitProviderColumn()
+{
+    if (!m_providerFollowsWidth)
+        return;
+    std::array<int, PortfolioTableModel::columnCount_> ideals{};
+    for (int column = 0; column < PortfolioTableModel::columnCount_; ++column)
+        ideals[size_t(column)] = columnIdeal(column);
+    m_fittingColumns = true;
+    m_table->horizontalHeader()->resizeSection(
+        PortfolioTableModel::providerColumn,
+        PortfolioTableModel::providerWidth(m_table->viewport()->width(), ideals));
+    m_fittingColumns = false;
 }
 
 void PortfolioView::showEvent(QShowEvent* event)
@@ -462,7 +524,12 @@ void PortfolioView::changeEvent(QEvent* event)
 
 bool PortfolioView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_search) {
+    if (watched == m_table->viewport() && event->type() == QEvent::Resize) {
+        fitProviderColumn();
+    } else if (watched == m_table->horizontalHeader() && event->type() == QEvent::FontChange) {
+        // The titles' widths follow the font.
+        resetColumns();
+    } else if (watched == m_search) {
         if (event->type() == QEvent::FocusIn)
             m_model->setSearchFocused(true);
         else if (event->type() == QEvent::FocusOut)

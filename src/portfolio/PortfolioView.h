@@ -71,6 +71,9 @@ private:
     void openSheet(QDialog* dialog, std::function<void()> end);
     void applyIcons();
     void resetColumns();
+    void fitProviderColumn();
+    int columnIdeal(int column) const;
+    int columnLeast(int column) const;
 
     WorkspaceNavigation& m_navigation;
     PortfolioModel* m_model;
@@ -108,4 +111,7 @@ private:
     bool m_presentScheduled = false;
     bool m_alerting = false;
     bool m_applyingInspector = false;
+    // The provider column takes its share of the width until the user sizes it.
+    bool m_providerFollowsWidth = true;
+    bool m_fittingColumns = false;
 };

@@ -9,12 +9,9 @@
 #include <QUrl>
 
 ProviderPortalLink::ProviderPortalLink(LibraryStore& store, const QString& provider, QWidget* parent)
-    : QPushButton(parent), m_store(store), m_provider(provider)
+    : InlineLink(QStringLiteral("Abrir painel"), parent), m_store(store), m_provider(provider)
 {
     setObjectName(QStringLiteral("portalLink"));
-    setFlat(true);
-    setCursor(Qt::PointingHandCursor);
-    setText(QStringLiteral("Abrir painel"));
     applyIcon();
     setAccessibleName(QStringLiteral("Abrir painel de ") + provider);
     connect(this, &QPushButton::clicked, this, [this] {
@@ -33,7 +30,7 @@ QString ProviderPortalLink::helpText(const QString& provider, const QString& add
 
 void ProviderPortalLink::changeEvent(QEvent* event)
 {
-    QPushButton::changeEvent(event);
+    InlineLink::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
         applyIcon();
 }

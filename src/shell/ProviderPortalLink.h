@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QPushButton>
+#include "shell/InlineLink.h"
 
 class LibraryStore;
 
 // "Abrir painel": opens the provider's dashboard in the browser; hidden when there is no address.
-class ProviderPortalLink : public QPushButton {
+class ProviderPortalLink : public InlineLink {
     Q_OBJECT
 public:
     ProviderPortalLink(LibraryStore& store, const QString& provider, QWidget* parent = nullptr);

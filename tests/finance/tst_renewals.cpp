@@ -8,6 +8,7 @@
 #include "entry/PaymentSheetDialog.h"
 #include "finance/CurrencySummaryView.h"
 #include "finance/FinanceSheet.h"
+#include "finance/PaymentsView.h"
 #include "finance/RenewalAgenda.h"
 #include "finance/RenewalAgendaModel.h"
 #include "finance/RenewalsView.h"
@@ -416,6 +417,45 @@ private slots:
         QVERIFY(QFile::exists(dir.filePath(QStringLiteral("again.ics"))));
         QFile::setPermissions(dir.filePath(QStringLiteral("locked")),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    // The lists stand at the page's margins, as the header and the card above them: the rows' buttons end
+    // where the card ends.
+    void listsKeepThePageMargins_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("card");
+        QTest::newRow("renewals") << QStringLiteral("agenda") << QStringLiteral("forecast");
+        QTest::newRow("payments") << QStringLiteral("payments") << QStringLiteral("totals");
+    }
+    void listsKeepThePageMargins()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, card);
+        const OwnedDomain next = domain("next.com", saoPaulo(2027, 1, 9), QStringLiteral("Porkbun"));
+        LibraryStore store(
+            std::nullopt,
+            libraryOf({next}, {payment(next, "40", "BRL", saoPaulo(2026, 1, 9), saoPaulo(2027, 1, 9))}),
+            true);
+        WorkspaceNavigation navigation;
+        std::unique_ptr<QWidget> shown;
+        if (page == QLatin1String("agenda"))
+            shown = std::make_unique<RenewalsView>(store, navigation, RenewalPeriod::all);
+        else
+            shown = std::make_unique<PaymentsView>(store, navigation);
+        shown->resize(900, 600);
+        shown->show();
+        QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
+        const auto* list = shown->findChild<QListView*>(page);
+        const auto* box = shown->findChild<QWidget*>(card);
+        QVERIFY(list->isVisible() && box->isVisible());
+        const QRect listRect(list->mapTo(shown.get(), QPoint()), list->size());
+        const QRect boxRect(box->mapTo(shown.get(), QPoint()), box->size());
+        QCOMPARE(boxRect.left(), 28);
+        QCOMPARE(listRect.left(), boxRect.left());
+        QCOMPARE(listRect.right(), boxRect.right());
+        const QRect row = list->visualRect(list->model()->index(list->model()->rowCount() - 1, 0));
+        QVERIFY(list->viewport()->mapTo(shown.get(), row.topRight()).x() <= boxRect.right());
     }
 
     void returnOpensTheRowAction()

@@ -440,6 +440,35 @@ private slots:
         QVERIFY(m_alerts->shown.isEmpty());
     }
 
+    // The bar is drawn in the window colour, opaque: a card scrolled under it does not show through.
+    void comparisonBarIsOpaque()
+    {
+        Page page;
+        QPalette palette = page.view.palette();
+        palette.setColor(QPalette::Window, Qt::black);
+        palette.setColor(QPalette::Base, Qt::white);
+        page.view.setPalette(palette);
+        page.exactSearch(QStringLiteral("lua"));
+        page.session.addToComparison(QStringLiteral("lua.com"), {});
+        page.view.resize(1000, 420);
+        QTRY_COMPARE(page.view.comparisonBar()->geometry().bottom(), 419);
+        QCoreApplication::processEvents();
+        QVERIFY(page.view.comparisonBar()->isVisible());
+        const QRect bar = page.view.comparisonBar()->geometry();
+        // A row of the bar above its texts and button, over a card.
+        const int y = bar.top() + 4;
+        std::optional<int> x;
+        for (const CandidateCard* card : page.view.exactCards()) {
+            const QRect under(card->mapTo(&page.view, QPoint()), card->size());
+            if (under.top() < y && under.bottom() > y)
+                x = under.center().x();
+        }
+        QVERIFY2(x, "no card lies under the bar");
+        const QImage shot = page.view.grab().toImage();
+        const qreal scale = shot.devicePixelRatio();
+        QCOMPARE(shot.pixelColor(int(*x * scale), int(y * scale)), QColor(Qt::black));
+    }
+
     void comparisonFailuresAndDuplicates()
     {
         Page page;

@@ -1,5 +1,6 @@
 #include "OverviewTestSupport.h"
 #include "ScriptedLookupSeam.h"
+#include "WidgetInk.h"
 #include "core/LibraryStore.h"
 #include "entry/DomainEditor.h"
 #include "entry/PaymentSheetDialog.h"
@@ -236,6 +237,36 @@ private slots:
         if (domain.provider.isEmpty())
             QCOMPARE(child<QLabel>(page, "review-provider")->text(),
                      QStringLiteral("Sem provedor informado"));
+    }
+
+    // The dashboard line starts where the facts above it start.
+    void dashboardLineStartsWithTheFacts_data()
+    {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<QString>("button");
+        QTest::newRow("Abrir painel") << QStringLiteral("Porkbun") << QStringLiteral("portalLink");
+        QTest::newRow("Configurar painel")
+            << QStringLiteral("Registradora Local") << QStringLiteral("review-configure");
+    }
+    void dashboardLineStartsWithTheFacts()
+    {
+        QFETCH(QString, provider);
+        QFETCH(QString, button);
+        ReviewWorkspacePage* page = open({domain("manual.com", 6, false, provider)});
+        QWidget* details = page->details()->widget();
+        auto* link = child<QPushButton>(page, button);
+        QVERIFY(link->isVisible());
+        // The grid's first label, "Provedor".
+        QLabel* label = nullptr;
+        for (QLabel* candidate : details->findChildren<QLabel*>()) {
+            if (candidate->buddy() == child<QLabel>(page, "review-provider"))
+                label = candidate;
+        }
+        QVERIFY(label);
+        const int facts = inkBounds(label, details).left();
+        const int line = inkBounds(link, details).left();
+        QVERIFY2(std::abs(line - facts) <= 2,
+                 qPrintable(QStringLiteral("%1 against %2").arg(line).arg(facts)));
     }
 
     // "Configurar painel" opens the access editor; saving an address turns the line into the link, and

@@ -18,12 +18,15 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
+#include <QStyleOptionComboBox>
 #include <QTableView>
 #include <QToolButton>
 #include <QtTest>
@@ -334,6 +337,86 @@ private slots:
         page.resize(800, 600);
         QCOMPARE(margins(), QMargins(28, 20, 28, 16));
         QCOMPARE(page.findChild<PageTitle*>()->subtitleLabel()->text(), QStringLiteral("2 domínios"));
+    }
+
+    // The spare width of a wide page is shared with the provider column, so "Sem provedor informado" is
+    // shown whole; the name column keeps at least its own ideal width.
+    void providerColumnTakesItsShareOfTheWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("page of a 1600 px window") << 1380;
+        QTest::newRow("page of the narrowest window") << 650;
+    }
+    void providerColumnTakesItsShareOfTheWidth()
+    {
+        QFETCH(int, width);
+        LibraryStore store(std::nullopt, libraryOf({domain("alpha.com"), domain("beta.com", "Porkbun")}),
+                           true);
+        WorkspaceNavigation navigation;
+        PortfolioView page(store, navigation, {});
+        page.resize(width, 600);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        const QHeaderView* header = page.table()->horizontalHeader();
+        const int shown = header->sectionSize(PortfolioTableModel::providerColumn);
+        // The cell's text stands 4 points inside each side of the column.
+        const int wanted =
+            page.table()->fontMetrics().horizontalAdvance(QStringLiteral("Sem provedor informado")) + 2 * 4;
+        if (width > 1000)
+            QVERIFY2(shown >= wanted, qPrintable(QStringLiteral("%1 < %2").arg(shown).arg(wanted)));
+        QVERIFY(shown >= PortfolioTableModel::widths(PortfolioTableModel::providerColumn).ideal);
+        QVERIFY(header->sectionSize(PortfolioTableModel::nameColumn) >=
+                PortfolioTableModel::widths(PortfolioTableModel::nameColumn).ideal);
+        int total = 0;
+        for (int column = 0; column < PortfolioTableModel::columnCount_; ++column)
+            total += header->sectionSize(column);
+        QCOMPARE(total, page.table()->viewport()->width());
+    }
+
+    // A desktop font of 11 or 12 points: the provider menu shows "Todos os provedores" whole and every
+    // column title fits its column.
+    void largerDesktopFontsFit_data()
+    {
+        QTest::addColumn<int>("points");
+        QTest::newRow("11 pt") << 11;
+        QTest::newRow("12 pt") << 12;
+    }
+    void largerDesktopFontsFit()
+    {
+        QFETCH(int, points);
+        const QFont before = QApplication::font();
+        QFont font = before;
+        font.setPointSize(points);
+        QApplication::setFont(font);
+        const auto restore = qScopeGuard([&] { QApplication::setFont(before); });
+
+        LibraryStore store(
+            std::nullopt,
+            libraryOf({domain("alpha.com", "Um registrador de nome muito comprido"), domain("beta.com")}),
+            true);
+        WorkspaceNavigation navigation;
+        PortfolioView page(store, navigation, {});
+        page.resize(900, 600);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+
+        auto* providers = page.findChild<QComboBox*>(QStringLiteral("providerFilter"));
+        QCOMPARE(providers->currentText(), QStringLiteral("Todos os provedores"));
+        QStyleOptionComboBox option;
+        option.initFrom(providers);
+        option.editable = false;
+        option.frame = true;
+        option.currentText = providers->currentText();
+        const QRect field = providers->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                               QStyle::SC_ComboBoxEditField, providers);
+        QVERIFY2(field.width() >= providers->fontMetrics().horizontalAdvance(providers->currentText()),
+                 qPrintable(QStringLiteral("%1 wide").arg(field.width())));
+
+        const QHeaderView* header = page.table()->horizontalHeader();
+        for (int column = 0; column < PortfolioTableModel::columnCount_; ++column) {
+            QVERIFY2(header->sectionSize(column) >= header->sectionSizeHint(column),
+                     qPrintable(page.table()->model()->headerData(column, Qt::Horizontal).toString()));
+        }
     }
 
     void dueLineColours()

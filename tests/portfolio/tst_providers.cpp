@@ -1,6 +1,7 @@
 #include "FinanceTestSupport.h"
 #include "FixedClock.h"
 #include "LibraryRecords.h"
+#include "WidgetInk.h"
 #include "core/LibraryStore.h"
 #include "portfolio/EmptyStateWidget.h"
 #include "portfolio/PortfolioModel.h"
@@ -199,6 +200,23 @@ private slots:
         QVERIFY(!cards[1]->findChild<QPushButton*>("configureAccess"));
         QVERIFY(!cards[1]->findChild<QPushButton*>("portalLink"));
         QVERIFY(cards[0]->findChild<QPushButton*>("configureAccess"));
+    }
+
+    // "Abrir painel" ends where the totals above it end.
+    void dashboardLinkEndsUnderTheTotals()
+    {
+        LibraryStore store(std::nullopt, libraryOf({domain("a.com.br", "Registro.br", "40")}), true);
+        ProvidersView page(store, {});
+        page.resize(900, 500);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        auto* card = page.findChild<QWidget*>("providerCard");
+        auto* link = card->findChild<QPushButton*>("portalLink");
+        QVERIFY(link && link->isVisible());
+        const QRect linkInk = inkBounds(link, card);
+        const QRect totalInk = inkBounds(card->findChild<QLabel*>("providerCost"), card);
+        QVERIFY2(std::abs(linkInk.right() - totalInk.right()) <= 2,
+                 qPrintable(QStringLiteral("%1 against %2").arg(linkInk.right()).arg(totalInk.right())));
     }
 
     void openProviderShowsTheFilteredList()
