@@ -104,7 +104,8 @@ private slots:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(header).center());
         QCOMPARE(list->selectedItems(), QList<QTreeWidgetItem*>{domains});
 
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, list->visualItemRect(domains).center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          list->visualItemRect(domains).center());
         QCOMPARE(list->selectedItems(), QList<QTreeWidgetItem*>{domains});
         QCOMPARE(pageShown(window), QStringLiteral("page-domains"));
 
@@ -139,7 +140,8 @@ private slots:
         QVERIFY(app.store().loadIssue());
         auto* banner = window->findChild<QWidget*>(QStringLiteral("loadIssueBanner"));
         QVERIFY(banner->isVisible());
-        QCOMPARE(window->findChild<QLabel*>(QStringLiteral("loadIssueText"))->text(), *app.store().loadIssue());
+        QCOMPARE(window->findChild<QLabel*>(QStringLiteral("loadIssueText"))->text(),
+                 *app.store().loadIssue());
         QVERIFY(m_alerts.shown.isEmpty());
 
         m_files.setNextFileName(backup);
@@ -159,7 +161,7 @@ private slots:
         app.store().saveWish(WishItem{Uuids::create(), QStringLiteral("ideia.dev"), {}, Clock::now()});
         WorkspaceWindow* window = app.newLibraryWindow();
 
-        window->actions().exportBackup(); // cancelled
+        window->actions().exportBackup();                                            // cancelled
         QCOMPARE(m_files.lastProposedName, QStringLiteral("Kestrivane-2026-03-06")); // the UTC day
         QVERIFY(m_alerts.shown.isEmpty());
 
@@ -186,8 +188,9 @@ private slots:
         QCOMPARE(m_alerts.shown.size(), 1);
         const AlertMessage& confirm = m_alerts.shown[0];
         QCOMPARE(confirm.title, QStringLiteral("Substituir a biblioteca por este backup?"));
-        QCOMPARE(confirm.text, QStringLiteral("O conteúdo de “exemplo.json” será carregado nesta biblioteca. Você "
-                                              "pode desfazer a importação pelo menu Editar."));
+        QCOMPARE(confirm.text,
+                 QStringLiteral("O conteúdo de “exemplo.json” será carregado nesta biblioteca. Você "
+                                "pode desfazer a importação pelo menu Editar."));
         QCOMPARE(app.store().data().domains.size(), 0);
         QVERIFY(!window->actions().undoLabel);
 
@@ -216,8 +219,9 @@ private slots:
         window->actions().undo();
         QCOMPARE(m_alerts.shown.size(), 1);
         QCOMPARE(m_alerts.shown[0].title, QStringLiteral("Kestrivane"));
-        QCOMPARE(m_alerts.shown[0].text, QStringLiteral("O arquivo da biblioteca mudou desde a abertura. Reabra o "
-                                                        "aplicativo para usar a versão atual."));
+        QCOMPARE(m_alerts.shown[0].text,
+                 QStringLiteral("O arquivo da biblioteca mudou desde a abertura. Reabra o "
+                                "aplicativo para usar a versão atual."));
         QCOMPARE(app.store().data().wishes.size(), 1);
         QCOMPARE(window->actions().undoLabel, QStringLiteral("lista de interesse"));
     }
@@ -233,14 +237,19 @@ private slots:
         QVERIFY(!example->isMinimized());
         QVERIFY(example->store().isExample());
         QVERIFY(!example->store().fileURL());
-        QCOMPARE(example->size(), QSize(1120, 760));
+        // 1120 by 760, fitted to the screen: the offscreen screen, 800 by 800, keeps the height and narrows
+        // the window to its least width.
+        QCOMPARE(example->screen()->availableGeometry().size(), QSize(800, 800));
+        QCOMPARE(example->size(), QSize(870, 760));
         QCOMPARE(example->windowTitle(), QStringLiteral("Visão geral · Exemplo"));
         example->showPage(Destination::payments);
         QCOMPARE(example->windowTitle(), QStringLiteral("Pagamentos · Exemplo"));
-        QCOMPARE(example->findChild<QLabel*>(QStringLiteral("footerText"))->text(), QStringLiteral("Dados de exemplo"));
+        QCOMPARE(example->findChild<QLabel*>(QStringLiteral("footerText"))->text(),
+                 QStringLiteral("Dados de exemplo"));
         QCOMPARE(example->findChild<QLabel*>(QStringLiteral("footerIcon"))->property("symbol").toString(),
                  QStringLiteral("rectangle.on.rectangle"));
-        QCOMPARE(main->findChild<QLabel*>(QStringLiteral("footerText"))->text(), QStringLiteral("Biblioteca local"));
+        QCOMPARE(main->findChild<QLabel*>(QStringLiteral("footerText"))->text(),
+                 QStringLiteral("Biblioteca local"));
 
         example->store().removeDomain(example->store().data().domains[0].id);
         QCOMPARE(reminders.count(), 0);
