@@ -57,9 +57,15 @@ QColor mix(const QColor& from, const QColor& to, double amount)
 QList<QColor> backgrounds(const QPalette& palette, QPalette::ColorGroup group)
 {
     const QColor window = palette.color(group, QPalette::Window);
-    return {window, mix(window, palette.color(group, QPalette::WindowText), surfaceTint),
-            palette.color(group, QPalette::Base), palette.color(group, QPalette::AlternateBase),
-            palette.color(group, QPalette::Button)};
+    const QColor base = palette.color(group, QPalette::Base);
+    QList<QColor> surfaces = {window, mix(window, palette.color(group, QPalette::WindowText), surfaceTint),
+                              base, palette.color(group, QPalette::Button)};
+    // The alternate rows count where they are a shade of the fields, as a desktop sets them; a palette
+    // made from one colour keeps an alternate colour of its own that no row shows beside those fields.
+    const QColor alternate = palette.color(group, QPalette::AlternateBase);
+    if (contrast(alternate, base) < 2)
+        surfaces << alternate;
+    return surfaces;
 }
 
 // The contrast of `text` on the weakest of `surfaces`.
