@@ -3,6 +3,7 @@
 #include "portfolio/DomainMark.h"
 #include "portfolio/PortfolioTableModel.h"
 #include "shell/AppArtwork.h"
+#include "shell/PortfolioFormat.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -19,7 +20,21 @@ QColor textColor(const QStyleOptionViewItem& option, bool selected)
     return option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
 }
 
+// The due line's smaller font.
+QFont dueFont(QFont font)
+{
+    font.setPointSizeF(font.pointSizeF() * 0.8);
+    return font;
+}
+
 } // namespace
+
+int PortfolioTableDelegate::expiryWidth(const QFont& font)
+{
+    const int date = QFontMetrics(font).horizontalAdvance(QStringLiteral("00/00/0000"));
+    const int due = QFontMetrics(dueFont(font)).horizontalAdvance(PortfolioFormat::due(-999));
+    return std::max(date, due) + 2 * cellPadding;
+}
 
 QColor PortfolioTableDelegate::dueColor(const QPalette& palette, bool overdue, bool selected)
 {
@@ -63,8 +78,7 @@ void PortfolioTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem
             painter->drawText(cell, Qt::AlignVCenter | Qt::AlignLeft, text);
             break;
         }
-        QFont small = opt.font;
-        small.setPointSizeF(opt.font.pointSizeF() * 0.8);
+        const QFont small = dueFont(opt.font);
         const QFontMetrics smallMetrics(small);
         const int height = metrics.height() + 2 + smallMetrics.height();
         const int top = cell.top() + (cell.height() - height) / 2;

@@ -17,4 +17,6 @@ public:
 
     // The due line's colour: red while overdue, unless the row is selected.
     static QColor dueColor(const QPalette& palette, bool overdue, bool selected);
+    // The width an expiry cell needs in `font`: the date, and under it an overdue line of three digits.
+    static int expiryWidth(const QFont& font);
 };

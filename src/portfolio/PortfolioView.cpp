@@ -454,17 +454,24 @@ QWidget* PortfolioView::buildInspector()
     return m_inspector;
 }
 
-// A column's widths, widened where the header's font needs more for the title.
+// A column's widths, widened where the font needs more for the title, or for the expiry's date and its
+// due line.
 int PortfolioView::columnIdeal(int column) const
 {
-    return std::max(PortfolioTableModel::widths(column).ideal,
-                    m_table->horizontalHeader()->sectionSizeHint(column));
+    return std::max(PortfolioTableModel::widths(column).ideal, fontLeast(column));
 }
 
 int PortfolioView::columnLeast(int column) const
 {
-    return std::max(PortfolioTableModel::widths(column).minimum,
-                    m_table->horizontalHeader()->sectionSizeHint(column));
+    return std::max(PortfolioTableModel::widths(column).minimum, fontLeast(column));
+}
+
+int PortfolioView::fontLeast(int column) const
+{
+    const int title = m_table->horizontalHeader()->sectionSizeHint(column);
+    if (column != PortfolioTableModel::expiryColumn)
+        return title;
+    return std::max(title, PortfolioTableDelegate::expiryWidth(m_table->font()));
 }
 
 void PortfolioView::resetColumns()

@@ -74,6 +74,7 @@ private:
     void fitProviderColumn();
     int columnIdeal(int column) const;
     int columnLeast(int column) const;
+    int fontLeast(int column) const;
 
     WorkspaceNavigation& m_navigation;
     PortfolioModel* m_model;

@@ -390,10 +390,11 @@ private slots:
         QApplication::setFont(font);
         const auto restore = qScopeGuard([&] { QApplication::setFont(before); });
 
-        LibraryStore store(
-            std::nullopt,
-            libraryOf({domain("alpha.com", "Um registrador de nome muito comprido"), domain("beta.com")}),
-            true);
+        // An expiry 120 days gone: the due line's longest usual text.
+        LibraryStore store(std::nullopt,
+                           libraryOf({domain("alpha.com", "Um registrador de nome muito comprido"),
+                                      domain("beta.com", {}, Instant{Clock::now().seconds - 120 * 86400.0})}),
+                           true);
         WorkspaceNavigation navigation;
         PortfolioView page(store, navigation, {});
         page.resize(900, 600);
@@ -417,6 +418,16 @@ private slots:
             QVERIFY2(header->sectionSize(column) >= header->sectionSizeHint(column),
                      qPrintable(page.table()->model()->headerData(column, Qt::Horizontal).toString()));
         }
+        // The due line under the date, in its smaller font, within the cell's padding.
+        const QString due = page.tableModel()
+                                ->index(1, PortfolioTableModel::expiryColumn)
+                                .data(PortfolioTableModel::DueRole)
+                                .toString();
+        QCOMPARE(due, QStringLiteral("Vencido há 120 d"));
+        QFont small = page.table()->font();
+        small.setPointSizeF(small.pointSizeF() * 0.8);
+        QVERIFY(header->sectionSize(PortfolioTableModel::expiryColumn) >=
+                QFontMetrics(small).horizontalAdvance(due) + 2 * 4);
     }
 
     void dueLineColours()
