@@ -31,6 +31,8 @@ MarketPriceRefreshView::MarketPriceRefreshView(LibraryStore& store, const QSet<Q
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("refreshStatus"));
     m_status->setTextFormat(Qt::PlainText);
+    // Wraps rather than widening the page past its margins in a narrow window or a large font.
+    m_status->setWordWrap(true);
     m_status->setFont(callout);
     statusColumn->addWidget(m_status);
     m_scope = new QLabel(this);
