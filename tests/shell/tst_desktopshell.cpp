@@ -10,6 +10,7 @@
 #include "shell/SettingsWindow.h"
 #include "shell/WindowPlacement.h"
 #include "shell/WorkspaceWindow.h"
+#include "TestSupport.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -36,7 +37,7 @@ namespace {
 const bool smallScreen = [] {
     if (qgetenv("QT_QPA_PLATFORM") == "offscreen")
         qputenv("QT_QPA_PLATFORM",
-                QByteArray("offscreen:configfile=") + KESTRIVANE_TEST_FIXTURES "/shell/small-screen.json");
+                "offscreen:configfile=" + TestSupport::ownFixture(QStringLiteral("shell/small-screen.json")).toLocal8Bit());
     return true;
 }();
 
