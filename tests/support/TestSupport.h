@@ -3,8 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringList>
 #include <QString>
+#include <QStringList>
 
 namespace TestSupport {
 
@@ -15,7 +15,8 @@ inline QString fixtureFolder(const char* variable, int line)
     const QString fromEnvironment = qEnvironmentVariable(variable);
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
-    const QString programDir = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget().section(u'/', 0, -2);
+    const QString programDir =
+        QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget().section(u'/', 0, -2);
     QFile list(programDir + QStringLiteral("/fixture-folders.txt"));
     if (!list.open(QIODevice::ReadOnly | QIODevice::Text))
         return {};
