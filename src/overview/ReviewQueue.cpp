@@ -63,9 +63,19 @@ std::optional<ReviewReason> classify(const OwnedDomain& domain, const Window& w)
 QList<ReviewItem> items(const QList<OwnedDomain>& domains, Instant today, const Calendar& calendar)
 {
     const Window w = window(today, calendar);
+    // The queue is judged and sorted as light records and the items are made once, in their final order:
+    // growing and reordering a list of whole records costs fresh memory the size of the queue several
+    // times over, and on a heap that has not grown that far each of its pages is a fault.
+    struct Found {
+        qsizetype index;
+        ReviewReason reason;
+        std::optional<qint64> days;
+    };
+    std::vector<Found> found;
     QSet<QUuid> seen;
-    QList<ReviewItem> found;
-    for (const OwnedDomain& domain : domains) {
+    seen.reserve(domains.size());
+    for (qsizetype i = 0; i < domains.size(); ++i) {
+        const OwnedDomain& domain = domains[i];
         if (seen.contains(domain.id))
             continue;
         seen.insert(domain.id);
@@ -75,7 +85,7 @@ QList<ReviewItem> items(const QList<OwnedDomain>& domains, Instant today, const 
         std::optional<qint64> days;
         if (domain.expiry)
             days = calendar.daysBetween(w.start, calendar.startOfDay(*domain.expiry));
-        found.append(ReviewItem{domain, *reason, days});
+        found.push_back({i, *reason, days});
     }
 
     // The collator is the cost of the sort: each name's key is made once.
@@ -84,28 +94,30 @@ QList<ReviewItem> items(const QList<OwnedDomain>& domains, Instant today, const 
         QString id;
     };
     std::vector<Key> keys;
-    keys.reserve(size_t(found.size()));
-    for (const ReviewItem& item : std::as_const(found))
-        keys.push_back({TextKit::localizedSortKey(item.domain.name),
-                        item.domain.id.toString(QUuid::WithoutBraces).toUpper()});
-    std::vector<qsizetype> order(size_t(found.size()));
-    std::iota(order.begin(), order.end(), qsizetype(0));
-    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-        const ReviewItem& x = found[a];
-        const ReviewItem& y = found[b];
+    keys.reserve(found.size());
+    for (const Found& f : found) {
+        const OwnedDomain& domain = domains[f.index];
+        keys.push_back(
+            {TextKit::localizedSortKey(domain.name), domain.id.toString(QUuid::WithoutBraces).toUpper()});
+    }
+    std::vector<size_t> order(found.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        const Found& x = found[a];
+        const Found& y = found[b];
         if (x.reason != y.reason)
             return ReviewReasons::rawValue(x.reason) < ReviewReasons::rawValue(y.reason);
-        if (x.daysUntilDue && y.daysUntilDue && *x.daysUntilDue != *y.daysUntilDue)
-            return *x.daysUntilDue < *y.daysUntilDue;
-        const int byName = keys[size_t(a)].name.compare(keys[size_t(b)].name);
+        if (x.days && y.days && *x.days != *y.days)
+            return *x.days < *y.days;
+        const int byName = keys[a].name.compare(keys[b].name);
         if (byName != 0)
             return byName < 0;
-        return keys[size_t(a)].id < keys[size_t(b)].id;
+        return keys[a].id < keys[b].id;
     });
     QList<ReviewItem> sorted;
-    sorted.reserve(found.size());
-    for (qsizetype i : order)
-        sorted.append(std::move(found[i]));
+    sorted.reserve(qsizetype(found.size()));
+    for (const size_t k : order)
+        sorted.append(ReviewItem{domains[found[k].index], found[k].reason, found[k].days});
     return sorted;
 }
 

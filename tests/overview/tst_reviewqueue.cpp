@@ -1,4 +1,5 @@
 #include "OverviewTestSupport.h"
+#include "core/TextKit.h"
 #include "overview/ReviewQueue.h"
 
 #include <QtTest>
@@ -23,6 +24,44 @@ QStringList names(const QList<ReviewItem>& items)
     for (const ReviewItem& item : items)
         out.append(item.domain.name);
     return out;
+}
+
+// The queue worked out plainly, straight from the rule: for the generated libraries below.
+QList<ReviewItem> plainQueue(const QList<OwnedDomain>& domains, Instant today, const Calendar& cal)
+{
+    const Instant start = cal.startOfDay(today);
+    const std::optional<Instant> end = cal.addingDays(start, 31);
+    QList<QUuid> seen;
+    QList<ReviewItem> found;
+    for (const OwnedDomain& d : domains) {
+        if (seen.contains(d.id))
+            continue;
+        seen.append(d.id);
+        std::optional<ReviewReason> reason;
+        if (!d.expiry)
+            reason = ReviewReason::missingDate;
+        else if (*d.expiry < start)
+            reason = ReviewReason::pastDate;
+        else if (!d.autoRenew && end && *d.expiry < *end)
+            reason = ReviewReason::manualRenewal;
+        if (!reason)
+            continue;
+        std::optional<qint64> days;
+        if (d.expiry)
+            days = cal.daysBetween(start, cal.startOfDay(*d.expiry));
+        found.append({d, *reason, days});
+    }
+    std::stable_sort(found.begin(), found.end(), [](const ReviewItem& a, const ReviewItem& b) {
+        if (a.reason != b.reason)
+            return int(a.reason) < int(b.reason);
+        if (a.daysUntilDue && b.daysUntilDue && *a.daysUntilDue != *b.daysUntilDue)
+            return *a.daysUntilDue < *b.daysUntilDue;
+        if (const int byName = TextKit::compareLocalized(a.domain.name, b.domain.name))
+            return byName < 0;
+        return a.domain.id.toString(QUuid::WithoutBraces).toUpper() <
+               b.domain.id.toString(QUuid::WithoutBraces).toUpper();
+    });
+    return found;
 }
 } // namespace
 
@@ -185,6 +224,45 @@ private slots:
         const QList<ReviewItem> items = ReviewQueue::items({a, b}, at(todayDate), calendar);
         QCOMPARE(items[0].domain.id, b.id);
         QCOMPARE(items[1].domain.id, a.id);
+    }
+
+    // The queue equals the plain working of the rule on generated libraries, in zones of Brazil and UTC:
+    // repeated ids, names that the localized order ties or reorders, every reason, days around the window.
+    void itemsMatchThePlainRule_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        for (const char* zone : {"America/Sao_Paulo", "America/Noronha", "America/Manaus",
+                                 "America/Rio_Branco", "America/Cuiaba", "UTC"})
+            QTest::newRow(zone) << QByteArray(zone);
+    }
+    void itemsMatchThePlainRule()
+    {
+        QFETCH(QByteArray, zone);
+        const Calendar cal(zone);
+        static const QStringList stems = {"a2",   "a10",  "B",    "b",        "\u00c1gua",
+                                          "agua", "Zeta", "zeta", "caf\u00e9"};
+        std::mt19937 random(qHash(zone));
+        for (int round = 0; round < 40; ++round) {
+            QList<OwnedDomain> domains;
+            const int size = int(random() % 300);
+            const Instant today = at(todayDate.addDays(int(random() % 16000) - 8000),
+                                     QTime(int(random() % 24), int(random() % 60)));
+            for (int i = 0; i < size; ++i) {
+                std::optional<Instant> expiry;
+                if (random() % 6 != 0)
+                    expiry = today.addingSeconds(3600.0 * (int(random() % (24 * 90)) - 24 * 45));
+                OwnedDomain d = domain(expiry, random() % 2 == 0,
+                                       stems[qsizetype(random() % stems.size())] +
+                                           QStringLiteral("%1.com").arg(random() % 3));
+                if (!domains.isEmpty() && random() % 8 == 0)
+                    d.id = domains[qsizetype(random() % domains.size())].id;
+                domains.append(d);
+            }
+            const QList<ReviewItem> items = ReviewQueue::items(domains, today, cal);
+            QVERIFY2(items == plainQueue(domains, today, cal),
+                     qPrintable(QStringLiteral("round %1").arg(round)));
+            QCOMPARE(ReviewQueue::count(domains, today, cal), items.size());
+        }
     }
 
     void countMatchesItemsOnGeneratedLibraries()
