@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <mutex>
 #include <unicode/basictz.h>
 #include <unicode/gregocal.h>
 #include <unicode/timezone.h>
+#include <unicode/tztrans.h>
+#include <vector>
 
 namespace {
 
@@ -87,7 +90,7 @@ constexpr double dayMillis = 86'400'000.0;
 constexpr qint64 firstQuickDay = dayNumber(firstGregorianYear, 1, 1);
 constexpr qint64 lastQuickDay = dayNumber(9999, 12, 31);
 
-std::optional<int> zoneOffset(const icu::TimeZone& zone, double utcMillis)
+std::optional<int> icuOffset(const icu::TimeZone& zone, double utcMillis)
 {
     int32_t raw = 0;
     int32_t dst = 0;
@@ -98,13 +101,89 @@ std::optional<int> zoneOffset(const icu::TimeZone& zone, double utcMillis)
     return raw + dst;
 }
 
+} // namespace
+
+// The zone's offset over each stretch of time between two of its changes, from 1800 to 2100: ICU looks an
+// instant up afresh every time, which made its offsets the bulk of every day count.
+struct Calendar::Offsets {
+    std::once_flag listed;
+    // Stretch k begins at starts[k] (UTC milliseconds) and lasts until starts[k + 1], or `end` for the last.
+    std::vector<double> starts;
+    std::vector<int> offsets;
+    double end = 0;
+
+    void list(const icu::TimeZone& zone)
+    {
+        const auto* rules = dynamic_cast<const icu::BasicTimeZone*>(&zone);
+        const double first = -5'364'662'400'000.0; // 1800-01-01
+        end = 4'102'444'800'000.0;                 // 2100-01-01
+        if (!rules)
+            return;
+        double from = first;
+        icu::TimeZoneTransition next;
+        while (from < end) {
+            const auto offset = icuOffset(zone, from);
+            if (!offset) {
+                starts.clear();
+                offsets.clear();
+                return;
+            }
+            starts.push_back(from);
+            offsets.push_back(*offset);
+            if (!rules->getNextTransition(from, false, next))
+                break;
+            from = next.getTime();
+        }
+    }
+};
+
+namespace {
+
+// A zone's rules with their stretches of one offset.
+struct Zone {
+    const icu::TimeZone& rules;
+    Calendar::Offsets& offsets;
+};
+
+Zone zoneOf(const icu::Calendar& prototype, Calendar::Offsets& offsets)
+{
+    const icu::TimeZone& rules = prototype.getTimeZone();
+    std::call_once(offsets.listed, [&] { offsets.list(rules); });
+    return {rules, offsets};
+}
+
+// The stretch an instant falls in, or -1 outside the listed years.
+qsizetype stretchOf(const Calendar::Offsets& offsets, double utcMillis)
+{
+    if (offsets.starts.empty() || !(utcMillis >= offsets.starts.front() && utcMillis < offsets.end))
+        return -1;
+    // Most instants asked about lie after the zone's last change (every zone of Brazil, UTC).
+    if (utcMillis >= offsets.starts.back())
+        return qsizetype(offsets.starts.size()) - 1;
+    return std::upper_bound(offsets.starts.cbegin(), offsets.starts.cend(), utcMillis) -
+           offsets.starts.cbegin() - 1;
+}
+
+double stretchEnd(const Calendar::Offsets& offsets, qsizetype k)
+{
+    return size_t(k + 1) < offsets.starts.size() ? offsets.starts[size_t(k + 1)] : offsets.end;
+}
+
+std::optional<int> zoneOffset(const Zone& zone, double utcMillis)
+{
+    const qsizetype k = stretchOf(zone.offsets, utcMillis);
+    if (k >= 0)
+        return zone.offsets.offsets[size_t(k)];
+    return icuOffset(zone.rules, utcMillis);
+}
+
 // The local day and the milliseconds into it of an instant, as the calendar's fields give them.
 struct WallTime {
     qint64 day;
     int millisInDay;
 };
 
-std::optional<WallTime> wallTime(const icu::TimeZone& zone, double utcMillis)
+std::optional<WallTime> wallTime(const Zone& zone, double utcMillis)
 {
     const auto offset = zoneOffset(zone, utcMillis);
     if (!offset)
@@ -116,14 +195,38 @@ std::optional<WallTime> wallTime(const icu::TimeZone& zone, double utcMillis)
     return WallTime{qint64(day), int(local - day * dayMillis)};
 }
 
+// No zone's offsets differ by two days: a wall time read with the offset of a stretch, landing two days or
+// more inside it, names no instant of any other stretch and no skipped or repeated time.
+constexpr double clearOfChanges = 2 * dayMillis;
+
+std::optional<double> listedInstantOfWallTime(const Calendar::Offsets& offsets, double wall)
+{
+    qsizetype k = stretchOf(offsets, wall);
+    for (int attempt = 0; k >= 0 && attempt < 2; ++attempt) {
+        const double utc = wall - offsets.offsets[size_t(k)];
+        const qsizetype at = stretchOf(offsets, utc);
+        if (at < 0)
+            return std::nullopt;
+        if (at == k && utc >= offsets.starts[size_t(k)] + clearOfChanges &&
+            utc < stretchEnd(offsets, k) - clearOfChanges)
+            return utc;
+        k = at;
+    }
+    return std::nullopt;
+}
+
 // The instant of a wall time as the calendar resolves fields it was given (a repeated wall time is the
 // later instant); nothing for a wall time the zone skipped or a day outside the plain range.
-std::optional<double> instantOfWallTime(const icu::TimeZone& zone, qint64 day, int millisInDay)
+std::optional<double> instantOfWallTime(const Zone& zone, qint64 day, int millisInDay)
 {
-    const auto* rules = dynamic_cast<const icu::BasicTimeZone*>(&zone);
-    if (!rules || day < firstQuickDay || day > lastQuickDay)
+    if (day < firstQuickDay || day > lastQuickDay)
         return std::nullopt;
     const double wall = double(day) * dayMillis + millisInDay;
+    if (const auto listed = listedInstantOfWallTime(zone.offsets, wall))
+        return listed;
+    const auto* rules = dynamic_cast<const icu::BasicTimeZone*>(&zone.rules);
+    if (!rules)
+        return std::nullopt;
     int32_t raw = 0;
     int32_t dst = 0;
     UErrorCode status = U_ZERO_ERROR;
@@ -138,7 +241,7 @@ std::optional<double> instantOfWallTime(const icu::TimeZone& zone, qint64 day, i
 }
 
 // Days and years moved as the calendar moves them; nothing when only the calendar itself can say.
-std::optional<double> addingQuickly(const icu::TimeZone& zone, double from, int field, int amount)
+std::optional<double> addingQuickly(const Zone& zone, double from, int field, int amount)
 {
     if (field == UCAL_DATE) {
         // The calendar moves the instant by whole days of 24 hours and corrects only when the zone's
@@ -200,6 +303,7 @@ Calendar::Calendar(const QByteArray& zoneId)
     cal->setSkippedWallTimeOption(UCAL_WALLTIME_NEXT_VALID);
     cal->setLenient(true);
     m_prototype = std::move(cal);
+    m_offsets = std::make_shared<Offsets>();
 }
 
 Calendar Calendar::current()
@@ -232,7 +336,7 @@ Instant Calendar::startOfDay(Instant t) const
 {
     if (!inRange(t))
         return t;
-    const icu::TimeZone& zone = m_prototype->getTimeZone();
+    const Zone zone = zoneOf(*m_prototype, *m_offsets);
     if (const auto wall = wallTime(zone, toUDate(t))) {
         if (const auto start = instantOfWallTime(zone, wall->day, 0))
             return fromUDate(*start);
@@ -259,7 +363,8 @@ std::optional<Instant> Calendar::adding(Instant t, int field, int amount) const
 {
     if (!inRange(t))
         return std::nullopt;
-    const std::optional<UDate> quick = addingQuickly(m_prototype->getTimeZone(), toUDate(t), field, amount);
+    const std::optional<UDate> quick =
+        addingQuickly(zoneOf(*m_prototype, *m_offsets), toUDate(t), field, amount);
     UDate out = 0;
     if (quick) {
         out = *quick;
@@ -300,7 +405,7 @@ std::optional<qint64> Calendar::difference(Instant from, Instant to, int field) 
         return std::nullopt;
     if (field == UCAL_DATE || field == UCAL_YEAR) {
         // Two day starts of the plain range: their local day numbers, read once each, are the dates.
-        const icu::TimeZone& zone = m_prototype->getTimeZone();
+        const Zone zone = zoneOf(*m_prototype, *m_offsets);
         const auto dayStartedBy = [&](Instant t) -> std::optional<qint64> {
             const auto wall = wallTime(zone, toUDate(t));
             if (!wall)
@@ -354,7 +459,7 @@ Calendar::Components Calendar::components(Instant t) const
 {
     if (!inRange(t))
         return {};
-    if (const auto wall = wallTime(m_prototype->getTimeZone(), toUDate(t))) {
+    if (const auto wall = wallTime(zoneOf(*m_prototype, *m_offsets), toUDate(t))) {
         Components c = dateOfDay(wall->day);
         c.hour = wall->millisInDay / 3'600'000;
         c.minute = wall->millisInDay / 60'000 % 60;

@@ -55,9 +55,13 @@ public:
     // The zone's offset from UTC at that instant, in seconds.
     int offsetFromUtc(Instant t) const;
 
+    struct Offsets;
+
 private:
     QByteArray m_zoneId;
     std::shared_ptr<const icu::Calendar> m_prototype;
+    // The zone's offsets between its changes, listed on first use and shared by copies.
+    std::shared_ptr<Offsets> m_offsets;
 
     std::unique_ptr<icu::Calendar> at(Instant t) const;
     std::optional<Instant> adding(Instant t, int field, int amount) const;

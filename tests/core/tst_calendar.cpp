@@ -186,6 +186,10 @@ private slots:
               "Europe/Berlin", "Australia/Lord_Howe", "Pacific/Apia", "Pacific/Kiritimati",
               "America/St_Johns", "Africa/Casablanca", "Asia/Kolkata", "America/Godthab", "UTC"})
             QTest::newRow(zone) << QByteArray(zone);
+        // The zones of Brazil with a history of their own, and other names of UTC.
+        for (const char* zone : {"America/Noronha", "America/Fortaleza", "America/Cuiaba", "America/Manaus",
+                                 "America/Rio_Branco", "America/Campo_Grande", "Etc/UTC", "GMT"})
+            QTest::newRow(zone) << QByteArray(zone);
     }
     void dayArithmeticMatchesTheZoneRules()
     {
