@@ -132,11 +132,18 @@ const u128 kMaxMantissa = pow10(Decimal::maxDigits); // exclusive bound
 
 int digitCount(u128 v)
 {
+    // Compared with the powers of ten: a division of 128-bit numbers per digit made this the cost of
+    // every comparison and sum of prices.
+    static const auto powers = [] {
+        std::array<u128, 39> p{};
+        p[0] = 1;
+        for (size_t i = 1; i < p.size(); ++i)
+            p[i] = p[i - 1] * 10;
+        return p;
+    }();
     int n = 1;
-    while (v >= 10) {
-        v /= 10;
+    while (n < int(powers.size()) && v >= powers[size_t(n)])
         ++n;
-    }
     return n;
 }
 
@@ -659,10 +666,21 @@ std::partial_ordering operator<=>(const Decimal& a, const Decimal& b)
         return an ? std::partial_ordering::less : std::partial_ordering::greater;
     if (an != bn)
         return an ? std::partial_ordering::less : std::partial_ordering::greater;
-    // Same sign: compare magnitudes by the place of the leading digit, then digit by digit.
-    const int da = digitCount(a.m_mantissa), db = digitCount(b.m_mantissa);
+    // Same sign: compare magnitudes. Prices fit in 64 bits a few places apart: one is scaled onto the
+    // other's exponent and the two compared as integers, exactly.
+    constexpr u128 small = u128(1) << 64;
+    const int shift = a.m_exponent - b.m_exponent;
     int order = 0;
-    if (a.m_exponent + da != b.m_exponent + db) {
+    if (a.m_mantissa < small && b.m_mantissa < small && shift >= -19 && shift <= 19) {
+        u128 x = a.m_mantissa, y = b.m_mantissa;
+        for (int i = 0; i < shift; ++i)
+            x *= 10;
+        for (int i = shift; i < 0; ++i)
+            y *= 10;
+        order = x == y ? 0 : (x < y ? -1 : 1);
+    } else if (const int da = digitCount(a.m_mantissa), db = digitCount(b.m_mantissa);
+               a.m_exponent + da != b.m_exponent + db) {
+        // Otherwise by the place of the leading digit, then digit by digit.
         order = a.m_exponent + da < b.m_exponent + db ? -1 : 1;
     } else {
         u128 x = a.m_mantissa, y = b.m_mantissa;

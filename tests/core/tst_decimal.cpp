@@ -1,6 +1,35 @@
 #include "core/Decimal.h"
 
 #include <QTest>
+#include <random>
+#include <string>
+
+namespace {
+
+// The order of two numbers written plainly ("-12.5", "3"), worked out on their digits.
+int compareWritten(std::string a, std::string b)
+{
+    const bool an = a[0] == '-', bn = b[0] == '-';
+    if (an != bn)
+        return an ? -1 : 1;
+    const auto parts = [](const std::string& text, bool negative) {
+        const std::string digits = negative ? text.substr(1) : text;
+        const size_t point = digits.find('.');
+        return std::pair(digits.substr(0, point), point == std::string::npos ? "" : digits.substr(point + 1));
+    };
+    auto [ai, af] = parts(a, an);
+    auto [bi, bf] = parts(b, bn);
+    int order = ai.size() != bi.size() ? (ai.size() < bi.size() ? -1 : 1) : ai.compare(bi);
+    if (order == 0) {
+        af.resize(std::max(af.size(), bf.size()), '0');
+        bf.resize(af.size(), '0');
+        order = af.compare(bf);
+    }
+    order = order < 0 ? -1 : (order > 0 ? 1 : 0);
+    return an ? -order : order;
+}
+
+} // namespace
 
 class DecimalTest : public QObject {
     Q_OBJECT
@@ -9,20 +38,30 @@ private slots:
     {
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("text");
-        QTest::newRow("trailing zero") << "59.90" << "59.9";
-        QTest::newRow("whole") << "12" << "12";
-        QTest::newRow("whole with zeros") << "12.000" << "12";
-        QTest::newRow("fraction") << "0.5" << "0.5";
-        QTest::newRow("negative") << "-0.50" << "-0.5";
-        QTest::newRow("negative zero") << "-0" << "0";
-        QTest::newRow("exponent") << "1.5e3" << "1500";
-        QTest::newRow("negative exponent") << "15E-4" << "0.0015";
-        QTest::newRow("tenth") << "0.1" << "0.1";
+        QTest::newRow("trailing zero") << "59.90"
+                                       << "59.9";
+        QTest::newRow("whole") << "12"
+                               << "12";
+        QTest::newRow("whole with zeros") << "12.000"
+                                          << "12";
+        QTest::newRow("fraction") << "0.5"
+                                  << "0.5";
+        QTest::newRow("negative") << "-0.50"
+                                  << "-0.5";
+        QTest::newRow("negative zero") << "-0"
+                                       << "0";
+        QTest::newRow("exponent") << "1.5e3"
+                                  << "1500";
+        QTest::newRow("negative exponent") << "15E-4"
+                                           << "0.0015";
+        QTest::newRow("tenth") << "0.1"
+                               << "0.1";
         QTest::newRow("38 digits") << "12345678901234567890123456789012345678"
                                    << "12345678901234567890123456789012345678";
         QTest::newRow("39 digits round") << "123456789012345678901234567890123456785"
                                          << "123456789012345678901234567890123456790";
-        QTest::newRow("big exponent") << "1e50" << "100000000000000000000000000000000000000000000000000";
+        QTest::newRow("big exponent") << "1e50"
+                                      << "100000000000000000000000000000000000000000000000000";
     }
     void parseAndText()
     {
@@ -47,12 +86,16 @@ private slots:
 
     void arithmetic()
     {
-        auto d = [](const char* s) { return *Decimal::parse(std::string_view(s)); };
+        auto d = [](const char* s) {
+            return *Decimal::parse(std::string_view(s));
+        };
         QCOMPARE((d("0.1") + d("0.2")).toString(), QStringLiteral("0.3"));
         QCOMPARE((d("59.90") * Decimal(3)).toString(), QStringLiteral("179.7"));
         QCOMPARE((d("10") - d("10.5")).toString(), QStringLiteral("-0.5"));
-        QCOMPARE((d("100") / Decimal(3)).toString(), QStringLiteral("33.333333333333333333333333333333333333"));
-        QCOMPARE((d("2") / Decimal(3)).toString(), QStringLiteral("0.66666666666666666666666666666666666667"));
+        QCOMPARE((d("100") / Decimal(3)).toString(),
+                 QStringLiteral("33.333333333333333333333333333333333333"));
+        QCOMPARE((d("2") / Decimal(3)).toString(),
+                 QStringLiteral("0.66666666666666666666666666666666666667"));
         QCOMPARE((d("1") / Decimal(8)).toString(), QStringLiteral("0.125"));
         QCOMPARE((d("12345678901234567890") * d("98765432109876543210")).toString(),
                  QStringLiteral("1219326311370217952237463801111263526900"));
@@ -65,17 +108,35 @@ private slots:
         QTest::addColumn<QString>("a");
         QTest::addColumn<QString>("b");
         QTest::addColumn<QString>("sum");
-        QTest::newRow("money") << "59.90" << "40.10" << "100";
-        QTest::newRow("to zero") << "-59.90" << "59.9" << "0";
-        QTest::newRow("negative result") << "0.01" << "-0.02" << "-0.01";
-        QTest::newRow("positive result") << "-0.01" << "0.02" << "0.01";
-        QTest::newRow("both negative") << "-1.5" << "-2.25" << "-3.75";
-        QTest::newRow("18 nines") << "999999999999999999" << "1" << "1000000000000000000";
-        QTest::newRow("18 digits apart") << "1e18" << "1" << "1000000000000000001";
-        QTest::newRow("19 digits apart") << "1e19" << "1" << "10000000000000000001";
-        QTest::newRow("18 digits and a fraction")
-            << "123456789012345678" << "0.000000000000000001" << "123456789012345678.000000000000000001";
-        QTest::newRow("wide") << "99999999999999999999999999999999999999" << "1"
+        QTest::newRow("money") << "59.90"
+                               << "40.10"
+                               << "100";
+        QTest::newRow("to zero") << "-59.90"
+                                 << "59.9"
+                                 << "0";
+        QTest::newRow("negative result") << "0.01"
+                                         << "-0.02"
+                                         << "-0.01";
+        QTest::newRow("positive result") << "-0.01"
+                                         << "0.02"
+                                         << "0.01";
+        QTest::newRow("both negative") << "-1.5"
+                                       << "-2.25"
+                                       << "-3.75";
+        QTest::newRow("18 nines") << "999999999999999999"
+                                  << "1"
+                                  << "1000000000000000000";
+        QTest::newRow("18 digits apart") << "1e18"
+                                         << "1"
+                                         << "1000000000000000001";
+        QTest::newRow("19 digits apart") << "1e19"
+                                         << "1"
+                                         << "10000000000000000001";
+        QTest::newRow("18 digits and a fraction") << "123456789012345678"
+                                                  << "0.000000000000000001"
+                                                  << "123456789012345678.000000000000000001";
+        QTest::newRow("wide") << "99999999999999999999999999999999999999"
+                              << "1"
                               << "100000000000000000000000000000000000000";
     }
 
@@ -94,7 +155,9 @@ private slots:
 
     void comparison()
     {
-        auto d = [](const char* s) { return *Decimal::parse(std::string_view(s)); };
+        auto d = [](const char* s) {
+            return *Decimal::parse(std::string_view(s));
+        };
         QCOMPARE(d("2.5"), d("2.50"));
         QCOMPARE(d("10"), d("10.0"));
         QVERIFY(d("-1") < d("0"));
@@ -110,12 +173,39 @@ private slots:
         QVERIFY(d("0") > d("-1e-100"));
     }
 
+    // Comparisons order by value whatever the sizes and exponents: small prices a few places apart, and
+    // mantissas and exponents far apart.
+    void comparisonMatchesTheDigits()
+    {
+        std::mt19937_64 random(38);
+        const auto draw = [&] {
+            DecimalMantissa m =
+                random() % 4 == 0 ? DecimalMantissa(random()) << 60 | random() : random() % 100000;
+            if (random() % 8 == 0)
+                m = 0;
+            const int exponent = random() % 3 == 0 ? int(random() % 60) - 30 : -int(random() % 4);
+            return Decimal::fromParts(m % (DecimalMantissa(1) << 120), exponent, random() % 3 == 0);
+        };
+        for (int i = 0; i < 20000; ++i) {
+            const Decimal a = draw();
+            const Decimal b = i % 5 == 0 ? a * Decimal(10) / Decimal(10) : draw();
+            const int expected = compareWritten(a.toStdString(), b.toStdString());
+            const auto order = a <=> b;
+            const int seen = order < 0 ? -1 : (order > 0 ? 1 : 0);
+            QVERIFY2(seen == expected, (a.toStdString() + " vs " + b.toStdString()).c_str());
+            QCOMPARE(a == b, expected == 0);
+        }
+    }
+
     void sumsBeyondPrecisionRoundOnce()
     {
-        auto d = [](const char* s) { return *Decimal::parse(std::string_view(s)); };
+        auto d = [](const char* s) {
+            return *Decimal::parse(std::string_view(s));
+        };
         QCOMPARE((d("1") - d("5e-39")).toString(), QStringLiteral("1"));
         QCOMPARE((d("1") - d("5e-41")).toString(), QStringLiteral("1"));
-        QCOMPARE((d("1") - d("6e-38")).toString(), QStringLiteral("0.99999999999999999999999999999999999994"));
+        QCOMPARE((d("1") - d("6e-38")).toString(),
+                 QStringLiteral("0.99999999999999999999999999999999999994"));
         QCOMPARE((d("1") + d("4e-41")).toString(), QStringLiteral("1"));
     }
 
