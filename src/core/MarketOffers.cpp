@@ -8,8 +8,10 @@
 #include <QMap>
 #include <QStringBuilder>
 #include <algorithm>
+#include <iterator>
 #include <numeric>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -30,6 +32,20 @@ bool isStale(const PriceQuote& quote, const PriceCatalogChecks& checks)
     return check != source->cend() && quote.observedAt < *check;
 }
 
+// Whether the upper-case text of one id comes before the other's: hexadecimal digits order as their
+// values, so the fields compare as numbers in the order the text writes them.
+bool idTextPrecedes(const QUuid& a, const QUuid& b)
+{
+    if (a.data1 != b.data1)
+        return a.data1 < b.data1;
+    if (a.data2 != b.data2)
+        return a.data2 < b.data2;
+    if (a.data3 != b.data3)
+        return a.data3 < b.data3;
+    return std::lexicographical_compare(std::begin(a.data4), std::end(a.data4), std::begin(b.data4),
+                                        std::end(b.data4));
+}
+
 // The smallest by provider, origin and identity, whatever the input order.
 bool precedes(const PriceQuote& c, const PriceQuote& chosen)
 {
@@ -37,7 +53,7 @@ bool precedes(const PriceQuote& c, const PriceQuote& chosen)
         return TextKit::compareScalars(c.provider, chosen.provider) < 0;
     if (c.origin != chosen.origin)
         return quoteOriginText(c.origin) < quoteOriginText(chosen.origin);
-    return Uuids::text(c.id) < Uuids::text(chosen.id);
+    return idTextPrecedes(c.id, chosen.id);
 }
 
 } // namespace
@@ -68,7 +84,7 @@ QList<int> MarketData::providerRanks(const QStringList& providers, const QLocale
     // The collator runs once per distinct name rather than once per comparison.
     QStringList distinct;
     QList<qsizetype> slot(providers.size());
-    std::unordered_map<QString, qsizetype> seen;
+    std::unordered_map<QString, qsizetype, MarketData::TextHash> seen;
     for (qsizetype i = 0; i < providers.size(); ++i) {
         const auto [found, added] = seen.try_emplace(providers[i], distinct.size());
         if (added)
@@ -109,10 +125,11 @@ MarketData::LatestOffers MarketData::latestOffers(const QList<PriceQuote>& quote
         QList<qsizetype> members;
     };
     QList<Series> groups;
-    // Qt 6.4 hashes texts with a seeded SipHash that costs ~0.3 µs a lookup here; the standard hash
-    // of QString is unseeded and an order of magnitude faster. Nothing is ever iterated from it.
-    std::unordered_map<QString, qsizetype> index;
-    std::unordered_map<QString, QString> providerKeys; // a few providers across many quotes
+    // Qt 6.4 hashes texts with a seeded SipHash that costs ~0.3 µs a lookup here. Nothing is ever
+    // iterated from these tables.
+    std::unordered_map<QString, qsizetype, MarketData::TextHash> index;
+    std::unordered_map<QString, QString, MarketData::TextHash>
+        providerKeys; // a few providers across many quotes
     for (qsizetype i = 0; i < quotes.size(); ++i) {
         const PriceQuote& quote = quotes[i];
         if (isStale(quote, checks))
@@ -127,8 +144,6 @@ MarketData::LatestOffers MarketData::latestOffers(const QList<PriceQuote>& quote
         else
             groups[found->second].members.append(i);
     }
-    std::sort(groups.begin(), groups.end(),
-              [](const Series& a, const Series& b) { return TextKit::compareScalars(a.key, b.key) < 0; });
 
     struct Current {
         const PriceQuote* quote;
@@ -138,6 +153,9 @@ MarketData::LatestOffers MarketData::latestOffers(const QList<PriceQuote>& quote
     };
     QList<Current> current;
     current.reserve(groups.size());
+    // Only the conflicts keep the order of their series keys; the offers' order below settles every tie by
+    // the key, whatever order they come in.
+    std::vector<std::pair<const QString*, const PriceQuote*>> conflicting;
     LatestOffers result;
     for (const Series& series : std::as_const(groups)) {
         Instant newest = quotes[series.members.first()].observedAt;
@@ -157,8 +175,14 @@ MarketData::LatestOffers MarketData::latestOffers(const QList<PriceQuote>& quote
         if (agree)
             current.append({chosen, &series.key});
         else
-            result.conflicts.append(*chosen);
+            conflicting.emplace_back(&series.key, chosen);
     }
+    std::sort(conflicting.begin(), conflicting.end(), [](const auto& a, const auto& b) {
+        return TextKit::compareComposedScalars(*a.first, *b.first) < 0;
+    });
+    result.conflicts.reserve(qsizetype(conflicting.size()));
+    for (const auto& [key, quote] : conflicting)
+        result.conflicts.append(*quote);
 
     QStringList providers;
     QStringList currencies; // distinct, composed
@@ -190,7 +214,7 @@ MarketData::LatestOffers MarketData::latestOffers(const QList<PriceQuote>& quote
             return a.quote->registration < b.quote->registration;
         if (a.provider != b.provider)
             return a.provider < b.provider;
-        return TextKit::compareScalars(*a.key, *b.key) < 0;
+        return TextKit::compareComposedScalars(*a.key, *b.key) < 0;
     });
     result.offers.reserve(current.size());
     for (const Current& c : std::as_const(current))

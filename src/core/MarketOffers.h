@@ -5,10 +5,22 @@
 #include <QList>
 #include <QLocale>
 #include <QString>
+#include <functional>
+#include <string_view>
 
 // Price series and the current offer of each: the stored quotes reduced to the newest observation per
 // provider, extension and currency, with series whose newest observations disagree set apart.
 namespace MarketData {
+
+// A hash of texts for the tables rebuilt at every change of the prices: the units' bytes through the
+// standard library's hash, several times cheaper here than Qt's.
+struct TextHash {
+    size_t operator()(const QString& text) const noexcept
+    {
+        const QStringView units(text);
+        return std::hash<std::u16string_view>{}(std::u16string_view(units.utf16(), size_t(units.size())));
+    }
+};
 
 struct LatestOffers {
     QList<PriceQuote> offers;    // by currency, registration, provider (pt_BR, ignoring case), series

@@ -23,11 +23,11 @@ bool MarketComparison::CurrencyGroup::allTied() const
 MarketComparison::MarketComparison(const QStringList& domains, const QList<PriceQuote>& stored,
                                    MarketCostHorizon horizon, const PriceCatalogChecks& checks)
 {
-    // The table rebuilds this on every change: the lookups go through the standard hash of QString,
-    // unseeded and far cheaper than QHash's in Qt 6.4; no result order comes from them.
+    // The table rebuilds this on every change: the lookups go through a hash far cheaper than QHash's in
+    // Qt 6.4; no result order comes from them.
     QSet<QString> extra;
     {
-        std::unordered_set<QString> tlds;
+        std::unordered_set<QString, MarketData::TextHash> tlds;
         for (const PriceQuote& q : stored) {
             if (tlds.insert(q.tld).second)
                 extra.insert(q.tld);
@@ -35,7 +35,7 @@ MarketComparison::MarketComparison(const QStringList& domains, const QList<Price
     }
 
     QStringList names;
-    std::unordered_set<QString> seen;
+    std::unordered_set<QString, MarketData::TextHash> seen;
     for (const QString& entry : domains) {
         QString name;
         try {
@@ -51,7 +51,7 @@ MarketComparison::MarketComparison(const QStringList& domains, const QList<Price
     // Canonical names are ASCII, so UTF-16 order is code-point order.
     std::sort(names.begin(), names.end());
     QStringList tldOfName;
-    std::unordered_set<QString> wanted;
+    std::unordered_set<QString, MarketData::TextHash> wanted;
     for (const QString& name : std::as_const(names)) {
         tldOfName.append(MarketData::suffix(name));
         if (wanted.insert(tldOfName.last()).second)
@@ -68,10 +68,10 @@ MarketComparison::MarketComparison(const QStringList& domains, const QList<Price
     }
     MarketData::LatestOffers latest = MarketData::latestOffers(candidates, checks);
     conflicts = std::move(latest.conflicts);
-    std::unordered_set<QString> conflicting;
+    std::unordered_set<QString, MarketData::TextHash> conflicting;
     for (const PriceQuote& q : std::as_const(conflicts))
         conflicting.insert(q.tld);
-    std::unordered_map<QString, QList<qsizetype>> offersByTld;
+    std::unordered_map<QString, QList<qsizetype>, MarketData::TextHash> offersByTld;
     QStringList providers;
     for (qsizetype i = 0; i < latest.offers.size(); ++i) {
         offersByTld[latest.offers[i].tld].append(i);
