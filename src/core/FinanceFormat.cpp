@@ -200,8 +200,16 @@ std::optional<Decimal> FinanceFormat::parseAmount(const QString& text)
 QList<FinanceFormat::CurrencyAmount> FinanceFormat::totals(const QList<CurrencyAmount>& amounts)
 {
     QMap<QString, Decimal> sums;
-    for (const auto& [currency, amount] : amounts)
-        sums[currency.toUpper()] += amount;
+    // Runs of one currency are the rule: its code is upper-cased and looked up once per run.
+    const QString* last = nullptr;
+    Decimal* sum = nullptr;
+    for (const auto& [currency, amount] : amounts) {
+        if (!last || currency != *last) {
+            sum = &sums[currency.toUpper()];
+            last = &currency;
+        }
+        *sum += amount;
+    }
     QList<CurrencyAmount> out;
     out.reserve(sums.size());
     for (auto it = sums.cbegin(); it != sums.cend(); ++it)
