@@ -8,7 +8,9 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <memory>
 #include <optional>
+#include <vector>
 
 // The payment history's filters and what they show: the payments of a year and a search text, newest first.
 class PaymentHistory {
@@ -49,7 +51,45 @@ public:
         qint64 years(const Payment& payment) const;
 
     private:
-        QHash<QUuid, QList<Payment>> m_byDomain;
+        QList<Payment> m_payments; // shared with the caller's: the groups point into it
+        QHash<QUuid, qsizetype> m_slotOf;
+        // The payments of slot s are m_grouped[m_starts[s]] up to m_grouped[m_starts[s + 1]].
+        std::vector<qsizetype> m_starts;
+        std::vector<const Payment*> m_grouped;
         Calendar m_calendar;
+    };
+
+    // The stored payments prepared once for every filter: the page asks again at each keystroke, and the
+    // list only changes with the library. Positions refer to `payments()`, a shared copy of the list given.
+    class Index {
+    public:
+        Index(const QList<Payment>& payments, const Calendar& calendar);
+        ~Index();
+        Index(const Index&) = delete;
+        Index& operator=(const Index&) = delete;
+
+        // Made from this very list (shared, so unchanged) in the same zone.
+        bool isFor(const QList<Payment>& payments, const Calendar& calendar) const;
+        const QList<Payment>& payments() const { return m_payments; }
+        const QList<int>& years() const { return m_years; }
+        // The positions of the shown payments, in display order.
+        std::vector<qsizetype> filtered(const Filters& filters) const;
+        QList<FinanceFormat::CurrencyAmount> totals(const std::vector<qsizetype>& shown) const;
+        const Coverage& coverage() const;
+
+    private:
+        struct Search;
+        bool matches(qsizetype i, const QString& query, const Search& search) const;
+
+        QList<Payment> m_payments;
+        Calendar m_calendar;
+        std::vector<qsizetype> m_newestFirst;
+        std::vector<int> m_yearOf;
+        QList<int> m_years;
+        // Per payment, the place of its upper-cased currency code among m_codes (in code order).
+        std::vector<int> m_codeOf;
+        QStringList m_codes;
+        mutable std::unique_ptr<Search> m_search;
+        mutable std::optional<Coverage> m_coverage;
     };
 };

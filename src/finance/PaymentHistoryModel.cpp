@@ -1,23 +1,23 @@
 #include "finance/PaymentHistoryModel.h"
 
-void PaymentHistoryModel::setPayments(QList<Payment> shown, const QList<Payment>& all,
-                                      const Calendar& calendar)
+void PaymentHistoryModel::setPayments(std::shared_ptr<const PaymentHistory::Index> index,
+                                      std::vector<qsizetype> rows)
 {
     beginResetModel();
-    m_shown = std::move(shown);
-    m_coverage.emplace(all, calendar);
-    m_texts.assign(size_t(m_shown.size()), std::nullopt);
+    m_index = std::move(index);
+    m_rows = std::move(rows);
+    m_texts.clear();
     endResetModel();
 }
 
 int PaymentHistoryModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_shown.size());
+    return parent.isValid() ? 0 : int(m_rows.size());
 }
 
 const Payment* PaymentHistoryModel::payment(int row) const
 {
-    return row >= 0 && row < m_shown.size() ? &m_shown.at(row) : nullptr;
+    return row >= 0 && size_t(row) < m_rows.size() ? &m_index->payments().at(m_rows[size_t(row)]) : nullptr;
 }
 
 Qt::ItemFlags PaymentHistoryModel::flags(const QModelIndex& index) const
@@ -28,11 +28,12 @@ Qt::ItemFlags PaymentHistoryModel::flags(const QModelIndex& index) const
 
 const PaymentHistoryModel::Texts& PaymentHistoryModel::texts(int row) const
 {
-    std::optional<Texts>& slot = m_texts[size_t(row)];
-    if (!slot) {
-        const Payment& p = m_shown.at(row);
-        slot = Texts{PaymentHistory::detailLine(p), FinanceFormat::money(p.amount, p.currency),
-                     PaymentHistory::coverageLine(p, m_coverage->years(p))};
+    auto slot = m_texts.find(row);
+    if (slot == m_texts.end()) {
+        const Payment& p = *payment(row);
+        slot = m_texts.insert(row,
+                              Texts{PaymentHistory::detailLine(p), FinanceFormat::money(p.amount, p.currency),
+                                    PaymentHistory::coverageLine(p, m_index->coverage().years(p))});
     }
     return *slot;
 }

@@ -4,6 +4,8 @@
 #include "finance/PaymentHistory.h"
 
 #include <QAbstractListModel>
+#include <QHash>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -22,8 +24,8 @@ public:
 
     using QAbstractListModel::QAbstractListModel;
 
-    // `shown` in display order; `all` are every stored payment, for the covered years.
-    void setPayments(QList<Payment> shown, const QList<Payment>& all, const Calendar& calendar);
+    // `rows`: the positions in `index`'s payments of those shown, in display order.
+    void setPayments(std::shared_ptr<const PaymentHistory::Index> index, std::vector<qsizetype> rows);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -39,7 +41,8 @@ private:
     };
     const Texts& texts(int row) const;
 
-    QList<Payment> m_shown;
-    std::optional<PaymentHistory::Coverage> m_coverage;
-    mutable std::vector<std::optional<Texts>> m_texts;
+    std::shared_ptr<const PaymentHistory::Index> m_index;
+    std::vector<qsizetype> m_rows;
+    // Only the rows asked for (those on screen) get their texts.
+    mutable QHash<int, Texts> m_texts;
 };

@@ -161,16 +161,18 @@ void PaymentsView::evaluate()
     const Calendar calendar = Calendar::current();
     m_evaluatedDay = m_navigation.reviewDay();
     m_register->setEnabled(!library.domains.isEmpty());
-    setYearChoices(PaymentHistory::years(library.payments, calendar));
+    if (!m_index || !m_index->isFor(library.payments, calendar))
+        m_index = std::make_shared<const PaymentHistory::Index>(library.payments, calendar);
+    setYearChoices(m_index->years());
 
-    QList<Payment> shown = PaymentHistory::filtered(library.payments, m_filters, calendar);
-    const bool empty = shown.isEmpty();
+    std::vector<qsizetype> shown = m_index->filtered(m_filters);
+    const bool empty = shown.empty();
     m_totals->setVisible(!empty);
     if (!empty) {
-        m_summary->setTotals(PaymentHistory::totals(shown));
-        m_count->setText(PaymentHistory::countText(shown.size()));
+        m_summary->setTotals(m_index->totals(shown));
+        m_count->setText(PaymentHistory::countText(qsizetype(shown.size())));
     }
-    m_model->setPayments(std::move(shown), library.payments, calendar);
+    m_model->setPayments(m_index, std::move(shown));
     if (empty) {
         const PaymentHistory::EmptyState state = PaymentHistory::emptyState(library, m_filters);
         m_empty->setTitle(state.title);

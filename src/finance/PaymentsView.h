@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <QWidget>
+#include <memory>
 
 class CurrencySummaryView;
 class EmptyStateWidget;
@@ -45,6 +46,8 @@ private:
     LibraryStore& m_store;
     const WorkspaceNavigation& m_navigation;
     PaymentHistory::Filters m_filters;
+    // The library's payments prepared for the filters, made again when they change.
+    std::shared_ptr<const PaymentHistory::Index> m_index;
     std::optional<QList<int>> m_years;
     QPointer<QDialog> m_sheet;
     Instant m_evaluatedDay;

@@ -2,7 +2,9 @@
 #include "FixedClock.h"
 #include "LibraryRecords.h"
 #include "LivePaletteSwitch.h"
+#include "core/AnnualDomainCosts.h"
 #include "core/LibraryStore.h"
+#include "core/TextKit.h"
 #include "entry/ChoosePaymentDomainView.h"
 #include "entry/DomainEditor.h"
 #include "entry/PaymentEditor.h"
@@ -22,6 +24,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QtTest>
+#include <random>
 
 namespace {
 
@@ -59,6 +62,41 @@ QStringList names(const QList<Payment>& payments)
     for (const Payment& p : payments)
         out.append(p.domainName);
     return out;
+}
+
+// The payments shown, worked out plainly from the rule: for the generated histories below.
+QList<Payment> plainFiltered(const QList<Payment>& payments, const PaymentHistory::Filters& filters,
+                             const Calendar& cal)
+{
+    QList<Payment> kept;
+    for (const Payment& p : payments) {
+        if (filters.year && cal.components(p.paidAt).year != *filters.year)
+            continue;
+        if (!filters.query.isEmpty() && !p.domainName.contains(filters.query, Qt::CaseInsensitive) &&
+            !p.provider.contains(filters.query, Qt::CaseInsensitive) &&
+            !p.notes.contains(filters.query, Qt::CaseInsensitive))
+            continue;
+        kept.append(p);
+    }
+    std::stable_sort(kept.begin(), kept.end(),
+                     [](const Payment& a, const Payment& b) { return a.paidAt.seconds > b.paidAt.seconds; });
+    return kept;
+}
+
+// A short text of letters whose case folding is unusual: sharp s, long s, Kelvin sign, dotted and
+// dotless i, final sigma, accents composed and not, a letter past U+FFFF and lone surrogates.
+QString oddText(std::mt19937& random, int maxLength)
+{
+    static const QList<QStringView> pieces = {
+        u"a",       u"A",          u"b",          u"B",      u"s",      u"S",      u"k",      u"K",
+        u"i",       u"I",          u".",          u" ",      u"1",      u"\u00df", u"\u1e9e", u"\u017f",
+        u"\u212a",  u"\u0130",     u"\u0131",     u"\u03c3", u"\u03c2", u"\u03a3", u"\u00e9", u"\u00c9",
+        u"e\u0301", u"\U00010400", u"\U00010428", u"\xd801", u"\xdc00", u"\u00b5", u"\u039c", u"\u1fbe"};
+    QString text;
+    const int length = int(random() % unsigned(maxLength + 1));
+    for (int i = 0; i < length; ++i)
+        text += pieces[qsizetype(random() % pieces.size())];
+    return text;
 }
 
 } // namespace
@@ -196,11 +234,12 @@ private slots:
         const QList<Payment> all{first, second};
         PaymentHistoryModel model;
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        model.setPayments(all, all, calendar());
+        const auto index = std::make_shared<const PaymentHistory::Index>(all, calendar());
+        model.setPayments(index, index->filtered({}));
         const QString unfiltered = model.index(1).data(PaymentHistoryModel::CoverageRole).toString();
         PaymentHistory::Filters only2025;
         only2025.year = 2025;
-        model.setPayments(PaymentHistory::filtered(all, only2025, calendar()), all, calendar());
+        model.setPayments(index, index->filtered(only2025));
         QCOMPARE(model.rowCount(), 1);
         QCOMPARE(model.index(0).data(PaymentHistoryModel::CoverageRole).toString(), unfiltered);
         QVERIFY(unfiltered.endsWith(QStringLiteral("3 anos")));
@@ -309,6 +348,59 @@ private slots:
 
     // The desktop switching to dark while the page is shown: the symbol of "Registrar pagamento" takes the
     // new ink.
+    // Shown payments, totals, years and covered years equal their plain working on generated histories:
+    // texts whose case folding is unusual, the same instant twice, several years and currency spellings.
+    void filtersMatchThePlainRule()
+    {
+        const Calendar cal = calendar();
+        std::mt19937 random(20261214);
+        static const QStringList currencies = {"BRL", "brl", "USD", "Usd", "EUR"};
+        for (int round = 0; round < 60; ++round) {
+            QList<Payment> payments;
+            QList<QUuid> domains;
+            for (int d = 0; d < 1 + int(random() % 6); ++d)
+                domains.append(Uuids::create());
+            const int count = int(random() % 80);
+            for (int i = 0; i < count; ++i) {
+                const Instant paid = i > 0 && random() % 6 == 0
+                                         ? payments[qsizetype(random() % payments.size())].paidAt
+                                         : saoPaulo(2023 + int(random() % 4), 1 + int(random() % 12),
+                                                    1 + int(random() % 28), int(random() % 24));
+                Payment p = payment(oddText(random, 6), paid, "1", currencies[qsizetype(random() % 5)],
+                                    oddText(random, 3), oddText(random, 4),
+                                    domains[qsizetype(random() % domains.size())]);
+                p.amount = Decimal::fromParts(DecimalMantissa(random() % 100000), -int(random() % 4));
+                if (random() % 3 == 0)
+                    p.previousExpiry = paid.addingSeconds(86'400.0 * (int(random() % 900) - 100));
+                p.newExpiry = paid.addingSeconds(86'400.0 * (int(random() % 1500) + 1));
+                payments.append(p);
+            }
+            const PaymentHistory::Index index(payments, cal);
+            QList<int> years;
+            for (const Payment& p : payments)
+                if (!years.contains(cal.components(p.paidAt).year))
+                    years.append(cal.components(p.paidAt).year);
+            std::sort(years.begin(), years.end(), std::greater<>());
+            QCOMPARE(index.years(), years);
+            for (int query = 0; query < 12; ++query) {
+                PaymentHistory::Filters filters;
+                filters.query = oddText(random, 3);
+                if (random() % 3 == 0)
+                    filters.year = 2023 + int(random() % 4);
+                const QList<Payment> expected = plainFiltered(payments, filters, cal);
+                const std::vector<qsizetype> rows = index.filtered(filters);
+                QList<Payment> shown;
+                for (const qsizetype i : rows)
+                    shown.append(payments.at(i));
+                const QString where = QStringLiteral("round %1, query \"%2\"").arg(round).arg(filters.query);
+                QVERIFY2(shown == expected, qPrintable(where));
+                QVERIFY2(index.totals(rows) == PaymentHistory::totals(expected), qPrintable(where));
+            }
+            for (const Payment& p : payments)
+                QCOMPARE(index.coverage().years(p), coveredYears(p, cal, payments));
+        }
+    }
+
     void registerSymbolFollowsALiveSwitch()
     {
         LibraryStore store(std::nullopt, libraryOf({domain("a.com")}, {}), true);
