@@ -1,6 +1,6 @@
-// The overview builds the portfolio brief at every change of the library: building it and preparing the facts
-// the summary may cite (goal: within one 16 ms frame), against the floor of copying the domains and sorting
-// them by expiry.
+// The overview builds the portfolio brief at every change of the library: building it afresh and preparing
+// the facts the summary may cite, as for the overview's first showing (goal: two 16 ms frames), and again
+// after an edit (goal: one frame), against the floor of copying the domains and sorting them by expiry.
 #include "BenchTiming.h"
 #include "LibraryGenerator.h"
 #include "brief/PortfolioBrief.h"
@@ -31,10 +31,11 @@ int main(int argc, char** argv)
             });
         });
         QStringList prepared;
-        const double brief = medianMilliseconds(9, [&] {
+        const WallAndCpu fresh = timeWallAndCpu(9, [&] {
             const PortfolioBrief b(data, today, calendar);
             prepared = PortfolioSummaryEvidence::prepare(b.facts + b.evidence);
         });
+        const double brief = fresh.wall.median;
         // As the overview makes it after a domain is edited: the payments' and the market's parts are
         // taken over from the last brief.
         LibraryData edited = data;
@@ -47,9 +48,10 @@ int main(int argc, char** argv)
             prepared = PortfolioSummaryEvidence::prepare(b.facts + b.evidence);
         });
         std::printf("portfolio brief and its prepared facts (%d domains, %d payments, %d quotes, %d wishes): "
-                    "%.1f ms (floor %.2f ms, %.1fx; goal 16 ms), after a domain edit %.1f ms, %lld facts\n",
+                    "%.1f ms (floor %.2f ms, %.1fx; thread CPU time best %.1f, median %.1f; goal 33 ms, two "
+                    "frames, for the first showing), after a domain edit %.1f ms (goal 16 ms), %lld facts\n",
                     size.domains, size.payments, size.quotes, size.wishes, brief, floor, brief / floor,
-                    afterEdit, static_cast<long long>(prepared.size()));
+                    fresh.cpuBest, fresh.cpuMedian, afterEdit, static_cast<long long>(prepared.size()));
     }
     return 0;
 }

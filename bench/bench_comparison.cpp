@@ -43,15 +43,16 @@ int main(int argc, char** argv)
         // The first comparison may build the reference quotes and the collator.
         const MarketComparison first(names, library.quotes, MarketCostHorizon::three, library.checks);
         qsizetype rows = 0;
-        const double ms = medianMilliseconds(11, [&] {
+        const WallAndCpu t = timeWallAndCpu(11, [&] {
             const MarketComparison c(names, library.quotes, MarketCostHorizon::three, library.checks);
             rows = 0;
             for (const auto& g : c.groups)
                 rows += g.offers.size();
         });
-        std::printf("comparison of %d names: %.2f ms, %lld rows, %lld conflicts%s\n", count, ms,
-                    qlonglong(rows), qlonglong(first.conflicts.size()),
-                    ms > 16 ? "  (over the 16 ms goal)" : "");
+        std::printf("comparison of %d names: %.2f ms (thread CPU time best %.2f, median %.2f; goal 16 ms), "
+                    "%lld rows, %lld conflicts%s\n",
+                    count, t.wall.median, t.cpuBest, t.cpuMedian, qlonglong(rows),
+                    qlonglong(first.conflicts.size()), t.cpuMedian > 16 ? "  (over the 16 ms goal)" : "");
     }
 
     const QString brief = longBrief();

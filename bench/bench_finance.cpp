@@ -114,12 +114,14 @@ int main(int argc, char** argv)
                                "dominio1", "dominio12",   "dominio123", "dominio12", "dominio1",
                                "regis",    "registro.br", "ç",          "x",         ""};
     qsizetype index = 0;
-    const double keystroke = medianMilliseconds(int(typed.size()) * 3, [&] {
+    const WallAndCpu keystroke = timeWallAndCpu(int(typed.size()) * 3, [&] {
         search->setText(typed[index++ % typed.size()]);
         hits += payments.model().rowCount();
     });
-    report("payment search keystroke (filter, totals, rows)", keystroke, floor,
-           keystroke > 16 ? "  over 16 ms" : "");
+    report("payment search keystroke (filter, totals, rows)", keystroke.wall.median, floor,
+           keystroke.wall.median > 16 ? "  over 16 ms" : "");
+    std::printf("  thread CPU time, best %.2f ms, median %.2f ms (goal 16 ms)%s\n", keystroke.cpuBest,
+                keystroke.cpuMedian, keystroke.cpuMedian > 16 ? "  over the goal" : "");
     search->clear();
     auto* year = payments.findChild<QComboBox*>(QStringLiteral("year"));
     int yearIndex = 0;

@@ -98,8 +98,9 @@ int main(int argc, char** argv)
         copy.detach();
     });
     qsizetype itemCount = 0;
-    const double items =
-        medianMilliseconds(9, [&] { itemCount = ReviewQueue::items(data.domains, today, calendar).size(); });
+    const WallAndCpu itemTimes =
+        timeWallAndCpu(9, [&] { itemCount = ReviewQueue::items(data.domains, today, calendar).size(); });
+    const double items = itemTimes.wall.median;
     int counted = 0;
     const double count =
         medianMilliseconds(9, [&] { counted = ReviewQueue::count(data.domains, today, calendar); });
@@ -107,8 +108,10 @@ int main(int argc, char** argv)
     const double horizon =
         medianMilliseconds(9, [&] { placed = HorizonWindow(data.domains, today, calendar).placed; });
     std::printf("20000 domains (floor: copying them %.2f ms)\n", floor);
-    std::printf("ReviewQueue::items: %.2f ms (%.1fx floor; goal 16 ms), %lld items\n", items, items / floor,
-                static_cast<long long>(itemCount));
+    std::printf(
+        "ReviewQueue::items: %.2f ms (%.1fx floor; thread CPU time best %.2f, median %.2f; goal 16 ms), "
+        "%lld items\n",
+        items, items / floor, itemTimes.cpuBest, itemTimes.cpuMedian, static_cast<long long>(itemCount));
     std::printf("ReviewQueue::count: %.2f ms (%.1fx floor; goal 16 ms), %d\n", count, count / floor, counted);
     std::printf("HorizonWindow: %.2f ms (%.1fx floor), %d placed\n", horizon, horizon / floor, placed);
 

@@ -43,8 +43,8 @@ int main(int argc, char** argv)
     Clock::setFixed(today.addingSeconds(12 * 3600));
     const LibraryData data = BenchLibrary::generate(20'000, 50'000, 20'000, 5'000);
     const int queued = ReviewQueue::count(data.domains, today, calendar);
-    const double items =
-        medianMilliseconds(9, [&] { (void)ReviewQueue::items(data.domains, today, calendar); });
+    const WallAndCpu items =
+        timeWallAndCpu(9, [&] { (void)ReviewQueue::items(data.domains, today, calendar); });
 
     // The example store keeps the library in memory: no file is written by the changes.
     LibraryStore store(std::nullopt, data, true, LibraryStore::applicationByteLimit);
@@ -84,8 +84,10 @@ int main(int argc, char** argv)
         store.saveDomain(changed);
     });
 
-    std::printf("20000 domains, %d in the queue, 50000 payments; ReviewQueue::items alone %.2f ms\n", queued,
-                items);
+    std::printf(
+        "20000 domains, %d in the queue, 50000 payments; ReviewQueue::items alone %.2f ms (thread CPU "
+        "time best %.2f, median %.2f; goal 16 ms)\n",
+        queued, items.wall.median, items.cpuBest, items.cpuMedian);
     std::printf(
         "the page's refresh (goal 50 ms): a queued domain changed %.2f ms, a domain outside the queue "
         "%.2f ms, a domain leaving the queue %.2f ms\n",
