@@ -166,11 +166,18 @@ std::optional<QString> foldedUnits(const QString& text)
     QChar* units = nullptr;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text.at(i).unicode();
-        if (QChar::isSurrogate(c))
-            return std::nullopt;
-        const char32_t f = QChar::toCaseFolded(char32_t(c));
-        if (f > 0xFFFF || QChar::isSurrogate(f))
-            return std::nullopt;
+        char32_t f = c;
+        if (c < 0x80) {
+            // Of ASCII only the capitals fold.
+            if (c >= u'A' && c <= u'Z')
+                f = c + 32;
+        } else {
+            if (QChar::isSurrogate(c))
+                return std::nullopt;
+            f = QChar::toCaseFolded(char32_t(c));
+            if (f > 0xFFFF || QChar::isSurrogate(f))
+                return std::nullopt;
+        }
         if (f != c) {
             if (!units)
                 units = out.data();
