@@ -236,7 +236,8 @@ private slots:
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         const auto index = std::make_shared<const PaymentHistory::Index>(all, calendar());
         model.setPayments(index, index->filtered({}));
-        const QString unfiltered = model.index(1).data(PaymentHistoryModel::CoverageRole).toString();
+        // Newest first: the second payment leads.
+        const QString unfiltered = model.index(0).data(PaymentHistoryModel::CoverageRole).toString();
         PaymentHistory::Filters only2025;
         only2025.year = 2025;
         model.setPayments(index, index->filtered(only2025));
