@@ -2,8 +2,10 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QFile>
 #include <algorithm>
 #include <ctime>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -70,4 +72,28 @@ template <typename F> WallAndCpu timeWallAndCpu(int runs, F&& f)
     std::sort(wall.begin(), wall.end());
     std::sort(cpu.begin(), cpu.end());
     return {{wall[wall.size() / 2], wall.back()}, cpu[cpu.size() / 2], cpu.front()};
+}
+
+// Resident and peak resident memory of a process, in MiB.
+struct Memory {
+    double resident = 0;
+    double peak = 0;
+};
+
+inline Memory memoryOf(pid_t pid = getpid())
+{
+    Memory m;
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return m;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        const auto mib = [&] {
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+        };
+        if (line.startsWith("VmRSS:"))
+            m.resident = mib();
+        else if (line.startsWith("VmHWM:"))
+            m.peak = mib();
+    }
+    return m;
 }

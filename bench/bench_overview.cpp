@@ -178,5 +178,7 @@ int main(int argc, char** argv)
             s.saveQuotes({quote}, {}, today);
         },
         store, bare, brief, kept);
+    // The generated library, its two stores with their twenty undo steps each, the page and the brief.
+    std::printf("peak resident memory of this benchmark: %.0f MiB\n", memoryOf().peak);
     return 0;
 }
