@@ -9,6 +9,7 @@
 #include <QSvgRenderer>
 #include <QWidget>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 static void initArtworkResources()
@@ -20,9 +21,8 @@ namespace AppArtwork {
 
 namespace {
 
-QPixmap render(const QString& path, QSize size, qreal ratio)
+QPixmap render(QSvgRenderer& renderer, QSize size, qreal ratio)
 {
-    QSvgRenderer renderer(path);
     if (!renderer.isValid())
         return {};
     QPixmap pixmap(size * ratio);
@@ -323,8 +323,29 @@ QPixmap image(const QString& name, int side)
     const QString path = QStringLiteral(":/artwork/%1.svg").arg(name);
     if (!QFile::exists(path))
         return {};
-    return render(path, QSize(side, side), 2.0);
+    QSvgRenderer renderer(path);
+    return render(renderer, QSize(side, side), 2.0);
 }
+
+namespace {
+
+// A symbol's SVG read once and drawn once at each of the icon's sizes, before any tint: every window,
+// row and palette change tints these copies.
+const std::array<QPixmap, 3>& drawnSymbol(const QString& path)
+{
+    static QHash<QString, std::array<QPixmap, 3>> drawn;
+    auto found = drawn.constFind(path);
+    if (found != drawn.cend())
+        return *found;
+    std::array<QPixmap, 3> sizes;
+    QSvgRenderer renderer(path);
+    int i = 0;
+    for (int side : {16, 24, 32})
+        sizes[size_t(i++)] = render(renderer, QSize(side, side), 2.0);
+    return *drawn.insert(path, sizes);
+}
+
+} // namespace
 
 QIcon symbol(const QString& name, std::optional<QColor> tint, std::optional<QColor> selectedTint,
              std::optional<QColor> disabledTint)
@@ -336,9 +357,10 @@ QIcon symbol(const QString& name, std::optional<QColor> tint, std::optional<QCol
     if (!tint)
         return QIcon(path);
     QIcon icon;
+    const std::array<QPixmap, 3>& drawn = drawnSymbol(path);
     const auto addTinted = [&](const QColor& colour, QIcon::Mode mode) {
-        for (int side : {16, 24, 32}) {
-            QPixmap pixmap = render(path, QSize(side, side), 2.0);
+        for (QPixmap pixmap : drawn) {
+            pixmap.detach();
             QPainter painter(&pixmap);
             painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
             painter.fillRect(QRect(QPoint(0, 0), pixmap.size()), colour);

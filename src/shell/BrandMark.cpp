@@ -30,15 +30,18 @@ void BrandMark::changeEvent(QEvent* event)
 
 void BrandMark::refresh()
 {
-    // Each picture is read once for the whole run.
+    // Each picture is read once for the whole run, the dark one only when a dark scheme asks for it.
     static const QPixmap light = AppArtwork::image(QStringLiteral("Brand"), 128);
-    static const QPixmap dark = AppArtwork::image(QStringLiteral("BrandDark"), 128);
+    const auto darkPicture = []() -> const QPixmap& {
+        static const QPixmap dark = AppArtwork::image(QStringLiteral("BrandDark"), 128);
+        return dark;
+    };
     const bool darkScheme = palette().color(QPalette::Window).lightness() < 128;
-    m_picture = choose(darkScheme, !light.isNull(), !dark.isNull());
+    m_picture = choose(darkScheme, !light.isNull(), darkScheme && !darkPicture().isNull());
     switch (m_picture) {
     case Picture::dark:
     case Picture::light: {
-        const QPixmap& source = m_picture == Picture::dark ? dark : light;
+        const QPixmap& source = m_picture == Picture::dark ? darkPicture() : light;
         QPixmap scaled = source.scaled(QSize(m_size, m_size) * source.devicePixelRatio(), Qt::KeepAspectRatio,
                                        Qt::SmoothTransformation);
         scaled.setDevicePixelRatio(source.devicePixelRatio());
@@ -46,7 +49,8 @@ void BrandMark::refresh()
         break;
     }
     case Picture::globe:
-        setPixmap(AppArtwork::symbol(QStringLiteral("globe"), palette().color(QPalette::WindowText)).pixmap(24, 24));
+        setPixmap(AppArtwork::symbol(QStringLiteral("globe"), palette().color(QPalette::WindowText))
+                      .pixmap(24, 24));
         break;
     }
 }

@@ -218,8 +218,7 @@ SidebarView::SidebarView(LibraryStore& store, WorkspaceNavigation& navigation, Q
     connect(&m_store, &LibraryStore::dataChanged, this, &SidebarView::refresh);
     connect(&m_navigation, &WorkspaceNavigation::stateChanged, this, &SidebarView::refresh);
     connect(&m_navigation, &WorkspaceNavigation::selectionChanged, this, &SidebarView::followSelection);
-    applyIcons();
-    refresh();
+    applyIcons(); // and the badge and footer with them
     followSelection();
 }
 
