@@ -298,7 +298,7 @@ void LibraryStore::change(const QString& label, const std::function<void(Library
         return;
     LibraryData old = m_data;
     persist(working, false);
-    m_undoSteps.append({label, std::move(old)});
+    m_undoSteps.append({label, LibraryDelta::between(m_data, old)});
     while (m_undoSteps.size() > maxUndoSteps)
         m_undoSteps.removeFirst();
     m_redoSteps.clear();
@@ -311,8 +311,8 @@ void LibraryStore::step(QList<UndoStep>& from, QList<UndoStep>& to)
         return;
     const UndoStep& newest = from.last();
     LibraryData current = m_data;
-    persist(newest.data, false);
-    to.append({newest.label, std::move(current)});
+    persist(newest.data.applyTo(current), false);
+    to.append({newest.label, LibraryDelta::between(m_data, current)});
     from.removeLast();
     emit dataChanged();
 }

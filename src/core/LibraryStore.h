@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/LibraryData.h"
+#include "core/LibraryDelta.h"
 #include "core/Sha256.h"
 
 #include <QByteArray>
@@ -26,9 +27,11 @@ public:
     static constexpr qint64 applicationByteLimit = 67'108'864;
     static constexpr int maxUndoSteps = 20;
 
+    // A step's document is kept as its difference from the document next to it: for the newest undo
+    // (or redo) step the current one, for each older step the document of the step after it.
     struct UndoStep {
         QString label;
-        LibraryData data;
+        LibraryDelta data;
     };
 
     // `path` absent: the in-memory library of the example window. Never throws: a file that fails to

@@ -504,6 +504,83 @@ private slots:
         QVERIFY(!store.canRedo());
     }
 
+    // Steps keep their documents as differences from their neighbours: undoing every kind of change and
+    // redoing it gives each document back byte for byte, also where a backup brought a record whose text
+    // differs from the stored one only in its Unicode form (equal for the library, not the same bytes).
+    void undoAndRedoGiveEachDocumentBackExactly()
+    {
+        LibraryStore store(m_path, LibraryData{});
+        QList<OwnedDomain> domains;
+        for (const char* name : {"a.com", "b.com", "c.com", "d.com", "e.com"}) {
+            OwnedDomain d = domain(QString::fromLatin1(name), noon(2027, 3, 1));
+            d.notes = QStringLiteral("Café");
+            domains.append(d);
+        }
+        store.saveDomains(domains);
+        PriceQuote first;
+        first.provider = QStringLiteral("Porkbun");
+        first.tld = QStringLiteral("com");
+        first.currency = QStringLiteral("USD");
+        first.registration = Decimal::fromParts(1099, -2);
+        first.renewal = first.registration;
+        first.observedAt = noon(2026, 1, 1);
+        PriceQuote second = first;
+        second.id = Uuids::create();
+        second.tld = QStringLiteral("net");
+        store.saveQuotes({first, second}, {}, noon(2026, 1, 1));
+        const WishItem wish{Uuids::create(), QStringLiteral("ideia.dev"), QString(), noon(2026, 1, 1)};
+        store.saveWish(wish);
+
+        QList<QByteArray> files{bytesOf(m_path)};
+        const auto changed = [&] { files.append(bytesOf(m_path)); };
+
+        OwnedDomain edited = store.data().domains[2];
+        edited.provider = QStringLiteral("Porkbun");
+        store.saveDomain(edited);
+        changed();
+        QCOMPARE(store.undoSteps().last().data.recordCount(), 1); // only the domain that changed
+
+        // A backup equal but for the Unicode form of one domain's notes and another domain's provider.
+        LibraryData backup = store.data();
+        backup.domains[1].notes = QStringLiteral("Cafe\u0301");
+        backup.domains[3].provider = QStringLiteral("OVHcloud");
+        const QString backupPath = m_dir.filePath(QStringLiteral("backup.json"));
+        writeFile(backupPath, LibraryJson::encode(backup));
+        store.importBackup(backupPath);
+        changed();
+        QVERIFY(files.last().contains(QStringLiteral("Cafe\u0301").toUtf8()));
+
+        Payment payment;
+        payment.domainID = store.data().domains[4].id;
+        payment.amount = Decimal::fromParts(4990, -2);
+        payment.paidAt = noon(2026, 2, 1);
+        payment.previousExpiry = store.data().domains[4].expiry;
+        payment.newExpiry = noon(2028, 3, 1);
+        store.recordPayment(payment, store.data().domains[4].expiry);
+        changed();
+        store.removeDomain(store.data().domains[0].id);
+        changed();
+        PriceQuote newer = first;
+        newer.renewal = Decimal::fromParts(1299, -2);
+        store.saveQuotes({newer}, {}, noon(2026, 2, 1)); // moves to the end
+        changed();
+        store.removeWish(wish.id);
+        changed();
+        store.saveProvider(ProviderAccess{QStringLiteral("Porkbun"), QStringLiteral("conta"), std::nullopt});
+        changed();
+
+        for (qsizetype i = files.size() - 2; i >= 0; --i) {
+            store.undo();
+            QCOMPARE(bytesOf(m_path), files[i]);
+            QCOMPARE(LibraryJson::encode(store.data()), files[i]);
+        }
+        for (qsizetype i = 1; i < files.size(); ++i) {
+            store.redo();
+            QCOMPARE(bytesOf(m_path), files[i]);
+            QCOMPARE(LibraryJson::encode(store.data()), files[i]);
+        }
+    }
+
     void equalDocumentIsNoChange_data()
     {
         QTest::addColumn<int>("operation");

@@ -276,7 +276,9 @@ private slots:
         clickRow(window, Destination::review);
         QCOMPARE(window->windowTitle(), QStringLiteral("Para revisar"));
 
-        for (const OwnedDomain& d : app.store().data().domains)
+        // A copy: each removal replaces the store's lists.
+        const QList<OwnedDomain> domains = app.store().data().domains;
+        for (const OwnedDomain& d : domains)
             if (!d.autoRenew || !d.expiry || *d.expiry < Clock::now())
                 app.store().removeDomain(d.id);
         QCOMPARE(window->sidebar()->reviewBadge(), 0);
