@@ -1,16 +1,22 @@
 #include "shell/KestrivaneApp.h"
 
 #include "core/LibraryStore.h"
+#include "platform/DesktopNotificationCenter.h"
 #include "shell/ExampleLibrary.h"
+#include "shell/LocalReminders.h"
 #include "shell/PortfolioFormat.h"
+#include "shell/SettingsWindow.h"
 #include "shell/SheetDialog.h"
+#include "shell/WorkspaceMenuView.h"
 #include "shell/WorkspaceWindow.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QProxyStyle>
 #include <QStyle>
+#include <QTimer>
 #include <QTranslator>
+#include <chrono>
 #include <memory>
 
 KestrivaneApp::KestrivaneApp(std::optional<QString> libraryPath, QObject* parent)
@@ -21,6 +27,31 @@ KestrivaneApp::KestrivaneApp(std::optional<QString> libraryPath, QObject* parent
 }
 
 namespace {
+
+// Calls `drawn` on the next turn of the event loop after the window's first paint, when the frame has
+// gone to the screen.
+class FirstFrameWatch : public QObject {
+public:
+    FirstFrameWatch(QWidget* window, std::function<void()> drawn) : QObject(window), m_drawn(std::move(drawn))
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched == parent()) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                m_drawn();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_drawn;
+};
 
 // The desktop's style, with the side padding a desktop gives a push button also when its label is long
 // (the style pads only up to its least width).
@@ -91,7 +122,57 @@ WorkspaceWindow* KestrivaneApp::newLibraryWindow()
     emit windowCreated(window);
     window->show();
     feedReminders(window);
+    watchFirstFrame(window);
     return window;
+}
+
+void KestrivaneApp::setReminders(std::function<std::unique_ptr<LocalReminders>()> make)
+{
+    m_makeReminders = std::move(make);
+    connect(this, &KestrivaneApp::remindersUpdate, this, [this](const QList<OwnedDomain>& domains) {
+        if (m_reminders)
+            m_reminders->update(domains);
+        else
+            m_waitingDomains = domains;
+    });
+}
+
+LocalReminders* KestrivaneApp::reminders()
+{
+    if (!m_reminders && m_makeReminders) {
+        m_reminders = m_makeReminders();
+        if (m_waitingDomains)
+            m_reminders->update(*std::exchange(m_waitingDomains, std::nullopt));
+    }
+    return m_reminders.get();
+}
+
+void KestrivaneApp::attachDesktop()
+{
+    setReminders([this] {
+        // The session bus is reached only here, once the window is up.
+        auto* notifications = new DesktopNotificationCenter(DesktopNotificationCenter::defaultPendingFile(),
+                                                            QDBusConnection::sessionBus(), this);
+        return std::make_unique<LocalReminders>(*notifications);
+    });
+    connect(this, &KestrivaneApp::settingsRequested, this, [this](QWidget* from) {
+        if (!m_settings)
+            m_settings = std::make_unique<SettingsWindow>(*m_store, *reminders());
+        m_settings->present(from);
+    });
+    connect(this, &KestrivaneApp::windowCreated, this, [this](WorkspaceWindow* window) {
+        WorkspaceMenuView::install(
+            *window, [this] { showExample(); }, [this] { newLibraryWindow(); });
+    });
+}
+
+void KestrivaneApp::watchFirstFrame(WorkspaceWindow* window)
+{
+    if (std::exchange(m_watchingFirstFrame, true))
+        return;
+    new FirstFrameWatch(window, [this] { reminders(); });
+    // A window that is never drawn (started minimised, closed at once) must not keep the reminders away.
+    QTimer::singleShot(std::chrono::seconds(3), this, [this] { reminders(); });
 }
 
 WorkspaceWindow* KestrivaneApp::showExample()

@@ -6,10 +6,13 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
-
+#include <functional>
+#include <memory>
 #include <optional>
 
 class LibraryStore;
+class LocalReminders;
+class SettingsWindow;
 
 // The application object: the user's library store for the whole run, the library windows and the one
 // example window. The menu bar, the reminders and the settings window plug into its signals.
@@ -37,6 +40,17 @@ public:
     // Shows the example window, bringing the existing one forward; there is never more than one.
     WorkspaceWindow* showExample();
 
+    // The reminders that take the library's domains (remindersUpdate). `make` is called once, after the
+    // first library window has drawn its first frame, or earlier when reminders() is asked for: reaching
+    // the notification service is no reason to keep the window from showing. Domains delivered before
+    // are handed over then.
+    void setReminders(std::function<std::unique_ptr<LocalReminders>()> make);
+    // Made now if they were not yet; none without setReminders().
+    LocalReminders* reminders();
+    // What the program's entry adds: the desktop's notification service behind the reminders, the menu
+    // bar of every window made from now on, and the one settings window, made when first asked for.
+    void attachDesktop();
+
 signals:
     // Every window made, library or example: the menu commands attach themselves here.
     void windowCreated(WorkspaceWindow* window);
@@ -48,8 +62,15 @@ signals:
 
 private:
     void feedReminders(WorkspaceWindow* window);
+    void watchFirstFrame(WorkspaceWindow* window);
 
     LibraryStore* m_store;
     QList<QPointer<WorkspaceWindow>> m_windows;
     QPointer<WorkspaceWindow> m_example;
+    std::function<std::unique_ptr<LocalReminders>()> m_makeReminders;
+    std::unique_ptr<LocalReminders> m_reminders;
+    // Kept while the application runs; it goes before the reminders and the store it shows.
+    std::unique_ptr<SettingsWindow> m_settings;
+    std::optional<QList<OwnedDomain>> m_waitingDomains;
+    bool m_watchingFirstFrame = false;
 };

@@ -42,6 +42,79 @@ private slots:
         QVERIFY(example);
         QCOMPARE(updates, 2);
     }
+
+    // The application's own reminders are made once the first window has drawn its first frame, and then
+    // schedule the domains the window delivered at its start; later changes reach them as they come.
+    void ownRemindersAfterTheFirstFrame()
+    {
+        const TempLibraryFolder folder;
+        seed(folder, {"exemplo.com.br"});
+        QSettings settings(folder.dir.filePath("settings.ini"), QSettings::IniFormat);
+        settings.setValue(LocalReminders::enabledKey, true);
+        MemoryNotificationCenter center;
+        KestrivaneApp app(folder.libraryPath());
+        int made = 0;
+        app.setReminders([&] {
+            ++made;
+            return std::make_unique<LocalReminders>(center, &settings);
+        });
+
+        WorkspaceWindow* window = app.newLibraryWindow();
+        QCOMPARE(made, 0);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTRY_COMPARE(made, 1);
+        QTRY_COMPARE(app.reminders()->status(), u"1 lembrete agendado."_qs);
+        QCOMPARE(center.pending.size(), 1);
+        QCOMPARE(center.pending[0].title, u"Renovação de exemplo.com.br"_qs);
+
+        app.store().saveDomain(domain(u"outro.com.br"_qs));
+        QTRY_COMPARE(app.reminders()->status(), u"2 lembretes agendados."_qs);
+        app.newLibraryWindow();
+        QTest::qWait(50);
+        QCOMPARE(made, 1);
+    }
+
+    // The settings window asks for the reminders before the first frame: they are made at once, with the
+    // domains already delivered, and not made again.
+    void ownRemindersAskedForEarly()
+    {
+        const TempLibraryFolder folder;
+        seed(folder, {"exemplo.com.br", "outro.com.br"});
+        QSettings settings(folder.dir.filePath("settings.ini"), QSettings::IniFormat);
+        MemoryNotificationCenter center;
+        KestrivaneApp app(folder.libraryPath());
+        QCOMPARE(app.reminders(), nullptr);
+        int made = 0;
+        app.setReminders([&] {
+            ++made;
+            return std::make_unique<LocalReminders>(center, &settings);
+        });
+        app.newLibraryWindow();
+        LocalReminders* reminders = app.reminders();
+        QVERIFY(reminders);
+        QCOMPARE(made, 1);
+        QCOMPARE(reminders->domains().size(), 2);
+        QTest::qWait(50);
+        QCOMPARE(app.reminders(), reminders);
+        QCOMPARE(made, 1);
+    }
+
+private:
+    static OwnedDomain domain(const QString& name)
+    {
+        OwnedDomain d;
+        d.name = name;
+        d.provider = u"Registro.br"_qs;
+        d.expiry = Clock::now().addingSeconds(40 * 86400.0);
+        return d;
+    }
+
+    static void seed(const TempLibraryFolder& folder, const QStringList& names)
+    {
+        LibraryStore store(folder.libraryPath(), LibraryData{});
+        for (const QString& name : names)
+            store.saveDomain(domain(name));
+    }
 };
 
 QTEST_MAIN(ReminderWiringTest)
