@@ -18,6 +18,9 @@
 #include <QTranslator>
 #include <chrono>
 #include <memory>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 KestrivaneApp::KestrivaneApp(std::optional<QString> libraryPath, QObject* parent)
     : QObject(parent),
@@ -74,6 +77,12 @@ public:
 
 bool KestrivaneApp::setUpApplication()
 {
+#ifdef __GLIBC__
+    // Large blocks (the library file read and written at every change, the lists of records) straight from
+    // the system and back to it when freed. By default glibc raises its threshold past the first such block
+    // and then keeps tens of megabytes resident after each change.
+    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+#endif
     QApplication::setApplicationName(QStringLiteral("Kestrivane"));
     QApplication::setApplicationDisplayName(QStringLiteral("Kestrivane"));
     QApplication::setOrganizationName(QStringLiteral("Kestrivane"));

@@ -27,8 +27,9 @@ public:
     ~KestrivaneApp() override;
 
     // Names the application for the desktop (window titles then end in " — Kestrivane"), makes every text
-    // pt_BR whatever the desktop's language, and loads Qt's own texts (file dialogs, context menus) in
-    // Portuguese. Gives whether those translations were found.
+    // pt_BR whatever the desktop's language, loads Qt's own texts (file dialogs, context menus) in
+    // Portuguese, and has large memory blocks given back when freed. Gives whether the translations were
+    // found.
     static bool setUpApplication();
 
     LibraryStore& store() const { return *m_store; }
