@@ -83,7 +83,7 @@ private slots:
         QSettings settings(folder.dir.filePath("settings.ini"), QSettings::IniFormat);
         MemoryNotificationCenter center;
         KestrivaneApp app(folder.libraryPath());
-        QCOMPARE(app.reminders(), nullptr);
+        QVERIFY(!app.reminders());
         int made = 0;
         app.setReminders([&] {
             ++made;
