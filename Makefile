@@ -20,8 +20,10 @@ release: deps
 run: release
 	./$(RELEASE_DIR)/kestrivane
 
+# -g1 keeps the line tables and function names that sanitizer stack traces show, at a fraction of full
+# debug information's compile and link time and size.
 test: deps
-	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1 -g" \
+	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1" -DCMAKE_CXX_FLAGS_DEBUG="-g1" \
 	    -DKESTRIVANE_TESTS=ON -DKESTRIVANE_SANITIZE=ON -DKESTRIVANE_WERROR=ON
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	cd $(TEST_DIR) && QT_QPA_PLATFORM=offscreen \
