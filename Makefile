@@ -24,7 +24,7 @@ run: release
 # debug information's compile and link time and size.
 test: deps
 	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1" -DCMAKE_CXX_FLAGS_DEBUG="-g1" \
-	    -DKESTRIVANE_TESTS=ON -DKESTRIVANE_SANITIZE=ON -DKESTRIVANE_WERROR=ON
+	    -DKESTRIVANE_TESTS=ON -DKESTRIVANE_SANITIZE=ON -DKESTRIVANE_WERROR=ON -DKESTRIVANE_SHARED_LIBS=ON
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	cd $(TEST_DIR) && QT_QPA_PLATFORM=offscreen \
 	    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
