@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QUrlQuery>
+#include <algorithm>
 
 namespace MarketData {
 
@@ -146,6 +147,12 @@ QUrl porkbunSearch(const QString& domain)
 
 QString suffix(const QString& domain)
 {
+    // A name without empty labels, as every canonical one: the text after its first dot, cut out in place.
+    if (!domain.isEmpty() && !domain.startsWith(u'.') && !domain.endsWith(u'.') &&
+        !domain.contains(QLatin1StringView(".."))) {
+        const qsizetype dot = domain.indexOf(u'.');
+        return dot < 0 ? QString() : domain.mid(dot + 1);
+    }
     QStringList labels = domain.split(u'.', Qt::SkipEmptyParts);
     if (labels.isEmpty())
         return {};
@@ -156,23 +163,27 @@ QString suffix(const QString& domain)
 QString purchaseDomain(const QString& typed, const QSet<QString>& additionalExtensions)
 {
     QString text = trimmedText(typed);
-    if (!text.contains(QStringLiteral("://"))) {
-        static const QRegularExpression separator(QStringLiteral("[/?#]"));
-        const qsizetype cut = text.indexOf(separator);
-        if (cut >= 0 && text.left(cut).contains(u'.'))
+    // Text that is not valid UTF-16 has no separator to find, as a pattern search finds none in it.
+    if (!text.contains(QStringLiteral("://")) && QStringView(text).isValidUtf16()) {
+        const auto separator = std::find_if(text.cbegin(), text.cend(),
+                                            [](QChar c) { return c == u'/' || c == u'?' || c == u'#'; });
+        if (separator != text.cend() && QStringView(text.cbegin(), separator).contains(u'.'))
             text.prepend(QStringLiteral("https://"));
     }
     const QString name = RegistrationLookup::normalize(text);
-    const QStringList labels = name.split(u'.');
-    for (qsizetype i = 1; i < labels.size(); ++i) {
-        const QString candidate = labels.mid(i).join(u'.');
+    // Each candidate is the text after one more dot: the labels from the i-th on, cut out in place.
+    qsizetype labelStart = 0;
+    for (qsizetype dot = name.indexOf(u'.'), i = 1; dot >= 0; dot = name.indexOf(u'.', dot + 1), ++i) {
+        const QString candidate = name.mid(dot + 1);
         if (!purchaseExtensions().contains(candidate) && !additionalExtensions.contains(candidate) &&
-            !MarketRegistroBR::standardCategories().contains(candidate))
+            !MarketRegistroBR::standardCategories().contains(candidate)) {
+            labelStart = dot + 1;
             continue;
+        }
         // A two-letter extension under two or more labels is a country code with its own rules: keep all.
         if (candidate.size() == 2 && i >= 2)
             return name;
-        return labels.mid(i - 1).join(u'.');
+        return name.mid(labelStart);
     }
     return name;
 }

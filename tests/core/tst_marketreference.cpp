@@ -3,8 +3,49 @@
 #include "core/ProviderPortal.h"
 #include "core/RegistrationLookup.h"
 
+#include <QRegularExpression>
 #include <QTest>
 #include <QUrlQuery>
+#include <random>
+
+namespace {
+
+// The purchase name read plainly: a separator found by pattern, the labels split and joined again.
+QString plainPurchaseDomain(const QString& typed, const QSet<QString>& additional)
+{
+    QString text = trimmedText(typed);
+    if (!text.contains(QStringLiteral("://"))) {
+        const qsizetype cut = text.indexOf(QRegularExpression(QStringLiteral("[/?#]")));
+        if (cut >= 0 && text.left(cut).contains(u'.'))
+            text.prepend(QStringLiteral("https://"));
+    }
+    const QString name = RegistrationLookup::normalize(text);
+    const QStringList labels = name.split(u'.');
+    for (qsizetype i = 1; i < labels.size(); ++i) {
+        const QString candidate = labels.mid(i).join(u'.');
+        QSet<QString> known(MarketData::featuredTLDs().cbegin(), MarketData::featuredTLDs().cend());
+        for (const PriceQuote& q : MarketData::references())
+            known.insert(q.tld);
+        if (!known.contains(candidate) && !additional.contains(candidate) &&
+            !MarketRegistroBR::standardCategories().contains(candidate))
+            continue;
+        if (candidate.size() == 2 && i >= 2)
+            return name;
+        return labels.mid(i - 1).join(u'.');
+    }
+    return name;
+}
+
+QString plainSuffix(const QString& domain)
+{
+    QStringList labels = domain.split(u'.', Qt::SkipEmptyParts);
+    if (labels.isEmpty())
+        return {};
+    labels.removeFirst();
+    return labels.join(u'.');
+}
+
+} // namespace
 
 class MarketReferenceTest : public QObject {
     Q_OBJECT
@@ -96,6 +137,47 @@ private slots:
                  QStringLiteral("a&b=c d"));
         QCOMPARE(MarketData::purchaseURL(QStringLiteral("exemplo.BR")).path(),
                  QStringLiteral("/checkout/search"));
+    }
+
+    void namesMatchAPlainReading_data()
+    {
+        QTest::addColumn<unsigned>("seed");
+        for (unsigned seed = 1; seed <= 40; ++seed)
+            QTest::addRow("seed %u", seed) << seed;
+    }
+
+    // Purchase names and suffixes of texts put together at random from the pieces typed names are made of.
+    void namesMatchAPlainReading()
+    {
+        QFETCH(unsigned, seed);
+        std::mt19937 rng(seed);
+        const QStringList pieces = {"a",    "loja",    "com",   "br", "com.br", "uk",   "co",
+                                    "shop", "exemplo", ".",     "..", "/",      "?",    "#",
+                                    "://",  " ",       "https", "é",  "ação",   "\t",   "-",
+                                    "x1",   "@",       ":",     "A",  "%41",    "blog", "xn--caf-dma"};
+        const QSet<QString> additional = {"shop", "blog", "co.uk"};
+        for (int i = 0; i < 400; ++i) {
+            QString text;
+            const int count = int(rng() % 8);
+            for (int k = 0; k < count; ++k)
+                text += pieces[int(rng() % pieces.size())];
+            if (rng() % 50 == 0)
+                text += QChar(0xD800); // a lone surrogate
+            QCOMPARE(MarketData::suffix(text), plainSuffix(text));
+            std::optional<QString> plain;
+            try {
+                plain = plainPurchaseDomain(text, additional);
+            } catch (const RegistrationError&) {
+            }
+            std::optional<QString> fast;
+            try {
+                fast = MarketData::purchaseDomain(text, additional);
+            } catch (const RegistrationError&) {
+            }
+            QVERIFY2(fast == plain, qPrintable(text));
+            if (fast)
+                QCOMPARE(MarketData::suffix(*fast), plainSuffix(*fast));
+        }
     }
 
     void suffix()
