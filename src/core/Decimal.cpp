@@ -697,6 +697,33 @@ std::partial_ordering operator<=>(const Decimal& a, const Decimal& b)
     return order < 0 ? std::partial_ordering::less : std::partial_ordering::greater;
 }
 
+std::optional<std::vector<qint64>> Decimal::orderKeys(const std::vector<Decimal>& values)
+{
+    int lowest = maxExponent;
+    for (const Decimal& v : values) {
+        if (v.m_nan)
+            return std::nullopt;
+        if (v.m_mantissa != 0)
+            lowest = std::min(lowest, v.m_exponent);
+    }
+    constexpr u128 limit = u128(1) << 63;
+    std::vector<qint64> keys;
+    keys.reserve(values.size());
+    for (const Decimal& v : values) {
+        u128 m = v.m_mantissa;
+        if (m >= limit)
+            return std::nullopt;
+        // Zero, whatever its exponent, is 0; the others are scaled place by place, stopping at the limit.
+        for (int e = v.m_exponent; m != 0 && e > lowest; --e) {
+            m *= 10;
+            if (m >= limit)
+                return std::nullopt;
+        }
+        keys.push_back(v.m_negative ? -qint64(m) : qint64(m));
+    }
+    return keys;
+}
+
 size_t qHash(const Decimal& d, size_t seed)
 {
     return qHashMulti(seed, QByteArray::fromStdString(d.toStdString()));

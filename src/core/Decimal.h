@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Exact base-10 number for money: an unsigned mantissa of at most 38 significant digits, a sign and a
 // power-of-ten exponent. Results of arithmetic keep 38 significant digits, rounding half away from zero.
@@ -75,6 +76,10 @@ public:
     // so that two records holding it compare equal.
     friend bool operator==(const Decimal& a, const Decimal& b);
     friend std::partial_ordering operator<=>(const Decimal& a, const Decimal& b);
+
+    // Integers that compare as the values do: each value's digits on the smallest exponent among them.
+    // Nothing when a value is not a number or does not fit 63 bits that way.
+    static std::optional<std::vector<qint64>> orderKeys(const std::vector<Decimal>& values);
 
 private:
     DecimalMantissa m_mantissa = 0;

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <numeric>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -18,15 +19,27 @@ namespace {
 // The series key around a provider key already made; built in one allocation.
 QString seriesKeyWith(const QString& provider, const PriceQuote& quote)
 {
-    return provider % u'|' % quote.tld.toLower() % u'|' % quote.currency.toUpper();
+    const auto ascii = [](const QString& text) {
+        return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    };
+    if (!ascii(quote.tld) || !ascii(quote.currency))
+        return provider % u'|' % quote.tld.toLower() % u'|' % quote.currency.toUpper();
+    // Extensions and codes are ASCII: their cases change letter by letter, in the key's own buffer.
+    QString key(provider.size() + quote.tld.size() + quote.currency.size() + 2, Qt::Uninitialized);
+    QChar* out = std::copy(provider.cbegin(), provider.cend(), key.data());
+    *out++ = u'|';
+    for (const QChar c : quote.tld)
+        *out++ = c >= u'A' && c <= u'Z' ? QChar(c.unicode() + (u'a' - u'A')) : c;
+    *out++ = u'|';
+    for (const QChar c : quote.currency)
+        *out++ = c >= u'a' && c <= u'z' ? QChar(c.unicode() - (u'a' - u'A')) : c;
+    return key;
 }
 
-bool isStale(const PriceQuote& quote, const PriceCatalogChecks& checks)
+// `source` holds the last checks of the quote's provider, if any.
+bool isStale(const PriceQuote& quote, const QMap<QString, Instant>* source)
 {
-    if (quote.origin == QuoteOrigin::manual)
-        return false;
-    const auto source = checks.constFind(quote.provider);
-    if (source == checks.cend())
+    if (quote.origin == QuoteOrigin::manual || !source)
         return false;
     const auto check = source->constFind(quote.tld);
     return check != source->cend() && quote.observedAt < *check;
@@ -115,81 +128,114 @@ QList<int> MarketData::providerRanks(const QStringList& providers, const QLocale
     return ranks;
 }
 
-MarketData::LatestOffers MarketData::latestOffers(const QList<PriceQuote>& quotes,
-                                                  const PriceCatalogChecks& checks)
+MarketData::LatestPositions MarketData::latestOfferPositions(const std::vector<const PriceQuote*>& quotes,
+                                                             const PriceCatalogChecks& checks)
 {
     // The price tables recompute this on every change of a library that may hold tens of thousands of
-    // quotes: quotes are referred to by position and copied once, into the result.
-    struct Series {
-        QString key; // composed: canonically equivalent keys are one series, as they are equal texts
-        QList<qsizetype> members;
+    // quotes: quotes are referred to by position, and each provider text is keyed and looked up among the
+    // checks once.
+    struct Provider {
+        QString key;
+        const QMap<QString, Instant>* checks;
     };
-    QList<Series> groups;
     // Qt 6.4 hashes texts with a seeded SipHash that costs ~0.3 µs a lookup here. Nothing is ever
     // iterated from these tables.
+    std::unordered_map<QString, Provider, MarketData::TextHash> providers; // a few across many quotes
     std::unordered_map<QString, qsizetype, MarketData::TextHash> index;
-    std::unordered_map<QString, QString, MarketData::TextHash>
-        providerKeys; // a few providers across many quotes
-    for (qsizetype i = 0; i < quotes.size(); ++i) {
-        const PriceQuote& quote = quotes[i];
-        if (isStale(quote, checks))
+    // Series keys, composed: canonically equivalent keys are one series, as they are equal texts.
+    std::vector<QString> keys;
+    std::vector<qsizetype> seriesOf(quotes.size(), -1);
+    std::vector<qsizetype> starts;
+    for (size_t i = 0; i < quotes.size(); ++i) {
+        const PriceQuote& quote = *quotes[i];
+        auto provider = providers.find(quote.provider);
+        if (provider == providers.end()) {
+            const auto source = checks.constFind(quote.provider);
+            provider =
+                providers
+                    .emplace(quote.provider, Provider{providerKey(quote.provider),
+                                                      source == checks.cend() ? nullptr : &source.value()})
+                    .first;
+        }
+        if (isStale(quote, provider->second.checks))
             continue;
-        auto provider = providerKeys.find(quote.provider);
-        if (provider == providerKeys.end())
-            provider = providerKeys.emplace(quote.provider, providerKey(quote.provider)).first;
-        QString key = TextKit::composed(seriesKeyWith(provider->second, quote));
-        const auto [found, added] = index.try_emplace(key, groups.size());
-        if (added)
-            groups.append({std::move(key), {i}});
-        else
-            groups[found->second].members.append(i);
+        QString key = TextKit::composed(seriesKeyWith(provider->second.key, quote));
+        const auto [found, added] = index.try_emplace(key, qsizetype(keys.size()));
+        if (added) {
+            keys.push_back(std::move(key));
+            starts.push_back(0);
+        }
+        seriesOf[i] = found->second;
+        ++starts[size_t(found->second)];
+    }
+    // The members of series s, in input order, are members[starts[s]] up to members[starts[s + 1]].
+    const size_t seriesCount = keys.size();
+    qsizetype total = 0;
+    for (size_t s = 0; s < seriesCount; ++s)
+        total += std::exchange(starts[s], total);
+    starts.push_back(total);
+    std::vector<qsizetype> members(static_cast<size_t>(total));
+    {
+        std::vector<qsizetype> next(starts.cbegin(), starts.cend() - 1);
+        for (size_t i = 0; i < quotes.size(); ++i) {
+            if (seriesOf[i] >= 0)
+                members[size_t(next[size_t(seriesOf[i])]++)] = qsizetype(i);
+        }
     }
 
     struct Current {
-        const PriceQuote* quote;
+        qsizetype quote;
         const QString* key;
-        int currency = 0; // rank of the composed code
-        int provider = 0; // rank of the provider
+        int currency = 0;        // rank of the composed code
+        int provider = 0;        // rank of the provider
+        qint64 registration = 0; // order key, when every registration has one
     };
-    QList<Current> current;
-    current.reserve(groups.size());
+    std::vector<Current> current;
+    current.reserve(seriesCount);
     // Only the conflicts keep the order of their series keys; the offers' order below settles every tie by
     // the key, whatever order they come in.
-    std::vector<std::pair<const QString*, const PriceQuote*>> conflicting;
-    LatestOffers result;
-    for (const Series& series : std::as_const(groups)) {
-        Instant newest = quotes[series.members.first()].observedAt;
-        for (const qsizetype i : series.members)
-            newest = std::max(newest, quotes[i].observedAt);
-        const PriceQuote* chosen = nullptr;
-        for (const qsizetype i : series.members) {
-            const PriceQuote& c = quotes[i];
-            if (c.observedAt == newest && (!chosen || precedes(c, *chosen)))
-                chosen = &c;
+    std::vector<std::pair<const QString*, qsizetype>> conflicting;
+    for (size_t s = 0; s < seriesCount; ++s) {
+        const auto first = members.cbegin() + qsizetype(starts[s]);
+        const auto last = members.cbegin() + qsizetype(starts[s + 1]);
+        Instant newest = quotes[size_t(*first)]->observedAt;
+        for (auto i = first; i != last; ++i)
+            newest = std::max(newest, quotes[size_t(*i)]->observedAt);
+        qsizetype chosen = -1;
+        for (auto i = first; i != last; ++i) {
+            const PriceQuote& c = *quotes[size_t(*i)];
+            if (c.observedAt == newest && (chosen < 0 || precedes(c, *quotes[size_t(chosen)])))
+                chosen = *i;
         }
-        const bool agree = std::all_of(series.members.cbegin(), series.members.cend(), [&](qsizetype i) {
-            const PriceQuote& c = quotes[i];
+        const PriceQuote& picked = *quotes[size_t(chosen)];
+        const bool agree = std::all_of(first, last, [&](qsizetype i) {
+            const PriceQuote& c = *quotes[size_t(i)];
             return c.observedAt != newest ||
-                   (c.registration == chosen->registration && c.renewal == chosen->renewal);
+                   (c.registration == picked.registration && c.renewal == picked.renewal);
         });
         if (agree)
-            current.append({chosen, &series.key});
+            current.push_back({chosen, &keys[s]});
         else
-            conflicting.emplace_back(&series.key, chosen);
+            conflicting.emplace_back(&keys[s], chosen);
     }
     std::sort(conflicting.begin(), conflicting.end(), [](const auto& a, const auto& b) {
         return TextKit::compareComposedScalars(*a.first, *b.first) < 0;
     });
-    result.conflicts.reserve(qsizetype(conflicting.size()));
+    LatestPositions result;
+    result.conflicts.reserve(conflicting.size());
     for (const auto& [key, quote] : conflicting)
-        result.conflicts.append(*quote);
+        result.conflicts.push_back(quote);
 
-    QStringList providers;
+    QStringList providerNames;
     QStringList currencies; // distinct, composed
-    providers.reserve(current.size());
+    providerNames.reserve(qsizetype(current.size()));
+    std::vector<Decimal> registrations;
+    registrations.reserve(current.size());
     for (Current& c : current) {
-        providers.append(c.quote->provider);
-        const QString code = TextKit::composed(c.quote->currency);
+        const PriceQuote& quote = *quotes[size_t(c.quote)];
+        providerNames.append(quote.provider);
+        registrations.push_back(quote.registration);
+        const QString code = TextKit::composed(quote.currency);
         c.currency = int(currencies.indexOf(code));
         if (c.currency < 0) {
             c.currency = int(currencies.size());
@@ -202,23 +248,61 @@ MarketData::LatestOffers MarketData::latestOffers(const QList<PriceQuote>& quote
             int(std::count_if(currencies.cbegin(), currencies.cend(), [&](const QString& other) {
                 return TextKit::compareScalars(other, currencies[i]) < 0;
             }));
-    const QList<int> ranks = providerRanks(providers, QLocale(QLocale::Portuguese, QLocale::Brazil));
-    for (qsizetype i = 0; i < current.size(); ++i) {
+    const QList<int> ranks = providerRanks(providerNames, QLocale(QLocale::Portuguese, QLocale::Brazil));
+    const std::optional<std::vector<qint64>> registrationKeys = Decimal::orderKeys(registrations);
+    for (size_t i = 0; i < current.size(); ++i) {
         current[i].currency = currencyRank[current[i].currency];
-        current[i].provider = ranks[i];
+        current[i].provider = ranks[qsizetype(i)];
+        if (registrationKeys)
+            current[i].registration = (*registrationKeys)[i];
     }
-    std::stable_sort(current.begin(), current.end(), [](const Current& a, const Current& b) {
-        if (a.currency != b.currency)
-            return a.currency < b.currency;
-        if (a.quote->registration != b.quote->registration)
-            return a.quote->registration < b.quote->registration;
-        if (a.provider != b.provider)
-            return a.provider < b.provider;
+    const auto byKey = [](const Current& a, const Current& b) {
         return TextKit::compareComposedScalars(*a.key, *b.key) < 0;
-    });
+    };
+    if (registrationKeys) {
+        std::stable_sort(current.begin(), current.end(), [&](const Current& a, const Current& b) {
+            if (a.currency != b.currency)
+                return a.currency < b.currency;
+            if (a.registration != b.registration)
+                return a.registration < b.registration;
+            if (a.provider != b.provider)
+                return a.provider < b.provider;
+            return byKey(a, b);
+        });
+    } else {
+        std::stable_sort(current.begin(), current.end(), [&](const Current& a, const Current& b) {
+            if (a.currency != b.currency)
+                return a.currency < b.currency;
+            const Decimal& x = quotes[size_t(a.quote)]->registration;
+            const Decimal& y = quotes[size_t(b.quote)]->registration;
+            if (x != y)
+                return x < y;
+            if (a.provider != b.provider)
+                return a.provider < b.provider;
+            return byKey(a, b);
+        });
+    }
     result.offers.reserve(current.size());
-    for (const Current& c : std::as_const(current))
-        result.offers.append(*c.quote);
+    for (const Current& c : current)
+        result.offers.push_back(c.quote);
+    return result;
+}
+
+MarketData::LatestOffers MarketData::latestOffers(const QList<PriceQuote>& quotes,
+                                                  const PriceCatalogChecks& checks)
+{
+    std::vector<const PriceQuote*> pointers;
+    pointers.reserve(size_t(quotes.size()));
+    for (const PriceQuote& q : quotes)
+        pointers.push_back(&q);
+    const LatestPositions positions = latestOfferPositions(pointers, checks);
+    LatestOffers result;
+    result.offers.reserve(qsizetype(positions.offers.size()));
+    for (const qsizetype i : positions.offers)
+        result.offers.append(quotes[i]);
+    result.conflicts.reserve(qsizetype(positions.conflicts.size()));
+    for (const qsizetype i : positions.conflicts)
+        result.conflicts.append(quotes[i]);
     return result;
 }
 

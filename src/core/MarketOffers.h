@@ -7,6 +7,7 @@
 #include <QString>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 // Price series and the current offer of each: the stored quotes reduced to the newest observation per
 // provider, extension and currency, with series whose newest observations disagree set apart.
@@ -38,6 +39,14 @@ QList<int> providerRanks(const QStringList& providers, const QLocale& locale);
 
 // Catalog and reference quotes observed before their source's last check for the extension are stale.
 LatestOffers latestOffers(const QList<PriceQuote>& quotes, const PriceCatalogChecks& checks);
+
+// The same as positions into `quotes`, which are read in place rather than copied.
+struct LatestPositions {
+    std::vector<qsizetype> offers;
+    std::vector<qsizetype> conflicts;
+};
+LatestPositions latestOfferPositions(const std::vector<const PriceQuote*>& quotes,
+                                     const PriceCatalogChecks& checks);
 // The offers of one extension (exact text) among the built-in reference quotes followed by the stored ones.
 LatestOffers latestOffers(const QString& tld, const QList<PriceQuote>& stored,
                           const PriceCatalogChecks& checks);

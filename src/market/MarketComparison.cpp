@@ -24,14 +24,16 @@ MarketComparison::MarketComparison(const QStringList& domains, const QList<Price
                                    MarketCostHorizon horizon, const PriceCatalogChecks& checks)
 {
     // The table rebuilds this on every change: the lookups go through a hash far cheaper than QHash's in
-    // Qt 6.4; no result order comes from them.
+    // Qt 6.4, and each stored extension is looked up once; no result order comes from them.
     QSet<QString> extra;
-    {
-        std::unordered_set<QString, MarketData::TextHash> tlds;
-        for (const PriceQuote& q : stored) {
-            if (tlds.insert(q.tld).second)
-                extra.insert(q.tld);
-        }
+    std::unordered_map<QString, qsizetype, MarketData::TextHash> storedSlot; // distinct stored extensions
+    std::vector<qsizetype> slotOfStored;
+    slotOfStored.reserve(size_t(stored.size()));
+    for (const PriceQuote& q : stored) {
+        const auto [found, added] = storedSlot.try_emplace(q.tld, qsizetype(storedSlot.size()));
+        if (added)
+            extra.insert(q.tld);
+        slotOfStored.push_back(found->second);
     }
 
     QStringList names;
@@ -50,72 +52,121 @@ MarketComparison::MarketComparison(const QStringList& domains, const QList<Price
         return;
     // Canonical names are ASCII, so UTF-16 order is code-point order.
     std::sort(names.begin(), names.end());
-    QStringList tldOfName;
-    std::unordered_set<QString, MarketData::TextHash> wanted;
-    for (const QString& name : std::as_const(names)) {
-        tldOfName.append(MarketData::suffix(name));
-        if (wanted.insert(tldOfName.last()).second)
-            extensions.insert(tldOfName.last());
+    // Each distinct extension of the names, and the names of each.
+    std::unordered_map<QString, qsizetype, MarketData::TextHash> wanted;
+    std::vector<std::vector<qsizetype>> namesOfTld;
+    std::vector<qsizetype> tldOfName;
+    tldOfName.reserve(size_t(names.size()));
+    for (qsizetype n = 0; n < names.size(); ++n) {
+        QString tld = MarketData::suffix(names[n]);
+        const auto [found, added] = wanted.try_emplace(tld, qsizetype(namesOfTld.size()));
+        if (added) {
+            extensions.insert(tld);
+            namesOfTld.emplace_back();
+        }
+        namesOfTld[size_t(found->second)].push_back(n);
+        tldOfName.push_back(found->second);
+    }
+    std::vector<qsizetype> wantedOfSlot(storedSlot.size(), -1);
+    for (const auto& [tld, slot] : storedSlot) {
+        if (const auto found = wanted.find(tld); found != wanted.end())
+            wantedOfSlot[size_t(slot)] = found->second;
     }
 
-    QList<PriceQuote> candidates;
-    candidates.reserve(MarketData::references().size() + stored.size());
-    for (const QList<PriceQuote>* list : {&MarketData::references(), &stored}) {
-        for (const PriceQuote& q : *list) {
-            if (wanted.count(q.tld))
-                candidates.append(q);
+    // The quotes of the names' extensions, read in place, with the extension each belongs to.
+    std::vector<const PriceQuote*> candidates;
+    std::vector<qsizetype> tldOfCandidate;
+    candidates.reserve(size_t(MarketData::references().size() + stored.size()));
+    tldOfCandidate.reserve(candidates.capacity());
+    for (const PriceQuote& q : MarketData::references()) {
+        if (const auto found = wanted.find(q.tld); found != wanted.end()) {
+            candidates.push_back(&q);
+            tldOfCandidate.push_back(found->second);
         }
     }
-    MarketData::LatestOffers latest = MarketData::latestOffers(candidates, checks);
-    conflicts = std::move(latest.conflicts);
-    std::unordered_set<QString, MarketData::TextHash> conflicting;
-    for (const PriceQuote& q : std::as_const(conflicts))
-        conflicting.insert(q.tld);
-    std::unordered_map<QString, QList<qsizetype>, MarketData::TextHash> offersByTld;
+    for (qsizetype i = 0; i < stored.size(); ++i) {
+        if (const qsizetype tld = wantedOfSlot[size_t(slotOfStored[size_t(i)])]; tld >= 0) {
+            candidates.push_back(&stored[i]);
+            tldOfCandidate.push_back(tld);
+        }
+    }
+    const MarketData::LatestPositions latest = MarketData::latestOfferPositions(candidates, checks);
+    std::vector<bool> conflicting(namesOfTld.size(), false);
+    conflicts.reserve(qsizetype(latest.conflicts.size()));
+    for (const qsizetype i : latest.conflicts) {
+        conflicts.append(*candidates[size_t(i)]);
+        conflicting[size_t(tldOfCandidate[size_t(i)])] = true;
+    }
+    std::vector<bool> quoted(namesOfTld.size(), false);
     QStringList providers;
-    for (qsizetype i = 0; i < latest.offers.size(); ++i) {
-        offersByTld[latest.offers[i].tld].append(i);
-        providers.append(latest.offers[i].provider);
+    providers.reserve(qsizetype(latest.offers.size()));
+    for (const qsizetype i : latest.offers) {
+        quoted[size_t(tldOfCandidate[size_t(i)])] = true;
+        providers.append(candidates[size_t(i)]->provider);
     }
     // Rows of one name at one price: by provider in the user's own locale, ignoring case.
     const QList<int> ranks = MarketData::providerRanks(providers, QLocale());
 
-    // Rows are sorted as light records and built once, in their final order.
+    for (qsizetype n = 0; n < names.size(); ++n) {
+        const size_t tld = size_t(tldOfName[size_t(n)]);
+        if (!quoted[tld] && !conflicting[tld])
+            unquoted.append(names[n]);
+    }
+
+    // Rows are sorted as light records and built once, in their final order. A name's rows come in the
+    // order of its extension's offers, as a stable sort by total, name and rank keeps them.
+    const Decimal laterYears(MarketCostHorizons::rawValue(horizon) - 1);
+    std::vector<Decimal> totals;
+    totals.reserve(latest.offers.size());
+    for (const qsizetype i : latest.offers) {
+        const PriceQuote& q = *candidates[size_t(i)];
+        totals.push_back(q.registration + q.renewal * laterYears);
+    }
+    const std::optional<std::vector<qint64>> keys = Decimal::orderKeys(totals);
     struct Row {
-        Decimal total;
+        qint64 key; // the total's order key
         qsizetype name;
         qsizetype offer;
         int rank;
     };
-    const Decimal laterYears(MarketCostHorizons::rawValue(horizon) - 1);
-    QMap<QString, QList<Row>> byCurrency;
-    for (qsizetype n = 0; n < names.size(); ++n) {
-        const auto found = offersByTld.find(tldOfName[n]);
-        if (found == offersByTld.end()) {
-            if (!conflicting.count(tldOfName[n]))
-                unquoted.append(names[n]);
-            continue;
-        }
-        for (const qsizetype i : found->second) {
-            const PriceQuote& q = latest.offers[i];
-            byCurrency[q.currency].append({q.registration + q.renewal * laterYears, n, i, ranks[i]});
-        }
+    QMap<QString, std::vector<Row>> byCurrency;
+    for (size_t k = 0; k < latest.offers.size(); ++k) {
+        const qsizetype i = latest.offers[k];
+        std::vector<Row>& rows = byCurrency[candidates[size_t(i)]->currency];
+        for (const qsizetype n : namesOfTld[size_t(tldOfCandidate[size_t(i)])])
+            rows.push_back({keys ? (*keys)[k] : 0, n, qsizetype(k), ranks[qsizetype(k)]});
     }
 
     for (auto it = byCurrency.begin(); it != byCurrency.end(); ++it) {
-        QList<Row>& rows = it.value();
+        std::vector<Row>& rows = it.value();
         // Names are sorted already, so their positions compare as the names do.
-        std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
-            if (a.total != b.total)
-                return a.total < b.total;
-            if (a.name != b.name)
-                return a.name < b.name;
-            return a.rank < b.rank;
-        });
+        if (keys) {
+            // A name meets each offer once: the offer's place settles the rest, as the stable sort would.
+            std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+                if (a.key != b.key)
+                    return a.key < b.key;
+                if (a.name != b.name)
+                    return a.name < b.name;
+                if (a.rank != b.rank)
+                    return a.rank < b.rank;
+                return a.offer < b.offer;
+            });
+        } else {
+            std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
+                const Decimal& x = totals[size_t(a.offer)];
+                const Decimal& y = totals[size_t(b.offer)];
+                if (x != y)
+                    return x < y;
+                if (a.name != b.name)
+                    return a.name < b.name;
+                return a.rank < b.rank;
+            });
+        }
         CurrencyGroup group{it.key(), {}};
-        group.offers.reserve(rows.size());
-        for (const Row& row : std::as_const(rows))
-            group.offers.append(Offer{names[row.name], latest.offers[row.offer], row.total});
+        group.offers.reserve(qsizetype(rows.size()));
+        for (const Row& row : rows)
+            group.offers.append(Offer{names[row.name], *candidates[size_t(latest.offers[size_t(row.offer)])],
+                                      totals[size_t(row.offer)]});
         groups.append(std::move(group));
     }
 }
