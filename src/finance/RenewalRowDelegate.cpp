@@ -10,12 +10,24 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
+#include <cmath>
 
 namespace {
 
 constexpr int padding = 5;
 constexpr int detailGap = 5;
 constexpr int iconSide = 13;
+
+// Whole pixels that hold the text: eliding compares the text's fractional width with them.
+int textWidth(const QFont& font, const QString& text)
+{
+    return int(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
+}
+
+QString overdueText()
+{
+    return QStringLiteral("Vencido");
+}
 
 } // namespace
 
@@ -40,14 +52,26 @@ RenewalRowDelegate::Geometry RenewalRowDelegate::geometry(const QStyleOptionView
     const int top = r.top() + (r.height() - textHeight) / 2;
     g.name = QRect(left, top, std::max(0, nameRight - left), nameMetrics.height());
     g.detail = QRect(left, g.name.bottom() + 1 + 4, g.name.width(), caption.height());
+    // The marks after the provider (its dashboard, automatic renewal, overdue) keep their room: a long
+    // provider gives way to them.
     const QString provider = index.data(RenewalAgendaModel::ProviderRole).toString();
-    if (!provider.isEmpty() && !index.data(RenewalAgendaModel::PortalRole).toString().isEmpty()) {
-        const int x =
-            left +
-            std::min(QFontMetrics(captionFont(option.font)).horizontalAdvance(provider), g.detail.width()) +
-            detailGap;
-        g.portal = QRect(x, g.detail.center().y() - iconSide / 2, iconSide, iconSide);
+    const bool portal =
+        !provider.isEmpty() && !index.data(RenewalAgendaModel::PortalRole).toString().isEmpty();
+    int marks = 0;
+    if (portal)
+        marks += iconSide + detailGap;
+    if (index.data(RenewalAgendaModel::AutoRenewRole).toBool())
+        marks += iconSide + detailGap;
+    if (index.data(RenewalAgendaModel::OverdueRole).toBool())
+        marks += iconSide + 3 + textWidth(captionFont(option.font), overdueText());
+    if (!provider.isEmpty()) {
+        const int room = std::max(0, g.detail.width() - marks - detailGap);
+        g.provider = QRect(left, g.detail.top(),
+                           std::min(textWidth(captionFont(option.font), provider), room), g.detail.height());
     }
+    if (portal)
+        g.portal = QRect(g.provider.right() + 1 + detailGap, g.detail.center().y() - iconSide / 2, iconSide,
+                         iconSide);
     return g;
 }
 
@@ -127,10 +151,9 @@ void RenewalRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& ba
     const QString provider = index.data(RenewalAgendaModel::ProviderRole).toString();
     if (!provider.isEmpty()) {
         painter->setPen(faint);
-        const QString shown = painter->fontMetrics().elidedText(provider, Qt::ElideRight, right - x);
-        painter->drawText(QRect(x, g.detail.top(), right - x, g.detail.height()),
-                          Qt::AlignLeft | Qt::AlignVCenter, shown);
-        x += painter->fontMetrics().horizontalAdvance(shown) + detailGap;
+        painter->drawText(g.provider, Qt::AlignLeft | Qt::AlignVCenter,
+                          painter->fontMetrics().elidedText(provider, Qt::ElideRight, g.provider.width()));
+        x = g.provider.right() + 1 + detailGap;
         if (!g.portal.isEmpty()) {
             AppArtwork::symbol(QStringLiteral("arrow.up.right.square"),
                                selected ? text : AppArtwork::linkText(palette))
@@ -149,8 +172,9 @@ void RenewalRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& ba
             .paint(painter, QRect(x, iconTop, iconSide, iconSide));
         x += iconSide + 3;
         painter->setPen(error);
-        painter->drawText(QRect(x, g.detail.top(), right - x, g.detail.height()),
-                          Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Vencido"));
+        painter->drawText(QRect(x, g.detail.top(), right + 1 - x, g.detail.height()),
+                          Qt::AlignLeft | Qt::AlignVCenter,
+                          painter->fontMetrics().elidedText(overdueText(), Qt::ElideRight, right + 1 - x));
     }
 
     const QFont& money = option.font;

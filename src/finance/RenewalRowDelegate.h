@@ -26,7 +26,8 @@ public:
         QRect badge;
         QRect name;
         QRect detail;
-        QRect portal; // empty when the row has no dashboard link
+        QRect provider; // empty when the row has no provider
+        QRect portal;   // empty when the row has no dashboard link
         QRect cost;
         QRect button;
     };

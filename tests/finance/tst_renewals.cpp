@@ -2,6 +2,7 @@
 #include "FixedClock.h"
 #include "LibraryRecords.h"
 #include "LivePaletteSwitch.h"
+#include "PaintedContrast.h"
 #include "core/LibraryStore.h"
 #include "core/RenewalCalendar.h"
 #include "entry/DomainEditor.h"
@@ -456,6 +457,67 @@ private slots:
         QCOMPARE(listRect.right(), boxRect.right());
         const QRect row = list->visualRect(list->model()->index(list->model()->rowCount() - 1, 0));
         QVERIFY(list->viewport()->mapTo(shown.get(), row.topRight()).x() <= boxRect.right());
+    }
+
+    void aRowKeepsItsMarks_data()
+    {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("elided");
+        QTest::newRow("narrow") << QStringLiteral("Amazon Route 53") << 500 << true;
+        QTest::newRow("wide") << QStringLiteral("Registro.br") << 900 << false;
+        QTest::newRow("wide, long provider") << QStringLiteral("Amazon Route 53") << 900 << false;
+    }
+
+    // A provider is drawn whole where it has room, and in a narrow window gives way to the marks after it
+    // (its dashboard, automatic renewal, overdue): "Vencido" is drawn whole, before the cost.
+    void aRowKeepsItsMarks()
+    {
+        QFETCH(QString, provider);
+        QFETCH(int, width);
+        QFETCH(bool, elided);
+        OwnedDomain late = domain("atrasado.com.br", saoPaulo(2020, 3, 1), provider);
+        late.autoRenew = true;
+        late.annualCost = dec("149");
+        LibraryStore store(std::nullopt, libraryOf({late}), true);
+        WorkspaceNavigation navigation;
+        RenewalsView page(store, navigation, RenewalPeriod::all);
+        page.resize(width, 500);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        auto* list = page.findChild<QListView*>(QStringLiteral("agenda"));
+        const QModelIndex row = page.model().index(1);
+        QVERIFY(row.data(RenewalAgendaModel::OverdueRole).toBool());
+        QVERIFY(!row.data(RenewalAgendaModel::PortalRole).toString().isEmpty());
+        const QRect rect = list->visualRect(row);
+        QList<PaintedContrast::Mark> marks;
+        for (const PaintedContrast::Mark& mark : PaintedContrast::marks(list->viewport()))
+            if (rect.contains(mark.rect.center().toPoint()))
+                marks << mark;
+        const auto find = [&marks](const QString& what) {
+            const auto found =
+                std::find_if(marks.cbegin(), marks.cend(),
+                             [&what](const PaintedContrast::Mark& m) { return m.what == what; });
+            return found == marks.cend() ? QRectF() : found->rect;
+        };
+        const QRectF name = find(late.name);
+        const QRectF cost = find(row.data(RenewalAgendaModel::CostRole).toString());
+        QVERIFY(!name.isNull() && !cost.isNull());
+        // The line under the name.
+        QStringList detail;
+        for (const PaintedContrast::Mark& mark : std::as_const(marks)) {
+            if (mark.rect.left() < name.left() || mark.rect.top() < name.bottom() ||
+                mark.rect.left() >= cost.left())
+                continue;
+            detail << mark.what;
+            QVERIFY2(mark.rect.right() < cost.left(), qPrintable(mark.what));
+        }
+        QCOMPARE(detail.size(), 2);
+        if (elided)
+            QVERIFY2(detail.first().endsWith(u'…') && detail.first().size() > 3, qPrintable(detail.first()));
+        else
+            QCOMPARE(detail.first(), provider);
+        QCOMPARE(detail.last(), QStringLiteral("Vencido"));
     }
 
     void returnOpensTheRowAction()
