@@ -7,12 +7,14 @@
 #include "shell/PortfolioFormat.h"
 #include "shell/SettingsWindow.h"
 #include "shell/SheetDialog.h"
+#include "shell/WindowPlacement.h"
 #include "shell/WorkspaceMenuView.h"
 #include "shell/WorkspaceWindow.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QProxyStyle>
+#include <QScreen>
 #include <QStyle>
 #include <QTimer>
 #include <QTranslator>
@@ -73,6 +75,25 @@ public:
     }
 };
 
+// On a screen too small for the window's size (a small laptop's), the window opens maximised: the desktop
+// then fits it and its frame to the screen, and restoring it gives a size that fits too.
+void fitToScreen(QWidget* window)
+{
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    QMargins frame = SheetDialog::frameMargins(window);
+    // Before the desktop framed a first window: at least a title bar.
+    if (frame.isNull())
+        frame.setTop(window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window));
+    const QSize fitted = WindowPlacement::fitted(window->size(), window->minimumSize(), frame, area);
+    if (fitted == window->size())
+        return;
+    window->resize(fitted);
+    window->setWindowState(window->windowState() | Qt::WindowMaximized);
+}
+
 } // namespace
 
 bool KestrivaneApp::setUpApplication()
@@ -124,6 +145,7 @@ WorkspaceWindow* KestrivaneApp::newLibraryWindow()
     auto* window = new WorkspaceWindow(*m_store);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->resize(mainWidth, mainHeight);
+    fitToScreen(window);
     m_windows.append(window);
     connect(window, &WorkspaceWindow::settingsRequested, this,
             [this, window] { emit settingsRequested(window); });

@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "core/LibraryStore.h"
 #include "entry/ChoosePaymentDomainView.h"
 #include "entry/PaymentSheetDialog.h"
@@ -10,7 +11,6 @@
 #include "shell/SettingsWindow.h"
 #include "shell/WindowPlacement.h"
 #include "shell/WorkspaceWindow.h"
-#include "TestSupport.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -37,7 +37,8 @@ namespace {
 const bool smallScreen = [] {
     if (qgetenv("QT_QPA_PLATFORM") == "offscreen")
         qputenv("QT_QPA_PLATFORM",
-                "offscreen:configfile=" + TestSupport::ownFixture(QStringLiteral("shell/small-screen.json")).toLocal8Bit());
+                "offscreen:configfile=" +
+                    TestSupport::ownFixture(QStringLiteral("shell/small-screen.json")).toLocal8Bit());
     return true;
 }();
 
@@ -439,6 +440,17 @@ private slots:
         QVERIFY(example->width() < KestrivaneApp::exampleWidth);
         QVERIFY(example->height() < KestrivaneApp::exampleHeight);
         QCOMPARE(example->minimumSize(), QSize(870, 580));
+    }
+
+    // The library window is larger than a small screen: it opens whole on it, and no smaller than it can be.
+    void theLibraryWindowFitsTheScreen()
+    {
+        KestrivaneApp app(m_dir.filePath(QStringLiteral("Biblioteca.json")));
+        WorkspaceWindow* window = app.newLibraryWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTRY_VERIFY2(availableArea().contains(window->frameGeometry()),
+                     qPrintable(misplacement(window, availableArea())));
+        QVERIFY(window->width() >= window->minimumWidth() && window->height() >= window->minimumHeight());
     }
 
     void backupPanelsStartInTheDocumentsFolder()
