@@ -27,6 +27,23 @@ QAccessibleInterface* headingAccessible(const QString&, QObject* object)
     return nullptr;
 }
 
+// The secondary line: one line wherever there is room for it, and more lines rather than a page wider than a
+// narrow window.
+class SubtitleLabel : public QLabel {
+public:
+    explicit SubtitleLabel(QWidget* parent) : QLabel(parent) { setWordWrap(true); }
+
+    QSize sizeHint() const override
+    {
+        // A wrapping label would ask for about half its line.
+        const QMargins margins = contentsMargins();
+        const int line = fontMetrics().size(Qt::TextSingleLine, text()).width() + margins.left() +
+                         margins.right() + 2 * margin() + 1;
+        const int width = std::max(QLabel::sizeHint().width(), line);
+        return {width, heightForWidth(width)};
+    }
+};
+
 } // namespace
 
 void PageTitle::markHeading(QLabel* label)
@@ -64,7 +81,7 @@ void PageTitle::setSubtitle(const std::optional<QString>& subtitle)
         return;
     }
     if (!m_subtitle) {
-        m_subtitle = new QLabel(this);
+        m_subtitle = new SubtitleLabel(this);
         m_subtitle->setObjectName(QStringLiteral("pageSubtitle"));
         m_subtitle->setTextFormat(Qt::PlainText);
         AppArtwork::setTone(m_subtitle, AppArtwork::Tone::secondary);

@@ -4,6 +4,7 @@
 #include "shell/FileDialog.h"
 #include "shell/KestrivaneApp.h"
 #include "shell/MessageDialog.h"
+#include "shell/PageTitle.h"
 #include "shell/SidebarView.h"
 #include "shell/WorkspaceNavigation.h"
 
@@ -87,6 +88,70 @@ private slots:
         QCOMPARE(window->windowTitle(), QStringLiteral("Visão geral"));
         QCOMPARE(window->navigation().providerFilter(), QString());
         QCOMPARE(window->sidebar()->list()->currentItem(), window->sidebar()->row(Destination::overview));
+    }
+
+    void everyPageFitsTheLeastWindow_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("points");
+        for (const int points : {9, 11, 12})
+            for (const Destination page : Destinations::allCases())
+                QTest::newRow(
+                    qPrintable(QStringLiteral("%1, %2 pt").arg(Destinations::rawValue(page)).arg(points)))
+                    << int(page) << points;
+    }
+
+    // At the window's least size each page of a full library fits beside the sidebar, which keeps its width,
+    // and shows every one-line text whole.
+    void everyPageFitsTheLeastWindow()
+    {
+        QFETCH(int, page);
+        QFETCH(int, points);
+        const QFont before = QApplication::font();
+        QFont font = before;
+        font.setPointSize(points);
+        QApplication::setFont(font);
+        const auto restore = qScopeGuard([&before] { QApplication::setFont(before); });
+        LibraryStore store(std::nullopt, ExampleLibrary::data(Clock::now()), true);
+        WorkspaceWindow window(store);
+        window.resize(window.minimumSize());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const int sidebar = window.sidebar()->width();
+        window.showPage(Destination(page));
+        QCoreApplication::processEvents();
+        QVERIFY2(window.sidebar()->width() == sidebar, "sidebar");
+        QStringList cut;
+        const QList<QLabel*> labels = window.page()->findChildren<QLabel*>();
+        for (const QLabel* label : labels)
+            if (label->isVisible() && !label->wordWrap() && !label->text().isEmpty() &&
+                label->width() < label->minimumSizeHint().width())
+                cut << QStringLiteral("%1 (%2 < %3)")
+                           .arg(label->text())
+                           .arg(label->width())
+                           .arg(label->minimumSizeHint().width());
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
+    }
+
+    // Where there is room, a page's secondary line under its title is one line.
+    void subtitlesWrapOnlyWhenNarrow()
+    {
+        LibraryStore store(std::nullopt, ExampleLibrary::data(Clock::now()), true);
+        WorkspaceWindow window(store);
+        window.resize(1600, 1000);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        for (const Destination page : Destinations::allCases()) {
+            window.showPage(page);
+            QCoreApplication::processEvents();
+            const QList<PageTitle*> titles = window.page()->findChildren<PageTitle*>();
+            for (const PageTitle* title : titles) {
+                const QLabel* subtitle = title->subtitleLabel();
+                if (subtitle && subtitle->isVisible())
+                    QVERIFY2(subtitle->height() < 2 * subtitle->fontMetrics().lineSpacing(),
+                             qPrintable(subtitle->text()));
+            }
+        }
     }
 
     void sidebarKeepsTheShownPageHighlighted()
