@@ -52,9 +52,9 @@ QColor mix(const QColor& from, const QColor& to, double amount)
                             float(a.blueF() + (b.blueF() - a.blueF()) * amount));
 }
 
-// The palette's backgrounds: the window, the fields, the alternate rows of a table, the buttons, and the
-// window tinted with a little of the text colour (the sidebar).
-QList<QColor> backgrounds(const QPalette& palette, QPalette::ColorGroup group)
+// The palette's backgrounds: the window, the fields, the alternate rows of a table (unless left out), the
+// buttons, and the window tinted with a little of the text colour (the sidebar).
+QList<QColor> backgrounds(const QPalette& palette, QPalette::ColorGroup group, bool alternateRows = true)
 {
     const QColor window = palette.color(group, QPalette::Window);
     const QColor base = palette.color(group, QPalette::Base);
@@ -63,7 +63,7 @@ QList<QColor> backgrounds(const QPalette& palette, QPalette::ColorGroup group)
     // The alternate rows count where they are a shade of the fields, as a desktop sets them; a palette
     // made from one colour keeps an alternate colour of its own that no row shows beside those fields.
     const QColor alternate = palette.color(group, QPalette::AlternateBase);
-    if (contrast(alternate, base) < 2)
+    if (alternateRows && contrast(alternate, base) < 2)
         surfaces << alternate;
     return surfaces;
 }
@@ -241,9 +241,12 @@ QColor readableTone(const QColor& colour, const QPalette& palette, QPalette::Col
     return readableOn(colour, backgrounds(palette, group));
 }
 
+// Links and accents are never drawn on a table's alternate rows. Where those rows are lighter than the
+// fields (qt6ct's darker scheme), reading on them too would take the tone nearly to white, and a link would
+// no longer look like one.
 QColor linkText(const QPalette& palette, QPalette::ColorGroup group)
 {
-    return readableTone(palette.color(group, QPalette::Link), palette, group);
+    return readableOn(palette.color(group, QPalette::Link), backgrounds(palette, group, false));
 }
 
 QColor positive(const QPalette& palette, QPalette::ColorGroup group)
@@ -255,7 +258,7 @@ QColor positive(const QPalette& palette, QPalette::ColorGroup group)
 
 QColor highlightText(const QPalette& palette, QPalette::ColorGroup group)
 {
-    return readableTone(palette.color(group, QPalette::Highlight), palette, group);
+    return readableOn(palette.color(group, QPalette::Highlight), backgrounds(palette, group, false));
 }
 
 namespace {

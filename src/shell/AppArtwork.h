@@ -45,11 +45,13 @@ QColor readableOnTint(const QColor& colour, qreal opacity, const QPalette& palet
 // The same on the palette's backgrounds.
 QColor readableTone(const QColor& colour, const QPalette& palette,
                     QPalette::ColorGroup group = QPalette::Active);
-// Links and link symbols: the palette's link colour, made readable.
+// Links and link symbols: the palette's link colour, made readable on the palette's backgrounds other than a
+// table's alternate rows.
 QColor linkText(const QPalette& palette, QPalette::ColorGroup group = QPalette::Active);
 // The green of a done step (a paid renewal, a name ready to add), readable on the rows of a list.
 QColor positive(const QPalette& palette, QPalette::ColorGroup group = QPalette::Active);
-// Text and symbols in the selection's colour (an accent on the page, not on a selected row), made readable.
+// Text and symbols in the selection's colour (an accent on the page, not on a selected row), made readable as
+// links are.
 QColor highlightText(const QPalette& palette, QPalette::ColorGroup group = QPalette::Active);
 
 // Whether a palette is a dark scheme: its window colour is dark.

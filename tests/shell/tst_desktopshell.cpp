@@ -1,3 +1,4 @@
+#include "DesktopPalettes.h"
 #include "TestSupport.h"
 #include "core/LibraryStore.h"
 #include "entry/ChoosePaymentDomainView.h"
@@ -531,15 +532,18 @@ private slots:
             grey.setColor(QPalette::Text, Qt::black);
             QTest::newRow(qPrintable(QStringLiteral("grey window %1").arg(window.name()))) << grey << false;
         }
+        // Alternate rows lighter than the fields, where no link is drawn; buttons lighter than the window.
+        QTest::newRow("qt6ct darker") << DesktopPalettes::qt6ctDarker() << false;
+        QTest::newRow("Breeze Dark") << DesktopPalettes::breezeDark() << false;
     }
 
+    // The link tone, and the selection colour drawn as an accent, read on the window, the fields and the
+    // sidebar; a colour that needs it keeps its hue and moves only about as far as reading needs.
     void linkToneReadsAndKeepsAReadableLink()
     {
         QFETCH(QPalette, palette);
         QFETCH(bool, unchanged);
-        const QColor link = palette.color(QPalette::Link);
-        const QColor tone = AppArtwork::linkText(palette);
-        QCOMPARE(tone == link, unchanged);
+        QCOMPARE(AppArtwork::linkText(palette) == palette.color(QPalette::Link), unchanged);
         // The window, the base, and the sidebar's window tinted with the text colour.
         const QColor window = palette.color(QPalette::Window), text = palette.color(QPalette::WindowText);
         const auto tint = [&](float a, float b) {
@@ -548,14 +552,20 @@ private slots:
         const QColor sidebar =
             QColor::fromRgbF(tint(window.redF(), text.redF()), tint(window.greenF(), text.greenF()),
                              tint(window.blueF(), text.blueF()));
-        double least = 21;
-        for (const QColor& background : {window, palette.color(QPalette::Base), sidebar})
-            least = std::min(least, AppArtwork::contrast(tone, background));
-        QVERIFY2(least >= AppArtwork::readableContrast, qPrintable(QString::number(least)));
-        if (!unchanged) {
-            // Still the link's hue, and moved only about as far as reading needs.
-            QCOMPARE(tone.toHsv().hue(), link.toHsv().hue());
-            QVERIFY2(least < AppArtwork::readableContrast + 1, qPrintable(QString::number(least)));
+        for (const auto& [role, tone] :
+             {std::pair{QPalette::Link, AppArtwork::linkText(palette)},
+              std::pair{QPalette::Highlight, AppArtwork::highlightText(palette)}}) {
+            const QColor colour = palette.color(role);
+            double least = 21;
+            for (const QColor& background : {window, palette.color(QPalette::Base), sidebar})
+                least = std::min(least, AppArtwork::contrast(tone, background));
+            QVERIFY2(least >= AppArtwork::readableContrast, qPrintable(QString::number(least)));
+            if (tone != colour) {
+                QCOMPARE(tone.toHsv().hue(), colour.toHsv().hue());
+                QVERIFY2(
+                    least < AppArtwork::readableContrast + 1,
+                    qPrintable(QStringLiteral("%1 for %2: %3").arg(tone.name(), colour.name()).arg(least)));
+            }
         }
     }
 
