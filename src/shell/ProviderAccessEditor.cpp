@@ -86,6 +86,9 @@ ProviderAccessEditor::ProviderAccessEditor(LibraryStore& store, const QString& p
     } else if (const auto suggestion = ProviderPortal::suggested(provider)) {
         m_address->setText(suggestion->text);
     }
+    // A long address shows from its beginning, not from the middle of the host.
+    m_account->setCursorPosition(0);
+    m_address->setCursorPosition(0);
 }
 
 void ProviderAccessEditor::save()

@@ -14,7 +14,10 @@ private slots:
     void initialAddress()
     {
         ProviderAccessEditor fresh(m_library->store, QStringLiteral("PORKBUN"), std::nullopt);
-        QVERIFY(fresh.findChild<QLineEdit*>(QStringLiteral("address"))->text().startsWith(QStringLiteral("https://")));
+        const auto* address = fresh.findChild<QLineEdit*>(QStringLiteral("address"));
+        QVERIFY(address->text().startsWith(QStringLiteral("https://")));
+        // Shown from its beginning where the field is narrower than the address.
+        QCOMPARE(address->cursorPosition(), 0);
         ProviderAccessEditor stored(
             m_library->store, QStringLiteral("Porkbun"),
             ProviderAccess{QStringLiteral("Porkbun"), QStringLiteral("estúdio"), std::nullopt});
@@ -26,16 +29,19 @@ private slots:
     {
         ProviderAccessEditor editor(m_library->store, QStringLiteral("Minha Registradora"), std::nullopt);
         editor.findChild<QLineEdit*>(QStringLiteral("account"))->setText(QStringLiteral("  conta  "));
-        editor.findChild<QLineEdit*>(QStringLiteral("address"))->setText(QStringLiteral("http://painel.example"));
+        editor.findChild<QLineEdit*>(QStringLiteral("address"))
+            ->setText(QStringLiteral("http://painel.example"));
         editor.save();
         auto* feedback = editor.findChild<QLabel*>(QStringLiteral("feedback"));
-        QCOMPARE(feedback->text(), QStringLiteral("Informe um endereço HTTPS válido para o painel do provedor."));
+        QCOMPARE(feedback->text(),
+                 QStringLiteral("Informe um endereço HTTPS válido para o painel do provedor."));
         QCOMPARE(editor.result(), int(QDialog::Rejected));
         QVERIFY(!m_library->store.profile(QStringLiteral("Minha Registradora")));
 
         ProviderPortalLink link(m_library->store, QStringLiteral("minha registradora"));
         QVERIFY(link.isHidden());
-        editor.findChild<QLineEdit*>(QStringLiteral("address"))->setText(QStringLiteral("painel.example/contas"));
+        editor.findChild<QLineEdit*>(QStringLiteral("address"))
+            ->setText(QStringLiteral("painel.example/contas"));
         editor.save();
         QCOMPARE(editor.result(), int(QDialog::Accepted));
         const auto profile = m_library->store.profile(QStringLiteral("minha registradora"));
