@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -29,8 +30,8 @@ class SidebarDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    static constexpr int outerInset = 8;   // between the column's edges and the selection
-    static constexpr int innerInset = 8;   // between the selection's edges and the icon, text or badge
+    static constexpr int outerInset = 8; // between the column's edges and the selection
+    static constexpr int innerInset = 8; // between the selection's edges and the icon, text or badge
     static constexpr int iconSide = 18;
     static constexpr int iconGap = 8;
 
@@ -41,8 +42,8 @@ public:
         const bool header = !index.data(SidebarView::pageRole).isValid();
         const bool selected = !header && opt.state.testFlag(QStyle::State_Selected);
         const bool hovered = !header && opt.state.testFlag(QStyle::State_MouseOver);
-        const QPalette::ColorGroup group = opt.state.testFlag(QStyle::State_Active) ? QPalette::Active
-                                                                                     : QPalette::Inactive;
+        const QPalette::ColorGroup group =
+            opt.state.testFlag(QStyle::State_Active) ? QPalette::Active : QPalette::Inactive;
         const QRect pill = opt.rect.adjusted(outerInset, 1, -outerInset, -1);
         QRect content = pill.adjusted(innerInset, 0, -innerInset, 0);
 
@@ -131,7 +132,6 @@ SidebarView::SidebarView(LibraryStore& store, WorkspaceNavigation& navigation, Q
       m_footerIcon(new QLabel(this)), m_footerText(new QLabel(this)), m_settings(new QToolButton(this))
 {
     setObjectName(QStringLiteral("sidebar"));
-    setMinimumWidth(196);
     setMaximumWidth(280);
 
     auto* column = new QVBoxLayout(this);
@@ -206,7 +206,8 @@ SidebarView::SidebarView(LibraryStore& store, WorkspaceNavigation& navigation, Q
     m_settings->setAutoRaise(true);
     m_settings->setFixedSize(28, 28);
     m_settings->setAccessibleName(QStringLiteral("Ajustes do Kestrivane"));
-    m_settings->setToolTip(QStringLiteral("Abrir ajustes (%1)").arg(shortcutText(QKeySequence(Qt::CTRL | Qt::Key_Comma))));
+    m_settings->setToolTip(
+        QStringLiteral("Abrir ajustes (%1)").arg(shortcutText(QKeySequence(Qt::CTRL | Qt::Key_Comma))));
     connect(m_settings, &QToolButton::clicked, this, &SidebarView::settingsRequested);
     footer->addWidget(m_footerIcon);
     footer->addWidget(m_footerText);
@@ -283,14 +284,23 @@ void SidebarView::applyIcons()
 
 void SidebarView::refresh()
 {
-    const int count = ReviewQueue::count(m_store.data().domains, m_navigation.reviewDay(), Calendar::current());
+    const int count =
+        ReviewQueue::count(m_store.data().domains, m_navigation.reviewDay(), Calendar::current());
     row(Destination::review)->setData(0, badgeRole, count);
 
     const bool example = m_store.isExample();
-    const QString symbol = example ? QStringLiteral("rectangle.on.rectangle") : QStringLiteral("internaldrive");
+    const QString symbol =
+        example ? QStringLiteral("rectangle.on.rectangle") : QStringLiteral("internaldrive");
     m_footerIcon->setProperty("symbol", symbol);
     m_footerIcon->setPixmap(AppArtwork::symbol(symbol, AppArtwork::secondaryText(palette())).pixmap(16, 16));
     m_footerText->setText(example ? QStringLiteral("Dados de exemplo") : QStringLiteral("Biblioteca local"));
+}
+
+QSize SidebarView::minimumSizeHint() const
+{
+    QSize least = QWidget::minimumSizeHint();
+    least.setWidth(std::clamp(least.width(), leastWidth, maximumWidth()));
+    return least;
 }
 
 void SidebarView::followSelection()

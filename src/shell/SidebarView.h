@@ -23,6 +23,10 @@ public:
     QTreeWidgetItem* row(Destination page) const;
     QTreeWidget* list() const { return m_list; }
 
+    // At least this wide, and wider where the footer's text needs it in a larger desktop font.
+    static constexpr int leastWidth = 196;
+    QSize minimumSizeHint() const override;
+
     static constexpr int badgeRole = Qt::UserRole + 1;
     static constexpr int pageRole = Qt::UserRole + 2;
 

@@ -39,6 +39,40 @@ QString pageShown(WorkspaceWindow* window)
     return window->page()->objectName();
 }
 
+// The application font at `points` while it lives; the font from before comes back at the end.
+struct DesktopFont {
+    explicit DesktopFont(int points) : before(QApplication::font())
+    {
+        QFont font = before;
+        font.setPointSize(points);
+        QApplication::setFont(font);
+    }
+    ~DesktopFont() { QApplication::setFont(before); }
+    DesktopFont(const DesktopFont&) = delete;
+    DesktopFont& operator=(const DesktopFont&) = delete;
+
+    QFont before;
+};
+
+// A window on the example library, made in a desktop font of `points`, at the window's least size.
+struct LeastWindow {
+    LeastWindow(int points, bool example)
+        : font(points), store(std::nullopt, ExampleLibrary::data(Clock::now()), example)
+    {
+    }
+
+    bool show()
+    {
+        window.resize(window.minimumSize());
+        window.show();
+        return QTest::qWaitForWindowExposed(&window);
+    }
+
+    DesktopFont font;
+    LibraryStore store;
+    WorkspaceWindow window{store};
+};
+
 } // namespace
 
 class TestWorkspace : public QObject {
@@ -107,16 +141,9 @@ private slots:
     {
         QFETCH(int, page);
         QFETCH(int, points);
-        const QFont before = QApplication::font();
-        QFont font = before;
-        font.setPointSize(points);
-        QApplication::setFont(font);
-        const auto restore = qScopeGuard([&before] { QApplication::setFont(before); });
-        LibraryStore store(std::nullopt, ExampleLibrary::data(Clock::now()), true);
-        WorkspaceWindow window(store);
-        window.resize(window.minimumSize());
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        LeastWindow least(points, true);
+        QVERIFY(least.show());
+        WorkspaceWindow& window = least.window;
         const int sidebar = window.sidebar()->width();
         window.showPage(Destination(page));
         QCoreApplication::processEvents();
@@ -131,6 +158,34 @@ private slots:
                            .arg(label->width())
                            .arg(label->minimumSizeHint().width());
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
+    }
+
+    void sidebarFooterReadsWhole_data()
+    {
+        QTest::addColumn<bool>("example");
+        QTest::addColumn<int>("points");
+        for (const int points : {9, 11, 12}) {
+            QTest::newRow(qPrintable(QStringLiteral("library, %1 pt").arg(points))) << false << points;
+            QTest::newRow(qPrintable(QStringLiteral("example, %1 pt").arg(points))) << true << points;
+        }
+    }
+
+    // The footer names the library ("Dados de exemplo" in the example window) in full, in a larger desktop
+    // font too, at the window's least size.
+    void sidebarFooterReadsWhole()
+    {
+        QFETCH(bool, example);
+        QFETCH(int, points);
+        LeastWindow least(points, example);
+        QVERIFY(least.show());
+        WorkspaceWindow& window = least.window;
+        const auto* footer = window.sidebar()->findChild<QLabel*>(QStringLiteral("footerText"));
+        QCOMPARE(footer->text(),
+                 example ? QStringLiteral("Dados de exemplo") : QStringLiteral("Biblioteca local"));
+        QVERIFY2(footer->width() >= footer->minimumSizeHint().width(),
+                 qPrintable(
+                     QStringLiteral("%1 < %2").arg(footer->width()).arg(footer->minimumSizeHint().width())));
+        QVERIFY(window.sidebar()->width() >= SidebarView::leastWidth);
     }
 
     // Where there is room, a page's secondary line under its title is one line.
