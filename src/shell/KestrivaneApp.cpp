@@ -2,6 +2,7 @@
 
 #include "core/LibraryStore.h"
 #include "platform/DesktopNotificationCenter.h"
+#include "shell/AppArtwork.h"
 #include "shell/ExampleLibrary.h"
 #include "shell/LocalReminders.h"
 #include "shell/PortfolioFormat.h"
@@ -108,6 +109,9 @@ bool KestrivaneApp::setUpApplication()
     QApplication::setApplicationDisplayName(QStringLiteral("Kestrivane"));
     QApplication::setOrganizationName(QStringLiteral("Kestrivane"));
     QApplication::setDesktopFileName(QStringLiteral("kestrivane"));
+    // Every window's, the settings window and the desktop's own dialogs included.
+    AppArtwork::initialize();
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/kestrivane.svg")));
     QLocale::setDefault(PortfolioFormat::locale());
     if (!dynamic_cast<ApplicationStyle*>(QApplication::style()))
         QApplication::setStyle(new ApplicationStyle(QApplication::style()->name()));

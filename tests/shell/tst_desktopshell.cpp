@@ -302,6 +302,19 @@ private slots:
                  qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
     }
 
+    // The settings window shows the application's icon, as the library windows do.
+    void theSettingsWindowCarriesTheIcon()
+    {
+        LibraryStore store(std::nullopt, LibraryData{}, true);
+        MemoryNotificationCenter center;
+        QSettings settings(m_dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+        LocalReminders reminders(center, &settings);
+        SettingsWindow panel(store, reminders);
+        QVERIFY(!panel.windowIcon().isNull());
+        QCOMPARE(panel.windowIcon().pixmap(32).toImage(),
+                 WorkspaceWindow(store).windowIcon().pixmap(32).toImage());
+    }
+
     void placementRule_data()
     {
         QTest::addColumn<QSize>("size");
