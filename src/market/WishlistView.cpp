@@ -89,8 +89,9 @@ WishlistView::WishlistView(LibraryStore& store, const WorkspaceNavigation& navig
     m_content->setObjectName(QStringLiteral("wishContent"));
     m_listPanel = new QWidget(m_content);
     auto* listColumn = new QVBoxLayout(m_listPanel);
-    listColumn->setContentsMargins(16, 0, 16, 16);
-    // An inset list: the rows lie on a rounded card, its corners clear of the rows.
+    // An inset list: the rows lie on a rounded card, its corners clear of the rows, and its edges at the
+    // page's margins, level with the title, the filter and the button above.
+    listColumn->setContentsMargins(inset, 0, inset, 16);
     auto* card = new ContentCardWidget(m_listPanel);
     auto* cardColumn = new QVBoxLayout(card);
     cardColumn->setContentsMargins(6, 6, 6, 6);

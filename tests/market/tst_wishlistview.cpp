@@ -12,6 +12,7 @@
 #include "market/WishRowDelegate.h"
 #include "market/WishlistListModel.h"
 #include "market/WishlistView.h"
+#include "portfolio/ContentCardWidget.h"
 #include "portfolio/EmptyStateWidget.h"
 #include "shell/MessageDialog.h"
 #include "shell/WorkspaceNavigation.h"
@@ -143,6 +144,23 @@ private slots:
         page.filter()->clear();
         QVERIFY(page.list()->isVisibleTo(&page));
         QCOMPARE(page.model().rowCount(), 2);
+    }
+
+    // The list's card stands at the page's margins: its left edge under the filter's, its right edge under
+    // the end of the button.
+    void theListKeepsThePageMargins()
+    {
+        LibraryStore store(std::nullopt, libraryOf({wish("a.com.br")}), true);
+        WorkspaceWindow window(store);
+        WishlistView* page = shownWishlist(window);
+        QVERIFY(page);
+        const auto edges = [page](const QWidget* widget) {
+            const QPoint left = widget->mapTo(page, QPoint());
+            return std::pair{left.x(), left.x() + widget->width()};
+        };
+        const auto card = edges(page->findChild<ContentCardWidget*>());
+        QCOMPARE(card.first, edges(page->filter()).first);
+        QCOMPARE(card.second, edges(page->findChild<QPushButton*>(QStringLiteral("saveWish"))).second);
     }
 
     void rowsReadTheNoteOrTheSavedDate()
