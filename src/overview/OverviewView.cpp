@@ -22,6 +22,7 @@
 #include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace AtlasStyle {
 
@@ -58,6 +59,17 @@ bool darkPalette(const QPalette& palette)
 
 // The band behind the masthead: the backdrop, and the picture stretched to 3h × h at the trailing edge,
 // fading in over its leading third.
+// A wrapping label narrower than its layout offers: its height is that of its lines at the width it is
+// really given, where a layout would measure it at the whole width and cut its last line.
+class NarrowLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    int heightForWidth(int width) const override
+    {
+        return QLabel::heightForWidth(std::min(width, maximumWidth()));
+    }
+};
+
 class ArtworkBand : public QWidget {
 public:
     explicit ArtworkBand(QWidget* parent) : QWidget(parent) {}
@@ -262,7 +274,7 @@ OverviewView::OverviewView(LibraryStore& store, WorkspaceNavigation& navigation,
     m_firstSteps = new QWidget(m_mastheadColumn);
     auto* steps = new QVBoxLayout(m_firstSteps);
     steps->setContentsMargins(0, 0, 0, 0);
-    m_sentence = new QLabel(m_firstSteps);
+    m_sentence = new NarrowLabel(m_firstSteps);
     m_sentence->setObjectName(QStringLiteral("overview-first-steps"));
     m_sentence->setWordWrap(true);
     steps->addWidget(m_sentence);

@@ -54,16 +54,18 @@ struct DesktopFont {
     QFont before;
 };
 
-// A window on the example library, made in a desktop font of `points`, at the window's least size.
-struct LeastWindow {
-    LeastWindow(int points, bool example)
-        : font(points), store(std::nullopt, ExampleLibrary::data(Clock::now()), example)
+// A window made in a desktop font of `points` on the example library, or on an empty one.
+struct FontWindow {
+    FontWindow(int points, bool example, bool empty = false)
+        : font(points),
+          store(std::nullopt, empty ? LibraryData() : ExampleLibrary::data(Clock::now()), example)
     {
     }
 
-    bool show()
+    // Shown at `size`, or else at the window's least size.
+    bool show(std::optional<QSize> size = std::nullopt)
     {
-        window.resize(window.minimumSize());
+        window.resize(size.value_or(window.minimumSize()));
         window.show();
         return QTest::qWaitForWindowExposed(&window);
     }
@@ -124,39 +126,58 @@ private slots:
         QCOMPARE(window->sidebar()->list()->currentItem(), window->sidebar()->row(Destination::overview));
     }
 
-    void everyPageFitsTheLeastWindow_data()
+    void everyPageFits_data()
     {
         QTest::addColumn<int>("page");
         QTest::addColumn<int>("points");
-        for (const int points : {9, 11, 12})
-            for (const Destination page : Destinations::allCases())
-                QTest::newRow(
-                    qPrintable(QStringLiteral("%1, %2 pt").arg(Destinations::rawValue(page)).arg(points)))
-                    << int(page) << points;
+        QTest::addColumn<bool>("empty");
+        QTest::addColumn<bool>("least");
+        for (const bool least : {true, false})
+            for (const bool empty : {false, true})
+                for (const int points : {9, 11, 12})
+                    for (const Destination page : Destinations::allCases())
+                        QTest::newRow(qPrintable(QStringLiteral("%1, %2 pt, %3, %4")
+                                                     .arg(Destinations::rawValue(page))
+                                                     .arg(points)
+                                                     .arg(empty ? u"empty" : u"example")
+                                                     .arg(least ? u"least size" : u"first size")))
+                            << int(page) << points << empty << least;
     }
 
-    // At the window's least size each page of a full library fits beside the sidebar, which keeps its width,
-    // and shows every one-line text whole.
-    void everyPageFitsTheLeastWindow()
+    // Each page of a full or an empty library, at the window's least size and at its first size, fits beside
+    // the sidebar, which keeps its width, shows every one-line text whole and gives every wrapping text the
+    // height of its lines.
+    void everyPageFits()
     {
         QFETCH(int, page);
         QFETCH(int, points);
-        LeastWindow least(points, true);
-        QVERIFY(least.show());
-        WorkspaceWindow& window = least.window;
+        QFETCH(bool, empty);
+        QFETCH(bool, least);
+        FontWindow shown(points, false, empty);
+        QVERIFY(shown.show(least
+                               ? std::nullopt
+                               : std::optional(QSize(KestrivaneApp::mainWidth, KestrivaneApp::mainHeight))));
+        WorkspaceWindow& window = shown.window;
         const int sidebar = window.sidebar()->width();
         window.showPage(Destination(page));
         QCoreApplication::processEvents();
         QVERIFY2(window.sidebar()->width() == sidebar, "sidebar");
         QStringList cut;
         const QList<QLabel*> labels = window.page()->findChildren<QLabel*>();
-        for (const QLabel* label : labels)
-            if (label->isVisible() && !label->wordWrap() && !label->text().isEmpty() &&
-                label->width() < label->minimumSizeHint().width())
-                cut << QStringLiteral("%1 (%2 < %3)")
+        for (const QLabel* label : labels) {
+            if (!label->isVisible() || label->text().isEmpty())
+                continue;
+            if (!label->wordWrap() && label->width() < label->minimumSizeHint().width())
+                cut << QStringLiteral("%1 (%2 < %3 wide)")
                            .arg(label->text())
                            .arg(label->width())
                            .arg(label->minimumSizeHint().width());
+            else if (label->wordWrap() && label->height() < label->heightForWidth(label->width()))
+                cut << QStringLiteral("%1 (%2 < %3 high)")
+                           .arg(label->text())
+                           .arg(label->height())
+                           .arg(label->heightForWidth(label->width()));
+        }
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
     }
 
@@ -176,7 +197,7 @@ private slots:
     {
         QFETCH(bool, example);
         QFETCH(int, points);
-        LeastWindow least(points, example);
+        FontWindow least(points, example);
         QVERIFY(least.show());
         WorkspaceWindow& window = least.window;
         const auto* footer = window.sidebar()->findChild<QLabel*>(QStringLiteral("footerText"));
