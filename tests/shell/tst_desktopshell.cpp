@@ -1,14 +1,22 @@
 #include "DesktopPalettes.h"
 #include "TestSupport.h"
+#include "TextFit.h"
 #include "core/LibraryStore.h"
+#include "entry/BulkDomainEditor.h"
 #include "entry/ChoosePaymentDomainView.h"
+#include "entry/DomainEditor.h"
 #include "entry/PaymentSheetDialog.h"
+#include "market/QuoteEditor.h"
+#include "market/WishEditor.h"
 #include "platform/MemoryNotificationCenter.h"
+#include "portfolio/DomainDetailsSheet.h"
 #include "shell/AppArtwork.h"
+#include "shell/ExampleLibrary.h"
 #include "shell/FileDialog.h"
 #include "shell/KestrivaneApp.h"
 #include "shell/LocalReminders.h"
 #include "shell/MessageDialog.h"
+#include "shell/ProviderAccessEditor.h"
 #include "shell/SettingsWindow.h"
 #include "shell/WindowPlacement.h"
 #include "shell/WorkspaceWindow.h"
@@ -416,6 +424,59 @@ private slots:
         QTRY_VERIFY2(availableArea().contains(dialog->frameGeometry()),
                      qPrintable(misplacement(dialog, window.frameGeometry())));
         dialog->reject();
+    }
+
+    void everySheetFits_data()
+    {
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<int>("points");
+        for (const int points : {9, 11, 12})
+            for (const char* sheet : {"domain form", "batch", "payment form", "domain details",
+                                      "quote editor", "wish editor", "provider access", "settings"})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2 pt").arg(QLatin1String(sheet)).arg(points)))
+                    << QString::fromLatin1(sheet) << points;
+    }
+
+    // Each sheet over a window of the example library, in the desktop's usual font sizes, stays on the small
+    // screen and shows every text whole.
+    void everySheetFits()
+    {
+        QFETCH(QString, sheet);
+        QFETCH(int, points);
+        const TextFit::DesktopFont font(points);
+        LibraryStore store(std::nullopt, ExampleLibrary::data(Clock::now()), false);
+        const OwnedDomain domain = store.data().domains.constFirst();
+        WorkspaceWindow window(store);
+        window.setGeometry(40, 40, 870, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        MemoryNotificationCenter center;
+        QSettings settings(m_dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+        LocalReminders reminders(center, &settings);
+        std::unique_ptr<QWidget> shown;
+        if (sheet == "domain form")
+            shown = std::make_unique<DomainEditor>(store, domain, QString(), &window);
+        else if (sheet == "batch")
+            shown = std::make_unique<BulkDomainEditor>(store, &window);
+        else if (sheet == "payment form")
+            shown = std::make_unique<PaymentSheetDialog>(store, domain, &window);
+        else if (sheet == "domain details")
+            shown = std::make_unique<DomainDetailsSheet>(store, domain.id, &window);
+        else if (sheet == "quote editor")
+            shown = std::make_unique<QuoteEditor>(store, QStringLiteral("com"), &window);
+        else if (sheet == "wish editor")
+            shown = std::make_unique<WishEditor>(store, WishItem(), &window);
+        else if (sheet == "provider access")
+            shown = std::make_unique<ProviderAccessEditor>(store, QStringLiteral("Porkbun"), std::nullopt,
+                                                           &window);
+        else
+            shown = std::make_unique<SettingsWindow>(store, reminders);
+        shown->show();
+        QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
+        QTRY_VERIFY2(availableArea().contains(shown->frameGeometry()),
+                     qPrintable(misplacement(shown.get(), window.frameGeometry())));
+        const QStringList cut = TextFit::cutTexts(shown.get());
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
     }
 
     // The chooser's sheet grows into the taller payment form: centred again, it stays over the window.

@@ -1,4 +1,5 @@
 #include "FixedClock.h"
+#include "TextFit.h"
 #include "core/LibraryStore.h"
 #include "shell/ExampleLibrary.h"
 #include "shell/FileDialog.h"
@@ -39,21 +40,6 @@ QString pageShown(WorkspaceWindow* window)
     return window->page()->objectName();
 }
 
-// The application font at `points` while it lives; the font from before comes back at the end.
-struct DesktopFont {
-    explicit DesktopFont(int points) : before(QApplication::font())
-    {
-        QFont font = before;
-        font.setPointSize(points);
-        QApplication::setFont(font);
-    }
-    ~DesktopFont() { QApplication::setFont(before); }
-    DesktopFont(const DesktopFont&) = delete;
-    DesktopFont& operator=(const DesktopFont&) = delete;
-
-    QFont before;
-};
-
 // A window made in a desktop font of `points` on the example library, or on an empty one.
 struct FontWindow {
     FontWindow(int points, bool example, bool empty = false)
@@ -70,7 +56,7 @@ struct FontWindow {
         return QTest::qWaitForWindowExposed(&window);
     }
 
-    DesktopFont font;
+    TextFit::DesktopFont font;
     LibraryStore store;
     WorkspaceWindow window{store};
 };
@@ -162,22 +148,7 @@ private slots:
         window.showPage(Destination(page));
         QCoreApplication::processEvents();
         QVERIFY2(window.sidebar()->width() == sidebar, "sidebar");
-        QStringList cut;
-        const QList<QLabel*> labels = window.page()->findChildren<QLabel*>();
-        for (const QLabel* label : labels) {
-            if (!label->isVisible() || label->text().isEmpty())
-                continue;
-            if (!label->wordWrap() && label->width() < label->minimumSizeHint().width())
-                cut << QStringLiteral("%1 (%2 < %3 wide)")
-                           .arg(label->text())
-                           .arg(label->width())
-                           .arg(label->minimumSizeHint().width());
-            else if (label->wordWrap() && label->height() < label->heightForWidth(label->width()))
-                cut << QStringLiteral("%1 (%2 < %3 high)")
-                           .arg(label->text())
-                           .arg(label->height())
-                           .arg(label->heightForWidth(label->width()));
-        }
+        const QStringList cut = TextFit::cutTexts(window.page());
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
     }
 
