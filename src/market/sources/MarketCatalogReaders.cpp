@@ -6,10 +6,7 @@
 #include "market/sources/MarketCatalogError.h"
 #include "market/sources/MarketOVHcloud.h"
 #include "market/sources/MarketRegistroBR.h"
-
-#include <memory>
-#include <mutex>
-#include <poppler-qt6.h>
+#include "market/sources/ReaderModule.h"
 
 namespace MarketCatalogs {
 
@@ -174,21 +171,8 @@ QList<PriceQuote> decodeRoute53(const QString& text, const QSet<QString>& tlds, 
 
 QString pdfText(const QByteArray& body)
 {
-    // A damaged list is our `format`, not a line in the log.
-    static std::once_flag quiet;
-    std::call_once(
-        quiet, [] { Poppler::setDebugErrorFunction([](const QString&, const QVariant&) {}, QVariant()); });
-    // Physical layout keeps each table row on one line; the default reading order sets columns apart.
-    const std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(body);
-    if (!document || document->isLocked())
-        throw MarketCatalogError::format();
-    QStringList pages;
-    for (int i = 0; i < document->numPages(); ++i) {
-        if (const std::unique_ptr<Poppler::Page> page = document->page(i))
-            pages.append(page->text(QRectF(), Poppler::Page::PhysicalLayout));
-    }
-    QString text = pages.join(u'\n');
-    if (text.trimmed().isEmpty())
+    QString text;
+    if (!ReaderModule::entry().pdfText(body, text) || text.trimmed().isEmpty())
         throw MarketCatalogError::format();
     return text;
 }

@@ -30,7 +30,8 @@ QList<PriceQuote> decodePorkbun(const QByteArray& body, const QSet<QString>& tld
 
 // The text of the Route 53 price list: one line per table row, cells apart by white space.
 QList<PriceQuote> decodeRoute53(const QString& text, const QSet<QString>& tlds, Instant at);
-// The text of every page of a PDF in physical layout, joined by "\n"; `format` when it cannot be read.
+// The text of every page of a PDF in physical layout, joined by "\n"; `format` when it cannot be read, the
+// read error when the reader module cannot be opened.
 QString pdfText(const QByteArray& body);
 
 // Whether two headings of the Google table mean the extension and the yearly price in US dollars.

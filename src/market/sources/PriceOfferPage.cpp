@@ -2,6 +2,7 @@
 
 #include "core/MarketData.h"
 #include "core/TextKit.h"
+#include "market/sources/ReaderModule.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -9,7 +10,6 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstring>
-#include <curl/curl.h>
 #include <mutex>
 #include <netdb.h>
 #include <sys/socket.h>
@@ -182,18 +182,17 @@ std::optional<bool> exceeds(const QByteArray& declared, qint64 limit)
     return false;
 }
 
-// Points libcurl's socket address at another address of either family: its storage holds any of them.
-bool pointAt(curl_sockaddr& address, const QHostAddress& target, quint16 port)
+// Points a socket address at another address of either family: its storage holds any of them.
+bool pointAt(int& family, sockaddr* address, unsigned& length, const QHostAddress& target, quint16 port)
 {
-    auto* storage = reinterpret_cast<unsigned char*>(&address) + offsetof(curl_sockaddr, addr);
     if (target.protocol() == QAbstractSocket::IPv4Protocol) {
         sockaddr_in in{};
         in.sin_family = AF_INET;
         in.sin_addr.s_addr = htonl(target.toIPv4Address());
         in.sin_port = htons(port);
-        std::memcpy(storage, &in, sizeof in);
-        address.family = AF_INET;
-        address.addrlen = sizeof in;
+        std::memcpy(address, &in, sizeof in);
+        family = AF_INET;
+        length = sizeof in;
         return true;
     }
     if (target.protocol() == QAbstractSocket::IPv6Protocol) {
@@ -202,9 +201,9 @@ bool pointAt(curl_sockaddr& address, const QHostAddress& target, quint16 port)
         const Q_IPV6ADDR ip = target.toIPv6Address();
         std::memcpy(in6.sin6_addr.s6_addr, ip.c, sizeof ip.c);
         in6.sin6_port = htons(port);
-        std::memcpy(storage, &in6, sizeof in6);
-        address.family = AF_INET6;
-        address.addrlen = sizeof in6;
+        std::memcpy(address, &in6, sizeof in6);
+        family = AF_INET6;
+        length = sizeof in6;
         return true;
     }
     return false;
@@ -216,7 +215,7 @@ bool isRedirect(int status)
 }
 
 // One request and what its callbacks learned.
-struct Exchange {
+struct Exchange final : ReaderModule::PinnedGetSink {
     enum class Stop { none, redirect, refused, cancelled, timedOut, addressRefused };
 
     Exchange(const Options& options, const std::atomic<bool>& cancelled, Clock::time_point deadline, QUrl url,
@@ -241,9 +240,9 @@ struct Exchange {
     std::optional<PriceOfferPageError> refusal;
     QUrl redirectTarget;
     std::optional<QString> charset;
-    QByteArray body;
+    QByteArray received;
 
-    bool interrupted()
+    bool interrupted() override
     {
         if (cancelled) {
             stop = Stop::cancelled;
@@ -326,108 +325,80 @@ struct Exchange {
         return true;
     }
 
-    static size_t onHeader(char* data, size_t size, size_t count, void* user)
+    bool header(const char* data, size_t length) override
     {
-        auto* self = static_cast<Exchange*>(user);
-        const size_t length = size * count;
-        if (self->interrupted())
-            return 0;
-        self->lastByte = Clock::now();
+        if (interrupted())
+            return false;
+        lastByte = Clock::now();
         const QByteArray line(data, qsizetype(length));
         if (line.startsWith("HTTP/")) {
-            self->status = line.split(' ').value(1).toInt();
-            self->headers.clear();
-            return length;
+            status = line.split(' ').value(1).toInt();
+            headers.clear();
+            return true;
         }
         const QByteArray trimmed = line.trimmed();
         if (trimmed.isEmpty()) {
-            if (self->status >= 100 && self->status <= 199)
-                return length; // an interim answer; the real head follows
-            return self->judgeHead() ? length : 0;
+            if (status >= 100 && status <= 199)
+                return true; // an interim answer; the real head follows
+            return judgeHead();
         }
         const qsizetype colon = trimmed.indexOf(':');
         if (colon > 0)
-            self->headers.append({trimmed.left(colon).trimmed().toLower(), trimmed.mid(colon + 1).trimmed()});
-        return length;
+            headers.append({trimmed.left(colon).trimmed().toLower(), trimmed.mid(colon + 1).trimmed()});
+        return true;
     }
 
-    static size_t onBody(char* data, size_t size, size_t count, void* user)
+    bool body(const char* data, size_t length) override
     {
-        auto* self = static_cast<Exchange*>(user);
-        const size_t length = size * count;
-        if (self->interrupted())
-            return 0;
-        self->lastByte = Clock::now();
-        if (self->body.size() + qint64(length) > self->options.maxBodyBytes) {
-            self->refuse(PriceOfferPageError::Kind::oversized);
-            return 0;
+        if (interrupted())
+            return false;
+        lastByte = Clock::now();
+        if (received.size() + qint64(length) > options.maxBodyBytes) {
+            refuse(PriceOfferPageError::Kind::oversized);
+            return false;
         }
-        self->body.append(data, qsizetype(length));
-        return length;
+        received.append(data, qsizetype(length));
+        return true;
     }
 
-    // libcurl calls this about once a second while nothing arrives, which is when the idle limit is seen.
-    static int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+    // Only the addresses the check accepted may be connected, whatever the transfer was told or found.
+    int openSocket(int& family, int socktype, int protocol, sockaddr* address, unsigned& length) override
     {
-        return static_cast<Exchange*>(user)->interrupted() ? 1 : 0;
-    }
-
-    // Only the addresses the check accepted may be connected, whatever libcurl was told or found.
-    static curl_socket_t onOpenSocket(void* user, curlsocktype, curl_sockaddr* address)
-    {
-        auto* self = static_cast<Exchange*>(user);
-        if (address->family != AF_INET && address->family != AF_INET6)
-            return self->refuseAddress();
-        const QHostAddress target(&address->addr);
-        const quint16 port = address->family == AF_INET
-                                 ? ntohs(reinterpret_cast<const sockaddr_in*>(&address->addr)->sin_port)
-                                 : ntohs(reinterpret_cast<const sockaddr_in6*>(&address->addr)->sin6_port);
-        if (port != 443 || !self->allowed.contains(target))
-            return self->refuseAddress();
-        if (self->options.connector) {
-            // libcurl connects to the address as the callback leaves it.
-            const auto local = self->options.connector(target, port);
-            if (!local || !pointAt(*address, local->first, local->second))
-                return CURL_SOCKET_BAD;
+        if (family != AF_INET && family != AF_INET6)
+            return refuseAddress();
+        const QHostAddress target(address);
+        const quint16 port = family == AF_INET
+                                 ? ntohs(reinterpret_cast<const sockaddr_in*>(address)->sin_port)
+                                 : ntohs(reinterpret_cast<const sockaddr_in6*>(address)->sin6_port);
+        if (port != 443 || !allowed.contains(target))
+            return refuseAddress();
+        if (options.connector) {
+            const auto local = options.connector(target, port);
+            if (!local || !pointAt(family, address, length, local->first, local->second))
+                return -1;
         }
-        return socket(address->family, address->socktype, address->protocol);
+        return socket(family, socktype, protocol);
     }
 
-    curl_socket_t refuseAddress()
+    int refuseAddress()
     {
         stop = Stop::addressRefused;
-        return CURL_SOCKET_BAD;
+        return -1;
     }
 };
 
-CatalogReadError::Kind transportKind(CURLcode code)
+CatalogReadError::Kind transportKind(ReaderModule::GetEnd end)
 {
-    switch (code) {
-    case CURLE_OPERATION_TIMEDOUT:
+    switch (end) {
+    case ReaderModule::GetEnd::timedOut:
         return CatalogReadError::Kind::timedOut;
-    case CURLE_COULDNT_CONNECT:
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY:
+    case ReaderModule::GetEnd::offline:
         return CatalogReadError::Kind::offline;
-    case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_SSL_CONNECT_ERROR:
-    case CURLE_SSL_CERTPROBLEM:
-    case CURLE_SSL_CIPHER:
-    case CURLE_SSL_CACERT_BADFILE:
-    case CURLE_SSL_ISSUER_ERROR:
-    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
-    case CURLE_SSL_INVALIDCERTSTATUS:
-    case CURLE_USE_SSL_FAILED:
+    case ReaderModule::GetEnd::certificate:
         return CatalogReadError::Kind::certificate;
     default:
         return CatalogReadError::Kind::network;
     }
-}
-
-void initialiseCurl()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 // libcurl's pinned-address entry: "host:443:a.b.c.d,[v6]".
@@ -444,63 +415,32 @@ QByteArray pinnedEntry(const QString& host, const QList<QHostAddress>& addresses
 }
 
 // One GET of exchange.url that can reach only exchange.allowed, within the time left until the deadline.
-// Fills the exchange; throws the transport error when libcurl gives up on its own.
+// Fills the exchange; throws the transport error when the transfer gives up on its own.
 void perform(Exchange& exchange, const QString& host, std::chrono::milliseconds left)
 {
-    initialiseCurl();
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
-    if (!curl)
-        throw CatalogReadError(CatalogReadError::Kind::network);
-    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> pinned(
-        curl_slist_append(nullptr, pinnedEntry(host, exchange.allowed).constData()), &curl_slist_free_all);
-    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> requestHeaders(
-        curl_slist_append(nullptr, acceptHeader.constData()), &curl_slist_free_all);
-    const QByteArray address = exchange.url.toString(QUrl::FullyEncoded).toUtf8();
-    const QByteArray caFile = exchange.options.caFile.toLocal8Bit();
-    CURL* h = curl.get();
-
-    curl_easy_setopt(h, CURLOPT_URL, address.constData());
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https");
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(h, CURLOPT_NETRC, long(CURL_NETRC_IGNORED));
-    curl_easy_setopt(h, CURLOPT_PROXY, "");
-    curl_easy_setopt(h, CURLOPT_NOPROXY, "*");
-    curl_easy_setopt(h, CURLOPT_RESOLVE, pinned.get());
-    curl_easy_setopt(h, CURLOPT_HTTPHEADER, requestHeaders.get());
-    curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!caFile.isEmpty())
-        curl_easy_setopt(h, CURLOPT_CAINFO, caFile.constData());
+    const ReaderModule::Entry& module = ReaderModule::entry();
+    ReaderModule::PinnedGet request;
+    request.url = exchange.url.toString(QUrl::FullyEncoded).toUtf8();
+    request.resolve = pinnedEntry(host, exchange.allowed);
+    request.header = acceptHeader;
+    request.caFile = exchange.options.caFile.toLocal8Bit();
     // The whole transfer may take all the time left; waiting without a byte is bounded by the exchange.
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, long(left.count()));
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS,
-                     long(std::min(exchange.options.requestTimeout, left).count()));
-    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &Exchange::onHeader);
-    curl_easy_setopt(h, CURLOPT_HEADERDATA, &exchange);
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &Exchange::onBody);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &exchange);
-    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &Exchange::onProgress);
-    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &exchange);
-    curl_easy_setopt(h, CURLOPT_OPENSOCKETFUNCTION, &Exchange::onOpenSocket);
-    curl_easy_setopt(h, CURLOPT_OPENSOCKETDATA, &exchange);
+    request.timeoutMs = long(left.count());
+    request.connectTimeoutMs = long(std::min(exchange.options.requestTimeout, left).count());
 
-    const CURLcode code = curl_easy_perform(h);
+    const ReaderModule::GetEnd end = module.pinnedGet(request, exchange);
     if (exchange.stop != Exchange::Stop::none)
         return;
-    if (code == CURLE_OK) {
+    if (end == ReaderModule::GetEnd::done) {
         if (!exchange.headComplete)
             exchange.refuse(PriceOfferPageError::Kind::unavailable);
         return;
     }
-    if (code == CURLE_WEIRD_SERVER_REPLY || code == CURLE_UNSUPPORTED_PROTOCOL) {
+    if (end == ReaderModule::GetEnd::unreadable) {
         exchange.refuse(PriceOfferPageError::Kind::unavailable);
         return;
     }
-    throw CatalogReadError(transportKind(code));
+    throw CatalogReadError(transportKind(end));
 }
 
 Outcome fetch(const QUrl& url, const QString& tld, const Options& options, const std::atomic<bool>& cancelled)
@@ -547,7 +487,7 @@ Outcome fetch(const QUrl& url, const QString& tld, const Options& options, const
         }
         if (cancelled)
             throw Cancelled{};
-        return decode(exchange.body, current, tld, exchange.charset, &cancelled);
+        return decode(exchange.received, current, tld, exchange.charset, &cancelled);
     }
 }
 
