@@ -13,6 +13,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -43,8 +44,43 @@ public:
     using QLabel::QLabel;
     int heightForWidth(int width) const override
     {
-        return QLabel::heightForWidth(std::min(width, maximumWidth()));
+        width = std::min(width, maximumWidth());
+        // A layout settling asks for the same few widths over and over, and each answer lays the whole
+        // rich text out again: remember them for the text, font and margins they were measured with.
+        const Measure measure{text(), font().key(), contentsMargins(), frameWidth(), margin(), indent()};
+        if (!(measure == m_measure)) {
+            m_measure = measure;
+            m_heights.clear();
+        }
+        const auto known = m_heights.constFind(width);
+        if (known != m_heights.cend())
+            return *known;
+        const int height = QLabel::heightForWidth(width);
+        m_heights.insert(width, height);
+        return height;
     }
+
+protected:
+    void changeEvent(QEvent* event) override
+    {
+        // Another style or screen may measure the same text otherwise.
+        if (event->type() == QEvent::StyleChange || event->type() == QEvent::ScreenChangeInternal)
+            m_heights.clear();
+        QLabel::changeEvent(event);
+    }
+
+private:
+    struct Measure {
+        QString text;
+        QString font;
+        QMargins margins;
+        int frame = 0;
+        int margin = 0;
+        int indent = -1;
+        bool operator==(const Measure&) const = default;
+    };
+    mutable Measure m_measure;
+    mutable QHash<int, int> m_heights;
 };
 
 QLabel* symbolLabel(QWidget* parent)
