@@ -12,6 +12,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QFrame>
+#include <QFuture>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
@@ -22,29 +23,52 @@
 #include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
+#include <optional>
 
 namespace AtlasStyle {
 
-QImage load(const QString& name)
+namespace {
+
+// Each picture decoded once, on a worker from the moment the overview asks for it, so that the decoding runs
+// beside the page's build rather than in its first paint. Asked and read on the main thread.
+QFuture<QImage>& decoding(bool dark)
 {
-    AppArtwork::initialize();
-    const QString path = QStringLiteral(":/artwork/%1.jpg").arg(name);
-    if (!QFile::exists(path))
-        return {};
-    return QImage(path);
+    static std::optional<QFuture<QImage>> pictures[2];
+    std::optional<QFuture<QImage>>& picture = pictures[dark ? 1 : 0];
+    if (!picture) {
+        AppArtwork::initialize();
+        const QString path = QStringLiteral(":/artwork/%1.jpg").arg(dark ? u"AtlasDark" : u"AtlasLight");
+        picture = QtConcurrent::run([path] { return QFile::exists(path) ? QImage(path) : QImage(); });
+    }
+    return *picture;
+}
+
+const QImage& image(bool dark)
+{
+    static std::optional<QImage> images[2];
+    std::optional<QImage>& image = images[dark ? 1 : 0];
+    if (!image)
+        image = decoding(dark).result();
+    return *image;
+}
+
+} // namespace
+
+void prepare(bool dark)
+{
+    decoding(dark);
 }
 
 const QImage& lightImage()
 {
-    static const QImage image = load(QStringLiteral("AtlasLight"));
-    return image;
+    return image(false);
 }
 
 const QImage& darkImage()
 {
-    static const QImage image = load(QStringLiteral("AtlasDark"));
-    return image;
+    return image(true);
 }
 
 } // namespace AtlasStyle
@@ -212,6 +236,7 @@ OverviewView::OverviewView(LibraryStore& store, WorkspaceNavigation& navigation,
       m_evaluation(m_overview.evaluate(store.data(), store.isExample(), Clock::now()))
 {
     setObjectName(QStringLiteral("page-overview"));
+    AtlasStyle::prepare(darkPalette(palette()));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     m_scroll = new QScrollArea(this);

@@ -22,7 +22,8 @@ class WorkspaceNavigation;
 
 // The two pictures of the masthead, read from the resources once per run; null when missing.
 namespace AtlasStyle {
-QImage load(const QString& name);
+// Starts decoding the picture for a dark or a light palette, if it has not started yet.
+void prepare(bool dark);
 const QImage& lightImage();
 const QImage& darkImage();
 } // namespace AtlasStyle
