@@ -1,6 +1,7 @@
 #include "finance/FinanceListPanel.h"
 
 #include "portfolio/EmptyStateWidget.h"
+#include "shell/AppArtwork.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -28,10 +29,11 @@ FinanceListPanel::FinanceListPanel(const QString& listName, const QString& empty
     m_emptyPanel = new QWidget(this);
     auto* column = new QVBoxLayout(m_emptyPanel);
     column->setContentsMargins(0, 0, 0, 0);
-    auto* divider = new QFrame(m_emptyPanel);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Sunken);
-    column->addWidget(divider);
+    // The line above the empty state stands where the list would, at the same side margins.
+    auto* line = new QHBoxLayout;
+    line->setContentsMargins(inset, 0, inset, 0);
+    line->addWidget(AppArtwork::divider(m_emptyPanel));
+    column->addLayout(line);
     m_empty = new EmptyStateWidget(symbol, QString(), std::nullopt, m_emptyPanel);
     m_empty->setObjectName(emptyName);
     m_emptyAction = m_empty->addButton(QString());

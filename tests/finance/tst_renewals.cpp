@@ -65,6 +65,20 @@ QStringList names(const QList<OwnedDomain>& domains)
     return out;
 }
 
+// The agenda ("agenda") or the payment history, shown 900 by 600.
+std::unique_ptr<QWidget> financePage(const QString& page, LibraryStore& store,
+                                     WorkspaceNavigation& navigation)
+{
+    std::unique_ptr<QWidget> shown;
+    if (page == QLatin1String("agenda"))
+        shown = std::make_unique<RenewalsView>(store, navigation, RenewalPeriod::all);
+    else
+        shown = std::make_unique<PaymentsView>(store, navigation);
+    shown->resize(900, 600);
+    shown->show();
+    return shown;
+}
+
 Calendar calendar()
 {
     return Calendar(QByteArray("America/Sao_Paulo"));
@@ -439,13 +453,7 @@ private slots:
             libraryOf({next}, {payment(next, "40", "BRL", saoPaulo(2026, 1, 9), saoPaulo(2027, 1, 9))}),
             true);
         WorkspaceNavigation navigation;
-        std::unique_ptr<QWidget> shown;
-        if (page == QLatin1String("agenda"))
-            shown = std::make_unique<RenewalsView>(store, navigation, RenewalPeriod::all);
-        else
-            shown = std::make_unique<PaymentsView>(store, navigation);
-        shown->resize(900, 600);
-        shown->show();
+        const std::unique_ptr<QWidget> shown = financePage(page, store, navigation);
         QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
         const auto* list = shown->findChild<QListView*>(page);
         const auto* box = shown->findChild<QWidget*>(card);
@@ -467,6 +475,31 @@ private slots:
         QTest::newRow("narrow") << QStringLiteral("Amazon Route 53") << 500 << true;
         QTest::newRow("wide") << QStringLiteral("Registro.br") << 900 << false;
         QTest::newRow("wide, long provider") << QStringLiteral("Amazon Route 53") << 900 << false;
+    }
+
+    void emptyListsKeepThePageMargins_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::newRow("renewals") << QStringLiteral("agenda");
+        QTest::newRow("payments") << QStringLiteral("payments");
+    }
+
+    // Without rows, the line above the empty state stands at the page's side margins, as the list would.
+    void emptyListsKeepThePageMargins()
+    {
+        QFETCH(QString, page);
+        LibraryStore store(std::nullopt, LibraryData(), true);
+        WorkspaceNavigation navigation;
+        const std::unique_ptr<QWidget> shown = financePage(page, store, navigation);
+        QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
+        QList<QRect> lines;
+        const QList<QFrame*> frames = shown->findChildren<QFrame*>();
+        for (const QFrame* frame : frames)
+            if (frame->isVisible() && frame->frameShape() == QFrame::HLine)
+                lines << QRect(frame->mapTo(shown.get(), QPoint()), frame->size());
+        QCOMPARE(lines.size(), 1);
+        QCOMPARE(lines.first().left(), 28);
+        QCOMPARE(lines.first().right(), shown->width() - 1 - 28);
     }
 
     // A provider is drawn whole where it has room, and in a narrow window gives way to the marks after it
