@@ -101,9 +101,15 @@ struct U256 {
         return r;
     }
 
-    // Quotient and remainder by a 128-bit divisor, bit by bit.
+    // Quotient and remainder by a 128-bit divisor: limb by limb when it fits 64 bits (the usual small
+    // counts and prices), else bit by bit.
     static U256 divmod(const U256& n, u128 d, u128& remainder)
     {
+        if (d >> 64 == 0) {
+            U256 q = n;
+            remainder = q.divSmall(static_cast<uint64_t>(d));
+            return q;
+        }
         U256 q;
         U256 rem;
         const U256 dd = from(d);
@@ -265,6 +271,15 @@ void Decimal::normalize()
         m_exponent = 0;
         m_negative = false;
         return;
+    }
+    // Trailing zeros: in 64 bits, far cheaper, when the mantissa fits them.
+    if (m_mantissa >> 64 == 0) {
+        auto m = static_cast<uint64_t>(m_mantissa);
+        while (m % 10 == 0) {
+            m /= 10;
+            ++m_exponent;
+        }
+        m_mantissa = m;
     }
     while (m_mantissa % 10 == 0) {
         m_mantissa /= 10;

@@ -29,6 +29,34 @@ int compareWritten(std::string a, std::string b)
     return an ? -order : order;
 }
 
+// |x| / |y| to 38 significant digits, half away from zero, by long division one digit at a time; for
+// divisors under 2^64, so that the running remainder fits.
+Decimal longDivision(const Decimal& x, const Decimal& y)
+{
+    std::string digits;
+    for (DecimalMantissa m = x.mantissa(); m != 0; m /= 10)
+        digits.insert(digits.begin(), char('0' + int(m % 10)));
+    const DecimalMantissa d = y.mantissa();
+    DecimalMantissa remainder = 0;
+    std::string quotient;
+    int steps = 0;
+    for (size_t k = 0; quotient.size() < 39; ++k, ++steps) {
+        remainder = remainder * 10 + (k < digits.size() ? DecimalMantissa(digits[k] - '0') : 0);
+        const auto q = int(remainder / d);
+        remainder %= d;
+        if (!quotient.empty() || q != 0)
+            quotient += char('0' + q);
+    }
+    DecimalMantissa kept = 0;
+    for (size_t k = 0; k < 38; ++k)
+        kept = kept * 10 + DecimalMantissa(quotient[k] - '0');
+    if (quotient[38] >= '5')
+        ++kept;
+    // The 39th digit stands at 10^(digits − steps) of the mantissa's units, the last one kept ten times
+    // higher.
+    return Decimal::fromParts(kept, x.exponent() - y.exponent() + int(digits.size()) - steps + 1,
+                              x.isNegative() != y.isNegative());
+}
 } // namespace
 
 class DecimalTest : public QObject {
@@ -194,6 +222,26 @@ private slots:
             const int seen = order < 0 ? -1 : (order > 0 ? 1 : 0);
             QVERIFY2(seen == expected, (a.toStdString() + " vs " + b.toStdString()).c_str());
             QCOMPARE(a == b, expected == 0);
+        }
+    }
+
+    // Division by the usual small divisors gives the correctly rounded quotient.
+    void divisionMatchesLongDivision()
+    {
+        std::mt19937_64 random(41);
+        for (int i = 0; i < 20000; ++i) {
+            const DecimalMantissa a =
+                random() % 3 == 0 ? (DecimalMantissa(random()) << 60 | random()) % (DecimalMantissa(1) << 120)
+                                  : random() % 1'000'000 + 1;
+            const uint64_t b = random() % 2 ? random() % 1000 + 1 : random() | 1;
+            const Decimal x = Decimal::fromParts(a, int(random() % 20) - 10, random() % 2);
+            const Decimal y = Decimal::fromParts(b, int(random() % 20) - 10, random() % 4 == 0);
+            if (x.isZero())
+                continue;
+            QVERIFY2(x / y == longDivision(x, y),
+                     (x.toStdString() + " / " + y.toStdString() + " = " + (x / y).toStdString() + ", not " +
+                      longDivision(x, y).toStdString())
+                         .c_str());
         }
     }
 
