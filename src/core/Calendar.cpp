@@ -1,6 +1,7 @@
 #include "core/Calendar.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <mutex>
@@ -107,6 +108,7 @@ std::optional<int> icuOffset(const icu::TimeZone& zone, double utcMillis)
 // instant up afresh every time, which made its offsets the bulk of every day count.
 struct Calendar::Offsets {
     std::once_flag listed;
+    std::atomic<bool> ready{false}; // listed: no call to the once flag on every question
     // Stretch k begins at starts[k] (UTC milliseconds) and lasts until starts[k + 1], or `end` for the last.
     std::vector<double> starts;
     std::vector<int> offsets;
@@ -148,7 +150,10 @@ struct Zone {
 Zone zoneOf(const icu::Calendar& prototype, Calendar::Offsets& offsets)
 {
     const icu::TimeZone& rules = prototype.getTimeZone();
-    std::call_once(offsets.listed, [&] { offsets.list(rules); });
+    if (!offsets.ready.load(std::memory_order_acquire)) {
+        std::call_once(offsets.listed, [&] { offsets.list(rules); });
+        offsets.ready.store(true, std::memory_order_release);
+    }
     return {rules, offsets};
 }
 
@@ -238,6 +243,32 @@ std::optional<double> instantOfWallTime(const Zone& zone, qint64 day, int millis
     if (!actual || *actual != raw + dst)
         return std::nullopt;
     return utc;
+}
+
+// The local day of an instant and the instant that starts it, when both lie in the zone's last stretch
+// clear of its change (every zone of Brazil and UTC today): the day start is then the last offset's alone,
+// as the listed stretches would give it.
+struct DayStart {
+    qint64 day;
+    double start;
+};
+
+std::optional<DayStart> dayStartInLastStretch(const Calendar::Offsets& offsets, double utcMillis)
+{
+    if (offsets.starts.empty())
+        return std::nullopt;
+    const double from = offsets.starts.back() + clearOfChanges;
+    const double until = offsets.end - clearOfChanges;
+    if (!(utcMillis >= from && utcMillis < offsets.end))
+        return std::nullopt;
+    const int offset = offsets.offsets.back();
+    const double day = std::floor((utcMillis + offset) / dayMillis);
+    if (!(day >= double(firstQuickDay) && day <= double(lastQuickDay)))
+        return std::nullopt;
+    const double start = double(qint64(day)) * dayMillis - offset;
+    if (!(start >= from && start < until))
+        return std::nullopt;
+    return DayStart{qint64(day), start};
 }
 
 // Days and years moved as the calendar moves them; nothing when only the calendar itself can say.
@@ -337,6 +368,8 @@ Instant Calendar::startOfDay(Instant t) const
     if (!inRange(t))
         return t;
     const Zone zone = zoneOf(*m_prototype, *m_offsets);
+    if (const auto quick = dayStartInLastStretch(zone.offsets, toUDate(t)))
+        return fromUDate(quick->start);
     if (const auto wall = wallTime(zone, toUDate(t))) {
         if (const auto start = instantOfWallTime(zone, wall->day, 0))
             return fromUDate(*start);
@@ -407,6 +440,8 @@ std::optional<qint64> Calendar::difference(Instant from, Instant to, int field) 
         // Two day starts of the plain range: their local day numbers, read once each, are the dates.
         const Zone zone = zoneOf(*m_prototype, *m_offsets);
         const auto dayStartedBy = [&](Instant t) -> std::optional<qint64> {
+            if (const auto quick = dayStartInLastStretch(zone.offsets, toUDate(t)))
+                return fromUDate(quick->start) == t ? std::optional<qint64>(quick->day) : std::nullopt;
             const auto wall = wallTime(zone, toUDate(t));
             if (!wall)
                 return std::nullopt;
