@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QMap>
 #include <QRegularExpression>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include <unicode/numberformatter.h>
 #include <unicode/timezone.h>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -200,13 +202,17 @@ std::optional<Decimal> FinanceFormat::parseAmount(const QString& text)
 QList<FinanceFormat::CurrencyAmount> FinanceFormat::totals(const QList<CurrencyAmount>& amounts)
 {
     QMap<QString, Decimal> sums;
-    // Runs of one currency are the rule: its code is upper-cased and looked up once per run.
-    const QString* last = nullptr;
-    Decimal* sum = nullptr;
+    // A few code texts across many amounts: each of the first few texts met is upper-cased and looked up
+    // once, and found again by comparing texts (the map's entries stay where they are as it grows).
+    std::vector<std::pair<const QString*, Decimal*>> met;
     for (const auto& [currency, amount] : amounts) {
-        if (!last || currency != *last) {
+        const auto known =
+            std::find_if(met.cbegin(), met.cend(), [&](const auto& m) { return *m.first == currency; });
+        Decimal* sum = known != met.cend() ? known->second : nullptr;
+        if (!sum) {
             sum = &sums[currency.toUpper()];
-            last = &currency;
+            if (met.size() < 8)
+                met.emplace_back(&currency, sum);
         }
         *sum += amount;
     }
