@@ -13,6 +13,7 @@
 #include <cstring>
 #include <iterator>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -473,10 +474,7 @@ std::optional<QString> priorityNarrative(const Domains& late, const Domains& soo
 // The extension part of a saved name: every label after the first ("com.br" for "loja.com.br").
 QString wishKey(const QString& name)
 {
-    QStringList labels = name.split(u'.', Qt::SkipEmptyParts);
-    if (!labels.isEmpty())
-        labels.removeFirst();
-    return labels.join(u'.');
+    return MarketData::suffix(name);
 }
 
 // The instants at which a part's answer can change around `today`: it holds from the latest of them not
@@ -597,10 +595,18 @@ MarketPart marketPart(const LibraryData& data, Instant today, const Dates& dates
         part.window.add(q.observedAt, today);
     for (const PriceQuote& q : MarketData::references())
         part.window.add(q.observedAt, today);
-    QSet<QString> series;
-    for (const PriceQuote& q : std::as_const(part.tracked))
-        series.insert(MarketData::seriesKey(q));
-    part.trackedSeries = series.size();
+    {
+        // A few providers across many quotes: each provider text is keyed once.
+        std::unordered_map<QString, QString, MarketData::TextHash> providerKeys;
+        std::unordered_set<QString, MarketData::TextHash> series;
+        for (const PriceQuote& q : std::as_const(part.tracked)) {
+            auto key = providerKeys.find(q.provider);
+            if (key == providerKeys.end())
+                key = providerKeys.emplace(q.provider, providerKey(q.provider)).first;
+            series.insert(MarketData::seriesKey(q, key->second));
+        }
+        part.trackedSeries = qsizetype(series.size());
+    }
     part.prices = priceOpportunity(part.wishGroups, part.tracked, checks, today, dates);
     return part;
 }

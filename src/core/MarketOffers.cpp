@@ -76,6 +76,11 @@ QString MarketData::seriesKey(const PriceQuote& quote)
     return seriesKeyWith(providerKey(quote.provider), quote);
 }
 
+QString MarketData::seriesKey(const PriceQuote& quote, const QString& providerKey)
+{
+    return seriesKeyWith(providerKey, quote);
+}
+
 QString MarketData::sourceLabel(const PriceQuote& quote)
 {
     switch (quote.origin) {

@@ -30,6 +30,8 @@ struct LatestOffers {
 
 // "provider|tld|CURRENCY": provider trimmed and lower-cased, extension lower-cased, code upper-cased.
 QString seriesKey(const PriceQuote& quote);
+// The same with the provider's key already made, for lists that repeat a few providers.
+QString seriesKey(const PriceQuote& quote, const QString& providerKey);
 // Where a quote came from, as shown beside it: "Anotação", "Consulta" or "Referência".
 QString sourceLabel(const PriceQuote& quote);
 
