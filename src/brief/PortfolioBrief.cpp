@@ -71,23 +71,24 @@ QString sample(const QStringList& names)
     return text;
 }
 
-QString money(const QList<CurrencyAmount>& pairs)
+// The totals per currency, joined: "R$ 10,00 e US$ 5,00".
+QString money(const FinanceFormat::CurrencyTotals& totals)
 {
     QStringList parts;
-    for (const CurrencyAmount& total : FinanceFormat::totals(pairs))
+    for (const CurrencyAmount& total : totals.result())
         parts.append(FinanceFormat::money(total.amount, total.currency));
     return parts.join(QStringLiteral(" e "));
 }
 
-// The summed costs, then how many domains had none.
-QString budgetText(const QList<CurrencyAmount>& pairs, const QString& summed, qsizetype withoutCost)
+// The summed costs of `withCost` domains, then how many domains had none.
+QString budgetText(qsizetype withCost, const QString& summed, qsizetype withoutCost)
 {
-    if (pairs.isEmpty() && withoutCost == 0)
+    if (withCost == 0 && withoutCost == 0)
         return {};
     QString text = summed;
     if (withoutCost > 0) {
         const QString missing = QString::number(withoutCost) + QStringLiteral(" sem valor informado");
-        text = pairs.isEmpty() ? missing : text + QStringLiteral(" · ") + missing;
+        text = withCost == 0 ? missing : text + QStringLiteral(" · ") + missing;
     }
     return text;
 }
@@ -95,19 +96,18 @@ QString budgetText(const QList<CurrencyAmount>& pairs, const QString& summed, qs
 // The estimated annual cost of the domains, or of those of one renewal mode only.
 QString budget(const Domains& domains, std::optional<bool> autoRenew = std::nullopt)
 {
-    QList<CurrencyAmount> pairs;
-    pairs.reserve(domains.size());
+    FinanceFormat::CurrencyTotals totals;
     qsizetype withoutCost = 0;
     for (const OwnedDomain* item : domains) {
         const OwnedDomain& d = *item;
         if (autoRenew && d.autoRenew != *autoRenew)
             continue;
         if (d.annualCost)
-            pairs.append({d.currency, *d.annualCost});
+            totals.add(d.currency, *d.annualCost);
         else
             ++withoutCost;
     }
-    return budgetText(pairs, money(pairs), withoutCost);
+    return budgetText(totals.count(), money(totals), withoutCost);
 }
 
 QString renewalGroups(const Domains& domains)
@@ -244,19 +244,23 @@ std::optional<BriefInsight> priceOpportunity(const QList<WishGroup>& wishes, con
     if (wishes.isEmpty() && tracked.isEmpty())
         return std::nullopt;
 
-    QHash<QString, QList<PriceQuote>> pool;
+    // The quotes of each extension, read in place: the references observed by then, then the tracked ones.
+    std::unordered_map<QString, std::vector<const PriceQuote*>, MarketData::TextHash> pool;
     for (const PriceQuote& q : MarketData::references()) {
         if (q.observedAt <= today)
-            pool[q.tld].append(q);
+            pool[q.tld].push_back(&q);
     }
     for (const PriceQuote& q : tracked)
-        pool[q.tld].append(q);
+        pool[q.tld].push_back(&q);
+    const auto pooled = [&](const QString& tld) {
+        return pool.count(tld) != 0;
+    };
 
     QHash<QString, MarketData::LatestOffers> latest;
     const auto latestOf = [&](const QString& tld) -> const MarketData::LatestOffers& {
         auto it = latest.find(tld);
         if (it == latest.end())
-            it = latest.insert(tld, MarketData::latestOffers(pool.value(tld), checks));
+            it = latest.insert(tld, MarketData::latestOffersInPlace(pool.at(tld), checks));
         return *it;
     };
 
@@ -271,8 +275,7 @@ std::optional<BriefInsight> priceOpportunity(const QList<WishGroup>& wishes, con
         QList<Candidate> ordered;
         for (const WishGroup& g : wishes) {
             wishCount.insert(g.key, g.size);
-            const qsizetype offers =
-                pool.contains(g.key) ? largestCurrencyGroup(latestOf(g.key).offers).size() : 0;
+            const qsizetype offers = pooled(g.key) ? largestCurrencyGroup(latestOf(g.key).offers).size() : 0;
             ordered.append({g.key, g.size, offers});
         }
         std::stable_sort(ordered.begin(), ordered.end(), [](const Candidate& a, const Candidate& b) {
@@ -302,7 +305,7 @@ std::optional<BriefInsight> priceOpportunity(const QList<WishGroup>& wishes, con
     }
 
     for (const QString& extension : candidates) {
-        if (!pool.contains(extension))
+        if (!pooled(extension))
             continue;
         const MarketData::LatestOffers& offers = latestOf(extension);
         if (!offers.conflicts.isEmpty()) {
@@ -379,8 +382,8 @@ std::optional<BriefInsight> concentration(const QList<ProviderGroup>& groups, qi
     };
 }
 
-// `pairs` are the costs of the domains that have one, `summed` their total.
-QString costNarrative(qsizetype domains, const QList<CurrencyAmount>& pairs, const QString& summed, int year,
+// `withCost` domains have a cost, `summed` is their total.
+QString costNarrative(qsizetype domains, qsizetype withCost, const QString& summed, int year,
                       const QString& paid)
 {
     const QString paymentSentence =
@@ -390,13 +393,12 @@ QString costNarrative(qsizetype domains, const QList<CurrencyAmount>& pairs, con
                   QStringLiteral(" somam ") + paid + u'.';
     if (domains == 0)
         return paymentSentence;
-    if (pairs.isEmpty())
+    if (withCost == 0)
         return QStringLiteral("Falta o custo anual de ") + counted(domains, u" domínio", u" domínios") +
                QStringLiteral(". ") + paymentSentence;
-    const QString which = pairs.size() == domains
-                              ? counted(domains, u" domínio", u" domínios")
-                              : QString::number(pairs.size()) + QStringLiteral(" de ") +
-                                    QString::number(domains) + QStringLiteral(" domínios");
+    const QString which = withCost == domains ? counted(domains, u" domínio", u" domínios")
+                                              : QString::number(withCost) + QStringLiteral(" de ") +
+                                                    QString::number(domains) + QStringLiteral(" domínios");
     return QStringLiteral("As estimativas de ") + which + QStringLiteral(" somam ") + summed +
            QStringLiteral(" por ano. ") + paymentSentence;
 }
@@ -512,16 +514,16 @@ PaymentsPart paymentsPart(const QList<Payment>& payments, Instant today, const C
     part.year = calendar.components(referenceDay).year;
     const auto yearStart = calendar.instant({part.year, 1, 1, 0, 0, 0});
     const auto nextYearStart = calendar.instant({part.year + 1, 1, 1, 0, 0, 0});
-    QList<CurrencyAmount> paidThisYear;
+    FinanceFormat::CurrencyTotals paidThisYear;
     for (const Payment& p : payments) {
         part.window.add(p.paidAt, today);
         if (p.paidAt > today)
             continue;
         part.anyPaid = true;
         if (yearStart && nextYearStart && p.paidAt >= *yearStart && p.paidAt < *nextYearStart)
-            paidThisYear.append({p.currency, p.amount});
+            paidThisYear.add(p.currency, p.amount);
     }
-    part.paidThisYear = paidThisYear.size();
+    part.paidThisYear = paidThisYear.count();
     part.paidText = money(paidThisYear);
     return part;
 }
@@ -713,13 +715,13 @@ PortfolioBrief::PortfolioBrief(const LibraryData& data, Instant today, const Cal
         estimated[size_t(undated[k])] = &work[qsizetype(placed.size() + k)];
 
     // The whole library's estimate, summed once for the facts and the cost reading.
-    QList<CurrencyAmount> estimatedPairs;
-    estimatedPairs.reserve(n);
+    FinanceFormat::CurrencyTotals estimatedTotals;
     for (const OwnedDomain* d : estimated) {
         if (d->annualCost)
-            estimatedPairs.append({d->currency, *d->annualCost});
+            estimatedTotals.add(d->currency, *d->annualCost);
     }
-    const QString estimatedSum = money(estimatedPairs);
+    const qsizetype withCost = estimatedTotals.count();
+    const QString estimatedSum = money(estimatedTotals);
 
     // The reference day is a day start and no day start is after its instant: the late domains are the
     // first of the order, the upcoming ones the rest of the dated stretch.
@@ -790,7 +792,7 @@ PortfolioBrief::PortfolioBrief(const LibraryData& data, Instant today, const Cal
                  counted(providerCount, u" provedor", u" provedores"));
     if (!data.domains.isEmpty())
         facts.append(QStringLiteral("Custo anual estimado · ") +
-                     budgetText(estimatedPairs, estimatedSum, n - estimatedPairs.size()));
+                     budgetText(withCost, estimatedSum, n - withCost));
     else if (!data.wishes.isEmpty() || !tracked.isEmpty())
         facts.append(counted(data.wishes.size(), u" nome salvo", u" nomes salvos") + QStringLiteral(" · ") +
                      counted(market.trackedSeries, u" tarifa acompanhada", u" tarifas acompanhadas"));
@@ -892,7 +894,7 @@ PortfolioBrief::PortfolioBrief(const LibraryData& data, Instant today, const Cal
     // Readings.
     const int year = paid.year;
     const QString& paidText = paid.paidText;
-    costReading = costNarrative(n, estimatedPairs, estimatedSum, year, paidText);
+    costReading = costNarrative(n, withCost, estimatedSum, year, paidText);
     interestReading = interestNarrative(wishNames, prices);
     if (auto priority = priorityNarrative(late, soon, missing, next, dates))
         priorityReading = *priority;

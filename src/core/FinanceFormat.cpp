@@ -201,24 +201,33 @@ std::optional<Decimal> FinanceFormat::parseAmount(const QString& text)
 
 QList<FinanceFormat::CurrencyAmount> FinanceFormat::totals(const QList<CurrencyAmount>& amounts)
 {
-    QMap<QString, Decimal> sums;
-    // A few code texts across many amounts: each of the first few texts met is upper-cased and looked up
-    // once, and found again by comparing texts (the map's entries stay where they are as it grows).
-    std::vector<std::pair<const QString*, Decimal*>> met;
-    for (const auto& [currency, amount] : amounts) {
-        const auto known =
-            std::find_if(met.cbegin(), met.cend(), [&](const auto& m) { return *m.first == currency; });
-        Decimal* sum = known != met.cend() ? known->second : nullptr;
-        if (!sum) {
-            sum = &sums[currency.toUpper()];
-            if (met.size() < 8)
-                met.emplace_back(&currency, sum);
-        }
-        *sum += amount;
+    CurrencyTotals sums;
+    for (const auto& [currency, amount] : amounts)
+        sums.add(currency, amount);
+    return sums.result();
+}
+
+void FinanceFormat::CurrencyTotals::add(const QString& currency, const Decimal& amount)
+{
+    ++m_count;
+    // A few code texts across many amounts: each of the first few met is upper-cased and looked up once,
+    // then found again by comparing texts.
+    const auto known =
+        std::find_if(m_met.cbegin(), m_met.cend(), [&](const auto& met) { return met.first == currency; });
+    Decimal* sum = known != m_met.cend() ? known->second : nullptr;
+    if (!sum) {
+        sum = &m_sums[currency.toUpper()];
+        if (m_met.size() < 8)
+            m_met.emplace_back(currency, sum);
     }
+    *sum += amount;
+}
+
+QList<FinanceFormat::CurrencyAmount> FinanceFormat::CurrencyTotals::result() const
+{
     QList<CurrencyAmount> out;
-    out.reserve(sums.size());
-    for (auto it = sums.cbegin(); it != sums.cend(); ++it)
+    out.reserve(m_sums.size());
+    for (auto it = m_sums.cbegin(); it != m_sums.cend(); ++it)
         out.append({it.key(), it.value()});
     return out;
 }

@@ -5,10 +5,13 @@
 
 #include <QList>
 #include <QLocale>
+#include <QMap>
 #include <QString>
 #include <memory>
 #include <optional>
 #include <unicode/uversion.h>
+#include <utility>
+#include <vector>
 
 U_NAMESPACE_BEGIN
 class DateFormat;
@@ -59,6 +62,25 @@ QString money(const Decimal& amount, const QString& currency);
 std::optional<Decimal> parseAmount(const QString& text);
 // Sums per upper-cased currency code, sorted by code.
 QList<CurrencyAmount> totals(const QList<CurrencyAmount>& amounts);
+
+// The same summed as the amounts come, for many amounts that need no list of their own.
+class CurrencyTotals {
+public:
+    CurrencyTotals() = default;
+    CurrencyTotals(const CurrencyTotals&) = delete;
+    CurrencyTotals& operator=(const CurrencyTotals&) = delete;
+
+    void add(const QString& currency, const Decimal& amount);
+    // How many amounts were added.
+    qsizetype count() const { return m_count; }
+    QList<CurrencyAmount> result() const;
+
+private:
+    QMap<QString, Decimal> m_sums;
+    // The first few code texts met, with their sums: the map's entries stay where they are as it grows.
+    std::vector<std::pair<QString, Decimal*>> m_met;
+    qsizetype m_count = 0;
+};
 // An amount as a form shows it for editing: decimal comma, no grouping, every digit ("1234,5").
 QString amountText(const Decimal& amount);
 

@@ -300,14 +300,20 @@ MarketData::LatestOffers MarketData::latestOffers(const QList<PriceQuote>& quote
     pointers.reserve(size_t(quotes.size()));
     for (const PriceQuote& q : quotes)
         pointers.push_back(&q);
-    const LatestPositions positions = latestOfferPositions(pointers, checks);
+    return latestOffersInPlace(pointers, checks);
+}
+
+MarketData::LatestOffers MarketData::latestOffersInPlace(const std::vector<const PriceQuote*>& quotes,
+                                                         const PriceCatalogChecks& checks)
+{
+    const LatestPositions positions = latestOfferPositions(quotes, checks);
     LatestOffers result;
     result.offers.reserve(qsizetype(positions.offers.size()));
     for (const qsizetype i : positions.offers)
-        result.offers.append(quotes[i]);
+        result.offers.append(*quotes[size_t(i)]);
     result.conflicts.reserve(qsizetype(positions.conflicts.size()));
     for (const qsizetype i : positions.conflicts)
-        result.conflicts.append(quotes[i]);
+        result.conflicts.append(*quotes[size_t(i)]);
     return result;
 }
 

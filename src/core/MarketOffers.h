@@ -42,6 +42,10 @@ QList<int> providerRanks(const QStringList& providers, const QLocale& locale);
 // Catalog and reference quotes observed before their source's last check for the extension are stale.
 LatestOffers latestOffers(const QList<PriceQuote>& quotes, const PriceCatalogChecks& checks);
 
+// The same from quotes read in place.
+LatestOffers latestOffersInPlace(const std::vector<const PriceQuote*>& quotes,
+                                 const PriceCatalogChecks& checks);
+
 // The same as positions into `quotes`, which are read in place rather than copied.
 struct LatestPositions {
     std::vector<qsizetype> offers;

@@ -1,6 +1,8 @@
 #include "FinanceTestSupport.h"
 #include "core/FinanceFormat.h"
 
+#include <random>
+
 using FinanceFormat::CurrencyAmount;
 
 class FinanceFormatTest : public QObject {
@@ -169,6 +171,41 @@ private slots:
             QVERIFY(parsed);
             QCOMPARE(parsed->toString(), amount);
         }
+    }
+
+    void totalsMatchAPlainSum_data()
+    {
+        QTest::addColumn<unsigned>("seed");
+        for (unsigned seed = 1; seed <= 20; ++seed)
+            QTest::addRow("seed %u", seed) << seed;
+    }
+
+    // Codes in every case, more of them than are remembered by text, in runs and mixed.
+    void totalsMatchAPlainSum()
+    {
+        QFETCH(unsigned, seed);
+        std::mt19937 rng(seed);
+        const QStringList codes = {"BRL", "brl", "Brl", "USD", "usd", "EUR", "eur", "GBP",
+                                   "JPY", "ARS", "CLP", "CHF", "xyz", "XYZ", "ÇÃO"};
+        QList<CurrencyAmount> amounts;
+        const int count = int(rng() % 300);
+        for (int i = 0; i < count; ++i) {
+            const QString code = rng() % 3 == 0 && !amounts.isEmpty() ? amounts.last().currency
+                                                                      : codes[int(rng() % codes.size())];
+            amounts.append({code, Decimal::fromParts(rng() % 100000, -int(rng() % 4), rng() % 5 == 0)});
+        }
+        QMap<QString, Decimal> plain;
+        for (const CurrencyAmount& a : std::as_const(amounts))
+            plain[a.currency.toUpper()] += a.amount;
+        QList<CurrencyAmount> expected;
+        for (auto it = plain.cbegin(); it != plain.cend(); ++it)
+            expected.append({it.key(), it.value()});
+        QCOMPARE(FinanceFormat::totals(amounts), expected);
+        FinanceFormat::CurrencyTotals added;
+        for (const CurrencyAmount& a : std::as_const(amounts))
+            added.add(a.currency, a.amount);
+        QCOMPARE(added.result(), expected);
+        QCOMPARE(added.count(), amounts.size());
     }
 
     void totals()
