@@ -32,8 +32,16 @@ QString counted(qsizetype n, QStringView one, QStringView many)
     return QString::number(n).append(n == 1 ? one : many);
 }
 
-// Lists of the working sets point at the records of the estimated list, which outlives them.
+// Lists of the working sets point at the library's records; their estimated costs stand beside them.
 using Domains = QList<const OwnedDomain*>;
+
+// The estimated annual cost of every record of the library, by the record's place in it.
+struct Estimates {
+    const OwnedDomain* first = nullptr;
+    std::vector<std::optional<CurrencyAmount>> costs;
+
+    const std::optional<CurrencyAmount>& of(const OwnedDomain* d) const { return costs[size_t(d - first)]; }
+};
 
 // A stored domain with the start of its expiry day.
 struct DatedDomain {
@@ -94,23 +102,23 @@ QString budgetText(qsizetype withCost, const QString& summed, qsizetype withoutC
 }
 
 // The estimated annual cost of the domains, or of those of one renewal mode only.
-QString budget(const Domains& domains, std::optional<bool> autoRenew = std::nullopt)
+QString budget(const Domains& domains, const Estimates& estimates,
+               std::optional<bool> autoRenew = std::nullopt)
 {
     FinanceFormat::CurrencyTotals totals;
     qsizetype withoutCost = 0;
-    for (const OwnedDomain* item : domains) {
-        const OwnedDomain& d = *item;
-        if (autoRenew && d.autoRenew != *autoRenew)
+    for (const OwnedDomain* d : domains) {
+        if (autoRenew && d->autoRenew != *autoRenew)
             continue;
-        if (d.annualCost)
-            totals.add(d.currency, *d.annualCost);
+        if (const auto& cost = estimates.of(d))
+            totals.add(cost->currency, cost->amount);
         else
             ++withoutCost;
     }
     return budgetText(totals.count(), money(totals), withoutCost);
 }
 
-QString renewalGroups(const Domains& domains)
+QString renewalGroups(const Domains& domains, const Estimates& estimates)
 {
     const auto automatic =
         std::count_if(domains.cbegin(), domains.cend(), [](const OwnedDomain* d) { return d->autoRenew; });
@@ -118,10 +126,10 @@ QString renewalGroups(const Domains& domains)
     QStringList groups;
     if (manual > 0)
         groups.append(counted(manual, u" manual", u" manuais") + QStringLiteral(" (") +
-                      budget(domains, false) + u')');
+                      budget(domains, estimates, false) + u')');
     if (automatic > 0)
         groups.append(counted(automatic, u" automática", u" automáticas") + QStringLiteral(" (") +
-                      budget(domains, true) + u')');
+                      budget(domains, estimates, true) + u')');
     return QStringLiteral("Previsão · ") + groups.join(QStringLiteral(" e ")) + u'.';
 }
 
@@ -355,7 +363,8 @@ std::optional<BriefInsight> priceOpportunity(const QList<WishGroup>& wishes, con
     return std::nullopt;
 }
 
-std::optional<BriefInsight> concentration(const QList<ProviderGroup>& groups, qint64 total)
+std::optional<BriefInsight> concentration(const QList<ProviderGroup>& groups, qint64 total,
+                                          const Estimates& estimates)
 {
     if (total < 3 || groups.isEmpty())
         return std::nullopt;
@@ -376,7 +385,7 @@ std::optional<BriefInsight> concentration(const QList<ProviderGroup>& groups, qi
         QStringLiteral("provider-share"),
         QString::number(size) + QStringLiteral(" de ") + QString::number(total) +
             QStringLiteral(" domínios em ") + largest->label(),
-        QStringLiteral("Custo anual estimado nesse provedor · ") + budget(largest->domains) + u'.',
+        QStringLiteral("Custo anual estimado nesse provedor · ") + budget(largest->domains, estimates) + u'.',
         QStringLiteral("server.rack"),
         BriefTarget::of(BriefTarget::Kind::providers),
     };
@@ -692,33 +701,22 @@ PortfolioBrief::PortfolioBrief(const LibraryData& data, Instant today, const Cal
         return TextKit::compareComposedScalars(a.sortName, b.sortName) < 0;
     });
 
-    // One working list of the records with their estimated cost, in that order; its upcoming stretch
-    // becomes `upcoming` at the end without another copy. `estimated` views it in the library's order.
-    QList<OwnedDomain> work;
-    work.reserve(n);
-    std::vector<const OwnedDomain*> estimated(static_cast<size_t>(n));
-    const auto place = [&](qsizetype i) {
-        OwnedDomain copy = library[i];
-        if (const auto estimate = costs.estimate(copy)) {
-            copy.annualCost = estimate->amount;
-            copy.currency = estimate->currency;
-        }
-        work.append(std::move(copy));
+    // The estimated cost of every record, by its place; the working sets point at the library's records,
+    // and only the upcoming ones are copied, with their estimates, at the end.
+    Estimates estimates{library.constData(), {}};
+    estimates.costs.reserve(size_t(n));
+    for (const OwnedDomain& d : library)
+        estimates.costs.push_back(costs.estimate(d));
+    // The k-th record of the order by expiry day.
+    const auto dated = [&](qsizetype k) {
+        return &library[placed[size_t(k)].index];
     };
-    for (const Placed& p : placed)
-        place(p.index);
-    for (const qsizetype i : undated)
-        place(i);
-    for (size_t k = 0; k < placed.size(); ++k)
-        estimated[size_t(placed[k].index)] = &work[qsizetype(k)];
-    for (size_t k = 0; k < undated.size(); ++k)
-        estimated[size_t(undated[k])] = &work[qsizetype(placed.size() + k)];
 
     // The whole library's estimate, summed once for the facts and the cost reading.
     FinanceFormat::CurrencyTotals estimatedTotals;
-    for (const OwnedDomain* d : estimated) {
-        if (d->annualCost)
-            estimatedTotals.add(d->currency, *d->annualCost);
+    for (const auto& cost : estimates.costs) {
+        if (cost)
+            estimatedTotals.add(cost->currency, cost->amount);
     }
     const qsizetype withCost = estimatedTotals.count();
     const QString estimatedSum = money(estimatedTotals);
@@ -727,13 +725,13 @@ PortfolioBrief::PortfolioBrief(const LibraryData& data, Instant today, const Cal
     // first of the order, the upcoming ones the rest of the dated stretch.
     const qsizetype datedCount = qsizetype(placed.size());
     qsizetype lateCount = 0;
-    while (lateCount < datedCount && *work[lateCount].expiry < referenceDay)
+    while (lateCount < datedCount && *dated(lateCount)->expiry < referenceDay)
         ++lateCount;
     Domains late;
     Domains ahead;
     Domains soon;
     for (qsizetype k = 0; k < datedCount; ++k) {
-        const OwnedDomain* d = &work[k];
+        const OwnedDomain* d = dated(k);
         if (k < lateCount) {
             late.append(d);
         } else {
@@ -746,7 +744,7 @@ PortfolioBrief::PortfolioBrief(const LibraryData& data, Instant today, const Cal
 
     Domains missing;
     for (const qsizetype i : undated)
-        missing.append(estimated[size_t(i)]);
+        missing.append(&library[i]);
     std::stable_sort(missing.begin(), missing.end(),
                      [](const OwnedDomain* a, const OwnedDomain* b) { return plainLess(a->name, b->name); });
     QStringList missingNames;
@@ -758,7 +756,8 @@ PortfolioBrief::PortfolioBrief(const LibraryData& data, Instant today, const Cal
         QHash<QString, qsizetype> index;
         // A few providers across many domains: each provider text is keyed and placed once (-1: no group).
         std::unordered_map<QString, qsizetype> groupOf;
-        for (const OwnedDomain* d : estimated) {
+        for (const OwnedDomain& record : library) {
+            const OwnedDomain* d = &record;
             auto known = groupOf.find(d->provider);
             if (known == groupOf.end()) {
                 const QString key = providerKey(d->provider);
@@ -803,20 +802,20 @@ PortfolioBrief::PortfolioBrief(const LibraryData& data, Instant today, const Cal
         made.append({QStringLiteral("overdue"),
                      counted(late.size(), u" vencimento em atraso", u" vencimentos em atraso"),
                      QStringLiteral("Desde ") + dates(*late.first()->expiry) + QStringLiteral(". ") +
-                         renewalGroups(late),
+                         renewalGroups(late, estimates),
                      QStringLiteral("exclamationmark.circle"), BriefTarget::of(BriefTarget::Kind::overdue)});
     if (!soon.isEmpty()) {
         const auto manual =
             std::count_if(soon.cbegin(), soon.cend(), [](const OwnedDomain* d) { return !d->autoRenew; });
         QString title;
-        QString second = QStringLiteral("Estimativa · ") + budget(soon) + u'.';
+        QString second = QStringLiteral("Estimativa · ") + budget(soon, estimates) + u'.';
         if (manual == soon.size()) {
             title = counted(soon.size(), u" renovação manual", u" renovações manuais");
         } else if (manual == 0) {
             title = counted(soon.size(), u" renovação automática", u" renovações automáticas");
         } else {
             title = counted(soon.size(), u" renovação", u" renovações");
-            second = renewalGroups(soon);
+            second = renewalGroups(soon, estimates);
         }
         made.append({QStringLiteral("due-soon"), title + QStringLiteral(" em até 30 dias"),
                      QStringLiteral("Até ") + dates(windowEnd) + QStringLiteral(". ") + second,
@@ -860,13 +859,13 @@ PortfolioBrief::PortfolioBrief(const LibraryData& data, Instant today, const Cal
         }
         QList<DatedDomain> upcomingStored;
         upcomingStored.reserve(ahead.size());
-        for (const OwnedDomain* d : std::as_const(ahead)) {
-            const size_t k = size_t(d - work.constData());
-            const qsizetype index = placed[k].index;
+        for (qsizetype k = lateCount; k < datedCount; ++k) {
+            const qsizetype index = placed[size_t(k)].index;
             const OwnedDomain* record = &library[lastOfId[size_t(index)]];
             // The record at the domain's own place has its expiry day worked out already.
             const bool own = record == &library[index] || !record->expiry;
-            upcomingStored.append({record, own ? placed[k].day : calendar.startOfDay(*record->expiry)});
+            upcomingStored.append(
+                {record, own ? placed[size_t(k)].day : calendar.startOfDay(*record->expiry)});
         }
         if (auto insight = annualComparison(upcomingStored, costs, today, calendar, dates))
             made.append(*insight);
@@ -879,14 +878,14 @@ PortfolioBrief::PortfolioBrief(const LibraryData& data, Instant today, const Cal
                      counted(data.wishes.size(), u" nome de interesse", u" nomes de interesse"),
                      QStringLiteral("Lista de interesse · ") + sample(wishNames) + u'.',
                      QStringLiteral("bookmark"), BriefTarget::of(BriefTarget::Kind::wishlist)});
-    if (auto share = concentration(providerGroups, domainCount))
+    if (auto share = concentration(providerGroups, domainCount, estimates))
         made.append(*share);
     if (late.isEmpty() && soon.isEmpty() && next) {
         const OwnedDomain& d = *next;
         made.append({QStringLiteral("next-due"), QStringLiteral("Próximo vencimento em ") + dates(*d.expiry),
                      d.name + QStringLiteral(" · ") +
                          (d.autoRenew ? QStringLiteral("automática") : QStringLiteral("manual")) +
-                         QStringLiteral(" · ") + budget(Domains{&d}),
+                         QStringLiteral(" · ") + budget(Domains{&d}, estimates),
                      QStringLiteral("calendar"), BriefTarget::domain(d.id)});
     }
     insights = made.mid(0, 4);
@@ -938,13 +937,14 @@ PortfolioBrief::PortfolioBrief(const LibraryData& data, Instant today, const Cal
     }
     if (const auto yearAhead = calendar.addingYears(referenceDay, 1)) {
         Domains withinYear;
-        for (const OwnedDomain* d : std::as_const(ahead)) {
-            if (placed[size_t(d - work.constData())].day <= *yearAhead)
-                withinYear.append(d);
+        for (qsizetype k = lateCount; k < datedCount; ++k) {
+            if (placed[size_t(k)].day <= *yearAhead)
+                withinYear.append(dated(k));
         }
         QString line = QStringLiteral("Previsão para os próximos 12 meses · ") +
                        counted(withinYear.size(), u" vencimento", u" vencimentos");
-        line += withinYear.isEmpty() ? QStringLiteral(".") : QStringLiteral(". ") + renewalGroups(withinYear);
+        line += withinYear.isEmpty() ? QStringLiteral(".")
+                                     : QStringLiteral(". ") + renewalGroups(withinYear, estimates);
         evidence.append(line);
     }
     if (!providerGroups.isEmpty()) {
@@ -975,8 +975,14 @@ PortfolioBrief::PortfolioBrief(const LibraryData& data, Instant today, const Cal
     for (const BriefInsight& insight : made)
         evidence.append(insight.title + QStringLiteral(". ") + insight.detail);
 
-    // Last, as the lists above point into the working list.
-    upcoming = std::move(work);
-    upcoming.remove(datedCount, upcoming.size() - datedCount);
-    upcoming.remove(0, lateCount);
+    // The upcoming records with their estimated costs.
+    upcoming.reserve(datedCount - lateCount);
+    for (qsizetype k = lateCount; k < datedCount; ++k) {
+        OwnedDomain copy = *dated(k);
+        if (const auto& estimate = estimates.of(dated(k))) {
+            copy.annualCost = estimate->amount;
+            copy.currency = estimate->currency;
+        }
+        upcoming.append(std::move(copy));
+    }
 }

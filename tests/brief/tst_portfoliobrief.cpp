@@ -1,8 +1,11 @@
 #include "FinanceTestSupport.h"
 #include "RandomLibrary.h"
 #include "brief/PortfolioBrief.h"
+#include "core/AnnualDomainCosts.h"
+#include "core/TextKit.h"
 
 #include <QDate>
+#include <algorithm>
 #include <random>
 
 namespace {
@@ -816,6 +819,57 @@ private slots:
                          qPrintable(QStringLiteral("seed %1, step %2").arg(seed).arg(step)));
             }
         }
+    }
+
+    void upcomingAndCostMatchAPlainReading_data()
+    {
+        QTest::addColumn<unsigned>("seed");
+        for (unsigned seed = 1; seed <= 40; ++seed)
+            QTest::addRow("seed %u", seed) << seed;
+    }
+
+    // The upcoming records with their estimates, and the library's estimated cost, as the records and the
+    // payments give them read plainly.
+    void upcomingAndCostMatchAPlainReading()
+    {
+        QFETCH(unsigned, seed);
+        const Instant today = Instant::fromSecondsSinceReference(800'000'000).addingSeconds(86'400.0 * seed);
+        const LibraryData data = RandomLibrary::generate(seed, today);
+        const Calendar calendar(seed % 2 ? "America/Sao_Paulo" : "Asia/Tokyo");
+        const PortfolioBrief brief(data, today, calendar);
+        const AnnualDomainCosts costs(data.payments, today, calendar);
+        const Instant referenceDay = calendar.startOfDay(today);
+
+        QList<OwnedDomain> upcoming;
+        QList<FinanceFormat::CurrencyAmount> pairs;
+        for (OwnedDomain d : data.domains) {
+            const auto estimate = costs.estimate(d);
+            if (estimate) {
+                d.annualCost = estimate->amount;
+                d.currency = estimate->currency;
+                pairs.append(*estimate);
+            }
+            if (d.expiry && *d.expiry >= referenceDay)
+                upcoming.append(d);
+        }
+        std::stable_sort(upcoming.begin(), upcoming.end(), [&](const OwnedDomain& a, const OwnedDomain& b) {
+            const Instant x = calendar.startOfDay(*a.expiry);
+            const Instant y = calendar.startOfDay(*b.expiry);
+            return x != y ? x < y : TextKit::compareScalars(a.name, b.name) < 0;
+        });
+        QCOMPARE(brief.upcoming, upcoming);
+
+        QStringList sums;
+        for (const auto& total : FinanceFormat::totals(pairs))
+            sums.append(FinanceFormat::money(total.amount, total.currency));
+        QString cost = sums.join(QStringLiteral(" e "));
+        const qsizetype without = data.domains.size() - pairs.size();
+        if (without > 0) {
+            const QString missing = QString::number(without) + QStringLiteral(" sem valor informado");
+            cost = pairs.isEmpty() ? missing : cost + QStringLiteral(" · ") + missing;
+        }
+        if (!data.domains.isEmpty())
+            QCOMPARE(brief.facts.value(2), QStringLiteral("Custo anual estimado · ") + cost);
     }
 
     void evidenceLines()
