@@ -569,10 +569,12 @@ void OverviewView::applyStyle()
     date.setLetterSpacing(QFont::AbsoluteSpacing, 1.35);
     m_date->setFont(date);
     m_countsText->setFont(font());
-    m_counts->setFixedSize(m_counts->layout()->sizeHint());
     const int arrow = QFontMetrics(AppArtwork::scaledFont(font(), 11, QFont::DemiBold)).height();
     m_countsArrow->setPixmap(AppArtwork::symbol(QStringLiteral("arrow.right"), ink)
                                  .pixmap(QSize(arrow, arrow), devicePixelRatioF()));
+    // Sized after the text's font and the arrow, from a layout that forgets its old hint.
+    m_counts->layout()->invalidate();
+    m_counts->setFixedSize(m_counts->layout()->sizeHint());
     const QFont action = AppArtwork::scaledFont(font(), 12, QFont::DemiBold);
     m_review->setFont(action);
     m_add->setFont(action);

@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QFrame>
 #include <QLabel>
+#include <QLayout>
 #include <QPointer>
 #include <QPushButton>
 #include <QtTest>
@@ -92,6 +93,28 @@ private slots:
         QTest::mouseClick(counts, Qt::LeftButton);
         QCOMPARE(window.navigation().destination(), Destination::domains);
         QCOMPARE(window.page()->objectName(), QStringLiteral("page-domains"));
+    }
+
+    // A desktop font changed while the program runs: the counts line keeps room for its text and arrow.
+    void countsButtonFollowsAFontChange()
+    {
+        TempLibrary library;
+        library.store.saveDomains({domain(QStringLiteral("um.example"), 200, true)});
+        WorkspaceWindow window(library.store);
+        window.show();
+        OverviewView* view = overviewOf(window);
+        auto* counts = view->findChild<QPushButton*>(QStringLiteral("overview-counts"));
+        QFont larger = view->font();
+        larger.setPointSizeF(larger.pointSizeF() * 1.5);
+        view->setFont(larger);
+        counts->layout()->invalidate();
+        const QSize needed = counts->layout()->sizeHint();
+        QVERIFY2(counts->width() >= needed.width() && counts->height() >= needed.height(),
+                 qPrintable(QStringLiteral("%1×%2 for %3×%4")
+                                .arg(counts->width())
+                                .arg(counts->height())
+                                .arg(needed.width())
+                                .arg(needed.height())));
     }
 
     void withoutTheModelTheBriefSaysSo()
