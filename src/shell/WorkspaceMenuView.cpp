@@ -43,6 +43,41 @@ bool editsText(const QWidget* widget)
     return false;
 }
 
+// The application's filter for the keys of an editable text with the focus, in every window. A key is
+// offered to it before any shortcut takes it: the text keeps the library's undo and redo keys for its own
+// typing. It is an object of its own because a menu bar, after Alt, installs itself as an application
+// filter and removes itself from them on the next key.
+class TextKeys : public QObject {
+public:
+    using QObject::QObject;
+
+    // Once for the application.
+    static void install()
+    {
+        const QString name = QStringLiteral("textKeys");
+        if (qApp->findChild<QObject*>(name, Qt::FindDirectChildrenOnly))
+            return;
+        auto* filter = new TextKeys(qApp);
+        filter->setObjectName(name);
+        qApp->installEventFilter(filter);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride || watched != QApplication::focusWidget() ||
+            !editsText(static_cast<QWidget*>(watched)))
+            return false;
+        const QKeyCombination pressed = static_cast<QKeyEvent*>(event)->keyCombination();
+        namespace C = LibraryMenuCommands;
+        if (!C::undo().textKeys.contains(pressed) && !C::redo().textKeys.contains(pressed))
+            return false;
+        // The key goes to the text as a key press: its own undo or redo, or nothing.
+        event->accept();
+        return true;
+    }
+};
+
 } // namespace
 
 WorkspaceMenuView::WorkspaceMenuView(WorkspaceWindow& window, std::function<void()> openExample,
@@ -114,8 +149,7 @@ WorkspaceMenuView::WorkspaceMenuView(WorkspaceWindow& window, std::function<void
     connect(&window, &WorkspaceWindow::sheetClosed, this, &WorkspaceMenuView::refresh);
     // A sheet or modal dialog blocks the window; the blocked state is only told through events.
     window.installEventFilter(this);
-    // A key is first offered to the focused widget, whichever it is, before any shortcut takes it.
-    qApp->installEventFilter(this);
+    TextKeys::install();
     refresh();
 }
 
@@ -157,27 +191,10 @@ void WorkspaceMenuView::refresh()
 
 bool WorkspaceMenuView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::ShortcutOverride && watched == QApplication::focusWidget() &&
-        keptByText(static_cast<QWidget*>(watched), *static_cast<QKeyEvent*>(event))) {
-        // The key goes to the text as a key press: its own undo or redo, or nothing.
-        event->accept();
-        return true;
-    }
     if (watched == m_windowObject &&
         (event->type() == QEvent::WindowBlocked || event->type() == QEvent::WindowUnblocked)) {
         m_blocked = event->type() == QEvent::WindowBlocked;
         refresh();
     }
     return QMenuBar::eventFilter(watched, event);
-}
-
-bool WorkspaceMenuView::keptByText(const QWidget* focus, const QKeyEvent& key) const
-{
-    if (focus->window() != m_windowObject || !editsText(focus))
-        return false;
-    const QKeyCombination pressed = key.keyCombination();
-    for (const auto& [action, command] : m_commands)
-        if (command->textKeys.contains(pressed))
-            return true;
-    return false;
 }

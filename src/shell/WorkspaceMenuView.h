@@ -9,7 +9,6 @@
 #include <utility>
 
 class QAction;
-class QKeyEvent;
 class WorkspaceWindow;
 
 // The menu bar of one library window: the library commands, acting on that window, titled and enabled
@@ -35,8 +34,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Whether the focused widget `focus`, an editable text of this window, keeps `key` for itself.
-    bool keptByText(const QWidget* focus, const QKeyEvent& key) const;
     QAction* addCommand(QMenu* menu, const LibraryMenuCommand& command, const QString& name);
 
     WorkspaceWindow* m_window; // owns this menu bar

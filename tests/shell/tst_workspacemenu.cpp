@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
+#include <memory>
 
 namespace {
 
@@ -32,6 +33,19 @@ protected:
         return QLineEdit::event(event);
     }
 };
+
+// Shows the window of `widget`, makes it active and gives `widget` the focus.
+bool focusOn(QWidget* widget)
+{
+    QWidget* window = widget->window();
+    window->show();
+    QApplication::setActiveWindow(window);
+    if (!QTest::qWaitForWindowActive(window))
+        return false;
+    widget->show();
+    widget->setFocus();
+    return QTest::qWaitFor([widget] { return widget->hasFocus(); });
+}
 
 OwnedDomain sampleDomain()
 {
@@ -232,13 +246,16 @@ private slots:
     }
 
     // The library's undo and redo take the desktop's keys wherever the focus is not in an editable text;
-    // a text keeps Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y for itself, and the keys with Alt act everywhere.
+    // a text keeps Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y for itself, and the keys with Alt act everywhere. The
+    // menu bars' own Alt handling, with a letter or alone, leaves that so in every window.
     void undoAndRedoKeys_data()
     {
         QTest::addColumn<QString>("focus");
         QTest::addColumn<QKeySequence>("keys");
         QTest::addColumn<bool>("redo");
         QTest::addColumn<bool>("acts");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<bool>("secondWindow");
         const struct {
             const char* name;
             QKeySequence keys;
@@ -260,8 +277,16 @@ private slots:
             for (const auto& key : keys) {
                 const bool alt = key.keys[0].keyboardModifiers() & Qt::AltModifier;
                 QTest::addRow("%s, %s", focus.name, key.name)
-                    << QString::fromLatin1(focus.name) << key.keys << key.redo << (alt || !focus.editable);
+                    << QString::fromLatin1(focus.name) << key.keys << key.redo << (alt || !focus.editable)
+                    << QString() << false;
             }
+        for (const char* before : {"an Alt chord", "a plain Alt tap"})
+            for (const bool second : {false, true})
+                for (const auto& key : {keys[0], keys[2]})
+                    QTest::addRow("unclaiming field, %s, after %s%s", key.name, before,
+                                  second ? ", in a second window" : "")
+                        << "unclaiming field" << key.keys << key.redo << false << QString::fromLatin1(before)
+                        << second;
     }
     void undoAndRedoKeys()
     {
@@ -269,45 +294,66 @@ private slots:
         QFETCH(QKeySequence, keys);
         QFETCH(bool, redo);
         QFETCH(bool, acts);
+        QFETCH(QString, before);
+        QFETCH(bool, secondWindow);
         Fixture f;
         f.store.saveDomain(sampleDomain());
         if (redo)
             f.store.undo();
-        const qsizetype before = f.store.data().domains.size();
+        const qsizetype domains = f.store.data().domains.size();
+        std::unique_ptr<WorkspaceWindow> second;
+        QWidget* home = &f.window;
+        if (secondWindow) {
+            second = std::make_unique<WorkspaceWindow>(f.store);
+            WorkspaceMenuView::install(*second, {});
+            home = second.get();
+        }
 
         QWidget* target = nullptr;
         if (focus == "button") {
-            target = new QPushButton(QStringLiteral("Botão"), &f.window);
+            target = new QPushButton(QStringLiteral("Botão"), home);
         } else if (focus == "read-only field") {
-            auto* field = new QLineEdit(QStringLiteral("abc"), &f.window);
+            auto* field = new QLineEdit(QStringLiteral("abc"), home);
             field->setReadOnly(true);
             target = field;
         } else if (focus == "plain combo") {
-            auto* combo = new QComboBox(&f.window);
+            auto* combo = new QComboBox(home);
             combo->addItems({"BRL", "USD"});
             target = combo;
         } else if (focus == "field") {
-            target = new QLineEdit(&f.window);
+            target = new QLineEdit(home);
         } else if (focus == "unclaiming field") {
-            target = new UnclaimingField(&f.window);
+            target = new UnclaimingField(home);
         } else if (focus == "notes") {
-            target = new QPlainTextEdit(&f.window);
+            target = new QPlainTextEdit(home);
         } else if (focus == "spin box") {
-            target = new QSpinBox(&f.window);
+            target = new QSpinBox(home);
         } else if (focus == "date") {
-            target = new QDateEdit(QDate(2026, 12, 14), &f.window);
+            target = new QDateEdit(QDate(2026, 12, 14), home);
         } else {
-            auto* combo = new QComboBox(&f.window);
+            auto* combo = new QComboBox(home);
             combo->setEditable(true);
             target = combo;
         }
         target->move(300, 300);
-        f.window.show();
-        QApplication::setActiveWindow(&f.window);
-        QVERIFY(QTest::qWaitForWindowActive(&f.window));
-        target->show();
-        target->setFocus();
-        QTRY_VERIFY(target->hasFocus());
+        if (!before.isEmpty()) {
+            // Alt in a field of the first window, with both windows open.
+            if (second)
+                second->show();
+            QWidget* first = second ? new QLineEdit(&f.window) : target;
+            QVERIFY(focusOn(first));
+            if (before == "an Alt chord") {
+                QTest::keyClick(first, Qt::Key_X, Qt::AltModifier);
+            } else {
+                // Alone, Alt still marks the first menu, and Escape goes back to the field.
+                QTest::keyClick(first, Qt::Key_Alt);
+                QCOMPARE(f.menu->activeAction(), f.menu->actions().value(0));
+                QTest::keyClick(f.menu, Qt::Key_Escape);
+                QVERIFY(!f.menu->activeAction());
+                QTRY_VERIFY(first->hasFocus());
+            }
+        }
+        QVERIFY(focusOn(target));
         // A field's own undo still works: it takes back what was typed.
         auto* field = qobject_cast<QLineEdit*>(target);
         const bool typed = focus == "field" && !redo && !acts;
@@ -315,7 +361,7 @@ private slots:
             QTest::keyClicks(field, "abc");
 
         QTest::keySequence(target, keys);
-        QCOMPARE(f.store.data().domains.size(), acts ? (redo ? before + 1 : before - 1) : before);
+        QCOMPARE(f.store.data().domains.size(), acts ? (redo ? domains + 1 : domains - 1) : domains);
         if (typed)
             QCOMPARE(field->text(), QString());
     }
