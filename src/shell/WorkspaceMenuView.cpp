@@ -43,10 +43,29 @@ bool editsText(const QWidget* widget)
     return false;
 }
 
+// Redoes what was typed in `widget`, a text that editsText() accepts.
+void redoTyping(QWidget* widget)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(widget))
+        line->redo();
+    else if (auto* text = qobject_cast<QTextEdit*>(widget))
+        text->redo();
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(widget))
+        plain->redo();
+    else if (auto* combo = qobject_cast<QComboBox*>(widget))
+        combo->lineEdit()->redo();
+    else if (auto* spin = qobject_cast<QAbstractSpinBox*>(widget)) {
+        // Its line edit is reached only as its child.
+        if (auto* edit = spin->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly))
+            edit->redo();
+    }
+}
+
 // The application's filter for the keys of an editable text with the focus, in every window. A key is
 // offered to it before any shortcut takes it: the text keeps the library's undo and redo keys for its own
-// typing. It is an object of its own because a menu bar, after Alt, installs itself as an application
-// filter and removes itself from them on the next key.
+// typing, and Ctrl+Y redoes that typing also where the desktop's key bindings give redo to Ctrl+Shift+Z
+// alone (X11's). It is an object of its own because a menu bar, after Alt, installs itself as an
+// application filter and removes itself from them on the next key.
 class TextKeys : public QObject {
 public:
     using QObject::QObject;
@@ -65,10 +84,17 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::ShortcutOverride || watched != QApplication::focusWidget() ||
-            !editsText(static_cast<QWidget*>(watched)))
+        const QEvent::Type type = event->type();
+        if ((type != QEvent::ShortcutOverride && type != QEvent::KeyPress) ||
+            watched != QApplication::focusWidget() || !editsText(static_cast<QWidget*>(watched)))
             return false;
         const QKeyCombination pressed = static_cast<QKeyEvent*>(event)->keyCombination();
+        if (type == QEvent::KeyPress) {
+            if (pressed != (Qt::CTRL | Qt::Key_Y))
+                return false;
+            redoTyping(static_cast<QWidget*>(watched));
+            return true;
+        }
         namespace C = LibraryMenuCommands;
         if (!C::undo().textKeys.contains(pressed) && !C::redo().textKeys.contains(pressed))
             return false;

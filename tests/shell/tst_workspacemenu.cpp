@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
+#include <QTextEdit>
 #include <memory>
 
 namespace {
@@ -33,6 +34,42 @@ protected:
         return QLineEdit::event(event);
     }
 };
+
+// A text as the X11 desktops' key bindings make it, where redo is Ctrl+Shift+Z alone: Ctrl+Y is neither
+// claimed before the shortcuts nor taken as a key.
+template <class Text> class X11Text : public Text {
+public:
+    using Text::Text;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
+            static_cast<QKeyEvent*>(event)->keyCombination() == (Qt::CTRL | Qt::Key_Y)) {
+            event->ignore();
+            return false;
+        }
+        return Text::event(event);
+    }
+};
+
+class X11SpinBox : public QSpinBox {
+public:
+    explicit X11SpinBox(QWidget* parent) : QSpinBox(parent) { setLineEdit(new X11Text<QLineEdit>); }
+};
+
+QString textOf(const QWidget* widget)
+{
+    if (const auto* line = qobject_cast<const QLineEdit*>(widget))
+        return line->text();
+    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(widget))
+        return plain->toPlainText();
+    if (const auto* rich = qobject_cast<const QTextEdit*>(widget))
+        return rich->toPlainText();
+    if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(widget))
+        return spin->text();
+    return qobject_cast<const QComboBox*>(widget)->currentText();
+}
 
 // Shows the window of `widget`, makes it active and gives `widget` the focus.
 bool focusOn(QWidget* widget)
@@ -364,6 +401,60 @@ private slots:
         QCOMPARE(f.store.data().domains.size(), acts ? (redo ? domains + 1 : domains - 1) : domains);
         if (typed)
             QCOMPARE(field->text(), QString());
+    }
+
+    // Ctrl+Y redoes what was typed in any editable text, also where the desktop gives redo to Ctrl+Shift+Z
+    // alone; never the library.
+    void ctrlYRedoesTheTyping_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("field") << "field";
+        QTest::newRow("notes") << "notes";
+        QTest::newRow("rich text") << "rich text";
+        QTest::newRow("spin box") << "spin box";
+        QTest::newRow("editable combo") << "editable combo";
+        QTest::newRow("field of another window") << "other window";
+    }
+    void ctrlYRedoesTheTyping()
+    {
+        QFETCH(QString, focus);
+        Fixture f;
+        f.store.saveDomain(sampleDomain());
+        f.store.undo();
+        QWidget other;
+        QWidget* target = nullptr;
+        if (focus == "field") {
+            target = new X11Text<QLineEdit>(&f.window);
+        } else if (focus == "notes") {
+            target = new X11Text<QPlainTextEdit>(&f.window);
+        } else if (focus == "rich text") {
+            target = new X11Text<QTextEdit>(&f.window);
+        } else if (focus == "spin box") {
+            target = new X11SpinBox(&f.window);
+        } else if (focus == "editable combo") {
+            auto* combo = new QComboBox(&f.window);
+            combo->setEditable(true);
+            combo->setLineEdit(new X11Text<QLineEdit>);
+            target = combo;
+        } else {
+            target = new X11Text<QLineEdit>(&other);
+        }
+        target->move(300, 300);
+        QVERIFY(focusOn(target));
+        if (auto* spin = qobject_cast<QSpinBox*>(target)) {
+            spin->setMaximum(999);
+            spin->selectAll();
+        }
+        const QString start = textOf(target);
+        QTest::keyClicks(target, "42");
+        const QString typed = textOf(target);
+        QVERIFY(typed != start);
+        QTest::keySequence(target, QKeySequence(Qt::CTRL | Qt::Key_Z));
+        QCOMPARE(textOf(target), start);
+
+        QTest::keySequence(target, QKeySequence(Qt::CTRL | Qt::Key_Y));
+        QCOMPARE(textOf(target), typed);
+        QVERIFY(f.store.data().domains.isEmpty());
     }
 
     // Ctrl+F reaches the page's own search field, with what was sought before selected; a page without one
