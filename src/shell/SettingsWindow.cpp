@@ -115,15 +115,15 @@ SettingsWindow::SettingsWindow(LibraryStore& store, LocalReminders& reminders, Q
     });
     connect(m_lead, &QComboBox::activated, this,
             [this](int index) { m_reminders.setLeadDays(m_lead->itemData(index).toLongLong()); });
-    // The window has no menu bar of its own: closing it and quitting take the desktop's usual keys here too,
+    // The window has no menu bar of its own: closing it and quitting take the library windows' keys here too,
     // and Escape closes it as it closes every sheet.
-    auto* close = new QShortcut(QKeySequence::Close, this);
+    auto* close = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this);
     close->setObjectName(QStringLiteral("closeSettings"));
     connect(close, &QShortcut::activated, this, &QWidget::close);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setObjectName(QStringLiteral("escapeSettings"));
     connect(escape, &QShortcut::activated, this, &QWidget::close);
-    auto* quit = new QShortcut(QKeySequence::Quit, this);
+    auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
     connect(quit, &QShortcut::activated, qApp, &QApplication::closeAllWindows, Qt::QueuedConnection);
     connect(&m_reminders, &LocalReminders::changed, this, &SettingsWindow::refresh);
     connect(&m_store, &LibraryStore::dataChanged, this, &SettingsWindow::refresh);

@@ -113,14 +113,15 @@ WorkspaceMenuView::WorkspaceMenuView(WorkspaceWindow& window, std::function<void
     setObjectName(QStringLiteral("workspaceMenu"));
     namespace C = LibraryMenuCommands;
 
-    // Alt and the underlined letter open each menu.
+    // Alt and the underlined letter open each menu. Every item takes fixed keys rather than QKeySequence's
+    // standard ones, which the keyboard scheme of some platform themes leaves empty (Quit under qt6ct).
     QMenu* file = addMenu(QStringLiteral("&Arquivo"));
     file->setObjectName(QStringLiteral("menu.file"));
     // The desktop's own new-window item, which other desktops put in this menu themselves.
     if (newWindow) {
         QAction* another = file->addAction(QStringLiteral("Nova janela"));
         another->setObjectName(QStringLiteral("app.newWindow"));
-        another->setShortcut(QKeySequence::New);
+        another->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
         connect(another, &QAction::triggered, this, [newWindow = std::move(newWindow)] { newWindow(); });
         file->addSeparator();
     }
@@ -142,7 +143,7 @@ WorkspaceMenuView::WorkspaceMenuView(WorkspaceWindow& window, std::function<void
     connect(close, &QAction::triggered, &window, &QWidget::close, Qt::QueuedConnection);
     QAction* quit = file->addAction(QStringLiteral("Sair do Kestrivane"));
     quit->setObjectName(QStringLiteral("app.quit"));
-    quit->setShortcut(QKeySequence::Quit);
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(quit, &QAction::triggered, qApp, &QApplication::closeAllWindows, Qt::QueuedConnection);
 
     QMenu* edit = addMenu(QStringLiteral("&Editar"));

@@ -151,12 +151,14 @@ private slots:
         QVERIFY(!button->isEnabled());
     }
 
-    // The desktop's close key, and Escape as on every sheet, also with the focus on a control.
+    // Ctrl+W and Ctrl+Q as in the library windows, whatever keyboard scheme the platform theme reports, and
+    // Escape as on every sheet, also with the focus on a control.
     void closesWithTheDesktopKeys_data()
     {
         QTest::addColumn<QKeySequence>("keys");
         QTest::addColumn<QString>("focus");
-        QTest::newRow("close key") << QKeySequence(QKeySequence::Close) << QString();
+        QTest::newRow("Ctrl+W") << QKeySequence(Qt::CTRL | Qt::Key_W) << QString();
+        QTest::newRow("Ctrl+Q") << QKeySequence(Qt::CTRL | Qt::Key_Q) << QString();
         QTest::newRow("Escape") << QKeySequence(Qt::Key_Escape) << QString();
         QTest::newRow("Escape on the lead time") << QKeySequence(Qt::Key_Escape) << "leadDaysPicker";
         QTest::newRow("Escape on the switch") << QKeySequence(Qt::Key_Escape) << "remindersSwitch";
@@ -176,7 +178,7 @@ private slots:
             QVERIFY(target->hasFocus());
         }
         QTest::keySequence(target, keys);
-        QVERIFY(m_window->isHidden());
+        QTRY_VERIFY(m_window->isHidden());
     }
 
     void storeWithoutFileHasNoButton()

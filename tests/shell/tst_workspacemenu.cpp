@@ -582,6 +582,45 @@ private slots:
         QCOMPARE(counter.closes, 1);
     }
 
+    // The desktop's items take fixed keys, shown in the menu whatever keyboard scheme the platform theme
+    // reports: a standard key such as QKeySequence::Quit is empty in some (qt6ct's).
+    void desktopItemsTakeFixedKeys_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("new window") << "app.newWindow"
+                                    << "Nova janela" << QKeySequence(Qt::CTRL | Qt::Key_N) << false;
+        QTest::newRow("settings") << "app.settings"
+                                  << "Ajustes…" << QKeySequence(Qt::CTRL | Qt::Key_Comma) << false;
+        QTest::newRow("close") << "app.closeWindow"
+                               << "Fechar janela" << QKeySequence(Qt::CTRL | Qt::Key_W) << true;
+        QTest::newRow("quit") << "app.quit"
+                              << "Sair do Kestrivane" << QKeySequence(Qt::CTRL | Qt::Key_Q) << true;
+    }
+    void desktopItemsTakeFixedKeys()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, title);
+        QFETCH(QKeySequence, keys);
+        QFETCH(bool, closes);
+        Fixture f;
+        auto* action = f.menu->findChild<QAction*>(name);
+        QVERIFY(action);
+        QCOMPARE(action->text(), title);
+        QCOMPARE(action->shortcuts(), QList<QKeySequence>{keys});
+
+        f.window.show();
+        QApplication::setActiveWindow(&f.window);
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        QSignalSpy triggered(action, &QAction::triggered);
+        QTest::keySequence(&f.window, keys);
+        QCOMPARE(triggered.count(), 1);
+        if (closes)
+            QTRY_VERIFY(!f.window.isVisible());
+    }
+
     void helpOpensTheExample()
     {
         Fixture f;
