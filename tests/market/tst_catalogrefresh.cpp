@@ -98,6 +98,7 @@ private slots:
     void emptyBatchStillRecordsChecks();
     void everyCatalogFails();
     void cancelledRefreshSavesNothing();
+    void cancelledWhileSavingReportsNothing();
     void storeErrorEndsTheRefresh();
     void sameDayRefreshes();
     void repeatedRowsSave();
@@ -276,6 +277,21 @@ void CatalogRefreshTest::cancelledRefreshSavesNothing()
     QTest::qWait(50);
     QVERIFY(!reported);
     QVERIFY(!m_store->canUndo());
+}
+
+void CatalogRefreshTest::cancelledWhileSavingReportsNothing()
+{
+    ScriptedReader reader;
+    bool reported = false;
+    std::unique_ptr<Refresh> handle = refresh(
+        set(QStringLiteral("com")), *m_store, StoreTest::noon(2026, 12, 14),
+        [&](const RefreshResult&) { reported = true; }, reader.reader());
+    // An observer of the published save lets the refresh go.
+    QObject observer;
+    connect(m_store.get(), &LibraryStore::dataChanged, &observer, [&] { handle.reset(); });
+    QTRY_VERIFY(m_store->canUndo());
+    QVERIFY(!handle);
+    QVERIFY(!reported);
 }
 
 void CatalogRefreshTest::storeErrorEndsTheRefresh()

@@ -85,6 +85,8 @@ private slots:
     void entryRule();
     void summaryLeavesAdditionalExtensionsOut();
     void changingExtensionsCancels();
+    void extensionsChangedBySave_data();
+    void extensionsChangedBySave();
     void leavingCancelsAndClearsFeedback();
     void emptyExtensionsDoNothing();
     void failedSaveIsTheFeedback();
@@ -241,6 +243,45 @@ void PriceRefreshTest::changingExtensionsCancels()
     // The same set again is no change.
     bar.setTlds(set("net"));
     QVERIFY(bar.feedback());
+}
+
+void PriceRefreshTest::extensionsChangedBySave_data()
+{
+    QTest::addColumn<bool>("refreshOnEntry");
+    QTest::newRow("refresh on entry") << true;
+    QTest::newRow("refresh on demand") << false;
+}
+
+void PriceRefreshTest::extensionsChangedBySave()
+{
+    QFETCH(bool, refreshOnEntry);
+    LibraryStore& store = m_fixture->store;
+    MarketPriceRefresh bar(store, set("com"), refreshOnEntry);
+    bar.setLoader(m_catalogs.reader());
+    // As the price views do: the published save brings another extension into the shown bar, while the
+    // refresh that saved is still finishing.
+    connect(&store, &LibraryStore::dataChanged, &bar, [&] { bar.setTlds(set("com net")); });
+    bar.appear();
+    if (!refreshOnEntry)
+        bar.refresh();
+    QTRY_COMPARE(bar.tlds(), set("com net"));
+
+    // The refresh for {com} was cancelled there: it reports nothing.
+    QVERIFY(!bar.feedback());
+    QVERIFY(!store.checkedPricesToday(set("com net")));
+    if (refreshOnEntry) {
+        // The one the new set started runs to its end.
+        QVERIFY(bar.isRefreshing());
+        QCOMPARE(m_catalogs.asked.size(), 8);
+        QCOMPARE(m_catalogs.asked.last(), set("com net"));
+    } else {
+        QVERIFY(!bar.isRefreshing());
+        QVERIFY(bar.canRefresh());
+        bar.refresh();
+    }
+    QTRY_VERIFY(!bar.isRefreshing());
+    QCOMPARE(bar.feedback(), std::optional<QString>("Preços conferidos nas fontes oficiais."));
+    QVERIFY(store.checkedPricesToday(set("com net")));
 }
 
 void PriceRefreshTest::leavingCancelsAndClearsFeedback()

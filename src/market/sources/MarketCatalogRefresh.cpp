@@ -71,25 +71,26 @@ private:
 
     void finish()
     {
-        auto done = std::move(m_done);
-        m_done = nullptr;
         m_reads.clear();
         deleteLater();
-        if (!done)
+        if (!m_done)
             return;
         for (const PriceQuote& quote : m_quotes)
             m_update.quotedExtensions.insert(quote.tld);
+        RefreshResult result = m_update;
         if (!m_checked.isEmpty()) {
             if (!m_store)
                 return;
             try {
                 m_store->saveQuotes(observationsToSave(m_quotes, m_store->data().quotes), m_checked, m_at);
             } catch (const LibraryIssue& issue) {
-                done(issue);
-                return;
+                result = issue;
             }
         }
-        done(m_update);
+        // The save publishes the library at once, and an observer may cancel this refresh from there
+        // (and start another): the callback is taken only now, so a cancelled refresh reports nothing.
+        if (auto done = std::exchange(m_done, nullptr))
+            done(result);
     }
 
     QSet<QString> m_tlds;

@@ -33,8 +33,8 @@ using RefreshResult = std::variant<MarketCatalogUpdate, LibraryIssue>;
 class Refresh;
 
 // Reads every asked catalog at once and, when one answered, saves the new observations and the check times.
-// `done` runs once on the main thread, unless the refresh is cancelled or destroyed first; cancelling it
-// cancels every read and saves nothing.
+// `done` runs once on the main thread, unless the refresh is cancelled or destroyed first, be it from an
+// observer of its own save; cancelling it before the save cancels every read and saves nothing.
 std::unique_ptr<Refresh> refresh(const QSet<QString>& tlds, LibraryStore& store, Instant at,
                                  std::function<void(const RefreshResult&)> done, CatalogReader reader = {});
 
