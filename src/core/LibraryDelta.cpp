@@ -1,5 +1,7 @@
 #include "core/LibraryDelta.h"
 
+#include "core/RecordFields.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -73,6 +75,16 @@ bool same(const PriceQuote& a, const PriceQuote& b)
            same(a.renewal, b.renewal) && same(a.observedAt, b.observedAt) && same(a.sourceURL, b.sourceURL) &&
            a.origin == b.origin && same(a.pageReadWithAI, b.pageReadWithAI);
 }
+
+// Each `same` above names every field of its record, and `between` and `applyTo` below every part of the
+// document. When a record gains a field, the build stops here: compare the new field in its `same` (or
+// carry the new part in `between`, `applyTo` and the members of LibraryDelta), then raise the count.
+static_assert(RecordFields::count<OwnedDomain> == 10, "OwnedDomain changed: compare its new field in same()");
+static_assert(RecordFields::count<Payment> == 11, "Payment changed: compare its new field in same()");
+static_assert(RecordFields::count<WishItem> == 4, "WishItem changed: compare its new field in same()");
+static_assert(RecordFields::count<PriceQuote> == 10, "PriceQuote changed: compare its new field in same()");
+static_assert(RecordFields::count<LibraryData> == 7,
+              "LibraryData changed: carry its new part in LibraryDelta::between() and applyTo()");
 
 } // namespace
 

@@ -11,7 +11,8 @@
 //
 // Records count as shared only when they are exactly the same, field by field and code unit by code unit
 // (not the library's equality, which takes canonically equivalent texts as equal): the document comes
-// back as it was, byte for byte. A field added to a record is compared in LibraryDelta.cpp too.
+// back as it was, byte for byte. A field added to a record must be compared in LibraryDelta.cpp too: the
+// build stops there until it is.
 class LibraryDelta {
 public:
     // What gives `target` from `base`.

@@ -3,6 +3,7 @@
 #include "core/LibraryIssue.h"
 #include "core/LibraryJson.h"
 #include "core/LibraryStore.h"
+#include "core/RecordFields.h"
 #include "core/MarketCatalog.h"
 #include "core/RegistrationLookup.h"
 #include "core/Sha256.h"
@@ -502,6 +503,33 @@ private slots:
         store.undo();
         store.saveWish(WishItem{Uuids::create(), QStringLiteral("x.io"), QString(), noon(2026, 1, 1)});
         QVERIFY(!store.canRedo());
+    }
+
+    // The guard beside the undo steps' field lists counts fields, not bytes: a flag that fits in the padding
+    // after another, an optional or a nested record each count as one.
+    void recordFieldsAreCounted()
+    {
+        struct Flag {
+            QString text;
+            bool first = false;
+        };
+        struct TwoFlags {
+            QString text;
+            bool first = false;
+            bool second = false;
+        };
+        struct Mixed {
+            QUuid id = Uuids::create();
+            std::optional<qint64> years;
+            QStringList names;
+            WebAddress address;
+            std::optional<WebAddress> link;
+            Decimal amount;
+        };
+        static_assert(sizeof(Flag) == sizeof(TwoFlags));
+        QCOMPARE(RecordFields::count<Flag>, std::size_t(2));
+        QCOMPARE(RecordFields::count<TwoFlags>, std::size_t(3));
+        QCOMPARE(RecordFields::count<Mixed>, std::size_t(6));
     }
 
     // Steps keep their documents as differences from their neighbours: undoing every kind of change and
