@@ -4,6 +4,8 @@
 #include "market/sources/MarketCatalogError.h"
 #include "market/sources/ReaderModule.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <dlfcn.h>
@@ -29,6 +31,8 @@ private slots:
     void refused_data();
     void refused();
     void programFindsItsModule();
+    void programFindsAModuleItDoesNotLink_data();
+    void programFindsAModuleItDoesNotLink();
 
 private:
     QTemporaryDir m_dir;
@@ -78,6 +82,45 @@ void ReaderModuleTest::programFindsItsModule()
     QCOMPARE(
         std::get<const ReaderModule::Entry*>(ReaderModule::open({module, QStringLiteral("/nonexistent")})),
         entry);
+}
+
+void ReaderModuleTest::programFindsAModuleItDoesNotLink_data()
+{
+    QTest::addColumn<QString>("programFolder");
+    QTest::addColumn<QString>("moduleFolder");
+    // The folders `make install` uses, relative to its prefix.
+    const QString bin = qEnvironmentVariable("KESTRIVANE_INSTALL_BINDIR");
+    const QString lib = qEnvironmentVariable("KESTRIVANE_INSTALL_LIBDIR");
+    if (bin.isEmpty() || lib.isEmpty())
+        QSKIP("KESTRIVANE_INSTALL_BINDIR and KESTRIVANE_INSTALL_LIBDIR come from CTest");
+    QTest::newRow("beside the program") << QStringLiteral("build") << QStringLiteral("build");
+    QTest::newRow("installed under the prefix") << bin << lib + QStringLiteral("/kestrivane");
+}
+
+// A copy of the module in a folder of its own is another file to the loader: the program opens that copy
+// where it looks for it, not the module this test links.
+void ReaderModuleTest::programFindsAModuleItDoesNotLink()
+{
+    QFETCH(QString, programFolder);
+    QFETCH(QString, moduleFolder);
+    const auto linked = ReaderModule::open({QString::fromLatin1(ReaderModule::fileName)});
+    QVERIFY(std::holds_alternative<const ReaderModule::Entry*>(linked));
+    const QString linkedFile =
+        loadedFile(reinterpret_cast<const void*>(std::get<const ReaderModule::Entry*>(linked)->pdfText));
+
+    const QTemporaryDir prefix;
+    QVERIFY(prefix.isValid());
+    const QDir root(prefix.path());
+    QVERIFY(root.mkpath(programFolder) && root.mkpath(moduleFolder));
+    const QString copy = root.filePath(moduleFolder + QStringLiteral("/kestrivane-readers.so"));
+    QVERIFY(QFile::copy(linkedFile, copy));
+
+    const auto opened = ReaderModule::open(ReaderModule::programFiles(root.filePath(programFolder)));
+    QVERIFY(std::holds_alternative<const ReaderModule::Entry*>(opened));
+    const ReaderModule::Entry* entry = std::get<const ReaderModule::Entry*>(opened);
+    QCOMPARE(QFileInfo(loadedFile(reinterpret_cast<const void*>(entry->pdfText))).canonicalFilePath(),
+             QFileInfo(copy).canonicalFilePath());
+    QVERIFY(entry != std::get<const ReaderModule::Entry*>(linked));
 }
 
 QTEST_GUILESS_MAIN(ReaderModuleTest)

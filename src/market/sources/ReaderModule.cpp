@@ -36,18 +36,22 @@ std::variant<const Entry*, QString> open(const QStringList& files)
     return failureSentence();
 }
 
-QStringList programFiles()
+QStringList programFiles(const QString& programFolder)
 {
-    // Without an application object (the fuzz programs), the running executable tells the same folder.
-    const QString folder = QCoreApplication::instance()
-                               ? QCoreApplication::applicationDirPath()
-                               : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
-    const QDir dir(folder);
+    const QDir dir(programFolder);
     // The bare name last: the loader's own search, which also finds a module a test program links.
     return {dir.filePath(QString::fromLatin1(fileName)),
             QDir::cleanPath(dir.filePath(QStringLiteral(KESTRIVANE_READERS_FROM_PROGRAM "/") +
                                          QString::fromLatin1(fileName))),
             QString::fromLatin1(fileName)};
+}
+
+QStringList programFiles()
+{
+    // Without an application object (the fuzz programs), the running executable tells the same folder.
+    return programFiles(QCoreApplication::instance()
+                            ? QCoreApplication::applicationDirPath()
+                            : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath());
 }
 
 const Entry& entry()
