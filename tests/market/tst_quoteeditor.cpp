@@ -172,10 +172,14 @@ void QuoteEditorTest::whatTypingReads()
     const auto m = model();
     m->editSource(link);
     QCOMPARE(m->isWaitingToRead(), reads);
-    QTest::qWait(60);
-    QCOMPARE(m_pages.reads.size(), reads ? 1 : 0);
-    if (reads)
-        QCOMPARE(m_pages.reads.first().link, link);
+    if (!reads) {
+        QTest::qWait(60);
+        QVERIFY(m_pages.reads.isEmpty());
+        return;
+    }
+    // The delay's timer may be late on a busy machine: wait for the read rather than a fixed time.
+    QTRY_COMPARE(m_pages.reads.size(), 1);
+    QCOMPARE(m_pages.reads.first().link, link);
 }
 
 void QuoteEditorTest::plainHttpFailsOnRequest()
