@@ -164,6 +164,7 @@ DomainEditor::DomainEditor(LibraryStore& store, const std::optional<OwnedDomain>
     const FormSectionWidget::ButtonRow buttons =
         FormSectionWidget::addButtonRow(column, this, QMargins(22, 14, 22, 14), m_model->primaryButtonText());
     m_primary = buttons.primary;
+    FormSectionWidget::pressOnCtrlReturn(m_primary);
 
     connect(m_name, &QLineEdit::textEdited, m_model, &DomainEditorModel::setName);
     connect(m_lookupButton, &QPushButton::clicked, m_model, &DomainEditorModel::beginLookup);
@@ -177,10 +178,6 @@ DomainEditor::DomainEditor(LibraryStore& store, const std::optional<OwnedDomain>
             [this] { m_model->setNotes(m_notes->toPlainText()); });
     connect(buttons.cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_primary, &QPushButton::clicked, this, &DomainEditor::save);
-    connect(m_notes, &GrowingTextWidget::submitted, m_primary, [this] {
-        if (m_primary->isEnabled())
-            m_primary->click();
-    });
     connect(m_model, &DomainEditorModel::changed, this, &DomainEditor::refresh);
 
     refresh();

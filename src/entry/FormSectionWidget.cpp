@@ -10,6 +10,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
@@ -156,6 +157,14 @@ FormSectionWidget::ButtonRow FormSectionWidget::addButtonRow(QVBoxLayout* sheetC
     parts.row->addWidget(parts.primary);
     sheetColumn->addLayout(parts.row);
     return parts;
+}
+
+void FormSectionWidget::pressOnCtrlReturn(QPushButton* primary)
+{
+    // A window shortcut reaches the button before any field sees the key; a disabled button takes none.
+    auto* shortcut = new QShortcut(primary);
+    shortcut->setKeys({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+    QObject::connect(shortcut, &QShortcut::activated, primary, &QPushButton::click);
 }
 
 bool FormSectionWidget::darkScheme(const QWidget* widget)

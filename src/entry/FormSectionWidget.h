@@ -37,6 +37,8 @@ public:
     };
     static ButtonRow addButtonRow(QVBoxLayout* sheetColumn, QWidget* sheet, const QMargins& margins,
                                   const QString& primaryText);
+    // Ctrl+Return and keypad Ctrl+Enter press `primary` from every field of its window, while it is enabled.
+    static void pressOnCtrlReturn(QPushButton* primary);
 
     // A form's secondary and error colours for this palette.
     static QColor secondaryColour(const QWidget* widget);

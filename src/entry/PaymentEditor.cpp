@@ -204,6 +204,7 @@ void PaymentEditor::build(LibraryStore& store)
     const FormSectionWidget::ButtonRow buttons =
         FormSectionWidget::addButtonRow(column, this, QMargins(16, 16, 16, 16), m.primaryButtonText());
     m_primary = buttons.primary;
+    FormSectionWidget::pressOnCtrlReturn(m_primary);
     if (correcting) {
         m_remove = new QPushButton(QStringLiteral("Remover pagamento…"), this);
         m_remove->setObjectName(QStringLiteral("remove"));
@@ -234,10 +235,6 @@ void PaymentEditor::build(LibraryStore& store)
             [this] { m_model->setNotes(m_notes->toPlainText()); });
     connect(buttons.cancel, &QPushButton::clicked, this, [this] { emit closeRequested(false); });
     connect(m_primary, &QPushButton::clicked, this, &PaymentEditor::save);
-    connect(m_notes, &GrowingTextWidget::submitted, m_primary, [this] {
-        if (m_primary->isEnabled())
-            m_primary->click();
-    });
     connect(m_model, &PaymentEditorModel::changed, this, &PaymentEditor::refresh);
     connect(m_model, &PaymentEditorModel::amountFocusRequested, this,
             [this] { m_amount->setFocus(Qt::OtherFocusReason); });

@@ -215,7 +215,7 @@ QuoteEditor::QuoteEditor(LibraryStore& store, const QString& tld, QWidget* paren
     const FormSectionWidget::ButtonRow buttons = FormSectionWidget::addButtonRow(
         column, this, QMargins(16, 16, 16, 16), QStringLiteral("Salvar preço"));
     m_save = buttons.primary;
-    m_save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
+    FormSectionWidget::pressOnCtrlReturn(m_save);
     connect(buttons.cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_save, &QPushButton::clicked, this, &QuoteEditor::save);
 

@@ -144,6 +144,30 @@ private slots:
         QCOMPARE(store->data().domains.first().notes, QStringLiteral("Conta da empresa\nProjeto novo\nFim"));
     }
 
+    // Ctrl+Return and keypad Ctrl+Enter save from every field, not only from the notes.
+    void ctrlReturnSavesFromEveryField_data()
+    {
+        addSaveKeyRows(
+            {"name", "lookup", "provider", "hasExpiry", "expiry", "cost", "currency", "autoRenew", "notes"});
+    }
+    void ctrlReturnSavesFromEveryField()
+    {
+        DomainEditor editor(*store, std::nullopt, "exemplo.com.br");
+        editor.show();
+        QApplication::setActiveWindow(&editor);
+        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        child<QCheckBox>(&editor, "hasExpiry")->click();
+        QTest::keyClicks(child<QLineEdit>(&editor, "cost"), "49,90");
+        pressSaveKey(&editor);
+        QVERIFY(!editor.isVisible());
+        QCOMPARE(editor.result(), int(QDialog::Accepted));
+        QVERIFY(lookup->asked().isEmpty());
+        QCOMPARE(store->data().domains.size(), 1);
+        QCOMPARE(store->data().domains.first().name, QStringLiteral("exemplo.com.br"));
+        QCOMPARE(store->data().domains.first().annualCost, std::optional(dec("49.9")));
+        QCOMPARE(store->data().domains.first().expiry, std::optional(saoPaulo(2026, 12, 14, 0)));
+    }
+
     // After a lookup asked with the button, the focus comes back to the button: the provider's text is
     // never left selected for the next key to overwrite.
     void lookupKeepsTheProviderUnselected_data()

@@ -103,6 +103,29 @@ private slots:
         QCOMPARE(store->data().payments.first().notes, QStringLiteral("Fatura 123\nCartao final 9"));
     }
 
+    // Ctrl+Return and keypad Ctrl+Enter record from every field, not only from the notes.
+    void ctrlReturnRecordsFromEveryField_data()
+    {
+        addSaveKeyRows({"amount", "currency", "paidAt", "hasPreviousExpiry", "previousExpiry", "newExpiry",
+                        "fetchExpiry", "manualCoverage", "coverage", "notes"});
+    }
+    void ctrlReturnRecordsFromEveryField()
+    {
+        PaymentSheetDialog sheet(*store, add("exemplo.com.br", saoPaulo(2027, 3, 10, 0)));
+        showActive(&sheet);
+        QTest::keyClicks(child<QLineEdit>(&sheet, "amount"), "40");
+        child<QCheckBox>(&sheet, "manualCoverage")->click();
+        QTest::keyClicks(child<QLineEdit>(&sheet, "coverage"), "2");
+        pressSaveKey(&sheet);
+        QVERIFY(!sheet.isVisible());
+        QCOMPARE(sheet.result(), int(QDialog::Accepted));
+        QVERIFY(lookup->asked().isEmpty());
+        QCOMPARE(store->data().payments.size(), 1);
+        QCOMPARE(store->data().payments.first().amount, dec("40"));
+        QCOMPARE(store->data().payments.first().coveredYearsOverride, std::optional<qint64>(2));
+        QCOMPARE(store->data().payments.first().previousExpiry, std::optional(saoPaulo(2027, 3, 10, 0)));
+    }
+
     void escapeCancels()
     {
         PaymentSheetDialog sheet(*store, add("exemplo.com.br"));

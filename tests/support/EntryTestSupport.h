@@ -5,6 +5,8 @@
 #include "TempLibrary.h"
 #include "WidgetLookup.h"
 
+#include <QTest>
+#include <initializer_list>
 #include <memory>
 
 // What every entry form test starts from: a fixed clock in São Paulo's calendar, an empty library in a
@@ -40,3 +42,28 @@ protected:
     LibraryStore* store = nullptr;
     ScriptedLookupSeam* lookup = nullptr;
 };
+
+// A table of the keys that save a form, Ctrl+Return and keypad Ctrl+Enter, in each of its `fields` (object
+// names); pressSaveKey() presses the row's key in the row's field of `form`.
+inline void addSaveKeyRows(std::initializer_list<const char*> fields)
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    for (const char* field : fields) {
+        QTest::addRow("%s, Ctrl+Return", field) << field << int(Qt::Key_Return) << int(Qt::ControlModifier);
+        QTest::addRow("%s, keypad Ctrl+Enter", field)
+            << field << int(Qt::Key_Enter) << int(Qt::ControlModifier | Qt::KeypadModifier);
+    }
+}
+
+inline void pressSaveKey(QWidget* form)
+{
+    QFETCH(QString, field);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    auto* widget = child<QWidget>(form, field.toLatin1().constData());
+    widget->setFocus(Qt::TabFocusReason);
+    QVERIFY2(widget->hasFocus(), qPrintable(field));
+    QTest::keyClick(widget, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+}
