@@ -4,6 +4,7 @@
 #include "entry/SheetHeaderWidget.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -34,12 +35,14 @@ ChoosePaymentDomainView::ChoosePaymentDomainView(LibraryStore& store, QWidget* p
     m_search->setObjectName(QStringLiteral("search"));
     m_search->setPlaceholderText(QStringLiteral("Buscar domínio"));
     m_search->setClearButtonEnabled(true);
+    m_search->installEventFilter(this);
     column->addWidget(m_search);
 
     m_list->setObjectName(QStringLiteral("domains"));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setAlternatingRowColors(false);
     m_list->setUniformItemSizes(true);
+    m_list->installEventFilter(this);
     column->addWidget(m_list, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -89,6 +92,26 @@ void ChoosePaymentDomainView::continueWithSelection()
 {
     if (const std::optional<OwnedDomain> domain = m_model.chosen())
         emit chosen(*domain);
+}
+
+bool ChoosePaymentDomainView::eventFilter(QObject* watched, QEvent* event)
+{
+    // Down from the search goes into the list, and Down in a list with nothing selected selects the row
+    // under the cursor (the first one) instead of passing it by: the keyboard reaches "Continuar" as a
+    // click does.
+    if (event->type() == QEvent::KeyPress && m_list->count() > 0) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool down =
+            key->key() == Qt::Key_Down && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        const bool unselected = m_list->selectedItems().isEmpty();
+        if (down && (watched == m_search || (watched == m_list && unselected))) {
+            m_list->setFocus(Qt::OtherFocusReason);
+            if (unselected)
+                m_list->setCurrentRow(std::max(m_list->currentRow(), 0));
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ChoosePaymentDomainView::showEvent(QShowEvent* event)

@@ -290,6 +290,68 @@ private slots:
         QVERIFY(!sheet.chooser());
     }
 
+    // From the keyboard alone: Down from the search, or Tab then Down, selects the first match; Return or
+    // keypad Enter in the list or back in the search goes on to the form of the selected domain.
+    void chooserFromTheKeyboard_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<bool>("tabFirst");
+        QTest::addColumn<int>("downs");
+        QTest::addColumn<bool>("backToSearch");
+        QTest::addColumn<int>("enter");
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("one match, Down, Return")
+            << "b.com" << false << 1 << false << int(Qt::Key_Return) << "b.com.br";
+        QTest::newRow("one match, Down, keypad Enter")
+            << "b.com" << false << 1 << false << int(Qt::Key_Enter) << "b.com.br";
+        QTest::newRow("one match, Tab, Down, Return")
+            << "b.com" << true << 1 << false << int(Qt::Key_Return) << "b.com.br";
+        QTest::newRow("one match, Down, Shift+Tab, Return in the search")
+            << "b.com" << false << 1 << true << int(Qt::Key_Return) << "b.com.br";
+        QTest::newRow("no filter, Down") << "" << false << 1 << false << int(Qt::Key_Return) << "a.com.br";
+        QTest::newRow("no filter, Down twice")
+            << "" << false << 2 << false << int(Qt::Key_Return) << "b.com.br";
+        QTest::newRow("no filter, Tab, Down twice")
+            << "" << true << 2 << false << int(Qt::Key_Return) << "b.com.br";
+    }
+    void chooserFromTheKeyboard()
+    {
+        QFETCH(QString, query);
+        QFETCH(bool, tabFirst);
+        QFETCH(int, downs);
+        QFETCH(bool, backToSearch);
+        QFETCH(int, enter);
+        QFETCH(QString, chosen);
+        add("b.com.br");
+        add("a.com.br");
+        PaymentSheetDialog sheet(*store);
+        showActive(&sheet);
+        auto* search = child<QLineEdit>(&sheet, "search");
+        auto* list = child<QListWidget>(&sheet, "domains");
+        auto* go = child<QPushButton>(&sheet, "continue");
+        QTRY_VERIFY(search->hasFocus());
+        QTest::keyClicks(search, query);
+        if (tabFirst) {
+            QTest::keyClick(search, Qt::Key_Tab);
+            QVERIFY(list->hasFocus());
+            QVERIFY(!go->isEnabled());
+        }
+        for (int i = 0; i < downs; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QVERIFY(list->hasFocus());
+        QCOMPARE(list->selectedItems().size(), 1);
+        QCOMPARE(list->selectedItems().first()->text(), chosen);
+        QVERIFY(go->isEnabled());
+        if (backToSearch) {
+            QTest::keyClick(list, Qt::Key_Backtab, Qt::ShiftModifier);
+            QVERIFY(search->hasFocus());
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(enter),
+                        enter == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        QVERIFY(sheet.editor());
+        QCOMPARE(sheet.editor()->model().domainName(), chosen);
+    }
+
     void chooserClosesAndStartsAfresh()
     {
         add("a.com.br");
