@@ -1,9 +1,20 @@
 #pragma once
 
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QFont>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QStringList>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTextEdit>
 #include <QWidget>
 
 // Whether texts get the room they need, as a desktop with a larger font shows them.
@@ -26,25 +37,118 @@ private:
     QFont m_before;
 };
 
-// The texts shown inside `root` that do not get their room: a one-line label narrower than its text, a
-// wrapping label lower than its lines. Empty when every text shows whole.
+namespace detail {
+
+inline QString name(const QWidget* widget)
+{
+    if (const auto* label = qobject_cast<const QLabel*>(widget))
+        return label->text();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+        return button->text();
+    const QString type = QString::fromLatin1(widget->metaObject()->className());
+    return widget->objectName().isEmpty() ? type : QStringLiteral("%1 %2").arg(type, widget->objectName());
+}
+
+// A push button drawn by the style sets its symbol and text inside the style's contents box; a button
+// that draws itself (a link) is sized to them.
+inline int buttonRoom(const QAbstractButton* button, int& needed)
+{
+    const auto* push = qobject_cast<const QPushButton*>(button);
+    if (!push || push->isFlat()) {
+        needed = button->minimumSizeHint().width();
+        return button->width();
+    }
+    QStyleOptionButton option;
+    option.initFrom(push);
+    option.text = push->text();
+    option.icon = push->icon();
+    option.iconSize = push->iconSize();
+    if (push->isDefault())
+        option.features |= QStyleOptionButton::DefaultButton;
+    needed = push->fontMetrics().horizontalAdvance(QString(push->text()).remove(QLatin1Char('&')));
+    if (!push->icon().isNull())
+        needed += push->iconSize().width() + 4;
+    return push->style()->subElementRect(QStyle::SE_PushButtonContents, &option, push).width();
+}
+
+// Where `widget` leaves the area of an ancestor that clips it: the window, a plain parent, or a scroll
+// area's viewport that cannot scroll sideways. A viewport with a working horizontal scroll bar lets the
+// rest be reached.
+inline QString outside(const QWidget* widget)
+{
+    for (const QWidget* ancestor = widget->parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+        const int left = widget->mapTo(ancestor, QPoint(0, 0)).x();
+        const auto* scroll = qobject_cast<const QAbstractScrollArea*>(ancestor->parentWidget());
+        const bool scrolls = scroll && scroll->viewport() == ancestor &&
+                             scroll->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff &&
+                             scroll->horizontalScrollBar()->maximum() > 0;
+        if (scrolls)
+            return {};
+        if (left < 0 || left + widget->width() > ancestor->width())
+            return QStringLiteral("%1..%2 outside %3 of 0..%4")
+                .arg(left)
+                .arg(left + widget->width())
+                .arg(QString::fromLatin1(ancestor->metaObject()->className()))
+                .arg(ancestor->width());
+        if (ancestor->isWindow())
+            break;
+    }
+    return {};
+}
+
+inline bool isField(const QWidget* widget)
+{
+    return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QComboBox*>(widget) ||
+           qobject_cast<const QAbstractSpinBox*>(widget) || qobject_cast<const QPlainTextEdit*>(widget) ||
+           qobject_cast<const QTextEdit*>(widget);
+}
+
+} // namespace detail
+
+// The texts and controls shown inside `root` that do not get their room: a one-line label narrower than its
+// text, a wrapping label narrower than its longest word or lower than its lines, a button narrower than its
+// text and symbol, and a label, button or field that runs out of its window or of an ancestor that clips it
+// with no way to scroll there. Empty when every text and control shows whole.
 inline QStringList cutTexts(const QWidget* root)
 {
     QStringList cut;
-    const QList<QLabel*> labels = root->findChildren<QLabel*>();
-    for (const QLabel* label : labels) {
-        if (!label->isVisible() || label->text().isEmpty())
+    const QList<QWidget*> widgets = root->findChildren<QWidget*>();
+    for (const QWidget* widget : widgets) {
+        if (!widget->isVisible())
             continue;
-        if (!label->wordWrap() && label->width() < label->minimumSizeHint().width())
-            cut << QStringLiteral("%1 (%2 < %3 wide)")
-                       .arg(label->text())
-                       .arg(label->width())
-                       .arg(label->minimumSizeHint().width());
-        else if (label->wordWrap() && label->height() < label->heightForWidth(label->width()))
-            cut << QStringLiteral("%1 (%2 < %3 high)")
-                       .arg(label->text())
-                       .arg(label->height())
-                       .arg(label->heightForWidth(label->width()));
+        const auto* label = qobject_cast<const QLabel*>(widget);
+        const auto* button = qobject_cast<const QAbstractButton*>(widget);
+        if (label) {
+            if (label->text().isEmpty())
+                continue;
+            if (label->width() < label->minimumSizeHint().width())
+                cut << QStringLiteral("%1 (%2 < %3 wide)")
+                           .arg(label->text())
+                           .arg(label->width())
+                           .arg(label->minimumSizeHint().width());
+            else if (label->wordWrap() && label->height() < label->heightForWidth(label->width()))
+                cut << QStringLiteral("%1 (%2 < %3 high)")
+                           .arg(label->text())
+                           .arg(label->height())
+                           .arg(label->heightForWidth(label->width()));
+        } else if (button) {
+            if (button->text().isEmpty())
+                continue;
+            int needed = 0;
+            const int room = detail::buttonRoom(button, needed);
+            if (room < needed)
+                cut << QStringLiteral("%1 (%2 < %3 wide)").arg(button->text()).arg(room).arg(needed);
+            else if (button->hasHeightForWidth() &&
+                     button->height() < button->heightForWidth(button->width()))
+                cut << QStringLiteral("%1 (%2 < %3 high)")
+                           .arg(button->text())
+                           .arg(button->height())
+                           .arg(button->heightForWidth(button->width()));
+        } else if (!detail::isField(widget)) {
+            continue;
+        }
+        if (const QString out = detail::outside(widget); !out.isEmpty())
+            cut << QStringLiteral("%1 (%2)").arg(detail::name(widget), out);
     }
     return cut;
 }
