@@ -10,6 +10,7 @@
 #include "market/QuoteHistorySheet.h"
 #include "portfolio/EmptyStateWidget.h"
 #include "shell/AppArtwork.h"
+#include "shell/ElidedLabel.h"
 #include "shell/PageTitle.h"
 
 #include <QComboBox>
@@ -222,7 +223,7 @@ void ExtensionPrices::rebuildOffers()
         auto* lines = new QVBoxLayout(who);
         lines->setContentsMargins(0, 0, 0, 0);
         lines->setSpacing(3);
-        auto* provider = new MarketStyle::ElidedLabel(quote.provider, MarketStyle::headline(font()), who);
+        auto* provider = new ElidedLabel(quote.provider, MarketStyle::headline(font()), who);
         provider->setObjectName(QStringLiteral("providerName"));
         lines->addWidget(provider);
         lines->addWidget(new QuoteConfirmationLabelWidget(quote, who));

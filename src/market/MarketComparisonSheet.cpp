@@ -15,6 +15,7 @@
 #include "market/sources/MarketRegistrationLinksView.h"
 #include "portfolio/EmptyStateWidget.h"
 #include "shell/AppArtwork.h"
+#include "shell/ElidedLabel.h"
 #include "shell/PageTitle.h"
 
 #include <QDesktopServices>
@@ -344,8 +345,8 @@ private:
         QString id;
         QWidget* divider = nullptr;
         QWidget* who = nullptr;
-        MarketStyle::ElidedLabel* domain = nullptr;
-        MarketStyle::ElidedLabel* provider = nullptr;
+        ElidedLabel* domain = nullptr;
+        ElidedLabel* provider = nullptr;
         QuoteConfirmationLabelWidget* caption = nullptr;
         QLabel* registration = nullptr;
         QLabel* renewal = nullptr;
@@ -368,11 +369,10 @@ private:
         auto* lines = new QVBoxLayout(row->who);
         lines->setContentsMargins(0, 0, 0, 0);
         lines->setSpacing(3);
-        row->domain = new MarketStyle::ElidedLabel(offer.domain, MarketStyle::headline(font()), row->who);
+        row->domain = new ElidedLabel(offer.domain, MarketStyle::headline(font()), row->who);
         row->domain->setObjectName(QStringLiteral("offerDomain"));
         lines->addWidget(row->domain);
-        row->provider =
-            new MarketStyle::ElidedLabel(offer.quote.provider, MarketStyle::callout(font()), row->who);
+        row->provider = new ElidedLabel(offer.quote.provider, MarketStyle::callout(font()), row->who);
         row->provider->setObjectName(QStringLiteral("offerProvider"));
         lines->addWidget(row->provider);
         row->caption = new QuoteConfirmationLabelWidget(offer.quote, row->who);

@@ -211,48 +211,6 @@ QWidget* MarketStyle::sheetBody(QDialog* sheet, QWidget* top, const QMargins& ma
     return content;
 }
 
-MarketStyle::ElidedLabel::ElidedLabel(const QString& text, const QFont& font, QWidget* parent)
-    : QLabel(text, parent)
-{
-    setTextFormat(Qt::PlainText);
-    setFont(font);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-}
-
-QSize MarketStyle::ElidedLabel::minimumSizeHint() const
-{
-    return {std::min(QLabel::sizeHint().width(), fontMetrics().averageCharWidth() * 8),
-            QLabel::sizeHint().height()};
-}
-
-void MarketStyle::ElidedLabel::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setPen(palette().color(foregroundRole()));
-    const QRect area = contentsRect();
-    painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
-}
-
-void MarketStyle::ElidedLabel::setText(const QString& text)
-{
-    if (text == QLabel::text())
-        return;
-    QLabel::setText(text);
-    updateToolTip();
-}
-
-void MarketStyle::ElidedLabel::resizeEvent(QResizeEvent* event)
-{
-    QLabel::resizeEvent(event);
-    updateToolTip();
-}
-
-void MarketStyle::ElidedLabel::updateToolTip()
-{
-    setToolTip(fontMetrics().horizontalAdvance(text()) > contentsRect().width() ? text() : QString());
-}
-
 MarketStyle::SymbolLabel::SymbolLabel(const QString& symbol, const QString& text, const QFont& font,
                                       QWidget* parent)
     : QWidget(parent), m_symbolName(symbol), m_symbol(new QLabel(this)), m_text(new QLabel(text, this))

@@ -82,25 +82,6 @@ void clear(QLayout* layout);
 // "Concluir", which closes the sheet like Esc.
 QWidget* sheetBody(QDialog* sheet, QWidget* top, const QMargins& margins);
 
-// One line of text that gives way to the column: cut with "…" when narrower than the text, the whole text
-// then in its tooltip. text() stays the whole text.
-class ElidedLabel : public QLabel {
-    Q_OBJECT
-public:
-    ElidedLabel(const QString& text, const QFont& font, QWidget* parent = nullptr);
-
-    // Another whole text, its tooltip following at once.
-    void setText(const QString& text);
-    QSize minimumSizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
-    void updateToolTip();
-};
-
 // A symbol followed by a text, the symbol tinted like the text and sized to its font.
 class SymbolLabel : public QWidget {
     Q_OBJECT
