@@ -9,6 +9,7 @@
 #include "entry/RegistrationLookupSeam.h"
 #include "entry/SheetHeaderWidget.h"
 #include "shell/AppArtwork.h"
+#include "shell/ElidedLabel.h"
 #include "shell/MessageDialog.h"
 #include "shell/PortfolioFormat.h"
 #include "shell/ProviderPortalLink.h"
@@ -112,8 +113,9 @@ void PaymentEditor::build(LibraryStore& store)
         auto* providerColumn = new QVBoxLayout(providerBox);
         providerColumn->setContentsMargins(0, 0, 0, 0);
         providerColumn->setSpacing(3);
-        QLabel* provider = valueLabel("provider", providerBox);
-        provider->setText(m.provider());
+        auto* provider = new ElidedLabel(m.provider(), providerBox);
+        provider->setObjectName(QStringLiteral("provider"));
+        provider->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         provider->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         providerColumn->addWidget(provider, 0, Qt::AlignRight);
         auto* link = new ProviderPortalLink(store, m.provider(), providerBox);

@@ -38,9 +38,9 @@ QFont SheetHeaderWidget::titleFont(QFont base)
 void SheetHeaderWidget::setSubtitle(const QString& text)
 {
     if (!m_subtitle) {
-        m_subtitle = new QLabel(this);
+        // A long domain name gives way to the sheet's width.
+        m_subtitle = new ElidedLabel(QString(), this);
         m_subtitle->setObjectName(QStringLiteral("subtitle"));
-        m_subtitle->setTextFormat(Qt::PlainText);
         m_subtitle->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         static_cast<QVBoxLayout*>(layout()->itemAt(1)->layout())->addWidget(m_subtitle);
         applyPalette();

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "shell/ElidedLabel.h"
+
 #include <QWidget>
 
-class QLabel;
-
 // The head of an entry sheet: a symbol in the accent colour beside the title, and an optional selectable
-// line under the title.
+// line under the title, cut with "…" where the sheet is narrower.
 class SheetHeaderWidget : public QWidget {
     Q_OBJECT
 public:
@@ -27,5 +27,5 @@ private:
     int m_side;
     QLabel* m_symbol;
     QLabel* m_title;
-    QLabel* m_subtitle = nullptr;
+    ElidedLabel* m_subtitle = nullptr;
 };

@@ -64,6 +64,8 @@ QuoteHistorySheet::QuoteHistorySheet(LibraryStore& store, const PriceQuote& quot
     title->setFont(AppArtwork::scaledFont(font(), 17, QFont::Bold));
     column->addWidget(title);
     QLabel* header = plainLabel(m_history.header(), "historySeries", this);
+    // A long provider name runs onto a second line, so the extension and the currency stay in view.
+    header->setWordWrap(true);
     AppArtwork::setTone(header, AppArtwork::Tone::secondary);
     column->addWidget(header);
 

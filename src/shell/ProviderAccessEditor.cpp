@@ -26,6 +26,8 @@ ProviderAccessEditor::ProviderAccessEditor(LibraryStore& store, const QString& p
 
     auto* title = new QLabel(QStringLiteral("Acesso a ") + provider, this);
     title->setTextFormat(Qt::PlainText);
+    // A long provider name runs onto further lines within the sheet's width.
+    title->setWordWrap(true);
     QFont font = title->font();
     font.setBold(true);
     font.setPointSizeF(font.pointSizeF() * 1.4);

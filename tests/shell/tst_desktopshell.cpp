@@ -6,7 +6,9 @@
 #include "entry/ChoosePaymentDomainView.h"
 #include "entry/DomainEditor.h"
 #include "entry/PaymentSheetDialog.h"
+#include "market/MarketComparisonSheet.h"
 #include "market/QuoteEditor.h"
+#include "market/QuoteHistorySheet.h"
 #include "market/WishEditor.h"
 #include "platform/MemoryNotificationCenter.h"
 #include "portfolio/DomainDetailsSheet.h"
@@ -430,21 +432,31 @@ private slots:
     {
         QTest::addColumn<QString>("sheet");
         QTest::addColumn<int>("points");
-        for (const int points : {9, 11, 12})
+        QTest::addColumn<bool>("longNames");
+        for (const int points : {9, 11, 12}) {
             for (const char* sheet : {"domain form", "batch", "payment form", "domain details",
                                       "quote editor", "wish editor", "provider access", "settings"})
                 QTest::newRow(qPrintable(QStringLiteral("%1, %2 pt").arg(QLatin1String(sheet)).arg(points)))
-                    << QString::fromLatin1(sheet) << points;
+                    << QString::fromLatin1(sheet) << points << false;
+            for (const char* sheet :
+                 {"domain form", "payment form", "payment chooser", "domain details", "quote editor",
+                  "quote history", "comparison", "wish editor", "provider access"})
+                QTest::newRow(
+                    qPrintable(QStringLiteral("%1, long names, %2 pt").arg(QLatin1String(sheet)).arg(points)))
+                    << QString::fromLatin1(sheet) << points << true;
+        }
     }
 
     // Each sheet over a window of the example library, in the desktop's usual font sizes, stays on the small
-    // screen and shows every text whole.
+    // screen and shows every text and control whole, also with a long provider and a long domain name.
     void everySheetFits()
     {
         QFETCH(QString, sheet);
         QFETCH(int, points);
+        QFETCH(bool, longNames);
         const TextFit::DesktopFont font(points);
-        LibraryStore store(std::nullopt, ExampleLibrary::data(Clock::now()), false);
+        const LibraryData example = ExampleLibrary::data(Clock::now());
+        LibraryStore store(std::nullopt, longNames ? TextFit::withLongNames(example) : example, false);
         const OwnedDomain domain = store.data().domains.constFirst();
         WorkspaceWindow window(store);
         window.setGeometry(40, 40, 870, 600);
@@ -460,23 +472,39 @@ private slots:
             shown = std::make_unique<BulkDomainEditor>(store, &window);
         else if (sheet == "payment form")
             shown = std::make_unique<PaymentSheetDialog>(store, domain, &window);
+        else if (sheet == "payment chooser")
+            shown = std::make_unique<PaymentSheetDialog>(store, &window);
         else if (sheet == "domain details")
             shown = std::make_unique<DomainDetailsSheet>(store, domain.id, &window);
         else if (sheet == "quote editor")
-            shown = std::make_unique<QuoteEditor>(store, QStringLiteral("com"), &window);
+            shown =
+                std::make_unique<QuoteEditor>(store, QLatin1String(longNames ? "com.br" : "com"), &window);
+        else if (sheet == "quote history")
+            shown = std::make_unique<QuoteHistorySheet>(store, store.data().quotes.constFirst(), &window);
+        else if (sheet == "comparison")
+            shown = std::make_unique<MarketComparisonSheet>(store, QStringList{domain.name}, &window);
         else if (sheet == "wish editor")
-            shown = std::make_unique<WishEditor>(store, WishItem(), &window);
+            shown = std::make_unique<WishEditor>(
+                store, longNames ? store.data().wishes.constLast() : WishItem(), &window);
         else if (sheet == "provider access")
-            shown = std::make_unique<ProviderAccessEditor>(store, QStringLiteral("Porkbun"), std::nullopt,
-                                                           &window);
+            shown = std::make_unique<ProviderAccessEditor>(
+                store, longNames ? domain.provider : QStringLiteral("Porkbun"),
+                longNames ? store.profile(domain.provider) : std::nullopt, &window);
         else
             shown = std::make_unique<SettingsWindow>(store, reminders);
+        if (longNames && sheet == "quote editor")
+            shown->findChild<QLineEdit*>(QStringLiteral("provider"))->setText(domain.provider);
         shown->show();
         QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
         QTRY_VERIFY2(availableArea().contains(shown->frameGeometry()),
                      qPrintable(misplacement(shown.get(), window.frameGeometry())));
+        // The layouts settle from posted requests.
+        QCoreApplication::processEvents();
         const QStringList cut = TextFit::cutTexts(shown.get());
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
+        // A name cut short is whole in its tooltip.
+        if (longNames && sheet == "payment form")
+            QCOMPARE(shown->findChild<QLabel*>(QStringLiteral("provider"))->toolTip(), domain.provider);
     }
 
     // The chooser's sheet grows into the taller payment form: centred again, it stays over the window.

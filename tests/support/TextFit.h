@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/LibraryData.h"
+
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
@@ -151,6 +153,39 @@ inline QStringList cutTexts(const QWidget* root)
             cut << QStringLiteral("%1 (%2)").arg(detail::name(widget), out);
     }
     return cut;
+}
+
+// A provider and a domain with long names, as a user's own registrar and a long label show them.
+inline const QString longProvider =
+    QStringLiteral("Provedor Regional de Hospedagem e Serviços Digitais Ltda.");
+inline const QString longDomain =
+    QStringLiteral("provedor-regional-de-hospedagem-e-servicos-digitais-exemplo.com.br");
+
+// `data` with its first domain under the long names, at five digits a year, the provider with a dashboard
+// address, a price of that provider for the domain's extension and a wish of that name.
+inline LibraryData withLongNames(LibraryData data)
+{
+    OwnedDomain& domain = data.domains.first();
+    domain.name = longDomain;
+    domain.provider = longProvider;
+    domain.annualCost = Decimal(12345);
+    domain.currency = QStringLiteral("BRL");
+    ProviderAccess access;
+    access.provider = longProvider;
+    access.accountLabel = QStringLiteral("conta-principal-da-empresa@provedor-regional.com.br");
+    access.portalURL = ProviderAccess::parseURL(QStringLiteral("https://painel.provedor-regional.com.br/"));
+    data.providerAccess = QList<ProviderAccess>{access};
+    PriceQuote quote;
+    quote.provider = longProvider;
+    quote.tld = QStringLiteral("com.br");
+    quote.currency = QStringLiteral("BRL");
+    quote.registration = Decimal(12345);
+    quote.renewal = Decimal(12345);
+    data.quotes.append(quote);
+    WishItem wish;
+    wish.name = longDomain;
+    data.wishes.append(wish);
+    return data;
 }
 
 } // namespace TextFit
