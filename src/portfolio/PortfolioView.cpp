@@ -662,15 +662,6 @@ void PortfolioView::refresh()
     m_remove->setVisible(selection.has_value());
 
     // Inspector column.
-    if (m_inspector->isVisible() != inspectorVisible) {
-        m_applyingInspector = true;
-        m_inspector->setVisible(inspectorVisible);
-        if (inspectorVisible) {
-            const int total = m_split->width();
-            m_split->setSizes({std::max(0, total - inspectorIdeal - m_split->handleWidth()), inspectorIdeal});
-        }
-        m_applyingInspector = false;
-    }
     if (selection) {
         // Each selected domain gets an inspector of its own, with its groups closed.
         if (!m_inspectorPanel || m_inspectorPanel->domainID() != selection->id) {
@@ -686,6 +677,20 @@ void PortfolioView::refresh()
         m_inspectorStack->setCurrentWidget(m_inspectorPanel);
     } else {
         m_inspectorStack->setCurrentWidget(m_inspectorPlaceholder);
+    }
+    // The column is at least as wide as its panel's buttons need, within its bounds.
+    const int least = std::clamp(m_inspectorStack->currentWidget()->minimumSizeHint().width(),
+                                 inspectorMinimum, inspectorMaximum);
+    m_inspector->setMinimumWidth(least);
+    if (m_inspector->isVisible() != inspectorVisible) {
+        m_applyingInspector = true;
+        m_inspector->setVisible(inspectorVisible);
+        if (inspectorVisible) {
+            const int total = m_split->width();
+            const int width = std::max(inspectorIdeal, least);
+            m_split->setSizes({std::max(0, total - width - m_split->handleWidth()), width});
+        }
+        m_applyingInspector = false;
     }
 
     // Focus follows the page's flag both ways.

@@ -1,6 +1,11 @@
 #include "FixedClock.h"
 #include "TextFit.h"
 #include "core/LibraryStore.h"
+#include "overview/ReviewDetailPanel.h"
+#include "overview/ReviewWorkspacePage.h"
+#include "portfolio/PortfolioDomainPanel.h"
+#include "portfolio/PortfolioModel.h"
+#include "portfolio/PortfolioView.h"
 #include "shell/ExampleLibrary.h"
 #include "shell/FileDialog.h"
 #include "shell/KestrivaneApp.h"
@@ -40,12 +45,20 @@ QString pageShown(WorkspaceWindow* window)
     return window->page()->objectName();
 }
 
-// A window made in a desktop font of `points` on the example library, or on an empty one.
+// A window made in a desktop font of `points` on the example library, or on an empty one, or on the example
+// with a long provider and a long domain name.
 struct FontWindow {
-    FontWindow(int points, bool example, bool empty = false)
-        : font(points),
-          store(std::nullopt, empty ? LibraryData() : ExampleLibrary::data(Clock::now()), example)
+    FontWindow(int points, bool example, bool empty = false, bool longNames = false)
+        : font(points), store(std::nullopt, library(empty, longNames), example)
     {
+    }
+
+    static LibraryData library(bool empty, bool longNames)
+    {
+        if (empty)
+            return {};
+        const LibraryData data = ExampleLibrary::data(Clock::now());
+        return longNames ? TextFit::withLongNames(data) : data;
     }
 
     // Shown at `size`, or else at the window's least size.
@@ -149,6 +162,46 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY2(window.sidebar()->width() == sidebar, "sidebar");
         const QStringList cut = TextFit::cutTexts(window.page());
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
+    }
+
+    void everyInspectorFits_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("points");
+        for (const int points : {9, 11, 12})
+            for (const Destination page : {Destination::domains, Destination::review})
+                QTest::newRow(
+                    qPrintable(QStringLiteral("%1, %2 pt").arg(Destinations::rawValue(page)).arg(points)))
+                    << int(page) << points;
+    }
+
+    // The domain inspector beside the list and the review page's details, on a domain with a long name at a
+    // provider with a long name, show every text and control whole at the window's first size.
+    void everyInspectorFits()
+    {
+        QFETCH(int, page);
+        QFETCH(int, points);
+        FontWindow shown(points, false, false, true);
+        QVERIFY(shown.show(QSize(KestrivaneApp::mainWidth, KestrivaneApp::mainHeight)));
+        WorkspaceWindow& window = shown.window;
+        const OwnedDomain domain = shown.store.data().domains.constFirst();
+        window.showPage(Destination(page));
+        QWidget* inspector = nullptr;
+        if (auto* list = qobject_cast<PortfolioView*>(window.page())) {
+            list->model().openDetails(domain, list->model().docked());
+            QTRY_VERIFY(list->inspectorPanel() && list->inspectorPanel()->isVisible());
+            inspector = list->inspectorPanel();
+        } else {
+            auto* review = qobject_cast<ReviewWorkspacePage*>(window.page());
+            QVERIFY(review);
+            inspector = review->details();
+        }
+        QCoreApplication::processEvents();
+        const bool domains = page == int(Destination::domains);
+        const QWidget* name = inspector->findChild<QWidget*>(domains ? "domainName" : "review-name");
+        QCOMPARE(name->property(domains ? "text" : "plainText").toString(), TextFit::longDomain);
+        const QStringList cut = TextFit::cutTexts(inspector);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
     }
 
