@@ -7,6 +7,7 @@
 #include "portfolio/ContentCardWidget.h"
 #include "portfolio/DomainDetailsSheet.h"
 #include "portfolio/DomainMark.h"
+#include "portfolio/ElidedLabelWidget.h"
 #include "portfolio/EmptyStateWidget.h"
 #include "portfolio/PortfolioDomainPanel.h"
 #include "portfolio/PortfolioModel.h"
@@ -74,32 +75,6 @@ protected:
             painter.drawPath(ContentCardWidget::continuousRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6));
         }
     }
-};
-
-// A one-line label that shortens its text in the middle to the width it gets.
-class MiddleElidedLabel : public QLabel {
-public:
-    using QLabel::QLabel;
-
-    void setFullText(const QString& text)
-    {
-        m_full = text;
-        setToolTip(text);
-        elide();
-    }
-    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QLabel::resizeEvent(event);
-        elide();
-    }
-
-private:
-    void elide() { setText(fontMetrics().elidedText(m_full, Qt::ElideMiddle, std::max(0, width()))); }
-
-    QString m_full;
 };
 
 // The provider menu: at most 174 wide, unless a larger desktop font needs more for "Todos os provedores".
@@ -391,7 +366,7 @@ QWidget* PortfolioView::buildActionBar()
     m_idleText->setObjectName(QStringLiteral("actionBarText"));
     AppArtwork::setTone(m_idleText, AppArtwork::Tone::secondary);
     row->addWidget(m_idleText);
-    auto* name = new MiddleElidedLabel(m_actionBar);
+    auto* name = new ElidedLabelWidget(Qt::ElideMiddle, m_actionBar);
     name->setObjectName(QStringLiteral("actionBarName"));
     AppArtwork::setTone(name, AppArtwork::Tone::secondary);
     name->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -656,7 +631,7 @@ void PortfolioView::refresh()
     m_idleText->setText(model.idleText());
     m_selectedName->setVisible(selection && inspectorVisible);
     if (selection)
-        static_cast<MiddleElidedLabel*>(m_selectedName)->setFullText(selection->name);
+        static_cast<ElidedLabelWidget*>(m_selectedName)->setFullText(selection->name);
     m_edit->setVisible(selection && !inspectorVisible);
     m_pay->setVisible(selection && !inspectorVisible);
     m_remove->setVisible(selection.has_value());

@@ -3,6 +3,7 @@
 #include "core/LibraryStore.h"
 #include "portfolio/ContentCardWidget.h"
 #include "portfolio/DomainMark.h"
+#include "portfolio/ElidedLabelWidget.h"
 #include "portfolio/EmptyStateWidget.h"
 #include "portfolio/ProviderGroups.h"
 #include "shell/AppArtwork.h"
@@ -140,15 +141,16 @@ QWidget* ProvidersView::card(const ProviderGroup& group, QWidget* parent)
     header->addWidget(new ProviderTile(card), 0, Qt::AlignVCenter);
     auto* names = new QVBoxLayout;
     names->setSpacing(3);
-    auto* name = new QLabel(group.name, card);
+    // A long name or account label shortens, so the card keeps to the list's width.
+    auto* name = new ElidedLabelWidget(Qt::ElideRight, card);
     name->setObjectName(QStringLiteral("providerName"));
-    name->setTextFormat(Qt::PlainText);
     name->setFont(scaled(font(), 1.0, QFont::Bold));
+    name->setFullText(group.name);
     names->addWidget(name);
-    auto* count = new QLabel(group.countLine, card);
+    auto* count = new ElidedLabelWidget(Qt::ElideRight, card);
     count->setObjectName(QStringLiteral("providerCount"));
-    count->setTextFormat(Qt::PlainText);
     count->setFont(scaled(font(), 0.85));
+    count->setFullText(group.countLine);
     AppArtwork::setTone(count, AppArtwork::Tone::secondary);
     names->addWidget(count);
     header->addLayout(names, 1);

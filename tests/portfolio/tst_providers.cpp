@@ -1,6 +1,7 @@
 #include "FinanceTestSupport.h"
 #include "FixedClock.h"
 #include "LibraryRecords.h"
+#include "TextFit.h"
 #include "WidgetInk.h"
 #include "core/LibraryStore.h"
 #include "portfolio/EmptyStateWidget.h"
@@ -16,6 +17,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QtTest>
 
@@ -217,6 +220,74 @@ private slots:
         const QRect totalInk = inkBounds(card->findChild<QLabel*>("providerCost"), card);
         QVERIFY2(std::abs(linkInk.right() - totalInk.right()) <= 2,
                  qPrintable(QStringLiteral("%1 against %2").arg(linkInk.right()).arg(totalInk.right())));
+    }
+
+    void cardsKeepToTheListAtTheLeastSize_data()
+    {
+        QTest::addColumn<int>("points");
+        for (const int points : {9, 11, 12})
+            QTest::newRow(qPrintable(QStringLiteral("%1 pt").arg(points))) << points;
+    }
+
+    // At the window's least size, with more cards than fit and so a scroll bar, each card keeps within the
+    // list in the usual desktop font sizes: a long provider name shortens, whole in its tooltip, and the
+    // totals, the buttons and "Abrir painel" stand whole inside the card.
+    void cardsKeepToTheListAtTheLeastSize()
+    {
+        QFETCH(int, points);
+        const TextFit::DesktopFont font(points);
+        const QString regional = QStringLiteral("Provedor Regional de Hospedagem e Serviços Digitais Ltda.");
+        QList<OwnedDomain> domains{domain("lojavirtual.com.br", regional, "12345.67"),
+                                   domain("lojavirtual.com", regional, "12345.67", "USD")};
+        for (int i = 1; i <= 8; ++i)
+            domains << domain(QStringLiteral("filial%1.com.br").arg(i),
+                              QStringLiteral("Registrador %1").arg(i), "23456.78");
+        ProviderAccess access = profile(regional, QStringLiteral("financeiro@hospedagemregional.com.br"));
+        access.portalURL = WebAddress::parse(QStringLiteral("https://painel.hospedagemregional.com.br"));
+        LibraryStore store(std::nullopt, libraryOf(domains, {}, {access}), true);
+        WorkspaceWindow window(store);
+        window.resize(window.minimumSize());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.size(), QSize(870, 580));
+        window.navigation().select(Destination::providers);
+        auto* page = qobject_cast<ProvidersView*>(window.page());
+        QVERIFY(page);
+        QCoreApplication::processEvents();
+        auto* scroll = page->findChild<QScrollArea*>(QStringLiteral("providerCards"));
+        QVERIFY(scroll->verticalScrollBar()->isVisible());
+        const QWidget* viewport = scroll->viewport();
+        const auto cards = page->findChildren<QWidget*>(QStringLiteral("providerCard"));
+        QCOMPARE(cards.size(), 9);
+        for (QWidget* card : cards) {
+            const QRect inList(card->mapTo(viewport, QPoint()), card->size());
+            QVERIFY2(inList.left() >= 0 && inList.right() < viewport->width(),
+                     qPrintable(QStringLiteral("%1: %2 to %3 in %4")
+                                    .arg(card->property("provider").toString())
+                                    .arg(inList.left())
+                                    .arg(inList.right())
+                                    .arg(viewport->width())));
+            const QList<QWidget*> parts = card->findChildren<QWidget*>();
+            for (const QWidget* part : parts) {
+                if (!part->isVisible())
+                    continue;
+                QVERIFY2(card->rect().contains(QRect(part->mapTo(card, QPoint()), part->size())),
+                         qPrintable(part->objectName()));
+                if (qobject_cast<const QPushButton*>(part))
+                    QVERIFY2(part->width() >= part->sizeHint().width(), qPrintable(part->objectName()));
+            }
+            const QStringList cut = TextFit::cutTexts(card);
+            QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
+        }
+        const QWidget* first = cards.first();
+        QVERIFY(first->findChild<QPushButton*>(QStringLiteral("portalLink"))->isVisible());
+        const auto* name = first->findChild<QLabel*>(QStringLiteral("providerName"));
+        QCOMPARE(name->toolTip(), regional);
+        QVERIFY2(name->text() == regional || name->text().endsWith(u'…'), qPrintable(name->text()));
+        QStringList totals;
+        for (const QLabel* total : first->findChildren<QLabel*>(QStringLiteral("providerCost")))
+            totals << total->text();
+        QCOMPARE(totals, QStringList({"R$\u00a012.345,67", "US$\u00a012.345,67"}));
     }
 
     void openProviderShowsTheFilteredList()
