@@ -46,23 +46,28 @@ RenewalRowDelegate::Geometry RenewalRowDelegate::geometry(const QStyleOptionView
     g.cost = QRect(g.button.left() - spacing - costWidth, r.top(), costWidth, r.height());
     const int left = g.badge.right() + 1 + spacing;
     const int nameRight = g.cost.left() - std::max(6, spacing);
-    const QFontMetrics nameMetrics(scaled(option.font, 1.0, QFont::DemiBold));
-    const QFontMetrics caption(captionFont(option.font));
-    const int textHeight = nameMetrics.height() + 4 + caption.height();
-    const int top = r.top() + (r.height() - textHeight) / 2;
-    g.name = QRect(left, top, std::max(0, nameRight - left), nameMetrics.height());
-    g.detail = QRect(left, g.name.bottom() + 1 + 4, g.name.width(), caption.height());
-    // The marks after the provider (its dashboard, automatic renewal, overdue) keep their room: a long
-    // provider gives way to them.
     const QString provider = index.data(RenewalAgendaModel::ProviderRole).toString();
     const bool portal =
         !provider.isEmpty() && !index.data(RenewalAgendaModel::PortalRole).toString().isEmpty();
+    const bool autoRenew = index.data(RenewalAgendaModel::AutoRenewRole).toBool();
+    const bool overdue = index.data(RenewalAgendaModel::OverdueRole).toBool();
+    const QFontMetrics nameMetrics(scaled(option.font, 1.0, QFont::DemiBold));
+    const QFontMetrics caption(captionFont(option.font));
+    // Without a detail line the name alone is centred, level with the badge and the button.
+    const bool detailed = !provider.isEmpty() || autoRenew || overdue;
+    const int textHeight = nameMetrics.height() + (detailed ? 4 + caption.height() : 0);
+    const int top = r.top() + (r.height() - textHeight) / 2;
+    g.name = QRect(left, top, std::max(0, nameRight - left), nameMetrics.height());
+    if (detailed)
+        g.detail = QRect(left, g.name.bottom() + 1 + 4, g.name.width(), caption.height());
+    // The marks after the provider (its dashboard, automatic renewal, overdue) keep their room: a long
+    // provider gives way to them.
     int marks = 0;
     if (portal)
         marks += iconSide + detailGap;
-    if (index.data(RenewalAgendaModel::AutoRenewRole).toBool())
+    if (autoRenew)
         marks += iconSide + detailGap;
-    if (index.data(RenewalAgendaModel::OverdueRole).toBool())
+    if (overdue)
         marks += iconSide + 3 + textWidth(captionFont(option.font), overdueText());
     if (!provider.isEmpty()) {
         const int room = std::max(0, g.detail.width() - marks - detailGap);

@@ -553,6 +553,49 @@ private slots:
         QCOMPARE(detail.last(), QStringLiteral("Vencido"));
     }
 
+    void aNameAloneIsCentred_data()
+    {
+        QTest::addColumn<bool>("dated");
+        QTest::addColumn<QString>("action");
+        QTest::newRow("dated") << true << QStringLiteral("Registrar pagamento");
+        QTest::newRow("undated") << false << QStringLiteral("Definir data");
+    }
+
+    // A row with nothing under the name (no provider, no automatic renewal, not overdue): the name stands
+    // at the row's middle, level with its date or symbol and its button.
+    void aNameAloneIsCentred()
+    {
+        QFETCH(bool, dated);
+        QFETCH(QString, action);
+        OwnedDomain alone =
+            domain("lojavirtual.com.br", dated ? std::optional(saoPaulo(2027, 3, 5)) : std::nullopt);
+        alone.annualCost = dec("12345.67");
+        LibraryStore store(std::nullopt, libraryOf({alone}), true);
+        WorkspaceNavigation navigation;
+        RenewalsView page(store, navigation, RenewalPeriod::all);
+        page.resize(900, 600);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        auto* list = page.findChild<QListView*>(QStringLiteral("agenda"));
+        const QRect row = list->visualRect(page.model().index(1));
+        QRectF name;
+        QRectF button;
+        for (const PaintedContrast::Mark& mark : PaintedContrast::marks(list->viewport())) {
+            if (!row.contains(mark.rect.center().toPoint()))
+                continue;
+            if (mark.what == alone.name)
+                name = mark.rect;
+            else if (mark.what == action)
+                button = mark.rect;
+        }
+        QVERIFY(!name.isNull() && !button.isNull());
+        const double middle = row.top() + row.height() / 2.0;
+        QVERIFY2(std::abs(name.center().y() - middle) <= 1,
+                 qPrintable(QStringLiteral("%1 against %2").arg(name.center().y()).arg(middle)));
+        QVERIFY2(std::abs(name.center().y() - button.center().y()) <= 1,
+                 qPrintable(QStringLiteral("%1 against %2").arg(name.center().y()).arg(button.center().y())));
+    }
+
     void returnOpensTheRowAction()
     {
         LibraryStore store(std::nullopt, libraryOf({domain("next.com", saoPaulo(2027, 1, 9))}), true);
