@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -68,6 +69,24 @@ int main(int argc, char** argv)
         hits += table.data(table.index(0, PortfolioTableModel::costColumn)).toString().size();
     });
     report("first build (rows, orders, table, estimates)", first, floor);
+
+    // The cost column's longest texts, worked out again after each change of library or day; each run on
+    // a table whose estimates are already made, as the first paint makes them.
+    {
+        PortfolioModel model(store, navigation, {});
+        std::vector<std::unique_ptr<PortfolioTableModel>> tables;
+        for (int i = 0; i < 7; ++i) {
+            tables.push_back(std::make_unique<PortfolioTableModel>(model));
+            hits += tables.back()
+                        ->data(tables.back()->index(0, PortfolioTableModel::costColumn))
+                        .toString()
+                        .size();
+        }
+        size_t next = 0;
+        const double widest = medianMilliseconds(int(tables.size()),
+                                                 [&] { hits += int(tables[next++]->widestCosts().size()); });
+        report("cost column's longest texts", widest, floor);
+    }
 
     PortfolioView page(store, navigation, {});
     page.resize(1100, 760);

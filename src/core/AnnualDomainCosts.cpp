@@ -221,3 +221,30 @@ std::optional<FinanceFormat::CurrencyAmount> AnnualDomainCosts::estimate(const O
         return FinanceFormat::CurrencyAmount{domain.currency, *domain.annualCost};
     return std::nullopt;
 }
+
+QList<FinanceFormat::CurrencyAmount>
+AnnualDomainCosts::largestEstimates(const QList<OwnedDomain>& domains) const
+{
+    QList<FinanceFormat::CurrencyAmount> largest;
+    QHash<QString, qsizetype> slotOfCurrency;
+    for (const OwnedDomain& domain : domains) {
+        // An estimate is its payment's amount over a year or more, or the domain's own cost: a domain whose
+        // amount is not above the largest estimate so far is passed over without counting its years.
+        const Payment* paid = latest.find(domain.id);
+        const Decimal* bound = paid ? &paid->amount : domain.annualCost ? &*domain.annualCost : nullptr;
+        if (!bound)
+            continue;
+        const QString& currency = paid ? paid->currency : domain.currency;
+        const auto slot = slotOfCurrency.constFind(currency);
+        if (slot != slotOfCurrency.cend() && !(*bound > largest[*slot].amount))
+            continue;
+        const Decimal amount = estimate(domain)->amount;
+        if (slot == slotOfCurrency.cend()) {
+            slotOfCurrency.insert(currency, largest.size());
+            largest.append({currency, amount});
+        } else if (amount > largest[*slot].amount) {
+            largest[*slot].amount = amount;
+        }
+    }
+    return largest;
+}

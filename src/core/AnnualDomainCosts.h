@@ -79,4 +79,6 @@ struct AnnualDomainCosts {
     // The latest payment's amount over its covered years (unrounded), else the domain's own annual cost.
     // Each domain's covered years are worked out once and shared by copies of these costs.
     std::optional<FinanceFormat::CurrencyAmount> estimate(const OwnedDomain& domain) const;
+    // Per currency code as written, the largest estimate among `domains`, in the order the codes are met.
+    QList<FinanceFormat::CurrencyAmount> largestEstimates(const QList<OwnedDomain>& domains) const;
 };

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <cmath>
 
 namespace {
 
@@ -34,6 +35,24 @@ int PortfolioTableDelegate::expiryWidth(const QFont& font)
     const int date = QFontMetrics(font).horizontalAdvance(QStringLiteral("00/00/0000"));
     const int due = QFontMetrics(dueFont(font)).horizontalAdvance(PortfolioFormat::due(-999));
     return std::max(date, due) + 2 * cellPadding;
+}
+
+int PortfolioTableDelegate::costWidth(const QFont& font, const QStringList& texts)
+{
+    const QFontMetricsF metrics(font);
+    QChar widest = u'0';
+    for (char16_t digit = u'1'; digit <= u'9'; ++digit)
+        if (metrics.horizontalAdvance(QChar(digit)) > metrics.horizontalAdvance(widest))
+            widest = QChar(digit);
+    qreal width = 0;
+    for (QString text : texts) {
+        for (QChar& c : text)
+            if (c.isDigit())
+                c = widest;
+        width = std::max(width, metrics.horizontalAdvance(text));
+    }
+    // Eliding compares the text's fractional width with the cell's whole pixels.
+    return int(std::ceil(width)) + 2 * cellPadding;
 }
 
 QColor PortfolioTableDelegate::dueColor(const QPalette& palette, bool overdue, bool selected)

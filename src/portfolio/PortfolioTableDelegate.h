@@ -19,4 +19,7 @@ public:
     static QColor dueColor(const QPalette& palette, bool overdue, bool selected);
     // The width an expiry cell needs in `font`: the date, and under it an overdue line of three digits.
     static int expiryWidth(const QFont& font);
+    // The width a cost cell needs in `font` to show each of `texts` whole, any digit as wide as the
+    // font's widest.
+    static int costWidth(const QFont& font, const QStringList& texts);
 };

@@ -45,13 +45,31 @@ PortfolioTableModel::PortfolioTableModel(PortfolioModel& page, QObject* parent)
     m_rowCount = int(m_page.rowCount());
     m_texts.assign(size_t(m_rowCount), std::nullopt);
     connect(&m_page, &PortfolioModel::rowsChanged, this, &PortfolioTableModel::rowsChanged);
-    connect(&m_page, &PortfolioModel::libraryReplaced, this, [this] { m_costs.reset(); });
+    connect(&m_page, &PortfolioModel::libraryReplaced, this, [this] {
+        m_costs.reset();
+        m_widestCosts.reset();
+        emit costsReplaced();
+    });
     connect(&m_page, &PortfolioModel::dayChanged, this, [this] {
         m_costs.reset();
+        m_widestCosts.reset();
         m_texts.assign(m_texts.size(), std::nullopt);
         if (m_rowCount > 0)
             emit dataChanged(index(0, expiryColumn), index(m_rowCount - 1, costColumn));
+        emit costsReplaced();
     });
+}
+
+const QStringList& PortfolioTableModel::widestCosts() const
+{
+    if (!m_widestCosts) {
+        // Texts of one currency differ in length only by their digits, so the largest is the longest.
+        QStringList texts{dash()};
+        for (const FinanceFormat::CurrencyAmount& cost : costs().largestEstimates(m_page.library().domains))
+            texts.append(FinanceFormat::money(cost.amount, cost.currency));
+        m_widestCosts = std::move(texts);
+    }
+    return *m_widestCosts;
 }
 
 const AnnualDomainCosts& PortfolioTableModel::costs() const

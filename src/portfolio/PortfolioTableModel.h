@@ -39,6 +39,14 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     QModelIndex rowIndex(int row) const { return index(row, 0); }
     QUuid idAt(int row) const;
+    // The cost texts that run longest: per currency, that of the largest estimate among all the library's
+    // domains, and "—". Over the whole library, so the cost column keeps its width while the rows are
+    // searched or filtered.
+    const QStringList& widestCosts() const;
+
+signals:
+    // The library or the day changed, and with them maybe the widest costs.
+    void costsReplaced();
 
 private:
     struct RowTexts {
@@ -60,4 +68,5 @@ private:
     mutable Instant m_now;
     int m_rowCount = 0;
     mutable std::vector<std::optional<RowTexts>> m_texts;
+    mutable std::optional<QStringList> m_widestCosts;
 };

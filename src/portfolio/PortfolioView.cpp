@@ -208,6 +208,8 @@ PortfolioView::PortfolioView(LibraryStore& store, WorkspaceNavigation& navigatio
             return;
         if (section == PortfolioTableModel::providerColumn)
             m_providerFollowsWidth = false;
+        if (section == PortfolioTableModel::costColumn)
+            m_costFollowsValues = false;
         // Each column keeps its own least width.
         if (const int least = columnLeast(section); size < least)
             header->resizeSection(section, least);
@@ -243,6 +245,7 @@ PortfolioView::PortfolioView(LibraryStore& store, WorkspaceNavigation& navigatio
         },
         this);
 
+    connect(m_tableModel, &PortfolioTableModel::costsReplaced, this, &PortfolioView::fitCostColumn);
     connect(m_model, &PortfolioModel::stateChanged, this, &PortfolioView::refresh);
     connect(m_model, &PortfolioModel::rowsChanged, this, &PortfolioView::rowsChanged);
     connect(m_model, &PortfolioModel::providersChanged, this, &PortfolioView::refreshProviders);
@@ -430,10 +433,13 @@ QWidget* PortfolioView::buildInspector()
 }
 
 // A column's widths, widened where the font needs more for the title, or for the expiry's date and its
-// due line.
+// due line; the cost column's ideal also fits the longest cost.
 int PortfolioView::columnIdeal(int column) const
 {
-    return std::max(PortfolioTableModel::widths(column).ideal, fontLeast(column));
+    const int ideal = std::max(PortfolioTableModel::widths(column).ideal, fontLeast(column));
+    if (column != PortfolioTableModel::costColumn)
+        return ideal;
+    return std::max(ideal, PortfolioTableDelegate::costWidth(m_table->font(), m_tableModel->widestCosts()));
 }
 
 int PortfolioView::columnLeast(int column) const
@@ -461,11 +467,25 @@ void PortfolioView::resetColumns()
     }
     m_fittingColumns = false;
     m_providerFollowsWidth = true;
+    m_costFollowsValues = true;
     fitProviderColumn();
     int least = 0;
     for (int column = 0; column < PortfolioTableModel::columnCount_; ++column)
         least += columnLeast(column);
     m_table->setMinimumWidth(least + 2 * m_table->frameWidth());
+}
+
+// New costs: the cost column takes the width of the longest, unless the user sized it.
+void PortfolioView::fitCostColumn()
+{
+    QHeaderView* header = m_table->horizontalHeader();
+    const int column = PortfolioTableModel::costColumn;
+    if (!m_costFollowsValues || header->sectionSize(column) == columnIdeal(column))
+        return;
+    m_fittingColumns = true;
+    header->resizeSection(column, columnIdeal(column));
+    m_fittingColumns = false;
+    fitProviderColumn();
 }
 
 void PortfolioView::fitProviderColumn()

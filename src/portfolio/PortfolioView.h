@@ -72,6 +72,7 @@ private:
     void applyIcons();
     void resetColumns();
     void fitProviderColumn();
+    void fitCostColumn();
     int columnIdeal(int column) const;
     int columnLeast(int column) const;
     int fontLeast(int column) const;
@@ -114,5 +115,7 @@ private:
     bool m_applyingInspector = false;
     // The provider column takes its share of the width until the user sizes it.
     bool m_providerFollowsWidth = true;
+    // The cost column fits the longest cost until the user sizes it.
+    bool m_costFollowsValues = true;
     bool m_fittingColumns = false;
 };

@@ -130,6 +130,36 @@ private slots:
         QCOMPARE(costs.estimate(c), (FinanceFormat::CurrencyAmount{"USD", Decimal(120)}));
         QCOMPARE(costs.estimate(d), std::nullopt);
     }
+
+    // The largest estimate per currency: a payment over three years counts a third of its amount, and a
+    // domain's own cost gives way to its payment.
+    void largestEstimates()
+    {
+        const QByteArray sp("America/Sao_Paulo");
+        OwnedDomain threeYears, ownCost, smaller, paidBelowOwn, reais, none;
+        ownCost.annualCost = Decimal(150);
+        ownCost.currency = "USD";
+        paidBelowOwn.annualCost = Decimal(200);
+        paidBelowOwn.currency = "USD";
+        Payment spread =
+            payment(threeYears.id, Decimal(300), day(sp, QDate(2026, 1, 10)), day(sp, QDate(2029, 1, 10)));
+        spread.currency = "USD";
+        Payment small =
+            payment(smaller.id, Decimal(120), day(sp, QDate(2026, 2, 1)), day(sp, QDate(2027, 2, 1)));
+        small.currency = "USD";
+        Payment belowOwn =
+            payment(paidBelowOwn.id, Decimal(90), day(sp, QDate(2026, 3, 1)), day(sp, QDate(2027, 3, 1)));
+        belowOwn.currency = "USD";
+        const Payment brl =
+            payment(reais.id, dec("12345.67"), day(sp, QDate(2026, 4, 1)), day(sp, QDate(2027, 4, 1)));
+        const AnnualDomainCosts costs({spread, small, belowOwn, brl}, day(sp, QDate(2026, 6, 10)),
+                                      Calendar(sp));
+        const QList<FinanceFormat::CurrencyAmount> largest =
+            costs.largestEstimates({threeYears, ownCost, smaller, paidBelowOwn, none, reais});
+        QCOMPARE(largest,
+                 (QList<FinanceFormat::CurrencyAmount>{{"USD", Decimal(150)}, {"BRL", dec("12345.67")}}));
+        QVERIFY(costs.largestEstimates({}).isEmpty());
+    }
 };
 
 QTEST_GUILESS_MAIN(AnnualCostsTest)

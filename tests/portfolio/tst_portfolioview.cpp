@@ -1,5 +1,7 @@
 #include "FinanceTestSupport.h"
 #include "LibraryRecords.h"
+#include "PaintedContrast.h"
+#include "TextFit.h"
 #include "core/LibraryStore.h"
 #include "entry/DomainEditor.h"
 #include "entry/PaymentSheetDialog.h"
@@ -573,6 +575,59 @@ private slots:
         QVERIFY(page->table()->viewport()->rect().contains(shown));
         // Wide: the details open in the inspector column.
         QVERIFY(page->model().inspectorVisible());
+    }
+
+    void fiveDigitCostsShowWhole_data()
+    {
+        QTest::addColumn<QString>("currency");
+        QTest::addColumn<int>("points");
+        for (const char* currency : {"BRL", "USD"})
+            for (const int points : {9, 11, 12})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2 pt").arg(currency).arg(points)))
+                    << QString::fromLatin1(currency) << points;
+    }
+
+    // At the window's first size, in the usual desktop font sizes, the cost column shows five-digit costs
+    // whole beside a name column with room to spare, and widens when a larger cost comes in.
+    void fiveDigitCostsShowWhole()
+    {
+        QFETCH(QString, currency);
+        QFETCH(int, points);
+        const TextFit::DesktopFont font(points);
+        OwnedDomain hosting =
+            domain("lojavirtual.com.br", "Provedor Regional de Hospedagem e Serviços Digitais Ltda.");
+        hosting.annualCost = dec("12345.67");
+        hosting.currency = currency;
+        OwnedDomain plain = domain("alpha.com", "Porkbun");
+        plain.annualCost = dec("40");
+        LibraryStore store(std::nullopt, libraryOf({plain, hosting}), true);
+        WorkspaceWindow window(store);
+        window.resize(1190, 792);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.navigation().select(Destination::domains);
+        auto* page = qobject_cast<PortfolioView*>(window.page());
+        QVERIFY(page);
+        QCoreApplication::processEvents();
+        const auto paintedCosts = [page] {
+            QStringList costs;
+            const QList<PaintedContrast::Mark> marks = PaintedContrast::marks(page->table()->viewport());
+            const int left = page->table()->columnViewportPosition(PortfolioTableModel::costColumn);
+            for (const PaintedContrast::Mark& mark : marks)
+                if (mark.rect.left() >= left)
+                    costs << mark.what;
+            return costs;
+        };
+        const QString symbol =
+            currency == QLatin1String("BRL") ? QStringLiteral("R$") : QStringLiteral("US$");
+        const QString money = symbol + QChar(0xa0) + QStringLiteral("12.345,67");
+        QVERIFY2(paintedCosts().contains(money), qPrintable(paintedCosts().join(QStringLiteral(" | "))));
+
+        hosting.annualCost = dec("123456.78");
+        store.saveDomain(hosting);
+        QCoreApplication::processEvents();
+        const QString larger = symbol + QChar(0xa0) + QStringLiteral("123.456,78");
+        QVERIFY2(paintedCosts().contains(larger), qPrintable(paintedCosts().join(QStringLiteral(" | "))));
     }
 
 private:
