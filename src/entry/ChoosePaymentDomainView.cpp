@@ -79,6 +79,7 @@ void ChoosePaymentDomainView::rebuild()
     for (const OwnedDomain& domain : m_model.listed()) {
         auto* item = new QListWidgetItem(domain.name, m_list);
         item->setData(idRole, domain.id);
+        item->setToolTip(domain.name); // the list cuts a long name short
         item->setSizeHint(QSize(0, m_list->fontMetrics().height() + 8));
         if (m_model.selectedID() == domain.id) {
             item->setSelected(true);

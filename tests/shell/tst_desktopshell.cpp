@@ -505,6 +505,12 @@ private slots:
         // A name cut short is whole in its tooltip.
         if (longNames && sheet == "payment form")
             QCOMPARE(shown->findChild<QLabel*>(QStringLiteral("provider"))->toolTip(), domain.provider);
+        if (longNames && sheet == "payment chooser") {
+            const auto* list = shown->findChild<QListWidget*>(QStringLiteral("domains"));
+            const QList<QListWidgetItem*> items = list->findItems(domain.name, Qt::MatchExactly);
+            QCOMPARE(items.size(), 1);
+            QCOMPARE(items.constFirst()->toolTip(), domain.name);
+        }
     }
 
     // The chooser's sheet grows into the taller payment form: centred again, it stays over the window.
