@@ -7,7 +7,6 @@
 #include "portfolio/ContentCardWidget.h"
 #include "portfolio/DomainDetailsSheet.h"
 #include "portfolio/DomainMark.h"
-#include "portfolio/ElidedLabelWidget.h"
 #include "portfolio/EmptyStateWidget.h"
 #include "portfolio/PortfolioDomainPanel.h"
 #include "portfolio/PortfolioModel.h"
@@ -15,6 +14,7 @@
 #include "portfolio/PortfolioTableDelegate.h"
 #include "portfolio/PortfolioTableModel.h"
 #include "shell/AppArtwork.h"
+#include "shell/ElidedLabel.h"
 #include "shell/MessageDialog.h"
 #include "shell/PageTitle.h"
 #include "shell/PortfolioFormat.h"
@@ -369,7 +369,8 @@ QWidget* PortfolioView::buildActionBar()
     m_idleText->setObjectName(QStringLiteral("actionBarText"));
     AppArtwork::setTone(m_idleText, AppArtwork::Tone::secondary);
     row->addWidget(m_idleText);
-    auto* name = new ElidedLabelWidget(Qt::ElideMiddle, m_actionBar);
+    auto* name = new ElidedLabel(QString(), m_actionBar);
+    name->setElideMode(Qt::ElideMiddle);
     name->setObjectName(QStringLiteral("actionBarName"));
     AppArtwork::setTone(name, AppArtwork::Tone::secondary);
     name->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -651,7 +652,7 @@ void PortfolioView::refresh()
     m_idleText->setText(model.idleText());
     m_selectedName->setVisible(selection && inspectorVisible);
     if (selection)
-        static_cast<ElidedLabelWidget*>(m_selectedName)->setFullText(selection->name);
+        static_cast<ElidedLabel*>(m_selectedName)->setText(selection->name);
     m_edit->setVisible(selection && !inspectorVisible);
     m_pay->setVisible(selection && !inspectorVisible);
     m_remove->setVisible(selection.has_value());

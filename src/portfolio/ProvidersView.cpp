@@ -3,10 +3,10 @@
 #include "core/LibraryStore.h"
 #include "portfolio/ContentCardWidget.h"
 #include "portfolio/DomainMark.h"
-#include "portfolio/ElidedLabelWidget.h"
 #include "portfolio/EmptyStateWidget.h"
 #include "portfolio/ProviderGroups.h"
 #include "shell/AppArtwork.h"
+#include "shell/ElidedLabel.h"
 #include "shell/PageTitle.h"
 #include "shell/ProviderAccessEditor.h"
 #include "shell/ProviderPortalLink.h"
@@ -142,15 +142,11 @@ QWidget* ProvidersView::card(const ProviderGroup& group, QWidget* parent)
     auto* names = new QVBoxLayout;
     names->setSpacing(3);
     // A long name or account label shortens, so the card keeps to the list's width.
-    auto* name = new ElidedLabelWidget(Qt::ElideRight, card);
+    auto* name = new ElidedLabel(group.name, scaled(font(), 1.0, QFont::Bold), card);
     name->setObjectName(QStringLiteral("providerName"));
-    name->setFont(scaled(font(), 1.0, QFont::Bold));
-    name->setFullText(group.name);
     names->addWidget(name);
-    auto* count = new ElidedLabelWidget(Qt::ElideRight, card);
+    auto* count = new ElidedLabel(group.countLine, scaled(font(), 0.85), card);
     count->setObjectName(QStringLiteral("providerCount"));
-    count->setFont(scaled(font(), 0.85));
-    count->setFullText(group.countLine);
     AppArtwork::setTone(count, AppArtwork::Tone::secondary);
     names->addWidget(count);
     header->addLayout(names, 1);

@@ -30,7 +30,7 @@ void ElidedLabel::paintEvent(QPaintEvent* event)
     const QRect area = contentsRect();
     painter.drawText(area,
                      int(alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter | Qt::TextSingleLine,
-                     fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
+                     fontMetrics().elidedText(text(), m_mode, area.width()));
 }
 
 void ElidedLabel::setText(const QString& text)
@@ -39,6 +39,12 @@ void ElidedLabel::setText(const QString& text)
         return;
     QLabel::setText(text);
     updateToolTip();
+}
+
+void ElidedLabel::setElideMode(Qt::TextElideMode mode)
+{
+    m_mode = mode;
+    update();
 }
 
 void ElidedLabel::resizeEvent(QResizeEvent* event)

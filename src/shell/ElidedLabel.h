@@ -13,6 +13,8 @@ public:
 
     // Another whole text, its tooltip following at once.
     void setText(const QString& text);
+    // Where the text is cut: at its end unless told otherwise.
+    void setElideMode(Qt::TextElideMode mode);
     QSize minimumSizeHint() const override;
 
 protected:
@@ -22,4 +24,6 @@ protected:
 private:
     bool cut() const;
     void updateToolTip();
+
+    Qt::TextElideMode m_mode = Qt::ElideRight;
 };

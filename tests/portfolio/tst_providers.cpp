@@ -282,8 +282,9 @@ private slots:
         const QWidget* first = cards.first();
         QVERIFY(first->findChild<QPushButton*>(QStringLiteral("portalLink"))->isVisible());
         const auto* name = first->findChild<QLabel*>(QStringLiteral("providerName"));
+        QCOMPARE(name->text(), regional);
+        // Cut to the card's width, whole in its tooltip.
         QCOMPARE(name->toolTip(), regional);
-        QVERIFY2(name->text() == regional || name->text().endsWith(u'…'), qPrintable(name->text()));
         QStringList totals;
         for (const QLabel* total : first->findChildren<QLabel*>(QStringLiteral("providerCost")))
             totals << total->text();
