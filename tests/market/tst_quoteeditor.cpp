@@ -123,15 +123,17 @@ std::unique_ptr<QuoteEditorModel> QuoteEditorTest::model(IntelligenceAvailabilit
 void QuoteEditorTest::typingWaitsAndRestarts()
 {
     const auto m = model();
+    // A delay long enough that a busy machine's late timers do not pass it between two keystrokes.
+    m->setReadDelay(300);
     m->editSource(QStringLiteral("https://loja.example/p"));
     QVERIFY(m->isWaitingToRead());
     QCOMPARE(m->readState().kind, QuoteEditorModel::ReadState::idle);
     QVERIFY(m->canReadLink());
     QVERIFY(m->canSave());
-    QTest::qWait(15);
+    QTest::qWait(180);
     // Each keystroke restarts the delay.
     m->editSource(QStringLiteral("https://loja.example/pr"));
-    QTest::qWait(20);
+    QTest::qWait(180);
     QVERIFY(m_pages.reads.isEmpty());
     QTRY_COMPARE(m_pages.reads.size(), 1);
     QCOMPARE(m_pages.reads.first().link, QStringLiteral("https://loja.example/pr"));
@@ -146,7 +148,7 @@ void QuoteEditorTest::typingWaitsAndRestarts()
     m->readLink(false);
     QCOMPARE(m_pages.reads.size(), 2);
     QVERIFY(m->isReading());
-    QTest::qWait(50);
+    QTest::qWait(400);
     QCOMPARE(m_pages.reads.size(), 2);
 }
 
