@@ -43,29 +43,38 @@ bool editsText(const QWidget* widget)
     return false;
 }
 
-// Redoes what was typed in `widget`, a text that editsText() accepts.
-void redoTyping(QWidget* widget)
+template <typename Text> void step(Text* text, bool redo)
+{
+    if (redo)
+        text->redo();
+    else
+        text->undo();
+}
+
+// Undoes or redoes what was typed in `widget`, a text that editsText() accepts.
+void stepTyping(QWidget* widget, bool redo)
 {
     if (auto* line = qobject_cast<QLineEdit*>(widget))
-        line->redo();
+        step(line, redo);
     else if (auto* text = qobject_cast<QTextEdit*>(widget))
-        text->redo();
+        step(text, redo);
     else if (auto* plain = qobject_cast<QPlainTextEdit*>(widget))
-        plain->redo();
+        step(plain, redo);
     else if (auto* combo = qobject_cast<QComboBox*>(widget))
-        combo->lineEdit()->redo();
+        step(combo->lineEdit(), redo);
     else if (auto* spin = qobject_cast<QAbstractSpinBox*>(widget)) {
         // Its line edit is reached only as its child.
         if (auto* edit = spin->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly))
-            edit->redo();
+            step(edit, redo);
     }
 }
 
 // The application's filter for the keys of an editable text with the focus, in every window. A key is
 // offered to it before any shortcut takes it: the text keeps the library's undo and redo keys for its own
-// typing, and Ctrl+Y redoes that typing also where the desktop's key bindings give redo to Ctrl+Shift+Z
-// alone (X11's). It is an object of its own because a menu bar, after Alt, installs itself as an
-// application filter and removes itself from them on the next key.
+// typing, and undoes or redoes it itself, so each of those keys works in a field whatever the desktop's
+// key bindings give to undo and redo (X11's leave Ctrl+Y out, KDE's and GNOME's Ctrl+Shift+Z). It is an
+// object of its own because a menu bar, after Alt, installs itself as an application filter and removes
+// itself from them on the next key.
 class TextKeys : public QObject {
 public:
     using QObject::QObject;
@@ -89,16 +98,13 @@ protected:
             watched != QApplication::focusWidget() || !editsText(static_cast<QWidget*>(watched)))
             return false;
         const QKeyCombination pressed = static_cast<QKeyEvent*>(event)->keyCombination();
-        if (type == QEvent::KeyPress) {
-            if (pressed != (Qt::CTRL | Qt::Key_Y))
-                return false;
-            redoTyping(static_cast<QWidget*>(watched));
-            return true;
-        }
         namespace C = LibraryMenuCommands;
-        if (!C::undo().textKeys.contains(pressed) && !C::redo().textKeys.contains(pressed))
+        const bool redo = C::redo().textKeys.contains(pressed);
+        if (!redo && !C::undo().textKeys.contains(pressed))
             return false;
-        // The key goes to the text as a key press: its own undo or redo, or nothing.
+        // Claimed before the shortcuts, the key comes back as a key press: the text's own undo or redo.
+        if (type == QEvent::KeyPress)
+            stepTyping(static_cast<QWidget*>(watched), redo);
         event->accept();
         return true;
     }

@@ -35,9 +35,11 @@ protected:
     }
 };
 
-// A text as the X11 desktops' key bindings make it, where redo is Ctrl+Shift+Z alone: Ctrl+Y is neither
-// claimed before the shortcuts nor taken as a key.
-template <class Text> class X11Text : public Text {
+// The redo key the desktop's key bindings leave out of its texts (Ctrl+Y in X11's, Ctrl+Shift+Z in KDE's and
+// GNOME's); a SchemeText neither claims it before the shortcuts nor takes it as a key.
+QKeyCombination keyLeftOut = Qt::CTRL | Qt::Key_Y;
+
+template <class Text> class SchemeText : public Text {
 public:
     using Text::Text;
 
@@ -45,7 +47,7 @@ protected:
     bool event(QEvent* event) override
     {
         if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
-            static_cast<QKeyEvent*>(event)->keyCombination() == (Qt::CTRL | Qt::Key_Y)) {
+            static_cast<QKeyEvent*>(event)->keyCombination() == keyLeftOut) {
             event->ignore();
             return false;
         }
@@ -53,9 +55,9 @@ protected:
     }
 };
 
-class X11SpinBox : public QSpinBox {
+class SchemeSpinBox : public QSpinBox {
 public:
-    explicit X11SpinBox(QWidget* parent) : QSpinBox(parent) { setLineEdit(new X11Text<QLineEdit>); }
+    explicit SchemeSpinBox(QWidget* parent) : QSpinBox(parent) { setLineEdit(new SchemeText<QLineEdit>); }
 };
 
 QString textOf(const QWidget* widget)
@@ -403,41 +405,44 @@ private slots:
             QCOMPARE(field->text(), QString());
     }
 
-    // Ctrl+Y redoes what was typed in any editable text, also where the desktop gives redo to Ctrl+Shift+Z
-    // alone; never the library.
-    void ctrlYRedoesTheTyping_data()
+    // Ctrl+Y and Ctrl+Shift+Z redo what was typed in any editable text, also where the desktop's key bindings
+    // leave one of them out; never the library.
+    void redoKeysRedoTheTyping_data()
     {
         QTest::addColumn<QString>("focus");
-        QTest::newRow("field") << "field";
-        QTest::newRow("notes") << "notes";
-        QTest::newRow("rich text") << "rich text";
-        QTest::newRow("spin box") << "spin box";
-        QTest::newRow("editable combo") << "editable combo";
-        QTest::newRow("field of another window") << "other window";
+        QTest::addColumn<QKeyCombination>("redo");
+        const QList<std::pair<const char*, QKeyCombination>> keys{
+            {"Ctrl+Y", Qt::CTRL | Qt::Key_Y}, {"Ctrl+Shift+Z", Qt::CTRL | Qt::SHIFT | Qt::Key_Z}};
+        for (const auto& [name, key] : keys)
+            for (const char* focus :
+                 {"field", "notes", "rich text", "spin box", "editable combo", "field of another window"})
+                QTest::addRow("%s, %s", focus, name) << QString::fromLatin1(focus) << key;
     }
-    void ctrlYRedoesTheTyping()
+    void redoKeysRedoTheTyping()
     {
         QFETCH(QString, focus);
+        QFETCH(QKeyCombination, redo);
+        keyLeftOut = redo;
         Fixture f;
         f.store.saveDomain(sampleDomain());
         f.store.undo();
         QWidget other;
         QWidget* target = nullptr;
         if (focus == "field") {
-            target = new X11Text<QLineEdit>(&f.window);
+            target = new SchemeText<QLineEdit>(&f.window);
         } else if (focus == "notes") {
-            target = new X11Text<QPlainTextEdit>(&f.window);
+            target = new SchemeText<QPlainTextEdit>(&f.window);
         } else if (focus == "rich text") {
-            target = new X11Text<QTextEdit>(&f.window);
+            target = new SchemeText<QTextEdit>(&f.window);
         } else if (focus == "spin box") {
-            target = new X11SpinBox(&f.window);
+            target = new SchemeSpinBox(&f.window);
         } else if (focus == "editable combo") {
             auto* combo = new QComboBox(&f.window);
             combo->setEditable(true);
-            combo->setLineEdit(new X11Text<QLineEdit>);
+            combo->setLineEdit(new SchemeText<QLineEdit>);
             target = combo;
         } else {
-            target = new X11Text<QLineEdit>(&other);
+            target = new SchemeText<QLineEdit>(&other);
         }
         target->move(300, 300);
         QVERIFY(focusOn(target));
@@ -452,7 +457,7 @@ private slots:
         QTest::keySequence(target, QKeySequence(Qt::CTRL | Qt::Key_Z));
         QCOMPARE(textOf(target), start);
 
-        QTest::keySequence(target, QKeySequence(Qt::CTRL | Qt::Key_Y));
+        QTest::keySequence(target, QKeySequence(redo));
         QCOMPARE(textOf(target), typed);
         QVERIFY(f.store.data().domains.isEmpty());
     }
