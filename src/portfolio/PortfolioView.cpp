@@ -481,10 +481,11 @@ void PortfolioView::fitCostColumn()
 {
     QHeaderView* header = m_table->horizontalHeader();
     const int column = PortfolioTableModel::costColumn;
-    if (!m_costFollowsValues || header->sectionSize(column) == columnIdeal(column))
+    const int ideal = columnIdeal(column);
+    if (!m_costFollowsValues || header->sectionSize(column) == ideal)
         return;
     m_fittingColumns = true;
-    header->resizeSection(column, columnIdeal(column));
+    header->resizeSection(column, ideal);
     m_fittingColumns = false;
     fitProviderColumn();
 }
@@ -652,7 +653,7 @@ void PortfolioView::refresh()
     m_idleText->setText(model.idleText());
     m_selectedName->setVisible(selection && inspectorVisible);
     if (selection)
-        static_cast<ElidedLabel*>(m_selectedName)->setText(selection->name);
+        m_selectedName->setText(selection->name);
     m_edit->setVisible(selection && !inspectorVisible);
     m_pay->setVisible(selection && !inspectorVisible);
     m_remove->setVisible(selection.has_value());

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+class ElidedLabel;
 class EmptyStateWidget;
 class LibraryStore;
 class PageTitle;
@@ -98,7 +99,7 @@ private:
     QTableView* m_table;
     QWidget* m_actionBar;
     QLabel* m_idleText;
-    QLabel* m_selectedName;
+    ElidedLabel* m_selectedName;
     QPushButton* m_edit;
     QPushButton* m_pay;
     QPushButton* m_remove;
