@@ -32,15 +32,18 @@ bool same(const Decimal& a, const Decimal& b)
     return a == b;
 }
 
+bool same(const WebAddress& a, const WebAddress& b)
+{
+    return same(a.text, b.text);
+}
+
 template <typename T> bool same(const std::optional<T>& a, const std::optional<T>& b)
 {
     if (a.has_value() != b.has_value())
         return false;
     if (!a)
         return true;
-    if constexpr (std::is_same_v<T, WebAddress>)
-        return same(a->text, b->text);
-    else if constexpr (std::is_arithmetic_v<T>)
+    if constexpr (std::is_arithmetic_v<T>)
         return *a == *b;
     else
         return same(*a, *b);
@@ -79,6 +82,7 @@ bool same(const PriceQuote& a, const PriceQuote& b)
 // Each `same` above names every field of its record, and `between` and `applyTo` below every part of the
 // document. When a record gains a field, the build stops here: compare the new field in its `same` (or
 // carry the new part in `between`, `applyTo` and the members of LibraryDelta), then raise the count.
+static_assert(RecordFields::count<WebAddress> == 1, "WebAddress changed: compare its new field in same()");
 static_assert(RecordFields::count<OwnedDomain> == 10, "OwnedDomain changed: compare its new field in same()");
 static_assert(RecordFields::count<Payment> == 11, "Payment changed: compare its new field in same()");
 static_assert(RecordFields::count<WishItem> == 4, "WishItem changed: compare its new field in same()");
