@@ -4,6 +4,7 @@
 #include "platform/DesktopNotificationCenter.h"
 #include "shell/AppArtwork.h"
 #include "shell/ExampleLibrary.h"
+#include "shell/FieldWheel.h"
 #include "shell/LocalReminders.h"
 #include "shell/PortfolioFormat.h"
 #include "shell/SettingsWindow.h"
@@ -115,6 +116,7 @@ bool KestrivaneApp::setUpApplication()
     QLocale::setDefault(PortfolioFormat::locale());
     if (!dynamic_cast<ApplicationStyle*>(QApplication::style()))
         QApplication::setStyle(new ApplicationStyle(QApplication::style()->name()));
+    FieldWheel::install();
 
     static QTranslator* qtTexts = nullptr;
     if (qtTexts)

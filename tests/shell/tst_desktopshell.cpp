@@ -1,4 +1,5 @@
 #include "DesktopPalettes.h"
+#include "SystemWheel.h"
 #include "TestSupport.h"
 #include "TextFit.h"
 #include "core/LibraryStore.h"
@@ -23,9 +24,12 @@
 #include "shell/WindowPlacement.h"
 #include "shell/WorkspaceWindow.h"
 
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -33,6 +37,9 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -511,6 +518,99 @@ private slots:
             QCOMPARE(items.size(), 1);
             QCOMPARE(items.constFirst()->toolTip(), domain.name);
         }
+    }
+
+    void theWheelScrollsPastFieldsWithoutTheFocus_data()
+    {
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("payment form, previous expiry") << "payment form"
+                                                       << "previousExpiry";
+        QTest::newRow("payment form, currency") << "payment form"
+                                                << "currency";
+        QTest::newRow("payment form, a number field added later") << "payment form"
+                                                                  << "addedNumber";
+        QTest::newRow("domain form, expiry") << "domain form"
+                                             << "expiry";
+        QTest::newRow("domain form, currency") << "domain form"
+                                               << "currency";
+        QTest::newRow("quote editor, currency") << "quote editor"
+                                                << "currency";
+    }
+
+    // The wheel over a date, number or choice field the user has not clicked or tabbed into scrolls the sheet
+    // and leaves the value and the focus alone; once the field has the focus, the wheel changes its value.
+    void theWheelScrollsPastFieldsWithoutTheFocus()
+    {
+        QFETCH(QString, sheet);
+        QFETCH(QString, field);
+        const TextFit::DesktopFont font(12);
+        LibraryStore store(std::nullopt, ExampleLibrary::data(Clock::now()), false);
+        const OwnedDomain domain = store.data().domains.constFirst();
+        WorkspaceWindow window(store);
+        window.setGeometry(40, 40, 870, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        std::unique_ptr<QWidget> shown;
+        if (sheet == "payment form")
+            shown = std::make_unique<PaymentSheetDialog>(store, domain, &window);
+        else if (sheet == "domain form")
+            shown = std::make_unique<DomainEditor>(store, domain, QString(), &window);
+        else
+            shown = std::make_unique<QuoteEditor>(store, QStringLiteral("com"), &window);
+        auto* area = shown->findChild<QScrollArea*>();
+        QVERIFY(area);
+        if (field == "addedNumber") {
+            auto* number = new QSpinBox(area->widget());
+            number->setObjectName(field);
+            number->setValue(5);
+            area->widget()->layout()->addWidget(number);
+        }
+        // Room below the fields, so that every sheet scrolls whatever the font.
+        auto* below = new QWidget(area->widget());
+        below->setFixedHeight(700);
+        area->widget()->layout()->addWidget(below);
+        shown->show();
+        QApplication::setActiveWindow(shown.get());
+        QVERIFY(QTest::qWaitForWindowActive(shown.get()));
+        QCoreApplication::processEvents();
+        auto* target = shown->findChild<QWidget*>(field);
+        QVERIFY(target);
+        QVERIFY(qobject_cast<QAbstractSpinBox*>(target) || qobject_cast<QComboBox*>(target));
+        QVERIFY(area->isAncestorOf(target));
+        QScrollBar* bar = area->verticalScrollBar();
+        QVERIFY2(bar->maximum() > 0, "the sheet does not scroll");
+        const auto valueOf = [target] {
+            if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(target))
+                return spin->text();
+            return static_cast<const QComboBox*>(target)->currentText();
+        };
+        // A notch that can move the sheet where the field stands.
+        const auto scrollable = [&] {
+            area->ensureWidgetVisible(target);
+            QCoreApplication::processEvents();
+            return bar->value() < bar->maximum() ? -120 : 120;
+        };
+
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus != target && !target->isAncestorOf(focus));
+        const QString before = valueOf();
+        int scrolled = bar->value();
+        turnWheel(target, scrollable());
+        scrolled = bar->value() - scrolled;
+        QCOMPARE(valueOf(), before);
+        QCOMPARE(QApplication::focusWidget(), focus);
+        QVERIFY2(scrolled != 0, "the sheet did not scroll");
+
+        target->setFocus(Qt::TabFocusReason);
+        QVERIFY(target->hasFocus());
+        const int angle = scrollable();
+        const int at = bar->value();
+        turnWheel(target, angle);
+        if (valueOf() == before)
+            turnWheel(target, -angle);
+        QVERIFY(valueOf() != before);
+        QCOMPARE(bar->value(), at);
     }
 
     // The chooser's sheet grows into the taller payment form: centred again, it stays over the window.
