@@ -69,6 +69,15 @@ void stepTyping(QWidget* widget, bool redo)
     }
 }
 
+// Whether `object` is a completion list open over `text`: it takes the text's keys while it shows and hands
+// them straight to the text, past the application's filters.
+bool listsCompletionsOf(QObject* object, QWidget* text)
+{
+    const auto* list = qobject_cast<QWidget*>(object);
+    return list && list->isWindow() && list == QApplication::activePopupWidget() &&
+           list->focusProxy() == text;
+}
+
 // The application's filter for the keys of an editable text with the focus, in every window. A key is
 // offered to it before any shortcut takes it: the text keeps the library's undo and redo keys for its own
 // typing, and undoes or redoes it itself, so each of those keys works in a field whatever the desktop's
@@ -94,8 +103,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const QEvent::Type type = event->type();
-        if ((type != QEvent::ShortcutOverride && type != QEvent::KeyPress) ||
-            watched != QApplication::focusWidget() || !editsText(static_cast<QWidget*>(watched)))
+        if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress)
+            return false;
+        QWidget* text = QApplication::focusWidget();
+        if (!text || !editsText(text) || (watched != text && !listsCompletionsOf(watched, text)))
             return false;
         const QKeyCombination pressed = static_cast<QKeyEvent*>(event)->keyCombination();
         namespace C = LibraryMenuCommands;
@@ -104,7 +115,7 @@ protected:
             return false;
         // Claimed before the shortcuts, the key comes back as a key press: the text's own undo or redo.
         if (type == QEvent::KeyPress)
-            stepTyping(static_cast<QWidget*>(watched), redo);
+            stepTyping(text, redo);
         event->accept();
         return true;
     }

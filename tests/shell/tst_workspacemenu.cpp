@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDateEdit>
 #include <QDialog>
 #include <QLineEdit>
@@ -414,8 +415,8 @@ private slots:
         const QList<std::pair<const char*, QKeyCombination>> keys{
             {"Ctrl+Y", Qt::CTRL | Qt::Key_Y}, {"Ctrl+Shift+Z", Qt::CTRL | Qt::SHIFT | Qt::Key_Z}};
         for (const auto& [name, key] : keys)
-            for (const char* focus :
-                 {"field", "notes", "rich text", "spin box", "editable combo", "field of another window"})
+            for (const char* focus : {"field", "notes", "rich text", "spin box", "editable combo",
+                                      "field of another window", "field with its completion list open"})
                 QTest::addRow("%s, %s", focus, name) << QString::fromLatin1(focus) << key;
     }
     void redoKeysRedoTheTyping()
@@ -441,8 +442,15 @@ private slots:
             combo->setEditable(true);
             combo->setLineEdit(new SchemeText<QLineEdit>);
             target = combo;
-        } else {
+        } else if (focus == "field of another window") {
             target = new SchemeText<QLineEdit>(&other);
+        } else {
+            auto* line = new SchemeText<QLineEdit>(&f.window);
+            auto* completer =
+                new QCompleter(QStringList{QStringLiteral("Registro.br"), QStringLiteral("Porkbun")}, line);
+            completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+            line->setCompleter(completer);
+            target = line;
         }
         target->move(300, 300);
         QVERIFY(focusOn(target));
@@ -457,7 +465,14 @@ private slots:
         QTest::keySequence(target, QKeySequence(Qt::CTRL | Qt::Key_Z));
         QCOMPARE(textOf(target), start);
 
-        QTest::keySequence(target, QKeySequence(redo));
+        // An open completion list takes the keys of its field.
+        QWidget* keys = target;
+        if (auto* line = qobject_cast<QLineEdit*>(target); line && line->completer()) {
+            line->completer()->complete();
+            QTRY_VERIFY(QApplication::activePopupWidget());
+            keys = QApplication::activePopupWidget();
+        }
+        QTest::keySequence(keys, QKeySequence(redo));
         QCOMPARE(textOf(target), typed);
         QVERIFY(f.store.data().domains.isEmpty());
     }
