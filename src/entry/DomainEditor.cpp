@@ -8,6 +8,7 @@
 #include "entry/MessageLineWidget.h"
 #include "entry/RegistrationLookupSeam.h"
 #include "entry/SheetHeaderWidget.h"
+#include "shell/FieldText.h"
 #include "shell/PortfolioFormat.h"
 
 #include <QCheckBox>
@@ -63,7 +64,7 @@ DomainEditor::DomainEditor(LibraryStore& store, const std::optional<OwnedDomain>
     // Section 1: the name and the registry.
     m_identity = new FormSectionWidget({}, content);
     FormSectionWidget* identity = m_identity;
-    m_name = new QLineEdit(m_model->name(), identity);
+    m_name = new QLineEdit(identity);
     m_name->setObjectName(QStringLiteral("name"));
     m_name->setPlaceholderText(QStringLiteral("exemplo.com.br"));
     m_name->setInputMethodHints(Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText | Qt::ImhPreferLowercase);
@@ -91,7 +92,7 @@ DomainEditor::DomainEditor(LibraryStore& store, const std::optional<OwnedDomain>
     m_feedback->setObjectName(QStringLiteral("feedback"));
     identity->form()->addRow(m_feedback);
 
-    m_provider = new QLineEdit(m_model->provider(), identity);
+    m_provider = new QLineEdit(identity);
     m_provider->setObjectName(QStringLiteral("provider"));
     m_provider->setPlaceholderText(QStringLiteral("Onde você paga pelo domínio"));
     identity->form()->addRow(QStringLiteral("Provedor"), m_provider);
@@ -237,10 +238,8 @@ void DomainEditor::showEvent(QShowEvent* event)
 void DomainEditor::refresh()
 {
     const DomainEditorModel& m = *m_model;
-    if (m_name->text() != m.name())
-        m_name->setText(m.name());
-    if (m_provider->text() != m.provider())
-        m_provider->setText(m.provider());
+    FieldText::fill(m_name, m.name());
+    FieldText::fill(m_provider, m.provider());
     if (m_cost->text() != m.cost())
         m_cost->setText(m.cost());
     {

@@ -6,6 +6,7 @@
 #include "entry/FormSectionWidget.h"
 #include "entry/MessageLineWidget.h"
 #include "shell/AppArtwork.h"
+#include "shell/FieldText.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -43,12 +44,11 @@ QVBoxLayout* group(QVBoxLayout* column, QWidget* parent, int spacing)
     return lines;
 }
 
+// The draft already holds the text.
 void setText(QLineEdit* edit, const QString& text)
 {
-    if (edit->text() == text)
-        return;
     const QSignalBlocker block(edit);
-    edit->setText(text);
+    FieldText::fill(edit, text);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "entry/GrowingTextWidget.h"
 #include "market/WishEditorModel.h"
 #include "shell/AppArtwork.h"
+#include "shell/FieldText.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -44,7 +45,8 @@ WishEditor::WishEditor(LibraryStore& store, const WishItem& item, QWidget* paren
     form->setVerticalSpacing(10);
     form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    m_name = new QLineEdit(item.name, body);
+    m_name = new QLineEdit(body);
+    FieldText::fill(m_name, item.name);
     m_name->setObjectName(QStringLiteral("wishName"));
     m_name->setPlaceholderText(QStringLiteral("meuprojeto.com.br"));
     m_name->setInputMethodHints(Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText | Qt::ImhPreferLowercase);
@@ -104,9 +106,9 @@ void WishEditor::save()
     if (!m_model->canSave())
         return;
     const bool saved = m_model->save();
-    if (m_name->text() != m_model->item().name) {
+    {
         const QSignalBlocker quiet(m_name);
-        m_name->setText(m_model->item().name);
+        FieldText::fill(m_name, m_model->item().name);
     }
     if (saved) {
         accept();

@@ -4,6 +4,7 @@
 #include "core/LibraryStore.h"
 #include "core/ProviderPortal.h"
 #include "shell/AppArtwork.h"
+#include "shell/FieldText.h"
 
 #include <QFormLayout>
 #include <QFrame>
@@ -83,14 +84,11 @@ ProviderAccessEditor::ProviderAccessEditor(LibraryStore& store, const QString& p
 
     // A stored profile wins even without an address: the suggestion only fills a new profile.
     if (profile) {
-        m_account->setText(profile->accountLabel);
-        m_address->setText(profile->portalURL ? profile->portalURL->text : QString());
+        FieldText::fill(m_account, profile->accountLabel);
+        FieldText::fill(m_address, profile->portalURL ? profile->portalURL->text : QString());
     } else if (const auto suggestion = ProviderPortal::suggested(provider)) {
-        m_address->setText(suggestion->text);
+        FieldText::fill(m_address, suggestion->text);
     }
-    // A long address shows from its beginning, not from the middle of the host.
-    m_account->setCursorPosition(0);
-    m_address->setCursorPosition(0);
 }
 
 void ProviderAccessEditor::save()

@@ -2,6 +2,7 @@
 #include "FinanceTestSupport.h"
 #include "LocalHttpServer.h"
 #include "ReroutingTransport.h"
+#include "TextFit.h"
 #include "core/LibraryStore.h"
 #include "entry/DomainEditor.h"
 #include "entry/DomainEditorModel.h"
@@ -204,6 +205,46 @@ private slots:
         // The next key goes where the person left the focus, never into the provider.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_X);
         QCOMPARE(provider->text(), QStringLiteral("Meu provedor"));
+    }
+
+    // A long name shows its start, which tells it from the others: stored, or found by the lookup while the
+    // person is in the name field, whose cursor stays where their typing left it.
+    void longNamesShowTheirStart_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("lookedUp");
+        QTest::newRow("stored name") << "name" << false;
+        QTest::newRow("stored provider") << "provider" << false;
+        QTest::newRow("provider from the lookup") << "provider" << true;
+    }
+    void longNamesShowTheirStart()
+    {
+        QFETCH(QString, field);
+        QFETCH(bool, lookedUp);
+        std::optional<OwnedDomain> stored;
+        if (!lookedUp) {
+            OwnedDomain d;
+            d.name = TextFit::longDomain;
+            d.provider = TextFit::longProvider;
+            store->saveDomain(d);
+            stored = store->data().domains.first();
+        }
+        DomainEditor editor(*store, stored);
+        editor.show();
+        QApplication::setActiveWindow(&editor);
+        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        auto* name = child<QLineEdit>(&editor, "name");
+        if (lookedUp) {
+            QTRY_VERIFY(name->hasFocus());
+            QTest::keyClicks(name, TextFit::longDomain);
+            QTest::keyClick(name, Qt::Key_Return);
+            QVERIFY(lookup->answer(ScriptedLookupSeam::registered(TextFit::longDomain, TextFit::longProvider,
+                                                                  std::nullopt, {})));
+            QCOMPARE(name->cursorPosition(), TextFit::longDomain.size());
+        }
+        auto* shown = child<QLineEdit>(&editor, field.toLatin1().constData());
+        QCOMPARE(shown->text(), field == "name" ? TextFit::longDomain : TextFit::longProvider);
+        QCOMPARE(TextFit::hiddenStart(shown), QString());
     }
 
     void editingAndErrors()

@@ -5,6 +5,7 @@
 #include "EntryTestSupport.h"
 #include "FinanceTestSupport.h"
 #include "MarketTestSupport.h"
+#include "TextFit.h"
 #include "entry/MessageLineWidget.h"
 #include "market/QuoteEditor.h"
 #include "market/QuoteEditorModel.h"
@@ -93,6 +94,7 @@ private slots:
     void providerCompletionsFollowEachEdit_data();
     void providerCompletionsFollowEachEdit();
     void providerCompletionsFollowAReading();
+    void aReadProviderShowsItsStart();
 
 private:
     std::unique_ptr<QuoteEditorModel> model(IntelligenceAvailability availability = noModel);
@@ -734,6 +736,27 @@ void QuoteEditorTest::providerCompletionsFollowAReading()
     QTest::keyClicks(provider, QStringLiteral(" 53"));
     QCOMPARE(completionList(provider), QStringList{"Amazon Route 53"});
     QVERIFY(provider->completer()->popup()->isVisible());
+}
+
+// A long provider the reading found shows its start, while the link the person typed keeps their cursor.
+void QuoteEditorTest::aReadProviderShowsItsStart()
+{
+    // The field spans the sheet: the name outgrows it in a larger desktop font.
+    const TextFit::DesktopFont font(12);
+    QuoteEditor editor(m_fixture->store, QStringLiteral("com.br"), nullptr, m_pages.reader(), {}, noModel);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    auto* link = child<QLineEdit>(&editor, "link");
+    const QString typed = QStringLiteral("https://painel.provedor-regional.com.br/precos/dominios/com-br");
+    link->setFocus();
+    QTest::keyClicks(link, typed);
+    child<QPushButton>(&editor, "readLink")->click();
+    m_pages.answer(offer(TextFit::longProvider.toUtf8().constData(), "BRL", "40", "45"));
+    auto* provider = child<QLineEdit>(&editor, "provider");
+    QCOMPARE(provider->text(), TextFit::longProvider);
+    QCOMPARE(TextFit::hiddenStart(provider), QString());
+    QVERIFY(link->hasFocus());
+    QCOMPARE(link->cursorPosition(), typed.size());
 }
 
 QTEST_MAIN(QuoteEditorTest)

@@ -1,6 +1,7 @@
 #include "FinanceTestSupport.h"
 #include "FixedClock.h"
 #include "TempLibrary.h"
+#include "TextFit.h"
 #include "core/LibraryStore.h"
 #include "entry/DomainEditor.h"
 #include "entry/DomainEditorModel.h"
@@ -328,6 +329,37 @@ private slots:
         QCOMPARE(store.data().wishes.size(), 1);
         menu.reset(page.optionsMenu(item, &page));
         QVERIFY(!action(menu.get(), QStringLiteral("addToPortfolio"))->isEnabled());
+    }
+
+    // A long saved name opens in its sheet showing its start, which tells it from the others.
+    void longNameShowsItsStart_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("editing the note") << "editNote"
+                                          << "wishName";
+        QTest::newRow("adding to the portfolio") << "addToPortfolio"
+                                                 << "name";
+    }
+    void longNameShowsItsStart()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, field);
+        LibraryStore store(std::nullopt, libraryOf({wish(TextFit::longDomain)}), true);
+        WorkspaceNavigation navigation;
+        WishlistView page(store, navigation);
+        page.resize(700, 500);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        std::unique_ptr<QMenu> menu(page.optionsMenu(store.data().wishes[0], &page));
+        action(menu.get(), command)->trigger();
+        QDialog* sheet = page.sheet();
+        QVERIFY(sheet);
+        QVERIFY(QTest::qWaitForWindowExposed(sheet));
+        auto* name = sheet->findChild<QLineEdit*>(field);
+        QCOMPARE(name->text(), TextFit::longDomain);
+        QCOMPARE(TextFit::hiddenStart(name), QString());
+        sheet->reject();
     }
 
     void removalAsksFirstAndUndoes()

@@ -1,4 +1,5 @@
 #include "TempLibrary.h"
+#include "TextFit.h"
 #include "shell/ProviderAccessEditor.h"
 #include "shell/ProviderPortalLink.h"
 
@@ -23,6 +24,38 @@ private slots:
             ProviderAccess{QStringLiteral("Porkbun"), QStringLiteral("estúdio"), std::nullopt});
         QCOMPARE(stored.findChild<QLineEdit*>(QStringLiteral("address"))->text(), QString());
         QCOMPARE(stored.findChild<QLineEdit*>(QStringLiteral("account"))->text(), QStringLiteral("estúdio"));
+    }
+
+    // The stored account and address, longer than their fields, show their start once the sheet is painted,
+    // also when entered with Tab, which selects the whole text for the next key to replace.
+    void longTextsShowTheirStart_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("entered");
+        for (const char* field : {"account", "address"}) {
+            QTest::addRow("%s", field) << field << false;
+            QTest::addRow("%s, entered with Tab", field) << field << true;
+        }
+    }
+    void longTextsShowTheirStart()
+    {
+        QFETCH(QString, field);
+        QFETCH(bool, entered);
+        const ProviderAccess profile{
+            TextFit::longProvider, QStringLiteral("conta-principal-da-empresa@provedor-regional.com.br"),
+            ProviderAccess::parseURL(
+                QStringLiteral("https://painel.provedor-regional.com.br/clientes/area-do-cliente/dominios"))};
+        ProviderAccessEditor editor(m_library->store, TextFit::longProvider, profile);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        auto* shown = editor.findChild<QLineEdit*>(field);
+        QCOMPARE(shown->text(), field == "account" ? profile.accountLabel : profile.portalURL->text);
+        if (entered) {
+            editor.setFocus();
+            shown->setFocus(Qt::TabFocusReason);
+            QCOMPARE(shown->selectedText(), shown->text());
+        }
+        QCOMPARE(TextFit::hiddenStart(shown), QString());
     }
 
     void savesOrShowsTheRefusal()

@@ -155,6 +155,24 @@ inline QStringList cutTexts(const QWidget* root)
     return cut;
 }
 
+// Where a one-line field longer than its text's room does not show the start of its text once painted (a line
+// edit works out how far it scrolls when it paints): the character at its left edge and its cursor. Empty
+// when the text begins there.
+inline QString hiddenStart(QLineEdit* field)
+{
+    if (field->fontMetrics().horizontalAdvance(field->text()) < field->width())
+        return QStringLiteral("%1 has room for its whole text").arg(field->objectName());
+    field->repaint();
+    const int first = field->cursorPositionAt(QPoint(0, field->height() / 2));
+    if (first == 0)
+        return {};
+    return QStringLiteral("%1 shows from character %2 of %3, cursor at %4")
+        .arg(field->objectName())
+        .arg(first)
+        .arg(field->text().size())
+        .arg(field->cursorPosition());
+}
+
 // A provider and a domain with long names, as a user's own registrar and a long label show them.
 inline const QString longProvider =
     QStringLiteral("Provedor Regional de Hospedagem e Serviços Digitais Ltda.");
