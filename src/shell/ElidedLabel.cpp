@@ -1,8 +1,10 @@
 #include "shell/ElidedLabel.h"
 
+#include <QEvent>
 #include <QPainter>
 
-ElidedLabel::ElidedLabel(const QString& text, QWidget* parent) : QLabel(text, parent)
+ElidedLabel::ElidedLabel(const QString& text, QWidget* parent)
+    : QLabel(text, parent), m_wanted(textInteractionFlags()), m_given(m_wanted)
 {
     setTextFormat(Qt::PlainText);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -17,6 +19,23 @@ QSize ElidedLabel::minimumSizeHint() const
 {
     return {std::min(QLabel::sizeHint().width(), fontMetrics().averageCharWidth() * 8),
             QLabel::sizeHint().height()};
+}
+
+bool ElidedLabel::event(QEvent* event)
+{
+    // Flags an owner gave through QLabel itself are taken up before the label acts on a person's input.
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::ContextMenu:
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress:
+        fit();
+        break;
+    default:
+        break;
+    }
+    return QLabel::event(event);
 }
 
 void ElidedLabel::paintEvent(QPaintEvent* event)
@@ -38,7 +57,7 @@ void ElidedLabel::setText(const QString& text)
     if (text == QLabel::text())
         return;
     QLabel::setText(text);
-    updateToolTip();
+    fit();
 }
 
 void ElidedLabel::setElideMode(Qt::TextElideMode mode)
@@ -47,10 +66,18 @@ void ElidedLabel::setElideMode(Qt::TextElideMode mode)
     update();
 }
 
+void ElidedLabel::setTextInteractionFlags(Qt::TextInteractionFlags flags)
+{
+    m_wanted = flags;
+    // They replace any the label was given through QLabel meanwhile.
+    m_given = textInteractionFlags();
+    fit();
+}
+
 void ElidedLabel::resizeEvent(QResizeEvent* event)
 {
     QLabel::resizeEvent(event);
-    updateToolTip();
+    fit();
 }
 
 bool ElidedLabel::cut() const
@@ -58,7 +85,17 @@ bool ElidedLabel::cut() const
     return fontMetrics().horizontalAdvance(text()) > contentsRect().width();
 }
 
-void ElidedLabel::updateToolTip()
+// A cut label draws its shortened text itself, without the label's selection: selecting there would take
+// text the person cannot see. Without interaction it holds no selection and no focus; the whole text is in
+// the tooltip.
+void ElidedLabel::fit()
 {
-    setToolTip(cut() ? text() : QString());
+    if (textInteractionFlags() != m_given)
+        m_wanted = textInteractionFlags();
+    const bool isCut = cut();
+    m_given = isCut ? Qt::NoTextInteraction : m_wanted;
+    if (isCut && window()->focusWidget() == this)
+        clearFocus();
+    QLabel::setTextInteractionFlags(m_given);
+    setToolTip(isCut ? text() : QString());
 }

@@ -5,6 +5,7 @@
 
 // One line of text that gives way to its column: cut with "…" when narrower than the text, the whole text
 // then in its tooltip. text() stays the whole text; while it fits, it is drawn (and selected) as a label's.
+// While cut it takes no text interaction, so nothing hidden can be selected or copied.
 class ElidedLabel : public QLabel {
     Q_OBJECT
 public:
@@ -15,15 +16,21 @@ public:
     void setText(const QString& text);
     // Where the text is cut: at its end unless told otherwise.
     void setElideMode(Qt::TextElideMode mode);
+    // The interaction the owner wants, which holds while the text fits.
+    void setTextInteractionFlags(Qt::TextInteractionFlags flags);
     QSize minimumSizeHint() const override;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     bool cut() const;
-    void updateToolTip();
+    void fit();
 
     Qt::TextElideMode m_mode = Qt::ElideRight;
+    // Asked by the owner, and last given to the label.
+    Qt::TextInteractionFlags m_wanted;
+    Qt::TextInteractionFlags m_given;
 };

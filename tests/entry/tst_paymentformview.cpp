@@ -1,6 +1,7 @@
 #include "EntryTestSupport.h"
 #include "FinanceTestSupport.h"
 #include "LivePaletteSwitch.h"
+#include "TextFit.h"
 #include "entry/ChoosePaymentDomainView.h"
 #include "entry/PaymentEditor.h"
 #include "entry/PaymentEditorModel.h"
@@ -8,6 +9,7 @@
 #include "shell/MessageDialog.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -80,6 +82,37 @@ private slots:
         QCOMPARE(store->data().payments.size(), 1);
         QCOMPARE(store->data().payments.first().amount, dec("59.9"));
         QCOMPARE(store->data().domains.first().expiry, std::optional(saoPaulo(2028, 3, 10, 0)));
+    }
+
+    // The provider and the domain, cut short in the sheet, select and copy nothing of what is hidden; the
+    // whole name is in the tooltip.
+    void cutNamesSelectNothing_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("whole");
+        QTest::newRow("provider") << "provider" << TextFit::longProvider;
+        QTest::newRow("domain") << "subtitle" << TextFit::longDomain;
+    }
+    void cutNamesSelectNothing()
+    {
+        QFETCH(QString, label);
+        QFETCH(QString, whole);
+        // The sheet's width cuts both names in a larger desktop font.
+        const TextFit::DesktopFont font(12);
+        OwnedDomain d;
+        d.name = TextFit::longDomain;
+        d.provider = TextFit::longProvider;
+        store->saveDomain(d);
+        PaymentSheetDialog sheet(*store, store->data().domains.first());
+        showActive(&sheet);
+        auto* name = child<QLabel>(&sheet, label.toLatin1().constData());
+        QCOMPARE(name->text(), whole);
+        QCOMPARE(name->toolTip(), whole);
+        QGuiApplication::clipboard()->setText(QStringLiteral("antes"));
+        QTest::mouseDClick(name, Qt::LeftButton, {}, name->rect().center());
+        QTest::keyClick(name, Qt::Key_C, Qt::ControlModifier);
+        QVERIFY(!name->hasSelectedText());
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("antes"));
     }
 
     // In the notes Return breaks the line and Ctrl+Return records; Return in the amount records.

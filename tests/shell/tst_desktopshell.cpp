@@ -14,6 +14,7 @@
 #include "platform/MemoryNotificationCenter.h"
 #include "portfolio/DomainDetailsSheet.h"
 #include "shell/AppArtwork.h"
+#include "shell/ElidedLabel.h"
 #include "shell/ExampleLibrary.h"
 #include "shell/FileDialog.h"
 #include "shell/KestrivaneApp.h"
@@ -25,6 +26,8 @@
 #include "shell/WorkspaceWindow.h"
 
 #include <QAbstractSpinBox>
+#include <QAccessible>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -792,6 +795,75 @@ private slots:
         QVERIFY(dark != light);
         QVERIFY(AppArtwork::contrast(dark, darkPalette().color(QPalette::Window)) >=
                 AppArtwork::readableContrast);
+    }
+
+    // A cut label draws its shortened text itself, with no selection: while cut, a mouse or the keyboard
+    // selects and copies nothing, whenever and however the owner asked for selectable text. Widened to its
+    // text it selects as a label does, and cut again it drops the selection.
+    void aCutLabelSelectsNothing_data()
+    {
+        QTest::addColumn<QString>("gesture");
+        QTest::addColumn<QString>("asked");
+        for (const char* gesture : {"double click", "drag", "keyboard"})
+            for (const char* asked : {"before", "while cut", "through QLabel while cut"})
+                QTest::addRow("%s, selectable %s", gesture, asked) << gesture << asked;
+    }
+    void aCutLabelSelectsNothing()
+    {
+        QFETCH(QString, gesture);
+        QFETCH(QString, asked);
+        const Qt::TextInteractionFlags selectable = Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard;
+        QWidget window;
+        window.resize(600, 60);
+        auto* label = new ElidedLabel(TextFit::longProvider, &window);
+        label->setGeometry(10, 10, 120, label->sizeHint().height());
+        if (asked == "before")
+            label->setTextInteractionFlags(selectable);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        if (asked == "while cut")
+            label->setTextInteractionFlags(selectable);
+        else if (asked == "through QLabel while cut")
+            static_cast<QLabel*>(label)->setTextInteractionFlags(selectable);
+        QCOMPARE(label->toolTip(), TextFit::longProvider);
+
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        const auto selectAndCopy = [&] {
+            clipboard->setText(QStringLiteral("antes"));
+            const QRect area = label->rect();
+            if (gesture == "double click") {
+                QTest::mouseDClick(label, Qt::LeftButton, {}, area.center());
+            } else if (gesture == "drag") {
+                QTest::mousePress(label, Qt::LeftButton, {}, QPoint(area.left() + 2, area.center().y()));
+                QTest::mouseMove(label, QPoint(area.right() - 2, area.center().y()));
+                QTest::mouseRelease(label, Qt::LeftButton, {}, QPoint(area.right() - 2, area.center().y()));
+            } else {
+                label->setFocus(Qt::OtherFocusReason);
+                QTest::keyClick(label, Qt::Key_A, Qt::ControlModifier);
+            }
+            QTest::keyClick(label, Qt::Key_C, Qt::ControlModifier);
+        };
+        selectAndCopy();
+        QVERIFY(!label->hasSelectedText());
+        QCOMPARE(label->selectedText(), QString());
+        QCOMPARE(clipboard->text(), QStringLiteral("antes"));
+        QVERIFY(!label->hasFocus());
+        QCOMPARE(label->accessibleName(), QString());
+        QCOMPARE(QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name),
+                 TextFit::longProvider);
+
+        label->resize(label->sizeHint().width(), label->height());
+        QCOMPARE(label->toolTip(), QString());
+        QCOMPARE(label->textInteractionFlags(), selectable);
+        selectAndCopy();
+        QVERIFY(label->hasSelectedText());
+        QCOMPARE(clipboard->text(), label->selectedText());
+
+        label->resize(120, label->height());
+        QVERIFY(!label->hasSelectedText());
+        QCOMPARE(label->selectedText(), QString());
+        QCOMPARE(label->toolTip(), TextFit::longProvider);
     }
 
 private:
