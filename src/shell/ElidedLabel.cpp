@@ -38,6 +38,15 @@ bool ElidedLabel::event(QEvent* event)
     return QLabel::event(event);
 }
 
+void ElidedLabel::changeEvent(QEvent* event)
+{
+    QLabel::changeEvent(event);
+    // The text's width or the room for it changed where the label's own width did not.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange ||
+        event->type() == QEvent::ContentsRectChange)
+        fit();
+}
+
 void ElidedLabel::paintEvent(QPaintEvent* event)
 {
     if (!cut()) {

@@ -866,6 +866,53 @@ private slots:
         QCOMPARE(label->toolTip(), TextFit::longProvider);
     }
 
+    // A change of font or margins that cuts the text, or lets it fit, where the width stays, brings the
+    // tooltip and the selection with it.
+    void aLabelFollowsItsFontAtTheSameWidth_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("cuts");
+        for (const char* change : {"desktop font", "own font", "margins"}) {
+            QTest::addRow("%s, cutting", change) << change << true;
+            QTest::addRow("%s, fitting", change) << change << false;
+        }
+    }
+    void aLabelFollowsItsFontAtTheSameWidth()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, cuts);
+        const TextFit::DesktopFont desktop(10);
+        const QFont regular = QApplication::font();
+        QFont larger = regular;
+        larger.setPointSize(12);
+        const Qt::TextInteractionFlags selectable = Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard;
+        QWidget window;
+        auto* label = new ElidedLabel(TextFit::longProvider, &window);
+        label->setTextInteractionFlags(selectable);
+        // Room for the text in the regular font and no margins, and no more.
+        label->setFixedWidth(QFontMetrics(regular).horizontalAdvance(TextFit::longProvider) + 4);
+        const auto make = [&](bool cut) {
+            if (change == "desktop font")
+                QApplication::setFont(cut ? larger : regular);
+            else if (change == "own font")
+                label->setFont(cut ? larger : regular);
+            else
+                label->setContentsMargins(cut ? QMargins(12, 0, 12, 0) : QMargins());
+            // The desktop's font reaches the widgets from a posted event.
+            QCoreApplication::processEvents();
+        };
+        make(!cuts);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(label->toolTip(), cuts ? QString() : TextFit::longProvider);
+        const int width = label->width();
+
+        make(cuts);
+        QCOMPARE(label->width(), width);
+        QCOMPARE(label->toolTip(), cuts ? TextFit::longProvider : QString());
+        QCOMPARE(label->textInteractionFlags(), cuts ? Qt::TextInteractionFlags() : selectable);
+    }
+
 private:
     bool m_translated = false;
 };
