@@ -2,9 +2,13 @@
 
 #include <QCoreApplication>
 #include <QFont>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QTextBoundaryFinder>
+#include <QWidget>
 #include <algorithm>
 
 namespace {
@@ -17,6 +21,20 @@ std::optional<qsizetype> firstWithRole(const QList<AlertMessage::Button>& button
     if (found == buttons.cend())
         return std::nullopt;
     return found - buttons.cbegin();
+}
+
+// The widest stretch of `text` that lines cannot break inside, such as an address with a long token.
+int widestUnbreakable(const QString& text, const QFontMetrics& metrics)
+{
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    int widest = 0;
+    qsizetype start = 0;
+    while (breaks.toNextBoundary() != -1) {
+        widest =
+            std::max(widest, metrics.horizontalAdvance(text.mid(start, breaks.position() - start).trimmed()));
+        start = breaks.position();
+    }
+    return widest;
 }
 
 QString applicationName()
@@ -81,7 +99,19 @@ std::optional<QString> DesktopMessageDialog::ask(QWidget* parent, const AlertMes
     }
     if (auto* sentence = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
         sentence->setTextFormat(Qt::PlainText);
-        sentence->setMinimumWidth(textWidth);
+        // An address too long for a line widens the alert, as far as the screen allows, rather than being
+        // cut at its edge: the label wraps only between words.
+        const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+        const int room =
+            screen ? std::max(screen->availableGeometry().width() * 3 / 4, textWidth) : textWidth;
+        sentence->setMinimumWidth(
+            std::clamp(widestUnbreakable(message.text, sentence->fontMetrics()), textWidth, room));
+        // A sentence may name an address or a folder to be copied from it.
+        sentence->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        // With a single button Tab has no choice to move between, so it reaches the sentence for the
+        // keyboard to select; with a choice it keeps to the buttons.
+        if (message.buttons.size() <= 1)
+            sentence->setFocusPolicy(Qt::StrongFocus);
     }
     box.setWindowModality(Qt::WindowModal);
 

@@ -38,7 +38,9 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -104,6 +106,20 @@ void whenModal(std::function<void(QWidget*)> step)
         step(QApplication::activeModalWidget());
     });
 }
+
+// A style whose alerts leave their text unselectable, as the common style does (and so the desktops whose
+// styles build on it), where Fusion lets the mouse select it.
+class UnselectableAlertStyle : public QProxyStyle {
+public:
+    UnselectableAlertStyle() : QProxyStyle(QStringLiteral("Fusion")) {}
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override
+    {
+        if (hint == SH_MessageBox_TextInteractionFlags)
+            return Qt::LinksAccessibleByMouse;
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+};
 
 QPalette darkPalette()
 {
@@ -242,6 +258,12 @@ private slots:
         QTest::newRow("short error") << "Kestrivane"
                                      << "O arquivo não contém um JSON válido."
                                      << QStringList{"O arquivo não contém um JSON válido."};
+        // An address with a token no line can break: the alert is as wide as the token.
+        const QString address = QStringLiteral("Copie o endereço:\nhttps://loja.example/oferta?ref=") +
+                                QString(60, u'x') + QStringLiteral("&origem=cotacao");
+        QTest::newRow("address with a long token")
+            << "Não foi possível abrir o endereço" << address
+            << QStringList{"Não foi possível abrir o endereço", address};
     }
 
     void alertsShowTheirTitleOnceInReadableLines()
@@ -252,7 +274,9 @@ private slots:
         QWidget parent;
         parent.show();
         QVERIFY(QTest::qWaitForWindowExposed(&parent));
-        whenModal([lines](QWidget* box) {
+        QStringList cut;
+        whenModal([lines, &cut](QWidget* box) {
+            cut = TextFit::cutTexts(box);
             QCOMPARE(box->windowTitle(), QStringLiteral("Kestrivane"));
             QStringList shown;
             for (QLabel* label : box->findChildren<QLabel*>()) {
@@ -274,6 +298,57 @@ private slots:
         alert.text = text;
         alert.buttons = {{QStringLiteral("OK"), Role::accept}};
         DesktopMessageDialog().ask(&parent, alert);
+        QCOMPARE(cut, QStringList());
+    }
+
+    // An alert's sentence can name an address or a folder to copy: the mouse selects it, and Tab reaches it
+    // so the keyboard can select its last line (the address) alone.
+    void alertSentenceCanBeCopied_data()
+    {
+        QTest::addColumn<bool>("keyboard");
+        QTest::newRow("mouse") << false;
+        QTest::newRow("keyboard") << true;
+    }
+
+    void alertSentenceCanBeCopied()
+    {
+        QFETCH(bool, keyboard);
+        const QString address = QStringLiteral("https://painel.example/contas");
+        AlertMessage alert;
+        alert.title = QStringLiteral("Não foi possível abrir o endereço");
+        alert.text = QStringLiteral("Copie o endereço:\n") + address;
+        alert.buttons = {{QStringLiteral("OK"), Role::accept}};
+        QGuiApplication::clipboard()->clear();
+        QApplication::setStyle(new UnselectableAlertStyle);
+        const auto restoreStyle = qScopeGuard([] {
+            QApplication::setStyle(QStringLiteral("Fusion"));
+            KestrivaneApp::setUpApplication();
+        });
+        QWidget parent;
+        parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+        bool tabReachedIt = false;
+        // Nothing is checked while the alert is up, so that it always closes.
+        whenModal([keyboard, &tabReachedIt](QWidget* box) {
+            auto* sentence = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+            if (sentence && keyboard) {
+                QTest::keyClick(box->focusWidget(), Qt::Key_Tab);
+                tabReachedIt = box->focusWidget() == sentence;
+                QTest::keyClick(sentence, Qt::Key_End, Qt::ControlModifier);
+                QTest::keyClick(sentence, Qt::Key_Home, Qt::ShiftModifier);
+            } else if (sentence) {
+                const QRect text = sentence->contentsRect();
+                QTest::mousePress(sentence, Qt::LeftButton, {}, text.topLeft());
+                QTest::mouseMove(sentence, text.bottomRight());
+                QTest::mouseRelease(sentence, Qt::LeftButton, {}, text.bottomRight());
+            }
+            if (sentence)
+                QTest::keyClick(sentence, Qt::Key_C, Qt::ControlModifier);
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        DesktopMessageDialog().ask(&parent, alert);
+        QCOMPARE(tabReachedIt, keyboard);
+        QCOMPARE(QGuiApplication::clipboard()->text(), keyboard ? address : alert.text);
     }
 
     void qtOwnTextsArePortuguese()
