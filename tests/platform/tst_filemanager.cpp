@@ -1,19 +1,9 @@
+#include "FakeFileManager.h"
 #include "PrivateBus.h"
 #include "platform/FileManager.h"
 
 #include <QTest>
 #include <QUrl>
-
-// A file manager of the test's own.
-class FakeFileManager : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
-public:
-    QStringList shown;
-
-public slots:
-    void ShowItems(const QStringList& uris, const QString&) { shown += uris; }
-};
 
 class FileManagerTest : public QObject {
     Q_OBJECT
@@ -21,30 +11,32 @@ private slots:
     void showsTheFileSelected_data()
     {
         QTest::addColumn<bool>("withFileManager");
-        QTest::newRow("file manager answers") << true;
-        QTest::newRow("none: falls back") << false;
+        QTest::addColumn<bool>("withBus");
+        QTest::newRow("file manager answers") << true << true;
+        QTest::newRow("none: falls back") << false << true;
+        QTest::newRow("no session bus: falls back") << false << false;
     }
     void showsTheFileSelected()
     {
         QFETCH(bool, withFileManager);
+        QFETCH(bool, withBus);
         PrivateBus bus;
         if (!bus.isRunning())
             QSKIP("dbus-daemon is not available");
         FakeFileManager manager;
-        QDBusConnection service = bus.connect(QStringLiteral("service"));
-        if (withFileManager) {
-            QVERIFY(service.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), &manager,
-                                           QDBusConnection::ExportAllSlots));
-            QVERIFY(service.registerService(QStringLiteral("org.freedesktop.FileManager1")));
-        }
+        if (withFileManager)
+            QVERIFY(manager.registerOn(bus.connect(QStringLiteral("service"))));
         // A name that would mean something to a shell reaches the file manager only as a file address.
         const QString path = QStringLiteral("/tmp/Pasta $(x); e #1/Biblioteca.json");
         bool fellBack = false;
+        const QDBusConnection app =
+            withBus ? bus.connect(QStringLiteral("app")) : QDBusConnection(QStringLiteral("no bus"));
         FileManager::showItem(
-            path, [&] { fellBack = true; }, bus.connect(QStringLiteral("app")));
+            path, [&] { fellBack = true; }, app);
         if (withFileManager) {
             QTRY_COMPARE(manager.shown.size(), 1);
             QCOMPARE(QUrl(manager.shown[0]).toLocalFile(), path);
+            QVERIFY(FakeFileManager::answersArrived(app));
             QVERIFY(!fellBack);
         } else {
             QTRY_VERIFY(fellBack);
