@@ -10,13 +10,13 @@
 #include "finance/RenewalRowDelegate.h"
 #include "portfolio/EmptyStateWidget.h"
 #include "shell/AppArtwork.h"
+#include "shell/DesktopOpen.h"
 #include "shell/FileDialog.h"
 #include "shell/MessageDialog.h"
 #include "shell/PageTitle.h"
 #include "shell/WorkspaceNavigation.h"
 
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -247,7 +247,7 @@ void RenewalsView::openPortal(int row)
     if (!domain)
         return;
     if (const auto address = ProviderPortal::address(m_store, domain->provider))
-        QDesktopServices::openUrl(address->url());
+        DesktopOpen::webAddress(address->url(), this);
 }
 
 QMenu* RenewalsView::contextMenu(int row)
@@ -262,9 +262,9 @@ QMenu* RenewalsView::contextMenu(int row)
                     [this, domain] { openSheet(FinanceSheet::record(domain)); });
     if (!domain.provider.isEmpty()) {
         if (const auto address = ProviderPortal::address(m_store, domain.provider)) {
-            QAction* portal = menu->addAction(AppArtwork::symbol(QStringLiteral("arrow.up.right.square")),
-                                              QStringLiteral("Abrir painel"), this,
-                                              [url = address->url()] { QDesktopServices::openUrl(url); });
+            QAction* portal = menu->addAction(
+                AppArtwork::symbol(QStringLiteral("arrow.up.right.square")), QStringLiteral("Abrir painel"),
+                this, [this, url = address->url()] { DesktopOpen::webAddress(url, this); });
             portal->setToolTip(QStringLiteral("Abrir painel de ") + domain.provider);
         }
     }

@@ -15,10 +15,10 @@
 #include "market/sources/MarketRegistrationLinksView.h"
 #include "portfolio/EmptyStateWidget.h"
 #include "shell/AppArtwork.h"
+#include "shell/DesktopOpen.h"
 #include "shell/ElidedLabel.h"
 #include "shell/PageTitle.h"
 
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -532,7 +532,8 @@ QMenu* MarketComparisonContent::offerMenu(const MarketComparison::Offer& offer, 
     connect(tariffs, &QAction::triggered, this, [this, tld] { openTariffs(tld); });
     if (const std::optional<WebAddress> source = MarketData::website(offer.quote.sourceURL)) {
         QAction* open = menu->addAction(QStringLiteral("Abrir fonte da cotação"));
-        connect(open, &QAction::triggered, this, [url = source->url()] { QDesktopServices::openUrl(url); });
+        connect(open, &QAction::triggered, this,
+                [menu, url = source->url()] { DesktopOpen::webAddress(url, menu); });
     }
     menu->addSeparator();
     MarketRegistrationLinks::addTo(menu, offer.domain, offer.quote.provider);

@@ -4,10 +4,10 @@
 #include "core/MarketOffers.h"
 #include "portfolio/ContentCardWidget.h"
 #include "shell/AppArtwork.h"
+#include "shell/DesktopOpen.h"
 #include "shell/MessageDialog.h"
 #include "shell/PortfolioFormat.h"
 
-#include <QDesktopServices>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -168,7 +168,7 @@ void QuoteHistorySheet::render()
             link->setToolTip(address->text);
             link->setAccessibleName(QStringLiteral("Fonte"));
             connect(link, &QLabel::linkActivated, link,
-                    [url = address->url()] { QDesktopServices::openUrl(url); });
+                    [link, url = address->url()] { DesktopOpen::webAddress(url, link); });
             top->addWidget(link);
         }
         if (QuoteHistory::canDelete(record)) {

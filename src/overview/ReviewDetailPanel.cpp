@@ -3,11 +3,11 @@
 #include "overview/OverviewStyle.h"
 #include "portfolio/ContentCardWidget.h"
 #include "shell/AppArtwork.h"
+#include "shell/DesktopOpen.h"
 #include "shell/InlineLink.h"
 #include "shell/ProviderPortalLink.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QDesktopServices>
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -329,7 +329,7 @@ void ReviewDetailPanel::rebuildActions()
         link->setToolTip(QStringLiteral("Abrir o painel de ") + provider);
         link->setFont(callout(font(), QFont::DemiBold));
         connect(link, &QPushButton::clicked, this,
-                [url = details.primaryLink->url()] { QDesktopServices::openUrl(url); });
+                [link, url = details.primaryLink->url()] { DesktopOpen::webAddress(url, link); });
         m_actionsColumn->addWidget(link, 0, Qt::AlignLeft);
         m_primaryLink = link;
     }

@@ -141,9 +141,10 @@ std::optional<QString> DesktopMessageDialog::ask(QWidget* parent, const AlertMes
     return std::nullopt;
 }
 
-std::optional<QString> ScriptedMessageDialog::ask(QWidget*, const AlertMessage& message)
+std::optional<QString> ScriptedMessageDialog::ask(QWidget* parent, const AlertMessage& message)
 {
     shown.append(message);
+    parents.append(parent);
     if (m_next.isEmpty())
         return std::nullopt;
     const std::variant<QString, Key> next = m_next.takeFirst();

@@ -3,7 +3,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 #include <variant>
 
@@ -61,6 +60,8 @@ public:
     std::optional<QString> ask(QWidget* parent, const AlertMessage& message) override;
 
     QList<AlertMessage> shown;
+    // The parent each alert was given, in the same order; compared only, never used.
+    QList<const QWidget*> parents;
 
 private:
     QList<std::variant<QString, Key>> m_next;

@@ -3,8 +3,8 @@
 #include "core/LibraryStore.h"
 #include "core/ProviderPortal.h"
 #include "shell/AppArtwork.h"
+#include "shell/DesktopOpen.h"
 
-#include <QDesktopServices>
 #include <QEvent>
 #include <QUrl>
 
@@ -16,7 +16,7 @@ ProviderPortalLink::ProviderPortalLink(LibraryStore& store, const QString& provi
     setAccessibleName(QStringLiteral("Abrir painel de ") + provider);
     connect(this, &QPushButton::clicked, this, [this] {
         if (const auto address = WebAddress::parse(m_address))
-            QDesktopServices::openUrl(address->url());
+            DesktopOpen::webAddress(address->url(), this);
     });
     connect(&m_store, &LibraryStore::dataChanged, this, &ProviderPortalLink::refresh);
     refresh();

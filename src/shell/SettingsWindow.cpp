@@ -1,21 +1,19 @@
 #include "shell/SettingsWindow.h"
 
 #include "core/LibraryStore.h"
-#include "platform/FileManager.h"
 #include "shell/AppArtwork.h"
+#include "shell/DesktopOpen.h"
 #include "shell/LocalReminders.h"
 #include "shell/SheetDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -46,12 +44,6 @@ QHBoxLayout* row(const QString& label, QWidget* field)
     return layout;
 }
 
-void showInFileManager(const QString& path)
-{
-    FileManager::showItem(
-        path, [path] { QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath())); });
-}
-
 } // namespace
 
 QString SettingsWindow::leadLabel(qint64 days)
@@ -60,7 +52,7 @@ QString SettingsWindow::leadLabel(qint64 days)
 }
 
 SettingsWindow::SettingsWindow(LibraryStore& store, LocalReminders& reminders, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_store(store), m_reminders(reminders), m_reveal(showInFileManager)
+    : QWidget(parent, Qt::Window), m_store(store), m_reminders(reminders)
 {
     setWindowTitle(QStringLiteral("Ajustes do Kestrivane"));
     setFixedSize(490, 400);
@@ -95,7 +87,8 @@ SettingsWindow::SettingsWindow(LibraryStore& store, LocalReminders& reminders, Q
         storageLayout->addWidget(m_showLibrary, 0, Qt::AlignLeft);
         connect(m_showLibrary, &QPushButton::clicked, this, [this] {
             if (m_store.fileURL())
-                m_reveal(*m_store.fileURL());
+                DesktopOpen::libraryFile(*m_store.fileURL(), this,
+                                         m_fileManagerBus.value_or(QDBusConnection::sessionBus()));
         });
     }
     storageLayout->addWidget(

@@ -1,7 +1,8 @@
 #pragma once
 
+#include <QDBusConnection>
 #include <QWidget>
-#include <functional>
+#include <optional>
 
 class LibraryStore;
 class LocalReminders;
@@ -23,8 +24,8 @@ public:
 
     // "1 dia", "7 dias" …
     static QString leadLabel(qint64 days);
-    // How the library file is shown; the desktop's file manager unless replaced (tests).
-    void setRevealAction(std::function<void(const QString& path)> action) { m_reveal = std::move(action); }
+    // Where the file manager that shows the library file is asked; the session bus unless replaced (tests).
+    void setFileManagerBus(const QDBusConnection& bus) { m_fileManagerBus = bus; }
 
 public slots:
     void refresh();
@@ -36,7 +37,7 @@ protected:
 private:
     LibraryStore& m_store;
     LocalReminders& m_reminders;
-    std::function<void(const QString&)> m_reveal;
+    std::optional<QDBusConnection> m_fileManagerBus;
     QCheckBox* m_switch = nullptr;
     QComboBox* m_lead = nullptr;
     QLabel* m_status = nullptr;

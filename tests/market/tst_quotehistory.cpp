@@ -1,6 +1,7 @@
 // The history of one price series: which records belong to it and in what order, which can be deleted
 // and opened, deletion with undo and its failure; and the sheet that shows it.
 
+#include "DesktopUrlHandler.h"
 #include "FinanceTestSupport.h"
 #include "LivePaletteSwitch.h"
 #include "MarketTestSupport.h"
@@ -56,6 +57,7 @@ private slots:
     void readOnlyLibraryKeepsTheSentence();
     void sheetDeletesAfterConfirming();
     void sheetShowsAFailureInRed();
+    void sourceWithoutABrowser();
     void dividersFollowALiveSwitch();
 
 private:
@@ -262,6 +264,25 @@ void QuoteHistoryTest::sheetShowsAFailureInRed()
     QCOMPARE(error->text(), sheet.history().error());
     QCOMPARE(rows(&sheet).size(), 1);
     QCOMPARE(library.store.data().quotes.size(), 1);
+}
+
+// "Fonte" where the desktop has no browser: an alert over the sheet names the address the record keeps.
+void QuoteHistoryTest::sourceWithoutABrowser()
+{
+    PriceQuote manual = quote("Porkbun", "com", "9", "10", now, QuoteOrigin::manual, "USD");
+    manual.sourceURL = WebAddress{QStringLiteral("https://porkbun.example/com")};
+    m_fixture->store.saveQuotes({manual}, {}, now);
+    QuoteHistorySheet sheet(m_fixture->store, manual);
+    sheet.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+    auto* source = rows(&sheet).first()->findChild<QLabel*>(QStringLiteral("historySource"));
+    QVERIFY(source);
+    DesktopUrlHandler desktop(QStringLiteral("https"), DesktopUrlHandler::Answer::refuses);
+    QTest::mouseClick(source, Qt::LeftButton, {}, source->rect().center());
+    QCOMPARE(m_alerts.shown.size(), 1);
+    QVERIFY2(m_alerts.shown.first().text.endsWith(QStringLiteral("\nhttps://porkbun.example/com")),
+             qPrintable(m_alerts.shown.first().text));
+    QCOMPARE(m_alerts.parents.first(), static_cast<const QWidget*>(&sheet));
 }
 
 // The desktop switching to dark while the sheet is open over its window: the lines between the records

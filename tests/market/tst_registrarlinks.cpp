@@ -1,10 +1,13 @@
+#include "DesktopUrlHandler.h"
 #include "core/MarketReference.h"
 #include "market/sources/MarketOVHcloud.h"
 #include "market/sources/MarketRegistrationLinks.h"
 #include "market/sources/MarketRegistrationLinksView.h"
+#include "shell/MessageDialog.h"
 
 #include <QDesktopServices>
 #include <QMenu>
+#include <QToolButton>
 #include <QtTest>
 
 using MarketRegistrationLinks::Link;
@@ -101,6 +104,27 @@ private slots:
         QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
         QCOMPARE(opened, (QList<QUrl>{MarketData::porkbunSearch(QStringLiteral("loja.com")),
                                       MarketRegistrationLinks::route53Console()}));
+    }
+
+    // Where the desktop has no browser, the alert names the address over the window the menu was opened from
+    // (the menu itself is gone by then).
+    void refusedLinkIsNamedOverTheMenusWindow()
+    {
+        QWidget window;
+        auto* options = new QToolButton(&window);
+        auto* menu = new QMenu(options);
+        MarketRegistrationLinks::addTo(menu, QStringLiteral("loja.com"), std::nullopt);
+        ScriptedMessageDialog alerts;
+        MessageDialog::install(&alerts);
+        {
+            DesktopUrlHandler desktop(QStringLiteral("https"), DesktopUrlHandler::Answer::refuses);
+            menu->actions().constFirst()->trigger();
+        }
+        MessageDialog::install(nullptr);
+        QCOMPARE(alerts.shown.size(), 1);
+        const QString address = MarketData::porkbunSearch(QStringLiteral("loja.com")).toDisplayString();
+        QVERIFY2(alerts.shown.first().text.endsWith(u'\n' + address), qPrintable(alerts.shown.first().text));
+        QCOMPARE(alerts.parents.first(), static_cast<const QWidget*>(&window));
     }
 
     void noLinksAddNothing()

@@ -1,7 +1,9 @@
+#include "DesktopUrlHandler.h"
 #include "OverviewTestSupport.h"
 #include "ScriptedLookupSeam.h"
 #include "WidgetInk.h"
 #include "core/LibraryStore.h"
+#include "core/ProviderPortal.h"
 #include "entry/DomainEditor.h"
 #include "entry/PaymentSheetDialog.h"
 #include "overview/ReviewDetailPanel.h"
@@ -237,6 +239,29 @@ private slots:
         if (domain.provider.isEmpty())
             QCOMPARE(child<QLabel>(page, "review-provider")->text(),
                      QStringLiteral("Sem provedor informado"));
+    }
+
+    // The provider's two links where the desktop has no browser: an alert over the window names the address.
+    void providerLinksWithoutABrowser_data()
+    {
+        QTest::addColumn<OwnedDomain>("domain");
+        QTest::addColumn<QString>("link");
+        QTest::newRow("Conferir no provedor")
+            << domain("auto.com", -6, true) << QStringLiteral("review-provider-link");
+        QTest::newRow("Abrir painel") << domain("manual.com", 6) << QStringLiteral("portalLink");
+    }
+    void providerLinksWithoutABrowser()
+    {
+        QFETCH(OwnedDomain, domain);
+        QFETCH(QString, link);
+        ReviewWorkspacePage* page = open({domain});
+        m_alerts = ScriptedMessageDialog();
+        DesktopUrlHandler desktop(QStringLiteral("https"), DesktopUrlHandler::Answer::refuses);
+        child<QPushButton>(page, link)->click();
+        QCOMPARE(m_alerts.shown.size(), 1);
+        const QString address = ProviderPortal::address(*m_store, domain.provider)->url().toDisplayString();
+        QVERIFY2(m_alerts.shown.first().text.contains(address), qPrintable(m_alerts.shown.first().text));
+        QCOMPARE(m_alerts.parents.first(), static_cast<const QWidget*>(m_window.get()));
     }
 
     // The dashboard line starts where the facts above it start.

@@ -1,5 +1,7 @@
+#include "DesktopUrlHandler.h"
 #include "TempLibrary.h"
 #include "TextFit.h"
+#include "shell/MessageDialog.h"
 #include "shell/ProviderAccessEditor.h"
 #include "shell/ProviderPortalLink.h"
 
@@ -10,7 +12,13 @@
 class TestProviderAccess : public QObject {
     Q_OBJECT
 private slots:
-    void init() { m_library.emplace(); }
+    void init()
+    {
+        m_library.emplace();
+        m_alerts = ScriptedMessageDialog();
+        MessageDialog::install(&m_alerts);
+    }
+    void cleanup() { MessageDialog::install(nullptr); }
 
     void initialAddress()
     {
@@ -94,8 +102,45 @@ private slots:
         QCOMPARE(link.accessibleName(), QStringLiteral("Abrir painel de Porkbun"));
     }
 
+    // "Abrir painel" hands its address to the browser; where the desktop has none, one alert over the link's
+    // window names the address, and nothing else is shown.
+    void portalLinkOpensOrNamesItsAddress_data()
+    {
+        QTest::addColumn<bool>("browser");
+        QTest::newRow("browser") << true;
+        QTest::newRow("no browser") << false;
+    }
+    void portalLinkOpensOrNamesItsAddress()
+    {
+        QFETCH(bool, browser);
+        const QString address = QStringLiteral("https://painel.example/contas/estudio?aba=dominios");
+        m_library->store.saveProvider(
+            ProviderAccess{QStringLiteral("Minha Registradora"), QString(), WebAddress::parse(address)});
+        QWidget window;
+        auto* link = new ProviderPortalLink(m_library->store, QStringLiteral("Minha Registradora"), &window);
+        DesktopUrlHandler desktop(QStringLiteral("https"), browser ? DesktopUrlHandler::Answer::opens
+                                                                   : DesktopUrlHandler::Answer::refuses);
+        link->click();
+        QCOMPARE(desktop.opened, browser ? QList<QUrl>{QUrl(address)} : QList<QUrl>{});
+        if (browser) {
+            QVERIFY(m_alerts.shown.isEmpty());
+            return;
+        }
+        QCOMPARE(m_alerts.shown.size(), 1);
+        const AlertMessage& alert = m_alerts.shown.first();
+        QCOMPARE(alert.title, QStringLiteral("Não foi possível abrir o endereço"));
+        QCOMPARE(alert.text,
+                 QStringLiteral("Nenhum navegador foi encontrado para abrir este endereço. Copie-o e "
+                                "cole-o em um navegador:\n") +
+                     address);
+        QCOMPARE(alert.buttons.size(), 1);
+        QCOMPARE(alert.buttons.first().text, QStringLiteral("OK"));
+        QCOMPARE(m_alerts.parents.first(), static_cast<const QWidget*>(&window));
+    }
+
 private:
     std::optional<TempLibrary> m_library;
+    ScriptedMessageDialog m_alerts;
 };
 
 QTEST_MAIN(TestProviderAccess)

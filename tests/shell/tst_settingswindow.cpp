@@ -1,11 +1,16 @@
+#include "DesktopUrlHandler.h"
+#include "FakeFileManager.h"
+#include "PrivateBus.h"
 #include "core/LibraryStore.h"
 #include "platform/MemoryNotificationCenter.h"
 #include "shell/LocalReminders.h"
+#include "shell/MessageDialog.h"
 #include "shell/SettingsWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
@@ -22,6 +27,7 @@ class SettingsWindowTest : public QObject {
     std::unique_ptr<LibraryStore> m_store;
     std::unique_ptr<LocalReminders> m_reminders;
     std::unique_ptr<SettingsWindow> m_window;
+    ScriptedMessageDialog m_alerts;
 
     QString libraryPath() const { return m_dir.filePath(QStringLiteral("Biblioteca.json")); }
 
@@ -45,9 +51,12 @@ private slots:
         QFile::remove(m_dir.filePath("settings.ini"));
         m_settings = std::make_unique<QSettings>(m_dir.filePath("settings.ini"), QSettings::IniFormat);
         m_center = std::make_unique<MemoryNotificationCenter>();
+        m_alerts = ScriptedMessageDialog();
+        MessageDialog::install(&m_alerts);
     }
     void cleanup()
     {
+        MessageDialog::install(nullptr);
         m_window.reset();
         m_reminders.reset();
         m_store.reset();
@@ -129,8 +138,6 @@ private slots:
     void libraryButtonFollowsTheFile()
     {
         open(libraryPath());
-        QString shown;
-        m_window->setRevealAction([&](const QString& path) { shown = path; });
         QCOMPARE(find<QLabel>("libraryPlace")->text(), u"Local, neste computador"_qs);
         auto* button = find<QPushButton>("showLibraryButton");
         QVERIFY(button && button->isVisible());
@@ -141,14 +148,59 @@ private slots:
         file.close();
         emit m_store->dataChanged();
         QVERIFY(button->isEnabled());
-        QTest::mouseClick(button, Qt::LeftButton);
-        QCOMPARE(shown, libraryPath());
 
         // Removed from outside while the window was closed: reopening shows the button disabled.
         m_window->hide();
         QVERIFY(QFile::remove(libraryPath()));
         m_window->show();
         QVERIFY(!button->isEnabled());
+    }
+
+    // The library file selected in the file manager; with none, its folder opened; where the desktop opens
+    // neither, an alert over the window that names the folder.
+    void libraryButtonShowsTheFile_data()
+    {
+        QTest::addColumn<bool>("fileManager");
+        QTest::addColumn<bool>("folderOpens");
+        QTest::newRow("file manager") << true << false;
+        QTest::newRow("no file manager, folder opened") << false << true;
+        QTest::newRow("neither") << false << false;
+    }
+    void libraryButtonShowsTheFile()
+    {
+        QFETCH(bool, fileManager);
+        QFETCH(bool, folderOpens);
+        PrivateBus bus;
+        if (!bus.isRunning())
+            QSKIP("dbus-daemon is not available");
+        FakeFileManager manager;
+        if (fileManager)
+            QVERIFY(manager.registerOn(bus.connect(QStringLiteral("service"))));
+        DesktopUrlHandler desktop(QStringLiteral("file"), folderOpens ? DesktopUrlHandler::Answer::opens
+                                                                      : DesktopUrlHandler::Answer::refuses);
+        QFile file(libraryPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        open(libraryPath());
+        const QDBusConnection app = bus.connect(QStringLiteral("app"));
+        m_window->setFileManagerBus(app);
+
+        QTest::mouseClick(find<QPushButton>("showLibraryButton"), Qt::LeftButton);
+        if (fileManager) {
+            QTRY_COMPARE(manager.shown, QStringList{QUrl::fromLocalFile(libraryPath()).toString()});
+            QVERIFY(FakeFileManager::answersArrived(app));
+        } else if (folderOpens) {
+            QTRY_COMPARE(desktop.opened, QList<QUrl>{QUrl::fromLocalFile(m_dir.path())});
+        } else {
+            QTRY_COMPARE(m_alerts.shown.size(), 1);
+            const AlertMessage& alert = m_alerts.shown.first();
+            QCOMPARE(alert.title, QStringLiteral("Não foi possível mostrar a biblioteca"));
+            QVERIFY2(alert.text.contains(QDir::toNativeSeparators(m_dir.path())), qPrintable(alert.text));
+            QCOMPARE(alert.buttons.size(), 1);
+            QCOMPARE(m_alerts.parents.first(), static_cast<const QWidget*>(m_window.get()));
+        }
+        if (fileManager || folderOpens)
+            QVERIFY(m_alerts.shown.isEmpty());
     }
 
     // Ctrl+W and Ctrl+Q as in the library windows, whatever keyboard scheme the platform theme reports, and

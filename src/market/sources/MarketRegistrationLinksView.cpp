@@ -1,8 +1,8 @@
 #include "market/sources/MarketRegistrationLinksView.h"
 
 #include "market/sources/MarketRegistrationLinks.h"
+#include "shell/DesktopOpen.h"
 
-#include <QDesktopServices>
 #include <QMenu>
 
 namespace MarketRegistrationLinks {
@@ -14,7 +14,7 @@ void addTo(QMenu* menu, const QString& domain, const std::optional<QString>& pro
         QAction* action = menu->addAction(link.title);
         action->setObjectName(QStringLiteral("registrarLink"));
         QObject::connect(action, &QAction::triggered, menu,
-                         [address] { QDesktopServices::openUrl(address); });
+                         [address, menu] { DesktopOpen::webAddress(address, menu); });
     }
 }
 
