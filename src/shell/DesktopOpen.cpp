@@ -48,6 +48,9 @@ void DesktopOpen::libraryFile(const QString& path, QWidget* from, QDBusConnectio
     FileManager::showItem(
         path,
         [path, window] {
+            // The file manager answers later: a window closed meanwhile asked for nothing more.
+            if (!window)
+                return;
             const QString folder = QFileInfo(path).absolutePath();
             if (QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
                 return;

@@ -74,8 +74,7 @@ void stepTyping(QWidget* widget, bool redo)
 bool listsCompletionsOf(QObject* object, QWidget* text)
 {
     const auto* list = qobject_cast<QWidget*>(object);
-    return list && list->isWindow() && list == QApplication::activePopupWidget() &&
-           list->focusProxy() == text;
+    return list && list == QApplication::activePopupWidget() && list->focusProxy() == text;
 }
 
 // The application's filter for the keys of an editable text with the focus, in every window. A key is
