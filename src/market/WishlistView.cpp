@@ -14,6 +14,7 @@
 #include "portfolio/EmptyStateWidget.h"
 #include "shell/AppArtwork.h"
 #include "shell/MessageDialog.h"
+#include "shell/ModalLoop.h"
 #include "shell/PageTitle.h"
 #include "shell/WorkspaceNavigation.h"
 
@@ -151,6 +152,7 @@ WishlistView::WishlistView(LibraryStore& store, const WorkspaceNavigation& navig
                 if (!wish)
                     return;
                 std::unique_ptr<QMenu> menu(optionsMenu(*wish, this));
+                const ModalLoop loop(menu.get());
                 menu->exec(m_list->viewport()->mapToGlobal(at.bottomLeft() + QPoint(0, 2)));
             });
     connect(m_list, &QListView::doubleClicked, this, [this](const QModelIndex& index) {
@@ -379,8 +381,10 @@ void WishlistView::showContextMenu(const QPoint& at)
         ids.insert(index.data(WishlistListModel::WishIdRole).toUuid());
     }
     std::unique_ptr<QMenu> menu(contextMenu(ids, this));
-    if (menu)
-        menu->exec(m_list->viewport()->mapToGlobal(at));
+    if (!menu)
+        return;
+    const ModalLoop loop(menu.get());
+    menu->exec(m_list->viewport()->mapToGlobal(at));
 }
 
 bool WishlistView::eventFilter(QObject* watched, QEvent* event)

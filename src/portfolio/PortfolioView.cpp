@@ -16,6 +16,7 @@
 #include "shell/AppArtwork.h"
 #include "shell/ElidedLabel.h"
 #include "shell/MessageDialog.h"
+#include "shell/ModalLoop.h"
 #include "shell/PageTitle.h"
 #include "shell/PortfolioFormat.h"
 #include "shell/WorkspaceNavigation.h"
@@ -775,7 +776,10 @@ void PortfolioView::showContextMenu(const QPoint& at)
     menu.addSeparator();
     connect(menu.addAction(QStringLiteral("Remover do portfólio")), &QAction::triggered, this,
             [this, d] { m_model->askRemove(d); });
-    menu.exec(m_table->viewport()->mapToGlobal(at));
+    {
+        const ModalLoop loop(&menu);
+        menu.exec(m_table->viewport()->mapToGlobal(at));
+    }
     presentPending();
 }
 

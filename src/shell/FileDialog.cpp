@@ -1,5 +1,7 @@
 #include "shell/FileDialog.h"
 
+#include "shell/ModalLoop.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QFileIconProvider>
@@ -77,6 +79,7 @@ std::optional<QString> runPanel(QFileDialog& panel,
     panel.setNameFilter(filter.name);
     panel.setDefaultSuffix(filter.suffix);
     panel.setWindowModality(Qt::WindowModal);
+    const ModalLoop loop(&panel);
     if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
         return std::nullopt;
     return panel.selectedFiles().constFirst();

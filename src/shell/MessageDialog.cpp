@@ -1,5 +1,7 @@
 #include "shell/MessageDialog.h"
 
+#include "shell/ModalLoop.h"
+
 #include <QCoreApplication>
 #include <QFont>
 #include <QGuiApplication>
@@ -134,7 +136,10 @@ std::optional<QString> DesktopMessageDialog::ask(QWidget* parent, const AlertMes
     }
     if (const std::optional<qsizetype> index = message.escapeButton())
         box.setEscapeButton(buttons[*index]);
-    box.exec();
+    {
+        const ModalLoop loop(&box);
+        box.exec();
+    }
     for (qsizetype i = 0; i < buttons.size(); ++i)
         if (box.clickedButton() == buttons[i])
             return message.buttons[i].text;

@@ -16,6 +16,7 @@
 #include "shell/AppArtwork.h"
 #include "shell/FileDialog.h"
 #include "shell/MessageDialog.h"
+#include "shell/ModalLoop.h"
 #include "shell/PortfolioFormat.h"
 #include "shell/QuickFindPanel.h"
 #include "shell/SidebarView.h"
@@ -126,6 +127,7 @@ WorkspaceWindow::WorkspaceWindow(LibraryStore& store, QWidget* parent)
             toggle->setChecked(item->isVisible());
             connect(toggle, &QAction::toggled, item, &QAction::setVisible);
         }
+        const ModalLoop loop(&menu);
         menu.exec(toolbar->mapToGlobal(at));
     });
     detailLayout->addWidget(toolbar);

@@ -1,3 +1,4 @@
+#include "DesktopUrlHandler.h"
 #include "LivePaletteSwitch.h"
 #include "PriceTestSupport.h"
 #include "brief/BriefTarget.h"
@@ -28,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QNetworkProxy>
 #include <QPushButton>
 #include <QStyle>
@@ -188,6 +190,39 @@ QList<QWidget*> menusOnTab(const QWidget* view)
     return out;
 }
 
+// Once the desktop's alert is up, runs `during`, lets the event loop turn, runs `beforeAnswer` and answers
+// the alert. The alerts are the desktop's own, so that each runs its loop on the stack of the click that
+// opened it.
+class WhileAlertIsOpen {
+public:
+    explicit WhileAlertIsOpen(std::function<void()> during, std::function<void()> beforeAnswer = {})
+        : m_during(std::move(during)), m_beforeAnswer(std::move(beforeAnswer))
+    {
+        QTimer::singleShot(0, &m_context, [this] { started(); });
+    }
+
+    QPointer<QMessageBox> alert;
+
+private:
+    void started()
+    {
+        alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!alert)
+            return;
+        m_during();
+        QTimer::singleShot(30, &m_context, [this] {
+            if (m_beforeAnswer)
+                m_beforeAnswer();
+            if (alert)
+                alert->done(0);
+        });
+    }
+
+    std::function<void()> m_during;
+    std::function<void()> m_beforeAnswer;
+    QObject m_context;
+};
+
 } // namespace
 
 using ComparisonChange = std::function<void(LibraryStore&, MarketComparisonContent&)>;
@@ -224,6 +259,8 @@ private slots:
     void manualPriceIsAButtonOrAMenu();
     void unquotedNamesOpenTheirTariffs();
     void rowMenuOffersTheSourceOnlyForWebAddresses();
+    void aRowGoneUnderItsAlertOutlivesTheClick();
+    void aHistoryStaysWhenItsRecordGoesUnderAnAlert();
     void sheetsCloseOnEscape();
 
     // The page.
@@ -793,6 +830,82 @@ void TestPricesView::rowMenuOffersTheSourceOnlyForWebAddresses()
     QVERIFY(first.size() > 3); // Porkbun's own link follows
     for (int i = 1; i < 4; ++i)
         QCOMPARE(menuOf(menus[i]).mid(0, 2), (QStringList{"Tarifas de .zz…", "—"}));
+}
+
+// Another window removes the quote whose row's menu led to an alert: the row, its button and its menu wait
+// until the click on the menu entry has been delivered, then the comparison shows the row that is left.
+void TestPricesView::aRowGoneUnderItsAlertOutlivesTheClick()
+{
+    const PriceQuote porkbun = quote("Porkbun", "zz", "USD", "1", "1", "https://porkbun.example/zz");
+    LibraryStore store(std::nullopt, library({porkbun, quote("Outra", "zz", "USD", "2", "2")}), true);
+    ComparisonOnHorizon comparison(store, {QStringLiteral("loja.zz")}, MarketCostHorizon::one);
+    comparison.view.resize(700, 500);
+    comparison.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&comparison.view));
+    QPointer<QToolButton> button = visible<QToolButton>(&comparison.view, QStringLiteral("offerMenu")).at(0);
+    QCOMPARE(button->accessibleName(), QStringLiteral("Opções de loja.zz em Porkbun"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    QPointer<QMenu> menu = button->findChild<QMenu*>(QStringLiteral("offerMenuList"));
+    QVERIFY(menu);
+    QAction* source = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text() == u"Abrir fonte da cotação")
+            source = action;
+    QVERIFY(source);
+
+    DesktopUrlHandler desktop(QStringLiteral("https"), DesktopUrlHandler::Answer::refuses);
+    bool aliveUnderTheAlert = false;
+    WhileAlertIsOpen whileOpen([&] { store.removeQuote(porkbun.id); },
+                               [&] { aliveUnderTheAlert = button && menu; });
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(source).center());
+    QVERIFY(whileOpen.alert.isNull() || !whileOpen.alert->isVisible());
+    QVERIFY(aliveUnderTheAlert);
+    QVERIFY(button);
+    QTRY_VERIFY(!button);
+    QCOMPARE(shownTables(&comparison.view, store),
+             (QStringList{"USD · Total em 1 ano", "loja.zz | Outra | US$ 2,00 | US$ 2,00 | US$ 2,00"}));
+}
+
+// Another window deletes the record whose "Fonte" led to an alert: once the alert is answered, the history
+// stays open on what is left of its series, and the page opens histories again afterwards.
+void TestPricesView::aHistoryStaysWhenItsRecordGoesUnderAnAlert()
+{
+    PriceQuote older = quote("Loja", "zz", "USD", "10", "11", "https://loja.example/zz");
+    older.observedAt = referenceDate.addingSeconds(-86'400);
+    const PriceQuote newer = quote("Loja", "zz", "USD", "9", "11", "https://loja.example/zz");
+    LibraryStore store(std::nullopt, library({older, newer}), true);
+    QWidget host;
+    host.resize(700, 600);
+    auto* prices = new ExtensionPrices(store, QStringLiteral("zz"), &host);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QTest::mouseClick(visible<QToolButton>(prices, QStringLiteral("offerHistory")).constFirst(),
+                      Qt::LeftButton);
+    QPointer<QuoteHistorySheet> sheet = prices->findChild<QuoteHistorySheet*>();
+    QVERIFY(sheet);
+    QVERIFY(QTest::qWaitForWindowExposed(sheet));
+    auto* link = sheet->findChildren<QLabel*>(QStringLiteral("historySource")).constFirst();
+
+    DesktopUrlHandler desktop(QStringLiteral("https"), DesktopUrlHandler::Answer::refuses);
+    const QPointer<QLabel> clicked(link);
+    bool aliveUnderTheAlert = false;
+    WhileAlertIsOpen whileOpen([&] { store.removeQuote(newer.id); },
+                               [&] { aliveUnderTheAlert = bool(clicked); });
+    QTest::mouseClick(link, Qt::LeftButton, {}, link->rect().center());
+    QVERIFY(whileOpen.alert.isNull() || !whileOpen.alert->isVisible());
+    QVERIFY(aliveUnderTheAlert);
+    QTRY_VERIFY(!clicked);
+    QVERIFY(sheet);
+    QVERIFY(sheet->isVisible());
+    QCOMPARE(sheet->findChildren<QWidget*>(QStringLiteral("historyRow")).size(), 1);
+    sheet->reject();
+    QTRY_VERIFY(!sheet);
+
+    QTest::mouseClick(visible<QToolButton>(prices, QStringLiteral("offerHistory")).constFirst(),
+                      Qt::LeftButton);
+    QVERIFY(prices->findChild<QuoteHistorySheet*>());
+    QVERIFY(prices->findChild<QuoteHistorySheet*>()->isVisible());
+    prices->findChild<QuoteHistorySheet*>()->reject();
 }
 
 void TestPricesView::sheetsCloseOnEscape()
