@@ -9,12 +9,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -55,7 +57,7 @@ SettingsWindow::SettingsWindow(LibraryStore& store, LocalReminders& reminders, Q
     : QWidget(parent, Qt::Window), m_store(store), m_reminders(reminders)
 {
     setWindowTitle(QStringLiteral("Ajustes do Kestrivane"));
-    setFixedSize(490, 400);
+    setFixedSize(baseSize);
 
     auto* remindersBox = new QGroupBox(QStringLiteral("Lembretes de renovação"));
     auto* remindersLayout = new QVBoxLayout(remindersBox);
@@ -125,8 +127,10 @@ SettingsWindow::SettingsWindow(LibraryStore& store, LocalReminders& reminders, Q
 
 void SettingsWindow::present(QWidget* from)
 {
-    if (!isVisible() && from)
+    if (!isVisible() && from) {
+        fitHeight();
         SheetDialog::place(this, from);
+    }
     show();
     raise();
     activateWindow();
@@ -135,7 +139,27 @@ void SettingsWindow::present(QWidget* from)
 void SettingsWindow::showEvent(QShowEvent* event)
 {
     refresh();
+    fitHeight();
     QWidget::showEvent(event);
+}
+
+bool SettingsWindow::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    // The layout has taken in a new text, font or style.
+    if (event->type() == QEvent::LayoutRequest)
+        fitHeight();
+    return handled;
+}
+
+void SettingsWindow::fitHeight()
+{
+    QLayout* column = layout();
+    const int needed = column->hasHeightForWidth() ? column->totalHeightForWidth(baseSize.width())
+                                                   : column->totalSizeHint().height();
+    const QSize fitted(baseSize.width(), std::max(baseSize.height(), needed));
+    if (fitted != size())
+        setFixedSize(fitted);
 }
 
 void SettingsWindow::refresh()

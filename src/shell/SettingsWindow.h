@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QSize>
 #include <QWidget>
 #include <optional>
 
@@ -16,6 +17,9 @@ class QPushButton;
 class SettingsWindow : public QWidget {
     Q_OBJECT
 public:
+    // Its size at the usual font; taller where a larger font or a status note needs more lines.
+    static constexpr QSize baseSize{490, 400};
+
     SettingsWindow(LibraryStore& store, LocalReminders& reminders, QWidget* parent = nullptr);
 
     // Shows the window, brought forward; when it opens, it is centred on `from`, the window it was asked
@@ -33,8 +37,11 @@ public slots:
 protected:
     // Each opening shows the current state, also of a library file removed while the window was hidden.
     void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
+    void fitHeight();
+
     LibraryStore& m_store;
     LocalReminders& m_reminders;
     std::optional<QDBusConnection> m_fileManagerBus;

@@ -27,6 +27,7 @@
 
 #include <QAbstractSpinBox>
 #include <QAccessible>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -530,6 +531,10 @@ private slots:
                     qPrintable(QStringLiteral("%1, long names, %2 pt").arg(QLatin1String(sheet)).arg(points)))
                     << QString::fromLatin1(sheet) << points << true;
         }
+        // The settings window grows for a note that comes while it shows.
+        for (const int points : {13, 15})
+            QTest::newRow(qPrintable(QStringLiteral("settings without notifications, %1 pt").arg(points)))
+                << QStringLiteral("settings without notifications") << points << false;
     }
 
     // Each sheet over a window of the example library, in the desktop's usual font sizes, stays on the small
@@ -581,6 +586,13 @@ private slots:
             shown->findChild<QLineEdit*>(QStringLiteral("provider"))->setText(domain.provider);
         shown->show();
         QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
+        if (sheet == "settings without notifications") {
+            center.isAvailable = false;
+            auto* toggle = shown->findChild<QCheckBox*>(QStringLiteral("remindersSwitch"));
+            QTest::mouseClick(toggle, Qt::LeftButton, {}, QPoint(8, toggle->height() / 2));
+            QCOMPARE(shown->findChild<QLabel*>(QStringLiteral("remindersStatus"))->text(),
+                     LocalReminders::unavailableText());
+        }
         QTRY_VERIFY2(availableArea().contains(shown->frameGeometry()),
                      qPrintable(misplacement(shown.get(), window.frameGeometry())));
         // The layouts settle from posted requests.
