@@ -112,6 +112,7 @@ QVBoxLayout* FormSectionWidget::addSectionColumn(QVBoxLayout* sheetColumn, QWidg
     auto* scroll = new QScrollArea(sheet);
     scroll->setObjectName(QStringLiteral("formScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus); // Tab goes to what it holds: the area shows no focus
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);

@@ -165,6 +165,7 @@ DiscoverView::DiscoverView(LibraryStore& store, MarketSearchSession& session,
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("discoverScroll"));
     m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setFocusPolicy(Qt::NoFocus); // Tab goes to what it holds: the area shows no focus
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);

@@ -227,6 +227,7 @@ PricesView::PricesView(LibraryStore& store, MarketSearchSession& session, const 
     scroll->setObjectName(QStringLiteral("pricesScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus); // Tab goes to what it holds: the area shows no focus
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     outer->addWidget(scroll);
     auto* content = new QWidget(scroll);

@@ -72,6 +72,7 @@ QuoteHistorySheet::QuoteHistorySheet(LibraryStore& store, const PriceQuote& quot
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("historyList"));
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus); // Tab goes to what it holds: the area shows no focus
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget(scroll);

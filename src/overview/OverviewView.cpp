@@ -242,6 +242,7 @@ OverviewView::OverviewView(LibraryStore& store, WorkspaceNavigation& navigation,
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("overview-scroll"));
     m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setFocusPolicy(Qt::NoFocus); // Tab goes to what it holds: the area shows no focus
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidgetResizable(true);
     outer->addWidget(m_scroll);

@@ -180,6 +180,7 @@ ReviewDetailPanel::ReviewDetailPanel(LibraryStore& store, QWidget* parent)
 {
     setObjectName(QStringLiteral("review-details"));
     setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::NoFocus); // Tab goes to what it holds: the area shows no focus
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -84,6 +84,7 @@ ProvidersView::ProvidersView(LibraryStore& store, std::function<void(const QStri
     m_scroll->setObjectName(QStringLiteral("providerCards"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setFocusPolicy(Qt::NoFocus); // Tab goes to what it holds: the area shows no focus
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
     m_content->addWidget(m_scroll);

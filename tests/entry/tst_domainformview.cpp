@@ -207,6 +207,22 @@ private slots:
         QCOMPARE(provider->text(), QStringLiteral("Meu provedor"));
     }
 
+    // Editing opens with no field focused; the first Tab reaches the name, not the area around the form,
+    // which shows no focus.
+    void firstTabReachesTheName()
+    {
+        OwnedDomain d;
+        d.name = QStringLiteral("loja.com.br");
+        store->saveDomain(d);
+        DomainEditor editor(*store, store->data().domains.constFirst());
+        editor.show();
+        QApplication::setActiveWindow(&editor);
+        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        QTRY_COMPARE(QApplication::focusWidget(), &editor);
+        QTest::keyClick(&editor, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(&editor, "name"));
+    }
+
     // A long name shows its start, which tells it from the others: stored, or found by the lookup while the
     // person is in the name field, whose cursor stays where their typing left it.
     void longNamesShowTheirStart_data()

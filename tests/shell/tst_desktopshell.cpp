@@ -2,6 +2,7 @@
 #include "SystemWheel.h"
 #include "TestSupport.h"
 #include "TextFit.h"
+#include "WidgetLookup.h"
 #include "core/LibraryStore.h"
 #include "entry/BulkDomainEditor.h"
 #include "entry/ChoosePaymentDomainView.h"
@@ -599,6 +600,8 @@ private slots:
         QCoreApplication::processEvents();
         const QStringList cut = TextFit::cutTexts(shown.get());
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
+        const QStringList silent = scrollAreasOnTab(shown.get());
+        QVERIFY2(silent.isEmpty(), qPrintable(u"Tab stops showing no focus: "_qs + silent.join(u", ")));
         // A name cut short is whole in its tooltip.
         if (longNames && sheet == "payment form")
             QCOMPARE(shown->findChild<QLabel*>(QStringLiteral("provider"))->toolTip(), domain.provider);

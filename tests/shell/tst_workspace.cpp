@@ -1,5 +1,6 @@
 #include "FixedClock.h"
 #include "TextFit.h"
+#include "WidgetLookup.h"
 #include "core/LibraryStore.h"
 #include "overview/ReviewDetailPanel.h"
 #include "overview/ReviewWorkspacePage.h"
@@ -163,6 +164,8 @@ private slots:
         QVERIFY2(window.sidebar()->width() == sidebar, "sidebar");
         const QStringList cut = TextFit::cutTexts(window.page());
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
+        const QStringList silent = scrollAreasOnTab(window.page());
+        QVERIFY2(silent.isEmpty(), qPrintable(u"Tab stops showing no focus: "_qs + silent.join(u", ")));
     }
 
     void everyInspectorFits_data()
@@ -203,6 +206,8 @@ private slots:
         QCOMPARE(name->property(domains ? "text" : "plainText").toString(), TextFit::longDomain);
         const QStringList cut = TextFit::cutTexts(inspector);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
+        const QStringList silent = scrollAreasOnTab(window.page());
+        QVERIFY2(silent.isEmpty(), qPrintable(u"Tab stops showing no focus: "_qs + silent.join(u", ")));
     }
 
     void sidebarFooterReadsWhole_data()
