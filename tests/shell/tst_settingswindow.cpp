@@ -38,6 +38,19 @@ class SettingsWindowTest : public QObject {
         m_window = std::make_unique<SettingsWindow>(*m_store, *m_reminders);
         m_window->show();
     }
+    // The window over a library file that exists, asking the file manager on `bus`: the connection it asks
+    // through.
+    QDBusConnection openOnBus(PrivateBus& bus)
+    {
+        QFile file(libraryPath());
+        if (!file.open(QIODevice::WriteOnly))
+            qFatal("cannot write the library file");
+        file.close();
+        open(libraryPath());
+        const QDBusConnection app = bus.connect(QStringLiteral("app"));
+        m_window->setFileManagerBus(app);
+        return app;
+    }
     template <typename T> T* find(const char* name)
     {
         return m_window->findChild<T*>(QString::fromLatin1(name));
@@ -178,12 +191,7 @@ private slots:
             QVERIFY(manager.registerOn(bus.connect(QStringLiteral("service"))));
         DesktopUrlHandler desktop(QStringLiteral("file"), folderOpens ? DesktopUrlHandler::Answer::opens
                                                                       : DesktopUrlHandler::Answer::refuses);
-        QFile file(libraryPath());
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.close();
-        open(libraryPath());
-        const QDBusConnection app = bus.connect(QStringLiteral("app"));
-        m_window->setFileManagerBus(app);
+        const QDBusConnection app = openOnBus(bus);
 
         QTest::mouseClick(find<QPushButton>("showLibraryButton"), Qt::LeftButton);
         if (fileManager) {
@@ -201,6 +209,41 @@ private slots:
         }
         if (fileManager || folderOpens)
             QVERIFY(m_alerts.shown.isEmpty());
+    }
+
+    // A file manager that answers only after the window was closed: the closed window, even shown again
+    // meanwhile, neither opens the folder nor shows an alert.
+    void aClosedWindowGetsNoLateAnswer_data()
+    {
+        QTest::addColumn<bool>("folderOpens");
+        QTest::addColumn<bool>("reopened");
+        QTest::newRow("folder would open") << true << false;
+        QTest::newRow("alert, window shown again") << false << true;
+    }
+    void aClosedWindowGetsNoLateAnswer()
+    {
+        QFETCH(bool, folderOpens);
+        QFETCH(bool, reopened);
+        PrivateBus bus;
+        if (!bus.isRunning())
+            QSKIP("dbus-daemon is not available");
+        FakeFileManager manager;
+        manager.holdsAnswers = true;
+        QVERIFY(manager.registerOn(bus.connect(QStringLiteral("service"))));
+        DesktopUrlHandler desktop(QStringLiteral("file"), folderOpens ? DesktopUrlHandler::Answer::opens
+                                                                      : DesktopUrlHandler::Answer::refuses);
+        const QDBusConnection app = openOnBus(bus);
+
+        QTest::mouseClick(find<QPushButton>("showLibraryButton"), Qt::LeftButton);
+        QTRY_COMPARE(manager.shown.size(), 1);
+        m_window->close();
+        if (reopened)
+            m_window->show();
+        manager.failHeld();
+        QVERIFY(FakeFileManager::answersArrived(app));
+        QCoreApplication::processEvents();
+        QVERIFY(desktop.opened.isEmpty());
+        QVERIFY(m_alerts.shown.isEmpty());
     }
 
     // Ctrl+W and Ctrl+Q as in the library windows, whatever keyboard scheme the platform theme reports, and

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusContext>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QObject>
@@ -8,11 +10,21 @@
 #include <QStringList>
 
 // A file manager of the test's own, answering org.freedesktop.FileManager1 once registered on a bus.
-class FakeFileManager : public QObject {
+class FakeFileManager : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
 public:
     QStringList shown;
+    // Asked to hold its answers, it answers only when failHeld() makes it fail them, as one that hangs
+    // until D-Bus gives up on it.
+    bool holdsAnswers = false;
+
+    void failHeld()
+    {
+        for (const auto& [connection, call] : std::as_const(m_held))
+            connection.send(call.createErrorReply(QDBusError::NoReply, QStringLiteral("No reply")));
+        m_held.clear();
+    }
 
     bool registerOn(QDBusConnection bus)
     {
@@ -33,5 +45,15 @@ public:
     }
 
 public slots:
-    void ShowItems(const QStringList& uris, const QString&) { shown += uris; }
+    void ShowItems(const QStringList& uris, const QString&)
+    {
+        shown += uris;
+        if (holdsAnswers) {
+            setDelayedReply(true);
+            m_held.append({connection(), message()});
+        }
+    }
+
+private:
+    QList<std::pair<QDBusConnection, QDBusMessage>> m_held;
 };
