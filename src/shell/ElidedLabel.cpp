@@ -3,8 +3,14 @@
 #include <QEvent>
 #include <QPainter>
 
+namespace {
+// Given while cut: no interaction, and unlike any flags an owner sets, so that an owner's own "none" set
+// through QLabel meanwhile is told apart from it.
+constexpr Qt::TextInteractionFlags whileCut = Qt::TextInteractionFlags::fromInt(0x1000);
+} // namespace
+
 ElidedLabel::ElidedLabel(const QString& text, QWidget* parent)
-    : QLabel(text, parent), m_wanted(textInteractionFlags()), m_given(m_wanted)
+    : QLabel(text, parent), m_wanted(textInteractionFlags()), m_given(m_wanted), m_givenFocus(focusPolicy())
 {
     setTextFormat(Qt::PlainText);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -47,6 +53,15 @@ void ElidedLabel::changeEvent(QEvent* event)
         fit();
 }
 
+void ElidedLabel::focusInEvent(QFocusEvent* event)
+{
+    // The focus given by the program: a cut label makes no text control for the keys to select with.
+    if (cut())
+        QWidget::focusInEvent(event);
+    else
+        QLabel::focusInEvent(event);
+}
+
 void ElidedLabel::paintEvent(QPaintEvent* event)
 {
     if (!cut()) {
@@ -77,9 +92,8 @@ void ElidedLabel::setElideMode(Qt::TextElideMode mode)
 
 void ElidedLabel::setTextInteractionFlags(Qt::TextInteractionFlags flags)
 {
-    m_wanted = flags;
-    // They replace any the label was given through QLabel meanwhile.
-    m_given = textInteractionFlags();
+    // Taken as a label takes them, with the focus policy they bring, and kept by fit().
+    QLabel::setTextInteractionFlags(flags);
     fit();
 }
 
@@ -99,12 +113,22 @@ bool ElidedLabel::cut() const
 // the tooltip.
 void ElidedLabel::fit()
 {
-    if (textInteractionFlags() != m_given)
+    // Flags set by the owner bring the focus policy a label gives them, unless the owner set one too.
+    if (textInteractionFlags() != m_given) {
         m_wanted = textInteractionFlags();
+        m_wantedFocus.reset();
+    }
+    if (focusPolicy() != m_givenFocus)
+        m_wantedFocus = focusPolicy();
     const bool isCut = cut();
-    m_given = isCut ? Qt::NoTextInteraction : m_wanted;
     if (isCut && window()->focusWidget() == this)
         clearFocus();
-    QLabel::setTextInteractionFlags(m_given);
+    QLabel::setTextInteractionFlags(isCut ? whileCut : m_wanted);
+    if (isCut)
+        setFocusPolicy(Qt::NoFocus);
+    else if (m_wantedFocus)
+        setFocusPolicy(*m_wantedFocus);
+    m_given = textInteractionFlags();
+    m_givenFocus = focusPolicy();
     setToolTip(isCut ? text() : QString());
 }

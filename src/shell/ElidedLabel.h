@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QLabel>
+#include <optional>
 
 // One line of text that gives way to its column: cut with "…" when narrower than the text, the whole text
 // then in its tooltip. text() stays the whole text; while it fits, it is drawn (and selected) as a label's.
@@ -23,6 +24,7 @@ public:
 protected:
     bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -31,7 +33,10 @@ private:
     void fit();
 
     Qt::TextElideMode m_mode = Qt::ElideRight;
-    // Asked by the owner, and last given to the label.
+    // The interaction and focus policy asked by the owner (no policy: the one its flags bring), and those
+    // last given to the label: what differs from the latter was set by the owner through QLabel or QWidget.
     Qt::TextInteractionFlags m_wanted;
     Qt::TextInteractionFlags m_given;
+    std::optional<Qt::FocusPolicy> m_wantedFocus;
+    Qt::FocusPolicy m_givenFocus;
 };

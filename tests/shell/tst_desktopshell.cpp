@@ -956,6 +956,50 @@ private slots:
         QCOMPARE(label->toolTip(), TextFit::longProvider);
     }
 
+    // What the owner sets, also through QLabel and while the text is cut, holds once it fits again: no
+    // interaction at all, or a focus policy of its own.
+    void aLabelKeepsWhatItsOwnerSet_data()
+    {
+        QTest::addColumn<QString>("asked");
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<int>("policy");
+        const int selectable = int(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        QTest::newRow("no interaction through QLabel while cut") << "none" << 0 << int(Qt::NoFocus);
+        QTest::newRow("Tab focus before the cut") << "focus before" << selectable << int(Qt::StrongFocus);
+        QTest::newRow("Tab focus while cut") << "focus while cut" << selectable << int(Qt::StrongFocus);
+    }
+    void aLabelKeepsWhatItsOwnerSet()
+    {
+        QFETCH(QString, asked);
+        QFETCH(int, flags);
+        QFETCH(int, policy);
+        QWidget window;
+        window.resize(600, 60);
+        auto* label = new ElidedLabel(TextFit::longProvider, &window);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        if (asked == "focus before")
+            label->setFocusPolicy(Qt::StrongFocus);
+        label->setGeometry(10, 10, label->sizeHint().width(), label->sizeHint().height());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(label->focusPolicy(), asked == "focus before" ? Qt::StrongFocus : Qt::ClickFocus);
+
+        label->resize(120, label->height());
+        QCOMPARE(label->toolTip(), TextFit::longProvider);
+        QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+        if (asked == "none")
+            static_cast<QLabel*>(label)->setTextInteractionFlags(Qt::NoTextInteraction);
+        else if (asked == "focus while cut")
+            label->setFocusPolicy(Qt::StrongFocus);
+        label->resize(130, label->height());
+        QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+
+        label->resize(label->sizeHint().width(), label->height());
+        QCOMPARE(label->toolTip(), QString());
+        QCOMPARE(int(label->textInteractionFlags()), flags);
+        QCOMPARE(int(label->focusPolicy()), policy);
+    }
+
     // A change of font or margins that cuts the text, or lets it fit, where the width stays, brings the
     // tooltip and the selection with it.
     void aLabelFollowsItsFontAtTheSameWidth_data()
@@ -1000,7 +1044,7 @@ private slots:
         make(cuts);
         QCOMPARE(label->width(), width);
         QCOMPARE(label->toolTip(), cuts ? TextFit::longProvider : QString());
-        QCOMPARE(label->textInteractionFlags(), cuts ? Qt::TextInteractionFlags() : selectable);
+        QCOMPARE(label->textInteractionFlags() & selectable, cuts ? Qt::TextInteractionFlags() : selectable);
     }
 
 private:
