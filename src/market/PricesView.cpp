@@ -228,7 +228,8 @@ PricesView::PricesView(LibraryStore& store, MarketSearchSession& session, const 
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setFocusPolicy(Qt::NoFocus); // Tab goes to what it holds: the area shows no focus
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A page wider than the least window (a larger font, five-digit prices) scrolls sideways, never cut.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     outer->addWidget(scroll);
     auto* content = new QWidget(scroll);
     content->setObjectName(QStringLiteral("pricesContent"));

@@ -4,10 +4,9 @@
 #include "shell/AppArtwork.h"
 
 QuoteConfirmationLabelWidget::QuoteConfirmationLabelWidget(const PriceQuote& quote, QWidget* parent)
-    : QLabel(parent)
+    : ElidedLabel(QString(), parent)
 {
     setObjectName(QStringLiteral("quoteConfirmation"));
-    setTextFormat(Qt::PlainText);
     setFont(AppArtwork::scaledFont(font(), 10));
     AppArtwork::setTone(this, AppArtwork::Tone::secondary);
     setQuote(quote);

@@ -185,7 +185,10 @@ void QuoteHistorySheet::render()
             top->addWidget(trash);
         }
         lines->addLayout(top);
-        lines->addWidget(plainLabel(QuoteHistory::prices(record), "historyPrices", row));
+        QLabel* prices = plainLabel(QuoteHistory::prices(record), "historyPrices", row);
+        // Five-digit prices in a larger font put the renewal on a line of its own.
+        prices->setWordWrap(true);
+        lines->addWidget(prices);
         QLabel* origin = plainLabel(MarketData::sourceLabel(record), "historyOrigin", row);
         origin->setFont(AppArtwork::scaledFont(font(), 10));
         AppArtwork::setTone(origin, AppArtwork::Tone::secondary);

@@ -532,6 +532,10 @@ private slots:
                     qPrintable(QStringLiteral("%1, long names, %2 pt").arg(QLatin1String(sheet)).arg(points)))
                     << QString::fromLatin1(sheet) << points << true;
         }
+        // Five-digit prices beside a long provider's name, in a larger font.
+        for (const char* sheet : {"quote history", "comparison"})
+            QTest::newRow(qPrintable(QStringLiteral("%1, long names, 13 pt").arg(QLatin1String(sheet))))
+                << QString::fromLatin1(sheet) << 13 << true;
         // The settings window grows for a note that comes while it shows.
         for (const int points : {13, 15})
             QTest::newRow(qPrintable(QStringLiteral("settings without notifications, %1 pt").arg(points)))
@@ -571,7 +575,9 @@ private slots:
             shown =
                 std::make_unique<QuoteEditor>(store, QLatin1String(longNames ? "com.br" : "com"), &window);
         else if (sheet == "quote history")
-            shown = std::make_unique<QuoteHistorySheet>(store, store.data().quotes.constFirst(), &window);
+            shown = std::make_unique<QuoteHistorySheet>(
+                store, longNames ? store.data().quotes.constLast() : store.data().quotes.constFirst(),
+                &window);
         else if (sheet == "comparison")
             shown = std::make_unique<MarketComparisonSheet>(store, QStringList{domain.name}, &window);
         else if (sheet == "wish editor")

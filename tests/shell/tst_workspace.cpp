@@ -168,6 +168,22 @@ private slots:
         QVERIFY2(silent.isEmpty(), qPrintable(u"Tab stops showing no focus: "_qs + silent.join(u", ")));
     }
 
+    // Names compared at a provider with a long name and five-digit prices, in a larger font and the least
+    // window: every text reads whole, or the page scrolls sideways to it.
+    void comparedNamesFitTheLeastWindow()
+    {
+        FontWindow shown(13, false, false, true);
+        QVERIFY(shown.show());
+        WorkspaceWindow& window = shown.window;
+        window.navigation().market().addToComparison(QStringLiteral("loja.com.br"), {});
+        window.showPage(Destination::prices);
+        // The rows' layouts settle over a few posted requests.
+        QTest::qWait(100);
+        QVERIFY(window.page()->findChild<QWidget*>(QStringLiteral("offerTable")));
+        const QStringList cut = TextFit::cutTexts(window.page());
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
+    }
+
     void everyInspectorFits_data()
     {
         QTest::addColumn<int>("page");
