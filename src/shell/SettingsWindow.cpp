@@ -128,7 +128,7 @@ SettingsWindow::SettingsWindow(LibraryStore& store, LocalReminders& reminders, Q
 void SettingsWindow::present(QWidget* from)
 {
     if (!isVisible() && from) {
-        fitHeight();
+        fitSize();
         SheetDialog::place(this, from);
     }
     show();
@@ -139,7 +139,7 @@ void SettingsWindow::present(QWidget* from)
 void SettingsWindow::showEvent(QShowEvent* event)
 {
     refresh();
-    fitHeight();
+    fitSize();
     QWidget::showEvent(event);
 }
 
@@ -148,16 +148,17 @@ bool SettingsWindow::event(QEvent* event)
     const bool handled = QWidget::event(event);
     // The layout has taken in a new text, font or style.
     if (event->type() == QEvent::LayoutRequest)
-        fitHeight();
+        fitSize();
     return handled;
 }
 
-void SettingsWindow::fitHeight()
+void SettingsWindow::fitSize()
 {
     QLayout* column = layout();
-    const int needed = column->hasHeightForWidth() ? column->totalHeightForWidth(baseSize.width())
-                                                   : column->totalSizeHint().height();
-    const QSize fitted(baseSize.width(), std::max(baseSize.height(), needed));
+    const int width = std::max(baseSize.width(), column->totalMinimumSize().width());
+    const int needed =
+        column->hasHeightForWidth() ? column->totalHeightForWidth(width) : column->totalSizeHint().height();
+    const QSize fitted(width, std::max(baseSize.height(), needed));
     if (fitted != size())
         setFixedSize(fitted);
 }

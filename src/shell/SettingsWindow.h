@@ -17,7 +17,8 @@ class QPushButton;
 class SettingsWindow : public QWidget {
     Q_OBJECT
 public:
-    // Its size at the usual font; taller where a larger font or a status note needs more lines.
+    // Its size at the usual font; taller where a larger font or a status note needs more lines, and wider
+    // only where a font so large leaves a one-line text no room.
     static constexpr QSize baseSize{490, 400};
 
     SettingsWindow(LibraryStore& store, LocalReminders& reminders, QWidget* parent = nullptr);
@@ -40,7 +41,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    void fitHeight();
+    void fitSize();
 
     LibraryStore& m_store;
     LocalReminders& m_reminders;

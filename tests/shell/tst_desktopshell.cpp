@@ -537,7 +537,7 @@ private slots:
             QTest::newRow(qPrintable(QStringLiteral("%1, long names, 13 pt").arg(QLatin1String(sheet))))
                 << QString::fromLatin1(sheet) << 13 << true;
         // The settings window grows for a note that comes while it shows.
-        for (const int points : {13, 15})
+        for (const int points : {13, 15, 20})
             QTest::newRow(qPrintable(QStringLiteral("settings without notifications, %1 pt").arg(points)))
                 << QStringLiteral("settings without notifications") << points << false;
     }
