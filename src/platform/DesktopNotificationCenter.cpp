@@ -1,5 +1,7 @@
 #include "platform/DesktopNotificationCenter.h"
 
+#include "core/LibraryFile.h"
+#include "core/LibraryIssue.h"
 #include "core/LibraryStore.h"
 
 #include <QDBusConnectionInterface>
@@ -26,6 +28,52 @@ const QString interface = QStringLiteral("org.freedesktop.Notifications");
 constexpr qint64 longestWaitMs = 5 * 60 * 1000;
 
 const QString noService = QStringLiteral("O serviço de notificações da área de trabalho não respondeu.");
+
+// A claim is kept this long after it was made: longer than any copy of the application that scheduled the
+// same request can still hold it unsent.
+constexpr double claimDays = 31;
+
+struct Claim {
+    QString identifier;
+    double fireAt = 0;
+    double claimedAt = 0;
+
+    bool names(const NotificationRequest& r) const
+    {
+        return identifier == r.identifier && fireAt == r.fireAt.seconds;
+    }
+};
+
+QList<Claim> readClaims(const QString& path, Instant now)
+{
+    QList<Claim> claims;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return claims;
+    const QJsonArray items = QJsonDocument::fromJson(file.readAll()).array();
+    for (const QJsonValue& v : items) {
+        const QJsonObject o = v.toObject();
+        const Claim c{o.value(u"identifier").toString(), o.value(u"fireAt").toDouble(NAN),
+                      o.value(u"claimedAt").toDouble(NAN)};
+        if (!c.identifier.isEmpty() && std::isfinite(c.fireAt) && std::isfinite(c.claimedAt) &&
+            c.claimedAt > now.seconds - claimDays * 86400)
+            claims.append(c);
+    }
+    return claims;
+}
+
+void writeClaims(const QString& path, const QList<Claim>& claims)
+{
+    QJsonArray items;
+    for (const Claim& c : claims)
+        items.append(
+            QJsonObject{{"identifier", c.identifier}, {"fireAt", c.fireAt}, {"claimedAt", c.claimedAt}});
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(QJsonDocument(items).toJson(QJsonDocument::Compact));
+        file.commit();
+    }
+}
 
 QDBusMessage call(const QString& method)
 {
@@ -55,6 +103,11 @@ DesktopNotificationCenter::~DesktopNotificationCenter()
 QString DesktopNotificationCenter::defaultPendingFile()
 {
     return QFileInfo(LibraryStore::defaultURL()).absolutePath() + QStringLiteral("/Lembretes pendentes.json");
+}
+
+QString DesktopNotificationCenter::claimsFile(const QString& pendingFile)
+{
+    return QFileInfo(pendingFile).absolutePath() + QStringLiteral("/Lembretes entregues.json");
 }
 
 bool DesktopNotificationCenter::available()
@@ -189,19 +242,61 @@ void DesktopNotificationCenter::deliverDue()
             due.append(r);
     if (due.isEmpty() || (m_quietUntil && now < *m_quietUntil))
         return arm();
-    for (const NotificationRequest& r : std::as_const(due))
+    const QList<NotificationRequest> claimed = claim(due);
+    // Sent by another copy of the application: done here too.
+    if (m_pending.removeIf([&](const auto& p) { return due.contains(p) && !claimed.contains(p); }) > 0)
+        changed();
+    if (claimed.isEmpty())
+        return arm();
+    for (const NotificationRequest& r : claimed)
         m_sending.insert(r.identifier);
     arm();
     // Body markup is shown only by services that announce it; escape the text only for those.
     auto* watcher =
         new QDBusPendingCallWatcher(m_bus.asyncCall(call(QStringLiteral("GetCapabilities"))), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, due](QDBusPendingCallWatcher* w) {
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, claimed](QDBusPendingCallWatcher* w) {
         w->deleteLater();
         const QDBusPendingReply<QStringList> caps = *w;
         const bool markup = !caps.isError() && caps.value().contains(QStringLiteral("body-markup"));
-        for (const NotificationRequest& r : due)
+        for (const NotificationRequest& r : claimed)
             send(r, markup);
     });
+}
+
+QList<NotificationRequest> DesktopNotificationCenter::claim(const QList<NotificationRequest>& due)
+{
+    const QString path = claimsFile(m_file);
+    try {
+        LibraryFile::makeFolder(QFileInfo(path).absolutePath());
+        const LibraryFile::Lock lock(path);
+        const Instant now = Clock::now();
+        QList<Claim> claims = readClaims(path, now);
+        QList<NotificationRequest> mine;
+        for (const NotificationRequest& r : due) {
+            if (std::any_of(claims.cbegin(), claims.cend(), [&](const Claim& c) { return c.names(r); }))
+                continue;
+            claims.append({r.identifier, r.fireAt.seconds, now.seconds});
+            mine.append(r);
+        }
+        if (!mine.isEmpty())
+            writeClaims(path, claims);
+        return mine;
+    } catch (const LibraryIssue&) {
+        // Without a place to claim in, this copy is taken to be the only one.
+        return due;
+    }
+}
+
+void DesktopNotificationCenter::release(const NotificationRequest& request)
+{
+    const QString path = claimsFile(m_file);
+    try {
+        const LibraryFile::Lock lock(path);
+        QList<Claim> claims = readClaims(path, Clock::now());
+        if (claims.removeIf([&](const Claim& c) { return c.names(request); }) > 0)
+            writeClaims(path, claims);
+    } catch (const LibraryIssue&) {
+    }
 }
 
 void DesktopNotificationCenter::send(const NotificationRequest& request, bool markup)
@@ -217,6 +312,7 @@ void DesktopNotificationCenter::send(const NotificationRequest& request, bool ma
         m_sending.remove(request.identifier);
         if (w->isError()) {
             // Kept, and tried again after a pause rather than at once.
+            release(request);
             m_quietUntil = Clock::now().addingSeconds(longestWaitMs / 1000.0);
             arm();
             return;

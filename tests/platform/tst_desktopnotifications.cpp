@@ -2,9 +2,45 @@
 #include "platform/DesktopNotificationCenter.h"
 
 #include <QDBusConnectionInterface>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+#include <array>
+#include <iostream>
 #include <memory>
+#include <string>
+
+namespace {
+
+// The three reminders both copies of the application schedule, due since long.
+QList<NotificationRequest> dueReminders()
+{
+    QList<NotificationRequest> due;
+    for (const QString& id : {u"ID-1"_qs, u"ID-2"_qs, u"ID-3"_qs})
+        due.append({id, u"Renovação"_qs, u"b"_qs, Instant{800'000'000}});
+    return due;
+}
+
+// One copy of the application on the bus at `address`: says "ready", waits for a line, schedules the
+// reminders and ends once none is pending.
+int deliveringCopy(const QString& address, const QString& pendingFile)
+{
+    const QDBusConnection bus = QDBusConnection::connectToBus(address, QStringLiteral("copy"));
+    DesktopNotificationCenter center(pendingFile, bus);
+    std::cout << "ready" << std::endl;
+    std::string line;
+    std::getline(std::cin, line);
+    for (const NotificationRequest& r : dueReminders())
+        center.add(r, [](auto) {});
+    const bool done = QTest::qWaitFor([&center] {
+        bool empty = false;
+        center.pendingRequests([&empty](const QList<NotificationRequest>& p) { empty = p.isEmpty(); });
+        return empty;
+    });
+    return done ? 0 : 1;
+}
+
+} // namespace
 
 // A notification service of the test's own, answering as the desktop's would.
 class FakeNotifications : public QObject {
@@ -179,6 +215,33 @@ private slots:
         QVERIFY(pending(reopened).isEmpty());
     }
 
+    // Two copies of the application on one library, started together: each reminder reaches the desktop
+    // once.
+    void twoCopiesSendEachReminderOnce()
+    {
+        publishService();
+        std::array<QProcess, 2> copies;
+        for (QProcess& copy : copies) {
+            copy.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            copy.start(QCoreApplication::applicationFilePath(),
+                       {QStringLiteral("--delivering-copy"), m_bus->address(), pendingFile()});
+            QVERIFY(copy.waitForStarted());
+        }
+        for (QProcess& copy : copies)
+            QVERIFY(QTest::qWaitFor([&copy] { return copy.canReadLine(); }) &&
+                    copy.readLine().trimmed() == "ready");
+        for (QProcess& copy : copies)
+            copy.write("go\n");
+        for (QProcess& copy : copies) {
+            QTRY_VERIFY_WITH_TIMEOUT(copy.state() == QProcess::NotRunning, 20'000);
+            QCOMPARE(copy.exitCode(), 0);
+        }
+        QStringList sent;
+        for (const FakeNotifications::Shown& shown : std::as_const(m_service.shown))
+            sent << shown.summary;
+        QCOMPARE(sent.size(), dueReminders().size());
+    }
+
     void unreadableFileStartsEmpty()
     {
         QDir().mkpath(QFileInfo(pendingFile()).absolutePath());
@@ -191,5 +254,13 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(DesktopNotificationsTest)
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() >= 4 && args.at(1) == u"--delivering-copy")
+        return deliveringCopy(args.at(2), args.at(3));
+    DesktopNotificationsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_desktopnotifications.moc"

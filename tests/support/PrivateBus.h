@@ -48,6 +48,7 @@ public:
     PrivateBus& operator=(const PrivateBus&) = delete;
 
     bool isRunning() const { return !m_address.isEmpty(); }
+    const QString& address() const { return m_address; }
 
     // A separate connection for each name, as two processes would have.
     QDBusConnection connect(const QString& name)
