@@ -126,6 +126,16 @@ struct LibraryData {
     friend bool operator==(const LibraryData& a, const LibraryData& b);
 };
 
+// Whether a record a confirmation named, copied when it was asked, still stands as it was or has gone:
+// changed meanwhile, the answer no longer names what is there.
+template <typename Record> bool unchangedOrGone(const QList<Record>& records, const Record& named)
+{
+    for (const Record& record : records)
+        if (record.id == named.id)
+            return record == named;
+    return true;
+}
+
 // White space and line breaks: general category Z, U+0009 to U+000D and U+0085.
 bool isWhiteSpaceOrLineBreak(char32_t c);
 // Trimmed of white space and line breaks at both ends; case kept.

@@ -314,10 +314,10 @@ void PaymentEditor::confirmRemoval()
     alert.text = m_model->removalMessage();
     alert.buttons = {{QStringLiteral("Cancelar"), AlertMessage::Role::cancel},
                      {QStringLiteral("Remover pagamento"), AlertMessage::Role::destructive}};
-    if (MessageDialog::instance().ask(this, alert) != QStringLiteral("Remover pagamento"))
-        return;
-    if (m_model->remove())
-        emit closeRequested(true);
+    MessageDialog::instance().ask(this, alert, [this](const std::optional<QString>& answer) {
+        if (answer == QStringLiteral("Remover pagamento") && m_model->remove())
+            emit closeRequested(true);
+    });
 }
 
 void PaymentEditor::showEvent(QShowEvent* event)

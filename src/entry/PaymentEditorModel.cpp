@@ -269,6 +269,8 @@ bool PaymentEditorModel::remove()
 {
     if (!m_original)
         return false;
+    if (!unchangedOrGone(m_store.data().payments, *m_original))
+        return false;
     try {
         m_store.removePayment(m_original->id);
     } catch (const LibraryIssue& issue) {

@@ -282,16 +282,18 @@ void RenewalsView::exportCalendar(int days)
     const QList<OwnedDomain> copies = agenda.exportCopies();
     m_calendarDocument = RenewalAgenda::calendar(copies, days, Clock::now(), calendar);
     m_exporting = true;
-    const std::optional<QString> path = FileDialog::instance().saveCalendar(
-        this, QStringLiteral("Exportar calendário"), QStringLiteral("Renovações Kestrivane.ics"));
-    m_exporting = false;
-    if (!path)
-        return;
-    if (const std::optional<QString> failure = m_calendarDocument->write(*path)) {
-        AlertMessage alert;
-        alert.title = QStringLiteral("Falha ao exportar calendário");
-        alert.text = *failure;
-        alert.buttons = {{QStringLiteral("OK"), AlertMessage::Role::accept}};
-        MessageDialog::instance().ask(this, alert);
-    }
+    FileDialog::instance().saveCalendar(
+        this, QStringLiteral("Exportar calendário"), QStringLiteral("Renovações Kestrivane.ics"),
+        [this, document = *m_calendarDocument](const std::optional<QString>& path) {
+            m_exporting = false;
+            if (!path)
+                return;
+            if (const std::optional<QString> failure = document.write(*path)) {
+                AlertMessage alert;
+                alert.title = QStringLiteral("Falha ao exportar calendário");
+                alert.text = *failure;
+                alert.buttons = {{QStringLiteral("OK"), AlertMessage::Role::accept}};
+                MessageDialog::instance().ask(this, alert);
+            }
+        });
 }

@@ -50,6 +50,8 @@ QString QuoteHistory::prices(const PriceQuote& record)
 
 bool QuoteHistory::remove(const PriceQuote& record)
 {
+    if (!unchangedOrGone(m_store.data().quotes, record))
+        return true;
     try {
         m_store.removeQuote(record.id);
         return true;

@@ -207,9 +207,9 @@ void QuoteHistorySheet::confirmDeletion(const PriceQuote& record)
     alert.title = QStringLiteral("Excluir anotação de preço?");
     alert.buttons = {{QStringLiteral("Cancelar"), AlertMessage::Role::cancel},
                      {QStringLiteral("Excluir"), AlertMessage::Role::destructive}};
-    if (MessageDialog::instance().ask(this, alert) != QStringLiteral("Excluir"))
-        return;
-    // A success redraws through the store; a failure only sets the error.
-    if (!m_history.remove(record))
-        render();
+    MessageDialog::instance().ask(this, alert, [this, record](const std::optional<QString>& answer) {
+        // A success redraws through the store; a failure only sets the error.
+        if (answer == QStringLiteral("Excluir") && !m_history.remove(record))
+            render();
+    });
 }

@@ -14,7 +14,6 @@
 #include "portfolio/EmptyStateWidget.h"
 #include "shell/AppArtwork.h"
 #include "shell/MessageDialog.h"
-#include "shell/ModalLoop.h"
 #include "shell/PageTitle.h"
 #include "shell/WorkspaceNavigation.h"
 
@@ -151,9 +150,9 @@ WishlistView::WishlistView(LibraryStore& store, const WorkspaceNavigation& navig
                 const WishItem* wish = m_model->wish(index.row());
                 if (!wish)
                     return;
-                std::unique_ptr<QMenu> menu(optionsMenu(*wish, this));
-                const ModalLoop loop(menu.get());
-                menu->exec(m_list->viewport()->mapToGlobal(at.bottomLeft() + QPoint(0, 2)));
+                QMenu* menu = optionsMenu(*wish, this);
+                menu->setAttribute(Qt::WA_DeleteOnClose);
+                menu->popup(m_list->viewport()->mapToGlobal(at.bottomLeft() + QPoint(0, 2)));
             });
     connect(m_list, &QListView::doubleClicked, this, [this](const QModelIndex& index) {
         primaryAction({index.data(WishlistListModel::WishIdRole).toUuid()});
@@ -301,16 +300,29 @@ void WishlistView::addToPortfolio(const QString& name)
 
 void WishlistView::confirmRemoval(const WishItem& wish)
 {
+    // One confirmation at a time; the open one keeps the name it asks about.
+    if (m_confirming)
+        return;
     AlertMessage confirm;
     confirm.title = QStringLiteral("Remover domínio da lista?");
     confirm.text = wish.name;
     confirm.buttons = {{QStringLiteral("Cancelar"), AlertMessage::Role::cancel},
                        {QStringLiteral("Remover"), AlertMessage::Role::destructive}};
-    if (MessageDialog::instance().ask(this, confirm) != QStringLiteral("Remover"))
+    m_confirming = true;
+    MessageDialog::instance().ask(this, confirm, [this, wish](const std::optional<QString>& answer) {
+        m_confirming = false;
+        if (answer == QStringLiteral("Remover"))
+            removeWish(wish);
+    });
+}
+
+void WishlistView::removeWish(const WishItem& named)
+{
+    if (!unchangedOrGone(m_store.data().wishes, named))
         return;
     std::optional<QString> issue;
     try {
-        m_store.removeWish(wish.id);
+        m_store.removeWish(named.id);
     } catch (const LibraryIssue& error) {
         issue = error.message();
     } catch (const RegistrationError& error) {
@@ -380,11 +392,11 @@ void WishlistView::showContextMenu(const QPoint& at)
     } else {
         ids.insert(index.data(WishlistListModel::WishIdRole).toUuid());
     }
-    std::unique_ptr<QMenu> menu(contextMenu(ids, this));
+    QMenu* menu = contextMenu(ids, this);
     if (!menu)
         return;
-    const ModalLoop loop(menu.get());
-    menu->exec(m_list->viewport()->mapToGlobal(at));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(m_list->viewport()->mapToGlobal(at));
 }
 
 bool WishlistView::eventFilter(QObject* watched, QEvent* event)

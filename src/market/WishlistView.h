@@ -65,6 +65,7 @@ private:
     void reveal();
     void openSheet(QDialog* dialog);
     void showContextMenu(const QPoint& at);
+    void removeWish(const WishItem& named);
 
     LibraryStore& m_store;
     const WorkspaceNavigation& m_navigation;
@@ -85,4 +86,5 @@ private:
     quint64 m_revealNumber = 0;
     QPersistentModelIndex m_hoveredRow;
     bool m_restoringSelection = false;
+    bool m_confirming = false;
 };

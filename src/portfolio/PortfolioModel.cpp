@@ -336,18 +336,24 @@ void PortfolioModel::pay(const OwnedDomain& domain)
 
 void PortfolioModel::askRemove(const OwnedDomain& domain)
 {
+    // The open confirmation keeps the domain it names.
+    if (m_removing)
+        return;
     m_removing = domain;
     changed();
 }
 
-void PortfolioModel::confirmRemoval()
+void PortfolioModel::confirmRemoval(const OwnedDomain& named)
 {
-    if (!m_removing)
+    if (!m_removing || m_removing->id != named.id)
         return;
-    const QUuid id = m_removing->id;
     m_removing.reset();
+    if (!unchangedOrGone(m_store.data().domains, named)) {
+        changed();
+        return;
+    }
     try {
-        m_store.removeDomain(id);
+        m_store.removeDomain(named.id);
     } catch (const LibraryIssue& issue) {
         m_error = issue.message();
     } catch (const std::exception& failure) {

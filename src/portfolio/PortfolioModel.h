@@ -109,7 +109,8 @@ public:
     void edit(const OwnedDomain& domain);
     void pay(const OwnedDomain& domain);
     void askRemove(const OwnedDomain& domain);
-    void confirmRemoval();
+    // Removes `named` if it is the domain the confirmation asked about and is unchanged, or already gone.
+    void confirmRemoval(const OwnedDomain& named);
     void cancelRemoval();
     void dismissError();
     void endDetail();

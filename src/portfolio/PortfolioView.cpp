@@ -16,7 +16,6 @@
 #include "shell/AppArtwork.h"
 #include "shell/ElidedLabel.h"
 #include "shell/MessageDialog.h"
-#include "shell/ModalLoop.h"
 #include "shell/PageTitle.h"
 #include "shell/PortfolioFormat.h"
 #include "shell/WorkspaceNavigation.h"
@@ -764,23 +763,22 @@ void PortfolioView::showContextMenu(const QPoint& at)
     const std::optional<OwnedDomain> target = m_model->contextTarget({m_tableModel->idAt(index.row())});
     if (!target)
         return;
-    QMenu menu(this);
-    menu.setObjectName(QStringLiteral("rowMenu"));
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setObjectName(QStringLiteral("rowMenu"));
     const OwnedDomain d = *target;
-    connect(menu.addAction(QStringLiteral("Ver detalhes")), &QAction::triggered, this,
-            [this, d] { m_model->openDetails(d, m_model->docked()); });
-    connect(menu.addAction(QStringLiteral("Editar domínio")), &QAction::triggered, this,
-            [this, d] { m_model->edit(d); });
-    connect(menu.addAction(QStringLiteral("Registrar pagamento")), &QAction::triggered, this,
-            [this, d] { m_model->pay(d); });
-    menu.addSeparator();
-    connect(menu.addAction(QStringLiteral("Remover do portfólio")), &QAction::triggered, this,
-            [this, d] { m_model->askRemove(d); });
-    {
-        const ModalLoop loop(&menu);
-        menu.exec(m_table->viewport()->mapToGlobal(at));
-    }
-    presentPending();
+    const auto entry = [this, menu](const QString& text, std::function<void()> act) {
+        connect(menu->addAction(text), &QAction::triggered, this, [this, act = std::move(act)] {
+            act();
+            presentPending();
+        });
+    };
+    entry(QStringLiteral("Ver detalhes"), [this, d] { m_model->openDetails(d, m_model->docked()); });
+    entry(QStringLiteral("Editar domínio"), [this, d] { m_model->edit(d); });
+    entry(QStringLiteral("Registrar pagamento"), [this, d] { m_model->pay(d); });
+    menu->addSeparator();
+    entry(QStringLiteral("Remover do portfólio"), [this, d] { m_model->askRemove(d); });
+    menu->popup(m_table->viewport()->mapToGlobal(at));
 }
 
 void PortfolioView::presentPending()
@@ -802,9 +800,9 @@ void PortfolioView::presentPending()
             else if (const std::optional<OwnedDomain> d = model.paying())
                 openSheet(new PaymentSheetDialog(model.store(), *d, this), [this] { m_model->endPaying(); });
         }
+        // One alert at a time: a request made while one is open waits for it to be answered.
         if (m_alerting)
             return;
-        m_alerting = true;
         if (const std::optional<OwnedDomain> d = model.removing()) {
             AlertMessage confirm;
             confirm.title = QStringLiteral("Remover domínio?");
@@ -814,20 +812,26 @@ void PortfolioView::presentPending()
                     .arg(d->name);
             confirm.buttons = {{QStringLiteral("Cancelar"), AlertMessage::Role::cancel},
                                {QStringLiteral("Remover"), AlertMessage::Role::destructive}};
-            if (MessageDialog::instance().ask(this, confirm) == QStringLiteral("Remover"))
-                model.confirmRemoval();
-            else
-                model.cancelRemoval();
-        }
-        if (const std::optional<QString> failure = model.error()) {
+            m_alerting = true;
+            MessageDialog::instance().ask(this, confirm,
+                                          [this, named = *d](const std::optional<QString>& answer) {
+                                              m_alerting = false;
+                                              if (answer == QStringLiteral("Remover"))
+                                                  m_model->confirmRemoval(named);
+                                              else
+                                                  m_model->cancelRemoval();
+                                          });
+        } else if (const std::optional<QString> failure = model.error()) {
             AlertMessage alert;
             alert.title = QStringLiteral("Não foi possível remover");
             alert.text = *failure;
             alert.buttons = {{QStringLiteral("OK"), AlertMessage::Role::accept}};
-            MessageDialog::instance().ask(this, alert);
-            model.dismissError();
+            m_alerting = true;
+            MessageDialog::instance().ask(this, alert, [this](const std::optional<QString>&) {
+                m_alerting = false;
+                m_model->dismissError();
+            });
         }
-        m_alerting = false;
     });
 }
 

@@ -1,6 +1,6 @@
 #include "shell/FileDialog.h"
 
-#include "shell/ModalLoop.h"
+#include "shell/WindowModalDialog.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -61,37 +61,46 @@ struct PanelFilter {
     QString suffix;
 };
 
-std::optional<QString> runPanel(QFileDialog& panel,
-                                const PanelFilter& filter = {QStringLiteral("JSON (*.json)"),
-                                                             QStringLiteral("json")})
+void runPanel(QFileDialog* panel, FileDialog::Chosen chosen,
+              const PanelFilter& filter = {QStringLiteral("JSON (*.json)"), QStringLiteral("json")})
 {
     static PortugueseIcons icons;
-    panel.setIconProvider(&icons);
-    panel.setProxyModel(new PortugueseFileColumns(&panel));
+    panel->setIconProvider(&icons);
+    panel->setProxyModel(new PortugueseFileColumns(panel));
     // Wide enough for every column to show its text whole.
-    panel.resize(780, 500);
-    if (auto* list = panel.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+    panel->resize(780, 500);
+    if (auto* list = panel->findChild<QTreeView*>(QStringLiteral("treeView"))) {
         list->header()->setSectionResizeMode(0, QHeaderView::Stretch);
         list->header()->resizeSection(1, 90);
         list->header()->resizeSection(2, 140);
         list->header()->resizeSection(3, 140);
     }
-    panel.setNameFilter(filter.name);
-    panel.setDefaultSuffix(filter.suffix);
-    panel.setWindowModality(Qt::WindowModal);
-    const ModalLoop loop(&panel);
-    if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
-        return std::nullopt;
-    return panel.selectedFiles().constFirst();
+    panel->setNameFilter(filter.name);
+    panel->setDefaultSuffix(filter.suffix);
+    const QObject* context = panel->parent() ? panel->parent() : panel;
+    WindowModalDialog::open(panel, context, [panel, chosen = std::move(chosen)](bool answered) {
+        if (!chosen)
+            return;
+        if (!answered || panel->result() != QDialog::Accepted || panel->selectedFiles().isEmpty())
+            return chosen(std::nullopt);
+        chosen(panel->selectedFiles().constFirst());
+    });
 }
-std::optional<QString> savePanel(QWidget* parent, const QString& title, const QString& proposedName,
-                                 const PanelFilter& filter)
+
+QFileDialog* panelFor(QWidget* parent, const QString& title, QFileDialog::AcceptMode mode)
 {
-    QFileDialog panel(parent, title, startFolder());
-    panel.setAcceptMode(QFileDialog::AcceptSave);
-    panel.setFileMode(QFileDialog::AnyFile);
-    panel.selectFile(proposedName);
-    return runPanel(panel, filter);
+    auto* panel = new QFileDialog(parent, title, startFolder());
+    panel->setAcceptMode(mode);
+    panel->setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    return panel;
+}
+
+void savePanel(QWidget* parent, const QString& title, const QString& proposedName, const PanelFilter& filter,
+               FileDialog::Chosen chosen)
+{
+    QFileDialog* panel = panelFor(parent, title, QFileDialog::AcceptSave);
+    panel->selectFile(proposedName);
+    runPanel(panel, std::move(chosen), filter);
 }
 } // namespace
 
@@ -106,52 +115,51 @@ void FileDialog::install(FileDialog* dialog)
     installed = dialog;
 }
 
-std::optional<QString> DesktopFileDialog::saveJson(QWidget* parent, const QString& title,
-                                                   const QString& proposedName)
+void DesktopFileDialog::saveJson(QWidget* parent, const QString& title, const QString& proposedName,
+                                 Chosen chosen)
 {
-    return savePanel(parent, title, proposedName, {QStringLiteral("JSON (*.json)"), QStringLiteral("json")});
+    savePanel(parent, title, proposedName, {QStringLiteral("JSON (*.json)"), QStringLiteral("json")},
+              std::move(chosen));
 }
 
-std::optional<QString> DesktopFileDialog::openJson(QWidget* parent, const QString& title)
+void DesktopFileDialog::openJson(QWidget* parent, const QString& title, Chosen chosen)
 {
-    QFileDialog panel(parent, title, startFolder());
-    panel.setAcceptMode(QFileDialog::AcceptOpen);
-    panel.setFileMode(QFileDialog::ExistingFile);
-    return runPanel(panel);
+    runPanel(panelFor(parent, title, QFileDialog::AcceptOpen), std::move(chosen));
 }
 
-std::optional<QString> DesktopFileDialog::saveCalendar(QWidget* parent, const QString& title,
-                                                       const QString& proposedName)
+void DesktopFileDialog::saveCalendar(QWidget* parent, const QString& title, const QString& proposedName,
+                                     Chosen chosen)
 {
-    return savePanel(parent, title, proposedName,
-                     {QStringLiteral("iCalendar (*.ics)"), QStringLiteral("ics")});
+    savePanel(parent, title, proposedName, {QStringLiteral("iCalendar (*.ics)"), QStringLiteral("ics")},
+              std::move(chosen));
 }
 
-std::optional<QString> ScriptedFileDialog::saveCalendar(QWidget*, const QString& title,
-                                                        const QString& proposedName)
+void ScriptedFileDialog::saveCalendar(QWidget*, const QString& title, const QString& proposedName,
+                                      Chosen chosen)
 {
     titles.append(title);
     lastProposedName = proposedName;
-    return answer();
+    answer(chosen);
 }
 
-std::optional<QString> ScriptedFileDialog::saveJson(QWidget*, const QString& title,
-                                                    const QString& proposedName)
+void ScriptedFileDialog::saveJson(QWidget*, const QString& title, const QString& proposedName, Chosen chosen)
 {
     titles.append(title);
     lastProposedName = proposedName;
-    return answer();
+    answer(chosen);
 }
 
-std::optional<QString> ScriptedFileDialog::openJson(QWidget*, const QString& title)
+void ScriptedFileDialog::openJson(QWidget*, const QString& title, Chosen chosen)
 {
     titles.append(title);
-    return answer();
+    answer(chosen);
 }
 
-std::optional<QString> ScriptedFileDialog::answer()
+void ScriptedFileDialog::answer(const Chosen& chosen)
 {
-    if (m_next.isEmpty())
-        return std::nullopt;
-    return m_next.takeFirst();
+    std::optional<QString> path;
+    if (!m_next.isEmpty())
+        path = m_next.takeFirst();
+    if (chosen)
+        chosen(path);
 }

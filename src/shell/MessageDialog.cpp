@@ -1,6 +1,6 @@
 #include "shell/MessageDialog.h"
 
-#include "shell/ModalLoop.h"
+#include "shell/WindowModalDialog.h"
 
 #include <QCoreApplication>
 #include <QFont>
@@ -75,21 +75,21 @@ void MessageDialog::install(MessageDialog* dialog)
     installed = dialog;
 }
 
-std::optional<QString> DesktopMessageDialog::ask(QWidget* parent, const AlertMessage& message)
+void DesktopMessageDialog::ask(QWidget* parent, const AlertMessage& message, Answer answer)
 {
-    QMessageBox box(parent);
+    auto* box = new QMessageBox(parent);
     // The title bar names the application; the alert's own title is said once, in bold, as its first line.
     // An alert titled with the application's name (the window's error alert) shows only its sentence.
     const QString application = applicationName();
-    box.setWindowTitle(application);
-    box.setTextFormat(Qt::PlainText);
-    box.setIcon(QMessageBox::NoIcon);
+    box->setWindowTitle(application);
+    box->setTextFormat(Qt::PlainText);
+    box->setIcon(QMessageBox::NoIcon);
     const bool heading = !message.title.isEmpty() && message.title != application;
-    box.setText(heading ? message.title : QString());
+    box->setText(heading ? message.title : QString());
     // The sentence goes where the alert wraps it at any width, so that it can be given a readable one.
     if (!message.text.isEmpty())
-        box.setInformativeText(message.text);
-    if (auto* first = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+        box->setInformativeText(message.text);
+    if (auto* first = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
         first->setTextFormat(Qt::PlainText);
         QFont bold = first->font();
         bold.setBold(true);
@@ -99,7 +99,7 @@ std::optional<QString> DesktopMessageDialog::ask(QWidget* parent, const AlertMes
         if (first->fontMetrics().horizontalAdvance(first->text()) < textWidth)
             first->setMinimumWidth(textWidth);
     }
-    if (auto* sentence = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
+    if (auto* sentence = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
         sentence->setTextFormat(Qt::PlainText);
         // An address too long for a line widens the alert, as far as the screen allows, rather than being
         // cut at its edge: the label wraps only between words.
@@ -115,8 +115,6 @@ std::optional<QString> DesktopMessageDialog::ask(QWidget* parent, const AlertMes
         if (message.buttons.size() <= 1)
             sentence->setFocusPolicy(Qt::StrongFocus);
     }
-    box.setWindowModality(Qt::WindowModal);
-
     QList<QPushButton*> buttons;
     for (const AlertMessage::Button& b : message.buttons) {
         QMessageBox::ButtonRole role = QMessageBox::AcceptRole;
@@ -124,10 +122,10 @@ std::optional<QString> DesktopMessageDialog::ask(QWidget* parent, const AlertMes
             role = QMessageBox::RejectRole;
         else if (b.role == AlertMessage::Role::destructive)
             role = QMessageBox::DestructiveRole;
-        buttons.append(box.addButton(b.text, role));
+        buttons.append(box->addButton(b.text, role));
     }
     if (const std::optional<qsizetype> index = message.defaultButton()) {
-        box.setDefaultButton(buttons[*index]);
+        box->setDefaultButton(buttons[*index]);
     } else {
         // Without a default the dialog would promote the first button it finds, destructive or not.
         for (qsizetype i = 0; i < buttons.size(); ++i)
@@ -135,29 +133,37 @@ std::optional<QString> DesktopMessageDialog::ask(QWidget* parent, const AlertMes
                 buttons[i]->setAutoDefault(false);
     }
     if (const std::optional<qsizetype> index = message.escapeButton())
-        box.setEscapeButton(buttons[*index]);
-    {
-        const ModalLoop loop(&box);
-        box.exec();
-    }
-    for (qsizetype i = 0; i < buttons.size(); ++i)
-        if (box.clickedButton() == buttons[i])
-            return message.buttons[i].text;
-    return std::nullopt;
+        box->setEscapeButton(buttons[*index]);
+    // Without a parent there is no one to tell; the alert still shows.
+    WindowModalDialog::open(
+        box, parent ? static_cast<QObject*>(parent) : box,
+        [box, buttons, texts = message.buttons, answer = std::move(answer)](bool answered) {
+            if (!answer)
+                return;
+            if (answered)
+                for (qsizetype i = 0; i < buttons.size(); ++i)
+                    if (box->clickedButton() == buttons[i])
+                        return answer(texts[i].text);
+            answer(std::nullopt);
+        });
 }
 
-std::optional<QString> ScriptedMessageDialog::ask(QWidget* parent, const AlertMessage& message)
+void ScriptedMessageDialog::ask(QWidget* parent, const AlertMessage& message, Answer answer)
 {
     shown.append(message);
     parents.append(parent);
-    if (m_next.isEmpty())
-        return std::nullopt;
-    const std::variant<QString, Key> next = m_next.takeFirst();
-    if (const QString* text = std::get_if<QString>(&next))
-        return *text;
-    const std::optional<qsizetype> index =
-        std::get<Key>(next) == Key::returnKey ? message.defaultButton() : message.escapeButton();
-    if (!index)
-        return std::nullopt;
-    return message.buttons[*index].text;
+    std::optional<QString> chosen;
+    if (!m_next.isEmpty()) {
+        const std::variant<QString, Key> next = m_next.takeFirst();
+        if (const QString* text = std::get_if<QString>(&next)) {
+            chosen = *text;
+        } else {
+            const std::optional<qsizetype> index =
+                std::get<Key>(next) == Key::returnKey ? message.defaultButton() : message.escapeButton();
+            if (index)
+                chosen = message.buttons[*index].text;
+        }
+    }
+    if (answer)
+        answer(chosen);
 }

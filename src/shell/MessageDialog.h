@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <variant>
 
@@ -30,10 +31,15 @@ struct AlertMessage {
 // Alerts behind one small interface, so that flows with confirmations run offscreen in tests.
 class MessageDialog {
 public:
+    // The text of the chosen button; nothing when the alert was closed another way, or its window first.
+    using Answer = std::function<void(std::optional<QString> button)>;
+
     virtual ~MessageDialog() = default;
 
-    // The text of the chosen button; nothing when the alert was closed another way.
-    virtual std::optional<QString> ask(QWidget* parent, const AlertMessage& message) = 0;
+    // Shows the alert over the window of `parent` and returns; `answer`, when given, runs once the alert is
+    // answered (at once or later), and never after `parent` is gone. An answer acts on what the alert named,
+    // looked up again: it may have changed or gone meanwhile.
+    virtual void ask(QWidget* parent, const AlertMessage& message, Answer answer = {}) = 0;
 
     static MessageDialog& instance();
     // Replaces the desktop alerts; nullptr puts them back. The caller keeps ownership.
@@ -45,10 +51,10 @@ public:
     // The least width of an alert's text, so that a sentence reads in a few long lines.
     static constexpr int textWidth = 420;
 
-    std::optional<QString> ask(QWidget* parent, const AlertMessage& message) override;
+    void ask(QWidget* parent, const AlertMessage& message, Answer answer = {}) override;
 };
 
-// Answers with the buttons or keys given in advance, then as if closed; remembers every alert shown.
+// Answers at once with the buttons or keys given in advance, then as if closed; remembers every alert shown.
 class ScriptedMessageDialog : public MessageDialog {
 public:
     enum class Key { returnKey, escape };
@@ -57,7 +63,7 @@ public:
     // Answers the next alert as its default (Return) or escape (Escape) button would.
     void setNextKey(Key key) { m_next.append(key); }
 
-    std::optional<QString> ask(QWidget* parent, const AlertMessage& message) override;
+    void ask(QWidget* parent, const AlertMessage& message, Answer answer = {}) override;
 
     QList<AlertMessage> shown;
     // The parent each alert was given, in the same order; compared only, never used.

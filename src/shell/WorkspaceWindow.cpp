@@ -16,7 +16,6 @@
 #include "shell/AppArtwork.h"
 #include "shell/FileDialog.h"
 #include "shell/MessageDialog.h"
-#include "shell/ModalLoop.h"
 #include "shell/PortfolioFormat.h"
 #include "shell/QuickFindPanel.h"
 #include "shell/SidebarView.h"
@@ -120,15 +119,15 @@ WorkspaceWindow::WorkspaceWindow(LibraryStore& store, QWidget* parent)
     applyToolbarIcons();
     toolbar->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(toolbar, &QToolBar::customContextMenuRequested, this, [this, toolbar](const QPoint& at) {
-        QMenu menu(toolbar);
+        auto* menu = new QMenu(toolbar);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
         for (QAction* item : std::as_const(m_toolbarActions)) {
-            QAction* toggle = menu.addAction(item->text());
+            QAction* toggle = menu->addAction(item->text());
             toggle->setCheckable(true);
             toggle->setChecked(item->isVisible());
             connect(toggle, &QAction::toggled, item, &QAction::setVisible);
         }
-        const ModalLoop loop(&menu);
-        menu.exec(toolbar->mapToGlobal(at));
+        menu->popup(toolbar->mapToGlobal(at));
     });
     detailLayout->addWidget(toolbar);
 
@@ -315,29 +314,32 @@ template <typename Operation> void WorkspaceWindow::attempt(Operation operation)
 
 void WorkspaceWindow::exportBackup()
 {
-    const std::optional<QString> path = FileDialog::instance().saveJson(
-        this, QStringLiteral("Exportar backup"), backupFileName(Clock::now()));
-    if (!path || path->isEmpty())
-        return;
-    attempt([&] { m_store.exportBackup(*path); });
+    FileDialog::instance().saveJson(this, QStringLiteral("Exportar backup"), backupFileName(Clock::now()),
+                                    [this](const std::optional<QString>& path) {
+                                        if (path && !path->isEmpty())
+                                            attempt([&] { m_store.exportBackup(*path); });
+                                    });
 }
 
 void WorkspaceWindow::pickBackup()
 {
-    const std::optional<QString> path =
-        FileDialog::instance().openJson(this, QStringLiteral("Importar backup do Kestrivane"));
-    if (!path || path->isEmpty())
-        return;
-    AlertMessage confirm;
-    confirm.title = QStringLiteral("Substituir a biblioteca por este backup?");
-    confirm.text = QStringLiteral("O conteúdo de “%1” será carregado nesta biblioteca. Você pode desfazer a "
-                                  "importação pelo menu Editar.")
-                       .arg(QFileInfo(*path).fileName());
-    confirm.buttons = {{QStringLiteral("Cancelar"), AlertMessage::Role::cancel},
-                       {QStringLiteral("Importar"), AlertMessage::Role::destructive}};
-    if (MessageDialog::instance().ask(this, confirm) != QStringLiteral("Importar"))
-        return;
-    attempt([&] { m_store.importBackup(*path); });
+    FileDialog::instance().openJson(
+        this, QStringLiteral("Importar backup do Kestrivane"), [this](const std::optional<QString>& path) {
+            if (!path || path->isEmpty())
+                return;
+            AlertMessage confirm;
+            confirm.title = QStringLiteral("Substituir a biblioteca por este backup?");
+            confirm.text = QStringLiteral("O conteúdo de “%1” será carregado nesta biblioteca. Você pode "
+                                          "desfazer a importação pelo menu Editar.")
+                               .arg(QFileInfo(*path).fileName());
+            confirm.buttons = {{QStringLiteral("Cancelar"), AlertMessage::Role::cancel},
+                               {QStringLiteral("Importar"), AlertMessage::Role::destructive}};
+            MessageDialog::instance().ask(this, confirm,
+                                          [this, path = *path](const std::optional<QString>& answer) {
+                                              if (answer == QStringLiteral("Importar"))
+                                                  attempt([&] { m_store.importBackup(path); });
+                                          });
+        });
 }
 
 void WorkspaceWindow::undo()

@@ -190,38 +190,16 @@ QList<QWidget*> menusOnTab(const QWidget* view)
     return out;
 }
 
-// Once the desktop's alert is up, runs `during`, lets the event loop turn, runs `beforeAnswer` and answers
-// the alert. The alerts are the desktop's own, so that each runs its loop on the stack of the click that
-// opened it.
-class WhileAlertIsOpen {
-public:
-    explicit WhileAlertIsOpen(std::function<void()> during, std::function<void()> beforeAnswer = {})
-        : m_during(std::move(during)), m_beforeAnswer(std::move(beforeAnswer))
-    {
-        QTimer::singleShot(0, &m_context, [this] { started(); });
-    }
-
+// The desktop's own alert, once it shows.
+QPointer<QMessageBox> shownAlert()
+{
     QPointer<QMessageBox> alert;
-
-private:
-    void started()
-    {
+    const bool shown = QTest::qWaitFor([&alert] {
         alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!alert)
-            return;
-        m_during();
-        QTimer::singleShot(30, &m_context, [this] {
-            if (m_beforeAnswer)
-                m_beforeAnswer();
-            if (alert)
-                alert->done(0);
-        });
-    }
-
-    std::function<void()> m_during;
-    std::function<void()> m_beforeAnswer;
-    QObject m_context;
-};
+        return alert && alert->isVisible();
+    });
+    return shown ? alert : nullptr;
+}
 
 } // namespace
 
@@ -832,8 +810,8 @@ void TestPricesView::rowMenuOffersTheSourceOnlyForWebAddresses()
         QCOMPARE(menuOf(menus[i]).mid(0, 2), (QStringList{"Tarifas de .zz…", "—"}));
 }
 
-// Another window removes the quote whose row's menu led to an alert: the row, its button and its menu wait
-// until the click on the menu entry has been delivered, then the comparison shows the row that is left.
+// Another window removes the quote whose row's menu led to an alert: the row goes while the alert is open,
+// and answering the alert afterwards changes nothing.
 void TestPricesView::aRowGoneUnderItsAlertOutlivesTheClick()
 {
     const PriceQuote porkbun = quote("Porkbun", "zz", "USD", "1", "1", "https://porkbun.example/zz");
@@ -854,14 +832,14 @@ void TestPricesView::aRowGoneUnderItsAlertOutlivesTheClick()
     QVERIFY(source);
 
     DesktopUrlHandler desktop(QStringLiteral("https"), DesktopUrlHandler::Answer::refuses);
-    bool aliveUnderTheAlert = false;
-    WhileAlertIsOpen whileOpen([&] { store.removeQuote(porkbun.id); },
-                               [&] { aliveUnderTheAlert = button && menu; });
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(source).center());
-    QVERIFY(whileOpen.alert.isNull() || !whileOpen.alert->isVisible());
-    QVERIFY(aliveUnderTheAlert);
-    QVERIFY(button);
+    const QPointer<QMessageBox> alert = shownAlert();
+    QVERIFY(alert);
+    store.removeQuote(porkbun.id);
     QTRY_VERIFY(!button);
+    QVERIFY(alert->isVisible());
+    QTest::keyClick(alert, Qt::Key_Escape);
+    QTRY_VERIFY(!alert);
     QCOMPARE(shownTables(&comparison.view, store),
              (QStringList{"USD · Total em 1 ano", "loja.zz | Outra | US$ 2,00 | US$ 2,00 | US$ 2,00"}));
 }
@@ -888,13 +866,13 @@ void TestPricesView::aHistoryStaysWhenItsRecordGoesUnderAnAlert()
 
     DesktopUrlHandler desktop(QStringLiteral("https"), DesktopUrlHandler::Answer::refuses);
     const QPointer<QLabel> clicked(link);
-    bool aliveUnderTheAlert = false;
-    WhileAlertIsOpen whileOpen([&] { store.removeQuote(newer.id); },
-                               [&] { aliveUnderTheAlert = bool(clicked); });
     QTest::mouseClick(link, Qt::LeftButton, {}, link->rect().center());
-    QVERIFY(whileOpen.alert.isNull() || !whileOpen.alert->isVisible());
-    QVERIFY(aliveUnderTheAlert);
+    const QPointer<QMessageBox> alert = shownAlert();
+    QVERIFY(alert);
+    store.removeQuote(newer.id);
     QTRY_VERIFY(!clicked);
+    QTest::keyClick(alert, Qt::Key_Escape);
+    QTRY_VERIFY(!alert);
     QVERIFY(sheet);
     QVERIFY(sheet->isVisible());
     QCOMPARE(sheet->findChildren<QWidget*>(QStringLiteral("historyRow")).size(), 1);

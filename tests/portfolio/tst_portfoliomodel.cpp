@@ -360,7 +360,7 @@ private slots:
         QCOMPARE(names(model), QStringList{"beta.com"});
         model.askRemove(model.rows().first());
         QCOMPARE(model.removing()->name, QStringLiteral("beta.com"));
-        model.confirmRemoval();
+        model.confirmRemoval(*model.removing());
         QVERIFY(!model.removing());
         QVERIFY(!model.error());
         QCOMPARE(providers.count(), 1);
@@ -377,11 +377,35 @@ private slots:
         WorkspaceNavigation navigation;
         PortfolioModel model(store, navigation, {});
         model.askRemove(domain(QStringLiteral("alpha.com")));
-        model.confirmRemoval();
+        model.confirmRemoval(*model.removing());
         QCOMPARE(model.error(), store.loadIssue());
         QVERIFY(!model.removing());
         model.dismissError();
         QVERIFY(!model.error());
+    }
+
+    // An open confirmation keeps the domain it names, and its answer removes that domain only as it was
+    // named.
+    void aConfirmationKeepsItsDomain()
+    {
+        Page page({domain("alpha.com"), domain("beta.com")});
+        PortfolioModel& model = page.make();
+        OwnedDomain alpha = page.store.data().domains[0];
+        const OwnedDomain beta = page.store.data().domains[1];
+        model.askRemove(alpha);
+        model.askRemove(beta);
+        QCOMPARE(model.removing()->id, alpha.id);
+        model.confirmRemoval(beta);
+        QCOMPARE(model.removing()->id, alpha.id);
+        QCOMPARE(page.store.data().domains.size(), 2);
+
+        const OwnedDomain asked = alpha;
+        alpha.notes = QStringLiteral("Mudou em outra janela");
+        page.store.saveDomain(alpha);
+        model.confirmRemoval(asked);
+        QVERIFY(!model.removing());
+        QVERIFY(!model.error());
+        QCOMPARE(page.store.data().domains.size(), 2);
     }
 
     void inspectorButtonFollowsTheLayout()

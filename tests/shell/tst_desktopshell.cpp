@@ -109,6 +109,21 @@ void whenModal(std::function<void(QWidget*)> step)
     });
 }
 
+// What a desktop alert or file panel answered, once answered; `open` shows it and passes on the answer.
+std::optional<QString> answerOf(const std::function<void(std::function<void(std::optional<QString>)>)>& open)
+{
+    auto answer = std::make_shared<std::optional<std::optional<QString>>>();
+    open([answer](std::optional<QString> given) { *answer = given; });
+    if (!QTest::qWaitFor([&answer] { return answer->has_value(); }))
+        return QStringLiteral("(no answer)");
+    return **answer;
+}
+
+std::optional<QString> alertAnswer(QWidget* parent, const AlertMessage& alert)
+{
+    return answerOf([&](auto answer) { DesktopMessageDialog().ask(parent, alert, answer); });
+}
+
 // A style whose alerts leave their text unselectable, as the common style does (and so the desktops whose
 // styles build on it), where Fusion lets the mouse select it.
 class UnselectableAlertStyle : public QProxyStyle {
@@ -226,8 +241,39 @@ private slots:
         parent.show();
         QVERIFY(QTest::qWaitForWindowExposed(&parent));
         whenModal([key](QWidget* box) { QTest::keyClick(box, Qt::Key(key)); });
-        DesktopMessageDialog desktop;
-        QCOMPARE(desktop.ask(&parent, importConfirmation()), std::optional(answer));
+        QCOMPARE(alertAnswer(&parent, importConfirmation()), std::optional(answer));
+    }
+
+    // Closing the window an alert or a file panel belongs to ends it as a cancel, at once: nothing acts on
+    // it later.
+    void aModalMomentEndsWithItsWindow_data()
+    {
+        QTest::addColumn<bool>("panel");
+        QTest::newRow("alert") << false;
+        QTest::newRow("file panel") << true;
+    }
+
+    void aModalMomentEndsWithItsWindow()
+    {
+        QFETCH(bool, panel);
+        auto* window = new QWidget;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto answers = std::make_shared<QList<std::optional<QString>>>();
+        const auto answer = [answers](std::optional<QString> given) {
+            answers->append(given);
+        };
+        if (panel)
+            DesktopFileDialog().openJson(window, QStringLiteral("Importar backup do Kestrivane"), answer);
+        else
+            DesktopMessageDialog().ask(window, importConfirmation(), answer);
+        QTRY_VERIFY(QApplication::activeModalWidget());
+        const QPointer<QWidget> moment = QApplication::activeModalWidget();
+        window->close();
+        QCOMPARE(*answers, QList<std::optional<QString>>{std::nullopt});
+        QTRY_VERIFY(!moment);
+        QCOMPARE(answers->size(), 1);
     }
 
     void tabToTheDestructiveButtonThenSpaceConfirms()
@@ -241,8 +287,7 @@ private slots:
             QTest::keyClick(box->focusWidget(), Qt::Key_Tab);
             QTest::keyClick(box->focusWidget(), Qt::Key_Space);
         });
-        DesktopMessageDialog desktop;
-        QCOMPARE(desktop.ask(&parent, importConfirmation()), std::optional(QStringLiteral("Importar")));
+        QCOMPARE(alertAnswer(&parent, importConfirmation()), std::optional(QStringLiteral("Importar")));
     }
 
     void alertsShowTheirTitleOnceInReadableLines_data()
@@ -299,7 +344,7 @@ private slots:
         alert.title = title;
         alert.text = text;
         alert.buttons = {{QStringLiteral("OK"), Role::accept}};
-        DesktopMessageDialog().ask(&parent, alert);
+        alertAnswer(&parent, alert);
         QCOMPARE(cut, QStringList());
     }
 
@@ -348,7 +393,7 @@ private slots:
                 QTest::keyClick(sentence, Qt::Key_C, Qt::ControlModifier);
             QTest::keyClick(box, Qt::Key_Escape);
         });
-        DesktopMessageDialog().ask(&parent, alert);
+        alertAnswer(&parent, alert);
         QCOMPARE(tabReachedIt, keyboard);
         QCOMPARE(QGuiApplication::clipboard()->text(), keyboard ? address : alert.text);
     }
@@ -776,11 +821,16 @@ private slots:
             qobject_cast<QDialog*>(panel)->reject();
         };
         whenModal(look);
-        QCOMPARE(
-            DesktopFileDialog().saveJson(&parent, QStringLiteral("Exportar backup"), QStringLiteral("x")),
-            std::nullopt);
+        QCOMPARE(answerOf([&](auto chosen) {
+                     DesktopFileDialog().saveJson(&parent, QStringLiteral("Exportar backup"),
+                                                  QStringLiteral("x"), chosen);
+                 }),
+                 std::nullopt);
         whenModal(look);
-        QCOMPARE(DesktopFileDialog().openJson(&parent, QStringLiteral("Importar backup do Kestrivane")),
+        QCOMPARE(answerOf([&](auto chosen) {
+                     DesktopFileDialog().openJson(&parent, QStringLiteral("Importar backup do Kestrivane"),
+                                                  chosen);
+                 }),
                  std::nullopt);
         QDir::setCurrent(before);
         const QString canonical = QDir(expected).canonicalPath();

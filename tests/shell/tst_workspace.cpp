@@ -2,6 +2,8 @@
 #include "TextFit.h"
 #include "WidgetLookup.h"
 #include "core/LibraryStore.h"
+#include "finance/RenewalAgendaModel.h"
+#include "finance/RenewalsView.h"
 #include "overview/ReviewDetailPanel.h"
 #include "overview/ReviewWorkspacePage.h"
 #include "portfolio/PortfolioDomainPanel.h"
@@ -17,7 +19,9 @@
 
 #include <QDialog>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTableView>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -73,6 +77,92 @@ struct FontWindow {
     TextFit::DesktopFont font;
     LibraryStore store;
     WorkspaceWindow window{store};
+};
+
+using namespace std::chrono_literals;
+
+// Runs steps one after the other from the event loop, each `gap` after the one before. The next step is
+// set off before a step runs, so that a step that waits on a modal moment does not hold up the others.
+class TimedSteps {
+public:
+    explicit TimedSteps(QList<std::function<void()>> steps, std::chrono::milliseconds gap = 60ms)
+        : m_steps(std::move(steps)), m_gap(gap)
+    {
+        QTimer::singleShot(m_gap, &m_context, [this] { next(); });
+    }
+
+    bool done() const { return m_done; }
+
+private:
+    void next()
+    {
+        if (m_steps.isEmpty()) {
+            m_done = true;
+            return;
+        }
+        const std::function<void()> step = m_steps.takeFirst();
+        QTimer::singleShot(m_gap, &m_context, [this] { next(); });
+        step();
+    }
+
+    QList<std::function<void()>> m_steps;
+    std::chrono::milliseconds m_gap;
+    QObject m_context;
+    bool m_done = false;
+};
+
+// The desktop's alert showing over `window`, if any.
+QMessageBox* alertOver(const QWidget* window)
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(top);
+            box && box->isVisible() && box->parentWidget() && box->parentWidget()->window() == window)
+            return box;
+    return nullptr;
+}
+
+void press(QMessageBox* alert, const QString& button)
+{
+    if (!alert)
+        return;
+    for (QAbstractButton* b : alert->buttons())
+        if (b->text() == button)
+            return b->click();
+}
+
+// A library of domains in two windows, and the desktop's own alerts rather than scripted ones.
+struct TwoWindows {
+    TwoWindows(const QList<OwnedDomain>& domains, MessageDialog* scripted)
+        : scripted(scripted), store(std::nullopt, library(domains), true)
+    {
+        MessageDialog::install(nullptr);
+        for (WorkspaceWindow* window : {&a, &b}) {
+            window->resize(window->minimumSize());
+            window->show();
+        }
+    }
+    ~TwoWindows() { MessageDialog::install(scripted); }
+
+    static LibraryData library(const QList<OwnedDomain>& domains)
+    {
+        LibraryData data;
+        data.domains = domains;
+        return data;
+    }
+
+    // An alert over `window`, as any of its pages would show.
+    static void alert(WorkspaceWindow& window)
+    {
+        AlertMessage alert;
+        alert.title = QStringLiteral("Não foi possível abrir o endereço");
+        alert.buttons = {{QStringLiteral("OK"), AlertMessage::Role::accept}};
+        MessageDialog::instance().ask(&window, alert);
+    }
+
+    MessageDialog* scripted;
+    LibraryStore store;
+    WorkspaceWindow a{store};
+    WorkspaceWindow b{store};
 };
 
 } // namespace
@@ -504,6 +594,112 @@ private slots:
         QCOMPARE(window->sheet(), WorkspaceSheet::find);
         window->sheetDialog()->reject();
         QVERIFY(!window->sheet());
+    }
+
+    // A confirmation open in one window while another window shows an alert removes what it named once
+    // answered, and a later request in its page gets a confirmation of its own.
+    void aConfirmationRemovesWhatItNamed()
+    {
+        TwoWindows windows(
+            {domain(QStringLiteral("gama.net"), 30, true), domain(QStringLiteral("zeta.org"), 60, true)},
+            &m_alerts);
+        QVERIFY(QTest::qWaitForWindowExposed(&windows.b));
+        const QUuid gama = windows.store.data().domains[0].id;
+        const QUuid zeta = windows.store.data().domains[1].id;
+        windows.a.showPage(Destination::domains);
+        auto* list = qobject_cast<PortfolioView*>(windows.a.page());
+        QVERIFY(list);
+        const auto askToRemove = [list](const QUuid& id) {
+            list->model().setSelected(id);
+            QTest::keyClick(list->table(), Qt::Key_Delete);
+        };
+        QString firstNamed;
+        QString secondNamed;
+        TimedSteps steps({[&] { askToRemove(gama); },
+                          [&] {
+                              if (QMessageBox* confirm = alertOver(&windows.a))
+                                  firstNamed = confirm->informativeText();
+                              TwoWindows::alert(windows.b);
+                          },
+                          [&] { press(alertOver(&windows.a), QStringLiteral("Remover")); },
+                          [&] { askToRemove(zeta); },
+                          [&] {
+                              if (QMessageBox* confirm = alertOver(&windows.a))
+                                  secondNamed = confirm->informativeText();
+                              press(alertOver(&windows.a), QStringLiteral("Cancelar"));
+                          },
+                          [&] {
+                              press(alertOver(&windows.b), QStringLiteral("OK"));
+                          }});
+        QTRY_VERIFY(steps.done());
+        QStringList left;
+        for (const OwnedDomain& d : windows.store.data().domains)
+            left << d.name;
+        QCOMPARE(left, QStringList{u"zeta.org"_qs});
+        QVERIFY(firstNamed.contains(u"gama.net"));
+        QVERIFY(secondNamed.contains(u"zeta.org"));
+    }
+
+    // A sheet closed in one window while another window shows an alert goes at once: its page opens the
+    // next one.
+    void aSheetClosedUnderAnotherWindowsAlertGoes()
+    {
+        TwoWindows windows({domain(QStringLiteral("gama.net"), 30, true)}, &m_alerts);
+        QVERIFY(QTest::qWaitForWindowExposed(&windows.b));
+        windows.b.showPage(Destination::renewals);
+        auto* renewals = qobject_cast<RenewalsView*>(windows.b.page());
+        QVERIFY(renewals);
+        const int row = renewals->model().rowOf(windows.store.data().domains[0].id);
+        QVERIFY(row >= 0);
+        QPointer<QDialog> first;
+        bool opened = false;
+        bool reopened = false;
+        TimedSteps steps({[&] { TwoWindows::alert(windows.a); },
+                          [&] {
+                              renewals->activate(row);
+                              first = renewals->sheet();
+                              opened = bool(first);
+                          },
+                          [&] {
+                              if (first)
+                                  first->reject();
+                          },
+                          [&] {
+                              renewals->activate(row);
+                              reopened = renewals->sheet() && renewals->sheet() != first &&
+                                         renewals->sheet()->isVisible();
+                              if (renewals->sheet())
+                                  renewals->sheet()->reject();
+                          },
+                          [&] {
+                              press(alertOver(&windows.a), QStringLiteral("OK"));
+                          }});
+        QTRY_VERIFY(steps.done());
+        QVERIFY(opened);
+        QVERIFY(first.isNull());
+        QVERIFY(reopened);
+    }
+
+    // The example window closed while another window shows an alert is made anew when asked for again.
+    void theExampleClosedUnderAnAlertComesBackNew()
+    {
+        MessageDialog::install(nullptr);
+        const auto restore = qScopeGuard([this] { MessageDialog::install(&m_alerts); });
+        KestrivaneApp app(libraryPath());
+        WorkspaceWindow* library = app.newLibraryWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(library));
+        QPointer<WorkspaceWindow> closed = app.showExample();
+        bool madeAnew = false;
+        TimedSteps steps({[&] { TwoWindows::alert(*library); }, [&] { closed->close(); },
+                          [&] {
+                              WorkspaceWindow* again = app.showExample();
+                              madeAnew = !closed && again && again->isVisible();
+                          },
+                          [&] {
+                              press(alertOver(library), QStringLiteral("OK"));
+                          }});
+        QTRY_VERIFY(steps.done());
+        QVERIFY(madeAnew);
     }
 
     void searchCommandOpensTheDomains()
