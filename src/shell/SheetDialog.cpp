@@ -3,7 +3,9 @@
 #include "shell/WindowPlacement.h"
 
 #include <QApplication>
+#include <QChildEvent>
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
 
@@ -64,10 +66,46 @@ QMargins SheetDialog::frameMargins(const QWidget* window)
 
 bool SheetDialog::event(QEvent* event)
 {
-    // The show event comes before the window is mapped: placed now, it never shows elsewhere first.
-    if (event->type() == QEvent::Show && !event->spontaneous())
+    // The show event comes before the window is mapped: placed now, it never shows elsewhere first. It also
+    // comes before QDialog makes the first auto-default button the default of a sheet that marks none.
+    if (event->type() == QEvent::Show && !event->spontaneous()) {
         place(this, parentWidget());
+        adopt(this);
+    } else if (event->type() == QEvent::ChildPolished) {
+        if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
+            adopt(child);
+    }
     return QDialog::event(event);
+}
+
+// A widget is polished before it first shows: a button added to the sheet later is taken in before it can
+// take the focus.
+bool SheetDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ChildPolished) {
+        if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
+            adopt(child);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void SheetDialog::adopt(QWidget* widget)
+{
+    if (widget != this)
+        adoptOne(widget);
+    const QList<QWidget*> inner = widget->findChildren<QWidget*>();
+    for (QWidget* child : inner)
+        adoptOne(child);
+}
+
+void SheetDialog::adoptOne(QWidget* widget)
+{
+    // A menu, an alert or another sheet over this one is a window of its own.
+    if (widget->window() != this)
+        return;
+    widget->installEventFilter(this);
+    if (auto* button = qobject_cast<QPushButton*>(widget); button && !button->isDefault())
+        button->setAutoDefault(false);
 }
 
 void SheetDialog::resizeEvent(QResizeEvent* event)

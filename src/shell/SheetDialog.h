@@ -6,7 +6,9 @@
 // What every sheet is: a window-modal dialog of the window that asked for it, which the window manager
 // gives a title and a close button but no minimise or maximise button. It opens centred over that window
 // and inside the screen's available area; a sheet of fixed size whose size changes while it shows (a form
-// taking a chooser's place) is centred again.
+// taking a chooser's place) is centred again. Enter runs only the button the sheet marks as its default: no
+// other push button of it, also one added while it shows, is auto-default, so none becomes the default by
+// taking the focus or by coming first as the sheet shows.
 class SheetDialog : public QDialog {
     Q_OBJECT
 public:
@@ -22,5 +24,12 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // Takes `widget` and what it holds into the sheet's care: their push buttons stop being auto-default
+    // and the sheet hears of the widgets added to them later.
+    void adopt(QWidget* widget);
+    void adoptOne(QWidget* widget);
 };

@@ -7,6 +7,7 @@
 #include "entry/DomainEditorModel.h"
 #include "entry/GrowingTextWidget.h"
 #include "market/MarketComparisonSheet.h"
+#include "market/MarketSegmentedControl.h"
 #include "market/MarketWishlist.h"
 #include "market/WishEditor.h"
 #include "market/WishEditorModel.h"
@@ -19,6 +20,7 @@
 #include "shell/WorkspaceNavigation.h"
 #include "shell/WorkspaceWindow.h"
 
+#include <QAbstractButton>
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +28,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QtTest>
 
@@ -478,6 +481,48 @@ private slots:
         QVERIFY(sheet);
         QCOMPARE(sheet->content()->domains(), QStringList{"b.com.br"});
         sheet->reject();
+    }
+
+    // Enter in a sheet runs only a button the sheet marks as its default. On the comparison's period it
+    // neither refreshes the prices nor takes back the period the arrows chose; in the wish editor, which
+    // marks "Salvar", it saves.
+    void enterRunsOnlyAMarkedDefault()
+    {
+        LibraryStore store(std::nullopt, libraryOf({wish("a.com.br")}), true);
+        WorkspaceWindow window(store);
+        WishlistView* page = shownWishlist(window);
+        QVERIFY(page);
+        page->comparePrices(QStringLiteral("a.com.br"));
+        auto* sheet = qobject_cast<MarketComparisonSheet*>(page->sheet());
+        QVERIFY(sheet && QTest::qWaitForWindowExposed(sheet));
+        QApplication::setActiveWindow(sheet);
+        auto* refresh = sheet->findChild<QPushButton*>(QStringLiteral("refreshButton"));
+        QVERIFY(refresh->isEnabled());
+        const QSignalSpy refreshed(refresh, &QPushButton::clicked);
+        auto* period = sheet->findChild<MarketSegmentedControl*>(QStringLiteral("comparisonPeriod"));
+        const int before = period->currentId();
+        period->segment(before)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        const int chosen = period->currentId();
+        QVERIFY(chosen != before);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(refreshed.count(), 0);
+        QCOMPARE(period->currentId(), chosen);
+        QVERIFY(sheet->isVisible());
+        sheet->reject();
+        QTRY_VERIFY(!page->sheet());
+
+        page->editWish(store.data().wishes[0]);
+        auto* editor = qobject_cast<WishEditor*>(page->sheet());
+        QVERIFY(editor && QTest::qWaitForWindowExposed(editor));
+        QApplication::setActiveWindow(editor);
+        auto* name = editor->findChild<QLineEdit*>(QStringLiteral("wishName"));
+        name->setFocus(Qt::TabFocusReason);
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("c.com.br"));
+        QTest::keyClick(name, Qt::Key_Return);
+        QTRY_VERIFY(!page->sheet());
+        QCOMPARE(store.data().wishes[0].name, QStringLiteral("c.com.br"));
     }
 
     void copyTakesTheSelectedName()
