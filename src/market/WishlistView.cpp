@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -414,12 +415,43 @@ bool WishlistView::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == m_list && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->matches(QKeySequence::Copy)) {
-            if (const std::optional<int> row = m_selected ? m_model->row(*m_selected) : std::nullopt) {
-                QGuiApplication::clipboard()->setText(m_model->wish(*row)->name);
-                return true;
-            }
+        const std::optional<int> row = m_selected ? m_model->row(*m_selected) : std::nullopt;
+        if (row && key->matches(QKeySequence::Copy)) {
+            QGuiApplication::clipboard()->setText(m_model->wish(*row)->name);
+            return true;
+        }
+        if (row && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            primaryAction({*m_selected});
+            return true;
+        }
+        if (row && key->matches(QKeySequence::Delete)) {
+            confirmRemoval(*m_model->wish(*row));
+            return true;
+        }
+        // The desktop's other key for a context menu; the menu key itself comes as a context menu event.
+        if (row && key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier) {
+            showOptionsUnder(*row);
+            return true;
         }
     }
+    if (watched == m_list && event->type() == QEvent::ContextMenu &&
+        static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+        if (const std::optional<int> row = m_selected ? m_model->row(*m_selected) : std::nullopt)
+            showOptionsUnder(*row);
+        return true;
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+void WishlistView::showOptionsUnder(int row)
+{
+    // The menu the row's "…" opens, below the row and level with that button.
+    const QModelIndex index = m_model->index(row);
+    m_list->scrollTo(index);
+    QStyleOptionViewItem option;
+    option.initFrom(m_list);
+    option.rect = m_list->visualRect(index);
+    const QRect button = m_delegate->optionsButton(option);
+    emit m_delegate->optionsClicked(
+        index, QRect(button.left(), option.rect.top(), button.width(), option.rect.height()));
 }

@@ -66,6 +66,8 @@ private:
     void openSheet(QDialog* dialog);
     void showContextMenu(const QPoint& at);
     void removeWish(const WishItem& named);
+    // Opens the options menu of the listed row `row` as its "…" button does.
+    void showOptionsUnder(int row);
 
     LibraryStore& m_store;
     const WorkspaceNavigation& m_navigation;

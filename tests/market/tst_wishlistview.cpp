@@ -22,6 +22,7 @@
 
 #include <QAbstractButton>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -30,6 +31,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -481,6 +483,65 @@ private slots:
         QVERIFY(sheet);
         QCOMPARE(sheet->content()->domains(), QStringList{"b.com.br"});
         sheet->reject();
+    }
+
+    // The keys reach what the mouse does on the chosen wish: Enter opens it as a double-click does, the menu
+    // key (a context menu asked from the keyboard) and Shift+F10 open its "…" menu under the row, and Delete
+    // asks before removing it.
+    void keysActOnTheChosenWish()
+    {
+        LibraryStore store(std::nullopt,
+                           libraryOf({wish("a.com.br", {}, saoPaulo(2026, 1, 1)),
+                                      wish("b.com.br", {}, saoPaulo(2026, 2, 1))}),
+                           true);
+        WorkspaceWindow window(store);
+        WishlistView* page = shownWishlist(window);
+        QVERIFY(page);
+        QApplication::setActiveWindow(&window);
+        QListView* list = page->list();
+        list->setFocus(Qt::TabFocusReason);
+        // The older wish, second in the list.
+        const QModelIndex older = list->model()->index(1, 0);
+        list->setCurrentIndex(older);
+        QCOMPARE(page->selected(), store.data().wishes[0].id);
+
+        QTest::keyClick(list, Qt::Key_Return);
+        auto* editor = qobject_cast<WishEditor*>(page->sheet());
+        QVERIFY(editor);
+        QCOMPARE(editor->model().item().name, QStringLiteral("a.com.br"));
+        editor->reject();
+        QTRY_VERIFY(!page->sheet());
+
+        const int rowBottom = list->viewport()->mapToGlobal(list->visualRect(older).bottomLeft()).y();
+        for (const bool menuKey : {true, false}) {
+            QString opened;
+            QPoint at;
+            QTimer::singleShot(0, this, [&] {
+                if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                    opened = menu->accessibleName();
+                    at = menu->pos();
+                    menu->close();
+                }
+            });
+            if (menuKey) {
+                // What the desktop makes of the menu key.
+                QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(0, 0),
+                                          list->mapToGlobal(QPoint()));
+                QApplication::sendEvent(list, &request);
+            } else {
+                QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);
+            }
+            QTRY_COMPARE(opened, QStringLiteral("Opções de a.com.br"));
+            QVERIFY2(at.y() > rowBottom, qPrintable(QStringLiteral("%1 <= %2").arg(at.y()).arg(rowBottom)));
+        }
+
+        m_alerts.setNextButton(QStringLiteral("Remover"));
+        QTest::keyClick(list, Qt::Key_Delete);
+        QCOMPARE(m_alerts.shown.size(), 1);
+        QCOMPARE(m_alerts.shown[0].title, QStringLiteral("Remover domínio da lista?"));
+        QCOMPARE(m_alerts.shown[0].text, QStringLiteral("a.com.br"));
+        QCOMPARE(store.data().wishes.size(), 1);
+        QCOMPARE(store.data().wishes[0].name, QStringLiteral("b.com.br"));
     }
 
     // Enter in a sheet runs only a button the sheet marks as its default. On the comparison's period it
