@@ -3,6 +3,7 @@
 #include "entry/BusyIndicatorWidget.h"
 #include "shell/AppArtwork.h"
 #include "shell/PageTitle.h"
+#include "shell/TabChain.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -394,6 +395,7 @@ void BriefReadingPanel::rebuildSubjects()
     }
     m_menu->clear();
     const QFont callout = scaled(QWidget::font(), 12);
+    QList<QWidget*> made;
     for (int i = 0; i < choices.size(); ++i) {
         auto* button = new QToolButton(m_segments);
         button->setObjectName(QStringLiteral("briefSubjectButton"));
@@ -404,7 +406,11 @@ void BriefReadingPanel::rebuildSubjects()
         m_segmentGroup->addButton(button, i);
         m_segments->layout()->addWidget(button);
         m_menu->addItem(readingFocusTitle(choices[i]));
+        made.append(button);
     }
+    // Made anew, the subjects join the end of the Tab chain: they are put back at the head of the panel,
+    // where the menu that stands in for them is.
+    TabChain::precede(m_menu, made);
 }
 
 void BriefReadingPanel::refresh()

@@ -289,6 +289,9 @@ void CandidateCard::rebuildRegistration()
         button->setAccessibleName(row.actionAccessibleName);
         connect(button, &QPushButton::clicked, this, &CandidateCard::registrationRequested);
         m_registrationLayout->addWidget(button, 0, Qt::AlignLeft);
+        // Made after the row's other controls, it is put back where it shows: after the name's buttons,
+        // before the price and "Comparar".
+        QWidget::setTabOrder(m_options, button);
     };
     if (row.kind == MarketDiscover::RegistrationRow::Kind::check) {
         addAction();

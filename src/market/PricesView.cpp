@@ -12,6 +12,7 @@
 #include "portfolio/ContentCardWidget.h"
 #include "shell/AppArtwork.h"
 #include "shell/PageTitle.h"
+#include "shell/TabChain.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -445,6 +446,8 @@ void PricesView::refreshScope()
         m_scopeBar->setObjectName(QStringLiteral("scopeRefresh"));
         m_emptyLayout->insertWidget(0, m_scopeBar);
         m_scopeBar->show();
+        // Above "Descobrir nomes", it comes before it on Tab too.
+        TabChain::precede(m_discoverButton, TabChain::stops(m_scopeBar));
         return;
     }
     m_scopeBar->controller()->setScopeDescription(scope.description);
@@ -465,6 +468,8 @@ void PricesView::rebuildChips()
         grid->addWidget(chip);
         chip->show();
     }
+    // The chips lie above the comparison: their "×" come before its controls on Tab.
+    TabChain::follow(m_discoverButton, TabChain::stops(m_chips));
 }
 
 void PricesView::fillWishMenu()

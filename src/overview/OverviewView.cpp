@@ -6,6 +6,7 @@
 #include "overview/RenewalHorizonView.h"
 #include "portfolio/DomainDetailsSheet.h"
 #include "shell/AppArtwork.h"
+#include "shell/TabChain.h"
 #include "shell/WorkspaceNavigation.h"
 
 #include <QAbstractButton>
@@ -423,6 +424,13 @@ void OverviewView::refresh()
     m_panel->setInputs(e.panel);
     m_horizon->setInputs(e.horizonDomains, m_overview.today(), e.horizonIsExample);
     rebuildFollowUps();
+    // Bars and rows made anew join the end of the Tab chain: the weeks are put back before "Abrir agenda",
+    // and the rows under it after it.
+    TabChain::precede(m_agenda, m_horizon->weekBars());
+    QList<QWidget*> rows;
+    for (const FollowUpRow& row : std::as_const(m_rows))
+        rows.append(row.button);
+    TabChain::follow(m_agenda, rows);
 }
 
 void OverviewView::rebuildFollowUps()

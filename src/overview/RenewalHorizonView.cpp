@@ -176,6 +176,16 @@ void RenewalHorizonView::setInputs(const QList<OwnedDomain>& domains, Instant to
         rebuild();
 }
 
+QList<QWidget*> RenewalHorizonView::weekBars() const
+{
+    QList<QWidget*> out;
+    for (int i = 0; i < m_barsLayout->count(); ++i) {
+        if (QWidget* bar = m_barsLayout->itemAt(i)->widget(); bar && (bar->focusPolicy() & Qt::TabFocus))
+            out.append(bar);
+    }
+    return out;
+}
+
 bool RenewalHorizonView::sameWeeks(const HorizonWindow& a, const HorizonWindow& b)
 {
     return std::equal(

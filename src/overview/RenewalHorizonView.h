@@ -27,6 +27,8 @@ public:
     std::optional<Instant> selectedWeek() const { return m_selected; }
     QFrame* popover() const { return m_popover; }
     bool isDark() const;
+    // The bars that Tab stops at, left to right: a bar replaced in place was made after its neighbours.
+    QList<QWidget*> weekBars() const;
 
     // Used by the week bars.
     void hover(Instant week);

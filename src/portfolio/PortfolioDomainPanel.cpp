@@ -7,6 +7,7 @@
 #include "portfolio/EmptyStateWidget.h"
 #include "shell/AppArtwork.h"
 #include "shell/ProviderPortalLink.h"
+#include "shell/TabChain.h"
 #include "shell/WorkspaceNavigation.h"
 
 #include <QApplication>
@@ -294,6 +295,9 @@ void PortfolioInspectorPanel::refresh()
     m_scroll->setWidget(buildDetails());
     if (old)
         old->deleteLater();
+    // Made anew, the details join the end of the Tab chain: they are put back before the footer, each
+    // disclosure's rows after its title.
+    TabChain::precede(m_edit, TabChain::stops(m_scroll->widget()));
     m_states->setCurrentWidget(m_present);
     applyIcons();
     m_scroll->widget()->adjustSize();

@@ -4,8 +4,12 @@
 #include "core/LibraryStore.h"
 #include "finance/RenewalAgendaModel.h"
 #include "finance/RenewalsView.h"
+#include "market/CandidateCard.h"
+#include "market/DiscoverView.h"
+#include "market/MarketSearchSession.h"
 #include "overview/ReviewDetailPanel.h"
 #include "overview/ReviewWorkspacePage.h"
+#include "portfolio/DomainDetailsSheet.h"
 #include "portfolio/PortfolioDomainPanel.h"
 #include "portfolio/PortfolioModel.h"
 #include "portfolio/PortfolioView.h"
@@ -22,6 +26,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
+#include <QScrollBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -164,6 +170,67 @@ struct TwoWindows {
     WorkspaceWindow a{store};
     WorkspaceWindow b{store};
 };
+// Where `widget` lies in its window.
+QRect inWindow(const QWidget* widget)
+{
+    return {widget->mapTo(widget->window(), QPoint(0, 0)), widget->size()};
+}
+
+// A Tab stop as a person hears it: its text, else its spoken name.
+QString stopName(const QWidget* widget)
+{
+    const QString text = TextFit::detail::name(widget);
+    return text.isEmpty() ? widget->accessibleName() : text;
+}
+
+// `b` comes before `a` in reading order: wholly above it, or on its line and to its left.
+bool readsBefore(const QRect& b, const QRect& a)
+{
+    const bool sameLine = b.top() <= a.bottom() && a.top() <= b.bottom();
+    return b.bottom() < a.top() || (sameLine && b.center().x() < a.center().x());
+}
+
+// The Tab stops inside `root` in the order Tab reaches them, from the first one in reading order once round
+// its window; and where the order leaves reading order, the two stops, told as "before → after". Positions
+// are compared with every scroll area at its start, so that what Tab scrolled into view moves nothing.
+QString tabOrderAgainstReading(QWidget* root)
+{
+    QWidget* window = root->window();
+    QList<QWidget*> shown;
+    for (QWidget* widget : root->findChildren<QWidget*>()) {
+        if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisible() && widget->isEnabled() &&
+            widget->window() == window)
+            shown.append(widget);
+    }
+    if (shown.isEmpty())
+        return QStringLiteral("no Tab stop");
+    QWidget* first = *std::min_element(shown.cbegin(), shown.cend(), [](const QWidget* a, const QWidget* b) {
+        return readsBefore(inWindow(a), inWindow(b));
+    });
+    first->setFocus(Qt::TabFocusReason);
+    QList<QWidget*> order{first};
+    for (int step = 0; step < 1000; ++step) {
+        QWidget* from = QApplication::focusWidget();
+        QTest::keyClick(from, Qt::Key_Tab);
+        QWidget* now = QApplication::focusWidget();
+        if (!now || now == from)
+            return QStringLiteral("Tab stays in %1").arg(stopName(from));
+        if (now == first)
+            break;
+        if (root->isAncestorOf(now) && !order.contains(now))
+            order.append(now);
+    }
+    for (QAbstractScrollArea* area : window->findChildren<QAbstractScrollArea*>()) {
+        area->verticalScrollBar()->setValue(0);
+        area->horizontalScrollBar()->setValue(0);
+    }
+    QStringList wrong;
+    for (qsizetype i = 1; i < order.size(); ++i) {
+        if (readsBefore(inWindow(order[i]), inWindow(order[i - 1])))
+            wrong << stopName(order[i - 1]) + QStringLiteral(" → ") + stopName(order[i]);
+    }
+    return wrong.join(QStringLiteral(" | "));
+}
 
 } // namespace
 
@@ -314,6 +381,78 @@ private slots:
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
         const QStringList silent = scrollAreasOnTab(window.page());
         QVERIFY2(silent.isEmpty(), qPrintable(u"Tab stops showing no focus: "_qs + silent.join(u", ")));
+    }
+
+    void tabsFollowReadingOrder_data()
+    {
+        QTest::addColumn<QString>("place");
+        for (const char* place : {"overview", "discovery card", "prices with names", "prices without names",
+                                  "details sheet", "inspector"})
+            QTest::newRow(place) << QString::fromLatin1(place);
+    }
+
+    // Tab goes through each place as it reads, top to bottom and left to right, also where parts of it were
+    // made after the rest: the weeks of the horizon, a card's registration row, the chips and the refresh bar
+    // of the prices, the details built anew from the library.
+    void tabsFollowReadingOrder()
+    {
+        QFETCH(QString, place);
+        FontWindow shown(9, false);
+        QVERIFY(shown.show(QSize(KestrivaneApp::mainWidth, KestrivaneApp::mainHeight)));
+        WorkspaceWindow& window = shown.window;
+        QApplication::setActiveWindow(&window);
+        const LibraryData& data = shown.store.data();
+        QWidget* root = nullptr;
+        std::unique_ptr<DomainDetailsSheet> sheet;
+        if (place == "overview") {
+            window.showPage(Destination::overview);
+            root = window.page();
+            QVERIFY(root->findChild<QWidget*>(QStringLiteral("horizon-week")));
+        } else if (place == "discovery card") {
+            window.showPage(Destination::discover);
+            window.navigation().market().setBrief(
+                {QStringLiteral("Cafeteria de bairro com torra artesanal"), NamingStyle::evocative, 12});
+            window.navigation().market().generate();
+            const QList<CandidateCard*> cards = qobject_cast<DiscoverView*>(window.page())->ideaCards();
+            QVERIFY(!cards.isEmpty());
+            root = cards.first();
+            QVERIFY(root->findChild<QWidget*>(QStringLiteral("candidateCheck")));
+        } else if (place.startsWith(u"prices")) {
+            if (place == "prices with names") {
+                window.navigation().market().addToComparison(QStringLiteral("loja.com.br"), {});
+                window.navigation().market().addToComparison(QStringLiteral("loja.com"), {});
+            }
+            window.showPage(Destination::prices);
+            root = window.page();
+        } else {
+            const auto paid =
+                std::find_if(data.domains.cbegin(), data.domains.cend(), [&](const OwnedDomain& d) {
+                    return std::any_of(data.payments.cbegin(), data.payments.cend(),
+                                       [&](const Payment& p) { return p.domainID == d.id; });
+                });
+            QVERIFY(paid != data.domains.cend());
+            if (place == "details sheet") {
+                sheet = std::make_unique<DomainDetailsSheet>(shown.store, paid->id, &window);
+                sheet->show();
+                QVERIFY(QTest::qWaitForWindowExposed(sheet.get()));
+                QApplication::setActiveWindow(sheet.get());
+                root = sheet.get();
+            } else {
+                window.showPage(Destination::domains);
+                auto* list = qobject_cast<PortfolioView*>(window.page());
+                list->model().openDetails(*paid, list->model().docked());
+                QTRY_VERIFY(list->inspectorPanel() && list->inspectorPanel()->isVisible());
+                root = list->inspectorPanel();
+            }
+            // The payments open, their pencils shown.
+            root->findChild<QWidget*>(QStringLiteral("paymentsGroup"))
+                ->findChild<QToolButton*>(QStringLiteral("disclosure"))
+                ->click();
+            QVERIFY(root->findChild<QWidget*>(QStringLiteral("editPayment"))->isVisible());
+        }
+        QCoreApplication::processEvents();
+        const QString wrong = tabOrderAgainstReading(root);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     }
 
     void sidebarFooterReadsWhole_data()
