@@ -1,5 +1,7 @@
 #include "finance/FinanceRowDelegate.h"
 
+#include "shell/ElidedLabel.h"
+
 #include <QApplication>
 #include <QPainter>
 
@@ -45,4 +47,13 @@ void FinanceRowDelegate::drawButton(QPainter* painter, const QStyleOptionViewIte
     painter->setFont(option.font);
     style->drawControl(QStyle::CE_PushButton, &button, painter, option.widget);
     painter->restore();
+}
+
+bool FinanceRowDelegate::showWholeText(const QHelpEvent* event, const QAbstractItemView* view,
+                                       const QStyleOptionViewItem& option, const QRect& name,
+                                       const QString& nameText, const QRect& caption,
+                                       const QString& captionText)
+{
+    return ElidedText::showWhole(event, view, name, nameText, scaled(option.font, 1.0, QFont::DemiBold)) ||
+           ElidedText::showWhole(event, view, caption, captionText, captionFont(option.font));
 }

@@ -24,6 +24,29 @@ QRect PaymentRowDelegate::editButton(const QStyleOptionViewItem& option) const
     return {r.right() - size.width() + 1, r.center().y() - size.height() / 2, size.width(), size.height()};
 }
 
+PaymentRowDelegate::Texts PaymentRowDelegate::texts(const QStyleOptionViewItem& option,
+                                                    const QModelIndex& index) const
+{
+    const QRect r = option.rect.adjusted(10, padding, -10, -padding);
+    const QFontMetrics boldMetrics(scaled(option.font, 1.0, QFont::DemiBold));
+    const QFontMetrics captionMetrics(captionFont(option.font));
+    const int lines = boldMetrics.height() + 4 + captionMetrics.height();
+    const int top = r.top() + (r.height() - lines) / 2;
+    const int rightWidth = std::max(
+        QFontMetrics(option.font).horizontalAdvance(index.data(PaymentHistoryModel::MoneyRole).toString()),
+        captionMetrics.horizontalAdvance(index.data(PaymentHistoryModel::CoverageRole).toString()));
+    const int rightEdge = editButton(option).left() - spacing;
+    Texts g;
+    g.money = QRect(rightEdge - rightWidth, top, rightWidth, boldMetrics.height());
+    g.coverage =
+        QRect(rightEdge - rightWidth, top + boldMetrics.height() + 4, rightWidth, captionMetrics.height());
+    const int left = r.left() + checkSide + spacing;
+    const int nameWidth = std::max(0, g.money.left() - 8 - left);
+    g.name = QRect(left, top, nameWidth, boldMetrics.height());
+    g.detail = QRect(left, top + boldMetrics.height() + 4, nameWidth, captionMetrics.height());
+    return g;
+}
+
 QSize PaymentRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
 {
     const QFontMetrics body(scaled(option.font, 1.0, QFont::DemiBold));
@@ -51,39 +74,24 @@ void PaymentRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& ba
         .paint(painter, QRect(r.left(), r.center().y() - checkSide / 2, checkSide, checkSide));
 
     const QRect button = editButton(option);
-    const QFont body = option.font;
     const QFont bold = scaled(option.font, 1.0, QFont::DemiBold);
     const QFont caption = captionFont(option.font);
-    const QFontMetrics boldMetrics(bold);
-    const QFontMetrics captionMetrics(caption);
-    const int lines = boldMetrics.height() + 4 + captionMetrics.height();
-    const int top = r.top() + (r.height() - lines) / 2;
-
-    const QString money = index.data(PaymentHistoryModel::MoneyRole).toString();
-    const QString coverage = index.data(PaymentHistoryModel::CoverageRole).toString();
-    const int rightWidth =
-        std::max(QFontMetrics(body).horizontalAdvance(money), captionMetrics.horizontalAdvance(coverage));
-    const int rightEdge = button.left() - spacing;
-    const QRect moneyRect(rightEdge - rightWidth, top, rightWidth, boldMetrics.height());
-    const QRect coverageRect(rightEdge - rightWidth, top + boldMetrics.height() + 4, rightWidth,
-                             captionMetrics.height());
-
-    const int left = r.left() + checkSide + spacing;
-    const int nameWidth = std::max(0, moneyRect.left() - 8 - left);
+    const Texts g = texts(option, index);
     painter->setPen(text);
     painter->setFont(bold);
-    painter->drawText(QRect(left, top, nameWidth, boldMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                      boldMetrics.elidedText(index.data().toString(), Qt::ElideRight, nameWidth));
+    painter->drawText(g.name, Qt::AlignLeft | Qt::AlignVCenter,
+                      QFontMetrics(bold).elidedText(index.data().toString(), Qt::ElideRight, g.name.width()));
     painter->setFont(caption);
     painter->setPen(faint);
-    painter->drawText(QRect(left, top + boldMetrics.height() + 4, nameWidth, captionMetrics.height()),
-                      Qt::AlignLeft | Qt::AlignVCenter,
-                      captionMetrics.elidedText(index.data(PaymentHistoryModel::DetailRole).toString(),
-                                                Qt::ElideRight, nameWidth));
-    painter->drawText(coverageRect, Qt::AlignRight | Qt::AlignVCenter, coverage);
-    painter->setFont(body);
+    painter->drawText(g.detail, Qt::AlignLeft | Qt::AlignVCenter,
+                      QFontMetrics(caption).elidedText(index.data(PaymentHistoryModel::DetailRole).toString(),
+                                                       Qt::ElideRight, g.detail.width()));
+    painter->drawText(g.coverage, Qt::AlignRight | Qt::AlignVCenter,
+                      index.data(PaymentHistoryModel::CoverageRole).toString());
+    painter->setFont(option.font);
     painter->setPen(text);
-    painter->drawText(moneyRect, Qt::AlignRight | Qt::AlignVCenter, money);
+    painter->drawText(g.money, Qt::AlignRight | Qt::AlignVCenter,
+                      index.data(PaymentHistoryModel::MoneyRole).toString());
     painter->restore();
 
     drawButton(painter, option, button, QString(),
@@ -109,6 +117,12 @@ bool PaymentRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
     if (event->type() == QEvent::ToolTip && editButton(option).contains(event->pos())) {
         QToolTip::showText(event->globalPos(), QStringLiteral("Editar pagamento"), view);
         return true;
+    }
+    if (event->type() == QEvent::ToolTip) {
+        const Texts g = texts(option, index);
+        if (showWholeText(event, view, option, g.name, index.data().toString(), g.detail,
+                          index.data(PaymentHistoryModel::DetailRole).toString()))
+            return true;
     }
     return FinanceRowDelegate::helpEvent(event, view, option, index);
 }

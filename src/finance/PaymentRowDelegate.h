@@ -21,6 +21,14 @@ public:
 
     // The pencil button of a row.
     QRect editButton(const QStyleOptionViewItem& option) const;
+    // Where a row's texts lie: the name over its detail, the amount over its coverage.
+    struct Texts {
+        QRect name;
+        QRect detail;
+        QRect money;
+        QRect coverage;
+    };
+    Texts texts(const QStyleOptionViewItem& option, const QModelIndex& index) const;
 
 signals:
     void editClicked(const QModelIndex& index);

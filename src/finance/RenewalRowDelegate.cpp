@@ -225,6 +225,9 @@ bool RenewalRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
                 view);
             return true;
         }
+        if (showWholeText(event, view, option, g.name, index.data().toString(), g.provider,
+                          index.data(RenewalAgendaModel::ProviderRole).toString()))
+            return true;
     }
     return FinanceRowDelegate::helpEvent(event, view, option, index);
 }

@@ -2,6 +2,7 @@
 
 #include "market/WishlistListModel.h"
 #include "shell/AppArtwork.h"
+#include "shell/ElidedLabel.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
@@ -35,7 +36,7 @@ QString withLineSeparators(QString text)
     return text;
 }
 
-QStringList twoLines(const QString& text, const QFont& font, int width)
+QStringList twoLines(const QString& text, const QFont& font, int width, bool* cut = nullptr)
 {
     const QString shown = withLineSeparators(text);
     QTextLayout layout(shown, font);
@@ -59,6 +60,8 @@ QStringList twoLines(const QString& text, const QFont& font, int width)
     QStringList out;
     for (qsizetype i = 0; i < std::min<qsizetype>(lines.size(), 2); ++i)
         out.append(lineText(lines.at(i)));
+    if (cut)
+        *cut = lines.size() > 2;
     if (lines.size() > 2) {
         const QFontMetrics metrics(font);
         const QString ended = out.last() + QStringLiteral("…");
@@ -141,6 +144,27 @@ QRect WishRowDelegate::compareButton(const QStyleOptionViewItem& option) const
     return {options.left() - spacing - width, option.rect.center().y() - height / 2, width, height};
 }
 
+WishRowDelegate::Texts WishRowDelegate::texts(const QStyleOptionViewItem& option,
+                                              const QModelIndex& index) const
+{
+    const QRect r =
+        option.rect.adjusted(horizontalPadding, verticalPadding, -horizontalPadding, -verticalPadding);
+    const int left = r.left() + symbolSide(option.font) + spacing;
+    const int width = std::max(0, compareButton(option).left() - spacing - left);
+    const QFontMetrics nameMetrics(nameFont(option.font));
+    const QFontMetrics detailMetrics(detailFont(option.font));
+    Texts out;
+    out.detailLines = twoLines(index.data(WishlistListModel::DetailRole).toString(), detailFont(option.font),
+                               std::max(1, width), &out.detailCut);
+    // The detail takes one or two lines; the column is centred on what it really shows.
+    const int shownLines = std::max<int>(1, int(out.detailLines.size()));
+    const int detailHeight = detailMetrics.height() + (shownLines - 1) * detailMetrics.lineSpacing();
+    const int top = r.top() + (r.height() - (nameMetrics.height() + 4 + detailHeight)) / 2;
+    out.name = QRect(left, top, width, nameMetrics.height());
+    out.detail = QRect(left, out.name.bottom() + 1 + 4, width, detailHeight);
+    return out;
+}
+
 void WishRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& base,
                             const QModelIndex& index) const
 {
@@ -173,31 +197,23 @@ void WishRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& base,
 
     const QRect compare = compareButton(option);
     const QRect options = optionsButton(option);
-    const int left = r.left() + side + spacing;
-    const int width = std::max(0, compare.left() - spacing - left);
-
+    const Texts shown = texts(option, index);
     const QFont name = nameFont(option.font);
     const QFont detail = detailFont(option.font);
     const QFontMetrics nameMetrics(name);
     const QFontMetrics detailMetrics(detail);
-    const QStringList shownDetail =
-        detailLines(index.data(WishlistListModel::DetailRole).toString(), detail, std::max(1, width));
-    // The detail takes one or two lines; the column is centred on what it really shows.
-    const int shownLines = std::max<int>(1, int(shownDetail.size()));
-    const int columnHeight =
-        nameMetrics.height() + 4 + detailMetrics.height() + (shownLines - 1) * detailMetrics.lineSpacing();
-    const int top = r.top() + (r.height() - columnHeight) / 2;
 
     painter->setPen(text);
     painter->setFont(name);
-    painter->drawText(QRect(left, top, width, nameMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                      nameMetrics.elidedText(index.data().toString(), Qt::ElideRight, width));
+    painter->drawText(shown.name, Qt::AlignLeft | Qt::AlignVCenter,
+                      nameMetrics.elidedText(index.data().toString(), Qt::ElideRight, shown.name.width()));
     painter->setPen(faint);
     painter->setFont(detail);
-    for (qsizetype i = 0; i < shownDetail.size(); ++i)
-        painter->drawText(QRect(left, top + nameMetrics.height() + 4 + int(i) * detailMetrics.lineSpacing(),
-                                width, detailMetrics.height()),
-                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shownDetail.at(i));
+    for (qsizetype i = 0; i < shown.detailLines.size(); ++i)
+        painter->drawText(QRect(shown.detail.left(),
+                                shown.detail.top() + int(i) * detailMetrics.lineSpacing(),
+                                shown.detail.width(), detailMetrics.height()),
+                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown.detailLines.at(i));
 
     // Borderless controls: a faint rounded fill only under the pointer.
     QColor hover = text;
@@ -250,6 +266,16 @@ bool WishRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
         QToolTip::showText(event->globalPos(), index.data(WishlistListModel::OptionsLabelRole).toString(),
                            view);
         return true;
+    }
+    if (event->type() == QEvent::ToolTip) {
+        const Texts shown = texts(option, index);
+        if (ElidedText::showWhole(event, view, shown.name, index.data().toString(), nameFont(option.font)))
+            return true;
+        if (shown.detailCut && shown.detail.contains(event->pos())) {
+            QToolTip::showText(event->globalPos(), index.data(WishlistListModel::DetailRole).toString(),
+                               view->viewport(), shown.detail);
+            return true;
+        }
     }
     return QStyledItemDelegate::helpEvent(event, view, option, index);
 }

@@ -29,6 +29,14 @@ public:
     // Where the row's two controls lie.
     QRect compareButton(const QStyleOptionViewItem& option) const;
     QRect optionsButton(const QStyleOptionViewItem& option) const;
+    // Where a row's name and its note or date lie, the lines the latter shows and whether they cut it.
+    struct Texts {
+        QRect name;
+        QRect detail;
+        QStringList detailLines;
+        bool detailCut = false;
+    };
+    Texts texts(const QStyleOptionViewItem& option, const QModelIndex& index) const;
 
     // Plain text cut to at most two lines of `width`; a cut ends the second line with "…".
     static QStringList detailLines(const QString& text, const QFont& font, int width);

@@ -3,7 +3,9 @@
 #include "overview/ReviewListModel.h"
 #include "portfolio/ContentCardWidget.h"
 #include "shell/AppArtwork.h"
+#include "shell/ElidedLabel.h"
 
+#include <QHelpEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -40,6 +42,33 @@ QSize ReviewRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QMod
     return {0, index.data(ReviewListModel::HeaderRole).toBool() ? h.header : h.item};
 }
 
+QRectF ReviewRowDelegate::plateOf(const QStyleOptionViewItem& option)
+{
+    return QRectF(option.rect.adjusted(inset, 0, -inset, 0)).adjusted(0, 2, 0, -2);
+}
+
+std::pair<QRect, QRect> ReviewRowDelegate::texts(const QStyleOptionViewItem& option)
+{
+    const QRect column = plateOf(option).toRect().adjusted(padding, padding / 2, -padding, -padding / 2);
+    const QRect name(column.left(), column.top(), column.width(),
+                     QFontMetrics(nameFont(option.font)).height());
+    return {name, QRect(column.left(), name.bottom() + 1 + 4, column.width(),
+                        QFontMetrics(captionFont(option.font)).height())};
+}
+
+bool ReviewRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                                  const QStyleOptionViewItem& option, const QModelIndex& index)
+{
+    if (event->type() == QEvent::ToolTip && !index.data(ReviewListModel::HeaderRole).toBool()) {
+        const auto [name, timing] = texts(option);
+        if (ElidedText::showWhole(event, view, name, index.data().toString(), nameFont(option.font)) ||
+            ElidedText::showWhole(event, view, timing, index.data(ReviewListModel::TimingRole).toString(),
+                                  captionFont(option.font)))
+            return true;
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
+}
+
 void ReviewRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const
 {
@@ -60,7 +89,7 @@ void ReviewRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const bool selected = option.state & QStyle::State_Selected;
     // The selection takes the accent while the list has the focus, a quiet tint otherwise.
     const bool emphasised = selected && option.widget && option.widget->hasFocus();
-    const QRectF plate = QRectF(r).adjusted(0, 2, 0, -2);
+    const QRectF plate = plateOf(option);
     if (selected) {
         QColor fill = palette.color(QPalette::Highlight);
         if (!emphasised) {
@@ -78,9 +107,7 @@ void ReviewRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const QFont caption = captionFont(option.font);
     const QFontMetrics nameMetrics(name);
     const QFontMetrics captionMetrics(caption);
-    const QRect texts = plate.toRect().adjusted(padding, padding / 2, -padding, -padding / 2);
-    const QRect nameRect(texts.left(), texts.top(), texts.width(), nameMetrics.height());
-    const QRect timingRect(texts.left(), nameRect.bottom() + 1 + 4, texts.width(), captionMetrics.height());
+    const auto [nameRect, timingRect] = texts(option);
     painter->setFont(name);
     painter->setPen(text);
     painter->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,

@@ -1,7 +1,10 @@
 #include "shell/ElidedLabel.h"
 
+#include <QAbstractItemView>
 #include <QEvent>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 
 namespace {
 // Given while cut: no interaction, and unlike any flags an owner sets, so that an owner's own "none" set
@@ -131,4 +134,18 @@ void ElidedLabel::fit()
     m_given = textInteractionFlags();
     m_givenFocus = focusPolicy();
     setToolTip(isCut ? text() : QString());
+}
+
+bool ElidedText::isCut(const QString& text, const QFont& font, int width, Qt::TextElideMode mode)
+{
+    return QFontMetrics(font).elidedText(text, mode, width) != text;
+}
+
+bool ElidedText::showWhole(const QHelpEvent* event, const QAbstractItemView* view, const QRect& room,
+                           const QString& text, const QFont& font, Qt::TextElideMode mode)
+{
+    if (!room.contains(event->pos()) || !isCut(text, font, room.width(), mode))
+        return false;
+    QToolTip::showText(event->globalPos(), text, view->viewport(), room);
+    return true;
 }

@@ -4,6 +4,9 @@
 #include <QLabel>
 #include <optional>
 
+class QAbstractItemView;
+class QHelpEvent;
+
 // One line of text that gives way to its column: cut with "…" when narrower than the text, the whole text
 // then in its tooltip. text() stays the whole text; while it fits, it is drawn (and selected) as a label's.
 // While cut it takes no text interaction, so nothing hidden can be selected or copied.
@@ -40,3 +43,15 @@ private:
     std::optional<Qt::FocusPolicy> m_wantedFocus;
     Qt::FocusPolicy m_givenFocus;
 };
+
+// A text an item delegate draws cut with "…" gives its whole text in the tooltip, as the label does.
+namespace ElidedText {
+
+// Whether `text` in `font` is cut to fit `width`, as QFontMetrics::elidedText cuts it.
+bool isCut(const QString& text, const QFont& font, int width, Qt::TextElideMode mode = Qt::ElideRight);
+// For a delegate's help event: where `event` points into `room` (in the viewport of `view`) and `text`, drawn
+// there in `font`, is cut, shows the whole text in the tooltip and returns true.
+bool showWhole(const QHelpEvent* event, const QAbstractItemView* view, const QRect& room, const QString& text,
+               const QFont& font, Qt::TextElideMode mode = Qt::ElideRight);
+
+} // namespace ElidedText

@@ -2,6 +2,7 @@
 
 #include "core/LibraryStore.h"
 #include "shell/AppArtwork.h"
+#include "shell/ElidedLabel.h"
 #include "shell/QuickFindIndexBuilder.h"
 #include "shell/WorkspaceNavigation.h"
 #include "shell/WorkspaceWindow.h"
@@ -18,7 +19,6 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QStackedWidget>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -41,26 +41,14 @@ QLabel* textLabel(const QString& text, QWidget* parent)
     return label;
 }
 
-// One line of text that gives up room by ending in "…" instead of widening its row.
-class OneLineLabel : public QLabel {
-public:
-    OneLineLabel(const QString& text, QWidget* parent) : QLabel(text, parent)
-    {
-        setTextFormat(Qt::PlainText);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    }
-    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        const QRect room = contentsRect();
-        const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, room.width());
-        style()->drawItemText(&painter, room, int(alignment()), palette(), isEnabled(), shown,
-                              foregroundRole());
-    }
-};
+// One line of text that gives up room by ending in "…" instead of widening its row; cut, its whole text is
+// in the tooltip.
+ElidedLabel* oneLineLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new ElidedLabel(text, parent);
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    return label;
+}
 
 QString spoken(const QuickFindResult& result)
 {
@@ -85,13 +73,13 @@ public:
         row->addWidget(icon);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        QLabel* title = new OneLineLabel(result.title, this);
+        QLabel* title = oneLineLabel(result.title, this);
         title->setObjectName(QStringLiteral("title"));
         QFont titleFont = title->font();
         titleFont.setWeight(QFont::Medium);
         title->setFont(titleFont);
         texts->addWidget(title);
-        QLabel* detail = new OneLineLabel(result.detail, this);
+        QLabel* detail = oneLineLabel(result.detail, this);
         detail->setObjectName(QStringLiteral("detail"));
         QFont small = detail->font();
         small.setPointSizeF(small.pointSizeF() * 0.85);

@@ -2,12 +2,16 @@
 #include "TextFit.h"
 #include "WidgetLookup.h"
 #include "core/LibraryStore.h"
+#include "finance/PaymentRowDelegate.h"
 #include "finance/RenewalAgendaModel.h"
+#include "finance/RenewalRowDelegate.h"
 #include "finance/RenewalsView.h"
 #include "market/CandidateCard.h"
 #include "market/DiscoverView.h"
 #include "market/MarketSearchSession.h"
+#include "market/WishRowDelegate.h"
 #include "overview/ReviewDetailPanel.h"
+#include "overview/ReviewRowDelegate.h"
 #include "overview/ReviewWorkspacePage.h"
 #include "portfolio/DomainDetailsSheet.h"
 #include "portfolio/PortfolioDomainPanel.h"
@@ -18,16 +22,23 @@
 #include "shell/KestrivaneApp.h"
 #include "shell/MessageDialog.h"
 #include "shell/PageTitle.h"
+#include "shell/QuickFindIndexBuilder.h"
+#include "shell/QuickFindPanel.h"
 #include "shell/SidebarView.h"
 #include "shell/WorkspaceNavigation.h"
 
 #include <QDialog>
+#include <QHelpEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTableView>
 #include <QScrollBar>
+#include <QTableView>
 #include <QToolButton>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -230,6 +241,40 @@ QString tabOrderAgainstReading(QWidget* root)
             wrong << stopName(order[i - 1]) + QStringLiteral(" → ") + stopName(order[i]);
     }
     return wrong.join(QStringLiteral(" | "));
+}
+
+const QString noTooltip = QStringLiteral("(no tooltip)");
+
+// What a tooltip request at `at` in `viewport` shows, sent to what is drawn there as the pointer's would be;
+// `noTooltip` when nothing offers one.
+QString tooltipAt(QWidget* viewport, QPoint at)
+{
+    QWidget* target = viewport->childAt(at);
+    if (!target)
+        target = viewport;
+    QHelpEvent help(QEvent::ToolTip, target->mapFrom(viewport, at), viewport->mapToGlobal(at));
+    QApplication::sendEvent(target, &help);
+    if (!help.isAccepted())
+        return noTooltip;
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+// The row of `view` that shows `name`.
+QModelIndex rowNamed(const QAbstractItemView* view, const QString& name)
+{
+    const QModelIndexList found =
+        view->model()->match(view->model()->index(0, 0), Qt::DisplayRole, name, 1, Qt::MatchExactly);
+    return found.isEmpty() ? QModelIndex() : found.first();
+}
+
+// How `view` lays out the row at `index`, as its delegate is given it.
+QStyleOptionViewItem rowOption(QAbstractItemView* view, const QModelIndex& index)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    option.widget = view;
+    option.rect = view->visualRect(index);
+    return option;
 }
 
 } // namespace
@@ -453,6 +498,92 @@ private slots:
         QCoreApplication::processEvents();
         const QString wrong = tabOrderAgainstReading(root);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    }
+
+    void cutRowsGiveTheWholeText_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("list");
+        // The end of a short name the list shows.
+        QTest::addColumn<QString>("shortEnd");
+        QTest::newRow("renewals") << int(Destination::renewals) << u"agenda"_qs << u".example"_qs;
+        QTest::newRow("payments") << int(Destination::payments) << u"payments"_qs << u".example"_qs;
+        QTest::newRow("wishlist") << int(Destination::wishlist) << u"wishList"_qs << u".dev"_qs;
+        QTest::newRow("review") << int(Destination::review) << u"review-list"_qs << u".example"_qs;
+        QTest::newRow("quick find") << -1 << u"quickFindResults"_qs << u"jangada.example"_qs;
+    }
+
+    // At the window's least size, a list row that cuts a long name or provider with "…" gives the whole text
+    // in its tooltip; a text that fits has none.
+    void cutRowsGiveTheWholeText()
+    {
+        QFETCH(int, page);
+        QFETCH(QString, list);
+        QFETCH(QString, shortEnd);
+        LibraryData data = TextFit::withLongNames(ExampleLibrary::data(Clock::now()));
+        Payment payment = data.payments.first();
+        payment.id = Uuids::create();
+        payment.domainID = data.domains.first().id;
+        payment.domainName = TextFit::longDomain;
+        payment.provider = TextFit::longProvider;
+        data.payments.append(payment);
+        // A note longer than the two lines a wish's row gives it.
+        const QString note = QStringLiteral("Para a loja on-line da torrefação: ").repeated(8);
+        data.wishes.last().notes = note;
+        LibraryStore store(std::nullopt, data, false);
+        WorkspaceWindow window(store);
+        window.resize(window.minimumSize());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        if (page < 0) {
+            // Quick find's rows are widgets: each title a shortened label.
+            window.actions().quickFind();
+            auto* panel = qobject_cast<QuickFindPanel*>(window.sheetDialog());
+            QVERIFY(panel && QTest::qWaitForWindowExposed(panel));
+            auto* builder = panel->findChild<QuickFindIndexBuilder*>();
+            QVERIFY(QTest::qWaitFor([&] { return panel->hasIndex() && !builder->isBuilding(); }, 5000));
+            auto* field = panel->findChild<QLineEdit*>(QStringLiteral("quickFindField"));
+            QWidget* viewport = panel->findChild<QListWidget*>(list)->viewport();
+            const auto titleAt = [viewport](const QString& title) {
+                for (QLabel* label : viewport->findChildren<QLabel*>(QStringLiteral("title"))) {
+                    if (label->text() == title && label->isVisible())
+                        return label->mapTo(viewport, label->rect().center());
+                }
+                return QPoint(-1, -1);
+            };
+            field->setText(TextFit::longDomain.left(20));
+            QCOMPARE(tooltipAt(viewport, titleAt(TextFit::longDomain)), TextFit::longDomain);
+            field->setText(shortEnd);
+            QCOMPARE(tooltipAt(viewport, titleAt(shortEnd)), noTooltip);
+            return;
+        }
+        window.showPage(Destination(page));
+        auto* view = window.page()->findChild<QListView*>(list);
+        // Where each list's delegate draws a row's name.
+        const auto name = [view](const QModelIndex& index) {
+            const QStyleOptionViewItem option = rowOption(view, index);
+            QAbstractItemDelegate* delegate = view->itemDelegate();
+            if (auto* renewals = qobject_cast<RenewalRowDelegate*>(delegate))
+                return renewals->geometry(option, index).name;
+            if (auto* payments = qobject_cast<PaymentRowDelegate*>(delegate))
+                return payments->texts(option, index).name;
+            if (auto* wishes = qobject_cast<WishRowDelegate*>(delegate))
+                return wishes->texts(option, index).name;
+            return ReviewRowDelegate::texts(option).first;
+        };
+        const QModelIndex cut = rowNamed(view, TextFit::longDomain);
+        const QModelIndexList fits =
+            view->model()->match(view->model()->index(0, 0), Qt::DisplayRole, shortEnd, 1, Qt::MatchEndsWith);
+        QVERIFY(cut.isValid() && !fits.isEmpty());
+        QCOMPARE(tooltipAt(view->viewport(), name(cut).center()), TextFit::longDomain);
+        if (auto* renewals = qobject_cast<RenewalRowDelegate*>(view->itemDelegate()))
+            QCOMPARE(
+                tooltipAt(view->viewport(), renewals->geometry(rowOption(view, cut), cut).provider.center()),
+                TextFit::longProvider);
+        if (auto* wishes = qobject_cast<WishRowDelegate*>(view->itemDelegate()))
+            QCOMPARE(tooltipAt(view->viewport(), wishes->texts(rowOption(view, cut), cut).detail.center()),
+                     note);
+        QCOMPARE(tooltipAt(view->viewport(), name(fits.first()).center()), noTooltip);
     }
 
     void sidebarFooterReadsWhole_data()
