@@ -1,11 +1,14 @@
 #include "shell/AppArtwork.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QEvent>
 #include <QFile>
 #include <QFrame>
 #include <QHash>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QSvgRenderer>
 #include <QWidget>
 #include <algorithm>
@@ -77,21 +80,39 @@ double leastContrast(const QColor& text, const QList<QColor>& surfaces)
     return least;
 }
 
-bool readsOn(const QColor& text, const QList<QColor>& surfaces)
+bool readsOn(const QColor& text, const QList<QColor>& surfaces, double least = readableContrast)
 {
     // A little above the threshold, so that rounding to whole channel values never falls below it.
-    return leastContrast(text, surfaces) >= readableContrast + 0.05;
+    return leastContrast(text, surfaces) >= least + 0.05;
 }
 
 // Walks `start` toward `strongest` until it reads on `surfaces`.
-QColor walkToward(const QColor& start, const QColor& strongest, const QList<QColor>& surfaces)
+QColor walkToward(const QColor& start, const QColor& strongest, const QList<QColor>& surfaces,
+                  double least = readableContrast)
 {
     for (int step = 0; step <= 20; ++step) {
         const QColor candidate = mix(start, strongest, step / 20.0);
-        if (readsOn(candidate, surfaces))
+        if (readsOn(candidate, surfaces, least))
             return candidate;
     }
     return strongest;
+}
+
+// `colour`, or the nearest colour toward black or white that stands `least` apart from each of `surfaces`.
+QColor standingApart(const QColor& colour, const QList<QColor>& surfaces, double least)
+{
+    if (readsOn(colour, surfaces, least))
+        return colour;
+    // Lighter on dark surfaces, darker on light ones; surfaces near the middle grey may read only the
+    // other way.
+    const bool dark = !surfaces.isEmpty() && surfaces.constFirst().lightness() < 128;
+    const QColor toward = dark ? QColor(Qt::white) : QColor(Qt::black);
+    const QColor away = dark ? QColor(Qt::black) : QColor(Qt::white);
+    for (const QColor& end : {toward, away})
+        if (readsOn(end, surfaces, least))
+            return walkToward(colour, end, surfaces, least);
+    // Where nothing reads on every surface, the end that reads best on the worst of them.
+    return leastContrast(away, surfaces) > leastContrast(toward, surfaces) ? away : toward;
 }
 
 bool darkPalette(const QPalette& palette, QPalette::ColorGroup group)
@@ -214,18 +235,7 @@ QColor errorText(const QPalette& palette, QPalette::ColorGroup group)
 
 QColor readableOn(const QColor& colour, const QList<QColor>& surfaces)
 {
-    if (readsOn(colour, surfaces))
-        return colour;
-    // Lighter on dark surfaces, darker on light ones; surfaces near the middle grey may read only the
-    // other way.
-    const bool dark = !surfaces.isEmpty() && surfaces.constFirst().lightness() < 128;
-    const QColor toward = dark ? QColor(Qt::white) : QColor(Qt::black);
-    const QColor away = dark ? QColor(Qt::black) : QColor(Qt::white);
-    for (const QColor& end : {toward, away})
-        if (readsOn(end, surfaces))
-            return walkToward(colour, end, surfaces);
-    // Where nothing reads on every surface, the end that reads best on the worst of them.
-    return leastContrast(away, surfaces) > leastContrast(toward, surfaces) ? away : toward;
+    return standingApart(colour, surfaces, readableContrast);
 }
 
 QColor readableOnTint(const QColor& colour, qreal opacity, const QPalette& palette)
@@ -261,6 +271,47 @@ QColor highlightText(const QPalette& palette, QPalette::ColorGroup group)
     return readableOn(palette.color(group, QPalette::Highlight), backgrounds(palette, group, false));
 }
 
+QColor focusColour(const QPalette& palette, std::optional<QColor> under)
+{
+    // Lighter alternate rows than the fields (qt6ct's darker scheme) take the accent a little further; on
+    // the selection it goes on toward the text colour.
+    QList<QColor> surfaces = backgrounds(palette, QPalette::Active);
+    if (under)
+        surfaces << *under;
+    return standingApart(highlightText(palette), surfaces, focusContrast);
+}
+
+QColor focusColourOn(const QColor& fill, const QPalette& palette)
+{
+    return standingApart(highlightText(palette), {fill}, focusContrast);
+}
+
+void drawFocusRing(QPainter* painter, const QRectF& rect, const QColor& colour, qreal radius)
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(QPen(colour, 2));
+    painter->setBrush(Qt::NoBrush);
+    painter->setOpacity(1);
+    const QRectF ring = rect.adjusted(1, 1, -1, -1);
+    painter->drawRoundedRect(ring, std::max<qreal>(0, radius - 1), std::max<qreal>(0, radius - 1));
+    painter->restore();
+}
+
+void drawRowFocus(QPainter* painter, const QStyleOptionViewItem& option, const QRectF& plate, qreal radius)
+{
+    if (!(option.state & QStyle::State_HasFocus))
+        return;
+    const bool selected = option.state & QStyle::State_Selected;
+    const QPalette::ColorGroup group =
+        option.state & QStyle::State_Active ? QPalette::Active : QPalette::Inactive;
+    drawFocusRing(
+        painter, plate,
+        focusColour(option.palette, selected ? std::optional(option.palette.color(group, QPalette::Highlight))
+                                             : std::nullopt),
+        radius);
+}
+
 namespace {
 
 // Rendering a symbol draws its SVG at three sizes: a table of many rows asks for the same few over and over.
@@ -294,6 +345,57 @@ public:
 };
 
 } // namespace
+
+namespace {
+
+// Rings a stop, or the viewport of a scroll area, while the stop has the focus: a ring laid over it, which
+// lets the mouse through and shows only with the focus.
+class FocusRing : public QWidget {
+public:
+    explicit FocusRing(QWidget* stop)
+        : QWidget(qobject_cast<QAbstractScrollArea*>(stop)
+                      ? static_cast<QAbstractScrollArea*>(stop)->viewport()
+                      : stop),
+          m_stop(stop)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        hide();
+        stop->installEventFilter(this);
+        parentWidget()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_stop && event->type() == QEvent::FocusIn) {
+            setGeometry(parentWidget()->rect());
+            raise();
+            show();
+        } else if (watched == m_stop && event->type() == QEvent::FocusOut) {
+            hide();
+        } else if (watched == parentWidget() && event->type() == QEvent::Resize) {
+            setGeometry(parentWidget()->rect());
+        }
+        return false;
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        drawFocusRing(&painter, QRectF(rect()), focusColour(m_stop->palette()));
+    }
+
+private:
+    QWidget* m_stop;
+};
+
+} // namespace
+
+void showFocus(QWidget* stop)
+{
+    new FocusRing(stop);
+}
 
 void setButtonSymbol(QAbstractButton* button, const QString& name)
 {

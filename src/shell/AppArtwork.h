@@ -11,6 +11,9 @@
 
 class QAbstractButton;
 class QFrame;
+class QPainter;
+class QRectF;
+class QStyleOptionViewItem;
 
 // The artwork drawn for this program, kept in the Qt resources.
 namespace AppArtwork {
@@ -53,6 +56,23 @@ QColor positive(const QPalette& palette, QPalette::ColorGroup group = QPalette::
 // Text and symbols in the selection's colour (an accent on the page, not on a selected row), made readable as
 // links are.
 QColor highlightText(const QPalette& palette, QPalette::ColorGroup group = QPalette::Active);
+
+// Keyboard focus, shown alike by every control and row, whether the style or the control itself paints it:
+// a ring two pixels wide that stands at least `focusContrast` apart from what it is drawn on.
+constexpr double focusContrast = 3;
+// The ring's colour: the selection colour as accents read on the palette's backgrounds, apart from a table's
+// alternate rows too, and from `under` where the ring lies on a fill that can come with the focus (a
+// selected row, whose selection may be quieter without it).
+QColor focusColour(const QPalette& palette, std::optional<QColor> under = std::nullopt);
+// The ring on a fill that is there with or without the focus (a filled button): apart from the fill alone.
+QColor focusColourOn(const QColor& fill, const QPalette& palette);
+// The ring just inside `rect`.
+void drawFocusRing(QPainter* painter, const QRectF& rect, const QColor& colour, qreal radius = 4);
+// The ring inside a row's `plate` while the row is the current one of a list that has the focus.
+void drawRowFocus(QPainter* painter, const QStyleOptionViewItem& option, const QRectF& plate, qreal radius);
+// A Tab stop the style shows no focus on (a borderless tool button under a style sheet, a scroll area of
+// texts that is a stop so that the keys scroll it) rings itself, or its viewport, while it has the focus.
+void showFocus(QWidget* stop);
 
 // Whether a palette is a dark scheme: its window colour is dark.
 bool isDark(const QPalette& palette);

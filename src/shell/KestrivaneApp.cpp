@@ -15,9 +15,11 @@
 
 #include <QApplication>
 #include <QLibraryInfo>
+#include <QPainter>
 #include <QProxyStyle>
 #include <QScreen>
 #include <QStyle>
+#include <QStyleOption>
 #include <QTimer>
 #include <QTranslator>
 #include <chrono>
@@ -62,10 +64,60 @@ private:
 
 // The desktop's style, with the side padding a desktop gives a push button also when its label is long
 // (the style pads only up to its least width).
+//
+// Qt's own styles show keyboard focus faintly: a rectangle tinted with the selection colour (about 1.1:1
+// on a dark palette), or the outline of a button or field in a shade of it, which no more than doubles its
+// contrast. On those, each control is ringed as the program's own controls are; a desktop's style keeps its
+// own indicator.
 class ApplicationStyle : public QProxyStyle {
 public:
-    using QProxyStyle::QProxyStyle;
+    explicit ApplicationStyle(const QString& key) : QProxyStyle(key)
+    {
+        // Through the proxies a platform theme puts around the style (qt6ct's, around Fusion).
+        const QStyle* style = baseStyle();
+        while (const auto* proxy = qobject_cast<const QProxyStyle*>(style))
+            style = proxy->baseStyle();
+        m_ringed = style->name().compare(u"fusion", Qt::CaseInsensitive) == 0 ||
+                   style->name().compare(u"windows", Qt::CaseInsensitive) == 0;
+    }
     static constexpr int sidePadding = 10;
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override
+    {
+        if (element == PE_FrameFocusRect && m_ringed) {
+            if (option->state & State_KeyboardFocusChange) {
+                // An item of a list: on the selection, the ring stands apart from it.
+                const QPalette::ColorGroup group =
+                    option->state & State_Active ? QPalette::Active : QPalette::Inactive;
+                std::optional<QColor> under;
+                if (option->state & State_Selected)
+                    under = option->palette.color(group, QPalette::Highlight);
+                AppArtwork::drawFocusRing(painter, option->rect,
+                                          AppArtwork::focusColour(option->palette, under), 3);
+            }
+            return;
+        }
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        if (element == PE_FrameLineEdit)
+            ring(option, painter);
+    }
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        if (element == CE_PushButton)
+            ring(option, painter);
+    }
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override
+    {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        if (control == CC_ComboBox || control == CC_SpinBox)
+            ring(option, painter);
+    }
 
     QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& contents,
                            const QWidget* widget) const override
@@ -75,6 +127,16 @@ public:
             size.rwidth() += 2 * sidePadding;
         return size;
     }
+
+private:
+    // Over the frame of a control that has the keyboard's focus.
+    void ring(const QStyleOption* option, QPainter* painter) const
+    {
+        if (m_ringed && (option->state & State_HasFocus) && (option->state & State_KeyboardFocusChange))
+            AppArtwork::drawFocusRing(painter, option->rect, AppArtwork::focusColour(option->palette), 3);
+    }
+
+    bool m_ringed = false;
 };
 
 // On a screen too small for the window's size (a small laptop's), the window opens maximised: the desktop
