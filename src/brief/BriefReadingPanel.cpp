@@ -370,14 +370,19 @@ void BriefReadingPanel::applyStyle()
     }
     m_unavailable->setStyleSheet(plainButton.arg(secondary.name()) +
                                  QStringLiteral("QPushButton:hover { color: %1; }").arg(text));
+    // The focus ring takes the place of a transparent border, so that it moves no text.
     m_segments->setStyleSheet(
         QStringLiteral(
             "QWidget#briefSubjects { background: %1; border-radius: 7px; }"
-            "QWidget#briefSubjects QToolButton { border: none; border-radius: 5px; padding: 3px 11px;"
-            " background: transparent; color: %2; }"
+            "QWidget#briefSubjects QToolButton { border: 2px solid transparent; border-radius: 5px;"
+            " padding: 1px 9px; background: transparent; color: %2; }"
             "QWidget#briefSubjects QToolButton:hover:!checked { background: %3; }"
-            "QWidget#briefSubjects QToolButton:checked { background: %4; color: %5; }")
-            .arg(rgba(track), text, rgba(hover), tint.name(), onAccent.name()));
+            "QWidget#briefSubjects QToolButton:checked { background: %4; color: %5; }"
+            "QWidget#briefSubjects QToolButton:focus { border-color: %6; }"
+            "QWidget#briefSubjects QToolButton:checked:focus { border-color: %7; }")
+            .arg(rgba(track), text, rgba(hover), tint.name(), onAccent.name(),
+                 AppArtwork::focusColour(palette()).name(),
+                 AppArtwork::focusColourOn(tint, palette()).name()));
     for (QAbstractButton* b : m_segmentGroup->buttons())
         b->setFont(callout);
     update();
@@ -570,6 +575,8 @@ void BriefReadingPanel::showFacts()
     m_factsList->setSpacing(10);
     scroll->setWidget(list);
     scroll->viewport()->setAutoFillBackground(false);
+    // A stop of its own, so that the keys scroll the facts.
+    AppArtwork::showFocus(scroll);
     auto* done = new QPushButton(QStringLiteral("Concluído"), popover);
     done->setObjectName(QStringLiteral("briefFactsDone"));
     connect(done, &QPushButton::clicked, popover, &QWidget::close);

@@ -18,6 +18,7 @@
 #include "shell/PageTitle.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -66,10 +67,14 @@ protected:
     }
 };
 
-// The description field's frame: the window colour in a rounded rectangle, with the same faint stroke.
+// The description field's frame: the window colour in a rounded rectangle, with the same faint stroke,
+// ringed while the field has focus (the field itself has no frame to show it).
 class FieldFrame : public QWidget {
 public:
-    using QWidget::QWidget;
+    explicit FieldFrame(QWidget* parent) : QWidget(parent)
+    {
+        connect(qApp, &QApplication::focusChanged, this, [this] { update(); });
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -80,6 +85,9 @@ protected:
         painter.setPen(QPen(quaternary(palette()), 1));
         painter.setBrush(palette().color(QPalette::Window));
         painter.drawPath(ContentCardWidget::continuousRect(inner, 8));
+        const QWidget* focus = QApplication::focusWidget();
+        if (focus && isAncestorOf(focus))
+            AppArtwork::drawFocusRing(&painter, QRectF(rect()), AppArtwork::focusColour(palette()), 8);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "market/MarketSegmentedControl.h"
 
 #include "portfolio/ContentCardWidget.h"
+#include "shell/AppArtwork.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -66,10 +67,9 @@ protected:
         const QColor ink =
             pal.color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText);
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        // A raised thumb: the base colour on a light track, a lighter grey on a dark one.
+        const QColor fill = dark ? mixed(pal.color(QPalette::Window), ink, 0.24) : pal.color(QPalette::Base);
         if (isChecked()) {
-            // A raised thumb: the base colour on a light track, a lighter grey on a dark one.
-            const QColor fill =
-                dark ? mixed(pal.color(QPalette::Window), ink, 0.24) : pal.color(QPalette::Base);
             painter.setPen(QPen(withAlpha(ink, dark ? 0.10 : 0.14), 1));
             painter.setBrush(fill);
             painter.drawPath(ContentCardWidget::continuousRect(box, thumbRadius));
@@ -78,12 +78,11 @@ protected:
             painter.setBrush(withAlpha(ink, 0.06));
             painter.drawPath(ContentCardWidget::continuousRect(box, thumbRadius));
         }
-        if (hasFocus()) {
-            painter.setPen(QPen(withAlpha(pal.color(QPalette::Highlight), 0.85), 2));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawPath(
-                ContentCardWidget::continuousRect(QRectF(rect()).adjusted(1, 1, -1, -1), thumbRadius));
-        }
+        if (hasFocus())
+            AppArtwork::drawFocusRing(&painter, QRectF(rect()),
+                                      isChecked() ? AppArtwork::focusColourOn(fill, pal)
+                                                  : AppArtwork::focusColour(pal),
+                                      thumbRadius);
         QFont f = font();
         if (isChecked())
             f.setWeight(QFont::DemiBold);

@@ -182,13 +182,10 @@ protected:
         painter.setFont(font());
         painter.drawText(QRect(x + icon + 6, 0, textWidth + 2, height()), Qt::AlignVCenter | Qt::AlignLeft,
                          text());
-        if (hasFocus()) {
-            QPen focus(palette().color(QPalette::Highlight));
-            focus.setWidthF(2);
-            painter.setPen(focus);
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRoundedRect(r.adjusted(1, 1, -1, -1), r.height() / 2 - 1, r.height() / 2 - 1);
-        }
+        if (hasFocus())
+            AppArtwork::drawFocusRing(&painter, r.adjusted(2, 2, -2, -2),
+                                      AppArtwork::focusColourOn(AppArtwork::accent(dark), palette()),
+                                      r.height() / 2 - 2);
     }
 
 private:

@@ -72,12 +72,9 @@ protected:
         const QFontMetricsF metrics(number);
         const QRectF label(0, rect.top() - 3 - metrics.height(), width(), metrics.height());
         painter.drawText(label, Qt::AlignHCenter | Qt::AlignBottom, QString::number(m_count));
-        if (hasFocus()) {
-            QPen pen(AppArtwork::accent(dark));
-            pen.setWidthF(1.5);
-            painter.setPen(pen);
-            painter.drawRect(rect.adjusted(0.75, 0.75, -0.75, -0.75));
-        }
+        // Around the week's count and bar: a ring on the bar alone would lie on its own green.
+        if (hasFocus())
+            AppArtwork::drawFocusRing(&painter, QRectF(this->rect()), AppArtwork::focusColour(palette()), 3);
     }
     void enterEvent(QEnterEvent* event) override
     {
@@ -382,6 +379,8 @@ QFrame* RenewalHorizonView::weekDetails(const HorizonWeek& week, const QString& 
 
     auto* scroll = new QScrollArea(popover);
     scroll->setObjectName(QStringLiteral("horizon-week-list"));
+    // A stop of its own, so that the keys scroll a long week.
+    AppArtwork::showFocus(scroll);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);

@@ -80,14 +80,10 @@ protected:
         painter.setPen(label);
         painter.setFont(font());
         painter.drawText(QRect(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
-        if (hasFocus()) {
-            QPen focus(palette().color(QPalette::Highlight));
-            focus.setWidthF(2);
-            painter.setOpacity(1);
-            painter.setPen(focus);
-            painter.setBrush(Qt::NoBrush);
-            painter.drawPath(ContentCardWidget::continuousRect(plate.adjusted(1, 1, -1, -1), radius - 1));
-        }
+        if (hasFocus())
+            AppArtwork::drawFocusRing(&painter, plate.adjusted(2, 2, -2, -2),
+                                      AppArtwork::focusColourOn(AppArtwork::accent(dark), palette()),
+                                      radius - 2);
     }
 
 private:

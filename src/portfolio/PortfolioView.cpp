@@ -69,11 +69,8 @@ protected:
         painter.setBrush(fill);
         painter.drawPath(ContentCardWidget::continuousRect(QRectF(rect()), 7));
         const QWidget* focus = QApplication::focusWidget();
-        if (focus && isAncestorOf(focus)) {
-            painter.setPen(QPen(AppArtwork::highlightText(palette()), 2));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawPath(ContentCardWidget::continuousRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6));
-        }
+        if (focus && isAncestorOf(focus))
+            AppArtwork::drawFocusRing(&painter, QRectF(rect()), AppArtwork::focusColour(palette()), 7);
     }
 };
 
