@@ -134,6 +134,7 @@ void BatchRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
                                         : AppArtwork::positive(palette, group);
         AppArtwork::symbol(QStringLiteral("checkmark.circle.fill"), tint).paint(painter, markRect(row));
     }
+    AppArtwork::drawRowFocus(painter, background, row, 4);
     painter->restore();
 }
 

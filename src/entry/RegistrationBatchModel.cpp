@@ -232,8 +232,10 @@ Qt::ItemFlags RegistrationBatchModel::flags(const QModelIndex& index) const
 {
     if (!index.isValid() || index.model() != this)
         return Qt::NoItemFlags;
+    // A section's title is not enabled, so that the arrow keys, and the first row made current when the list
+    // takes the focus, pass over it.
     if (index.internalId() == 0)
-        return Qt::ItemIsEnabled;
+        return Qt::NoItemFlags;
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
     if (m_batch.canToggle(index.data(rowRole).toInt()))
         flags |= Qt::ItemIsUserCheckable;

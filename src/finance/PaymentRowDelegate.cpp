@@ -96,6 +96,7 @@ void PaymentRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& ba
 
     drawButton(painter, option, button, QString(),
                AppArtwork::symbol(QStringLiteral("pencil"), palette.color(QPalette::ButtonText)));
+    AppArtwork::drawRowFocus(painter, option, option.rect, 4);
 }
 
 bool PaymentRowDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,

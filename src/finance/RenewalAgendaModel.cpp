@@ -70,7 +70,9 @@ Qt::ItemFlags RenewalAgendaModel::flags(const QModelIndex& index) const
 {
     if (!index.isValid() || size_t(index.row()) >= m_rows.size())
         return Qt::NoItemFlags;
-    return m_rows[size_t(index.row())].domain < 0 ? Qt::ItemIsEnabled
+    // A month's header is not enabled either, so that the arrow keys, and the first row made current when
+    // the list takes the focus, pass over it.
+    return m_rows[size_t(index.row())].domain < 0 ? Qt::NoItemFlags
                                                   : Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }
 

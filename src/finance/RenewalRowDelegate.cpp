@@ -189,6 +189,7 @@ void RenewalRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& ba
                       index.data(RenewalAgendaModel::CostRole).toString());
 
     drawButton(painter, option, g.button, index.data(RenewalAgendaModel::ActionRole).toString());
+    AppArtwork::drawRowFocus(painter, option, option.rect, 4);
     painter->restore();
 }
 

@@ -232,6 +232,7 @@ void WishRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& base,
     symbol(QStringLiteral("ellipsis.circle"), selected ? text : faint)
         .paint(painter,
                QRect(options.center().x() - glyph / 2, options.center().y() - glyph / 2, glyph, glyph));
+    AppArtwork::drawRowFocus(painter, option, QRectF(option.rect).adjusted(0, 1, 0, -1), 6);
     painter->restore();
 }
 

@@ -117,5 +117,6 @@ void ReviewRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->drawText(timingRect, Qt::AlignLeft | Qt::AlignVCenter,
                       captionMetrics.elidedText(index.data(ReviewListModel::TimingRole).toString(),
                                                 Qt::ElideRight, timingRect.width()));
+    AppArtwork::drawRowFocus(painter, option, plate, 6);
     painter->restore();
 }

@@ -108,6 +108,8 @@ public:
         painter->setPen(textColour);
         const QString text = QFontMetrics(opt.font).elidedText(opt.text, Qt::ElideRight, content.width());
         painter->drawText(content, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+        if (!header)
+            AppArtwork::drawRowFocus(painter, opt, pill, 6);
         painter->restore();
     }
 
