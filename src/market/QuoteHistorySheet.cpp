@@ -9,6 +9,7 @@
 #include "shell/PortfolioFormat.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,6 +46,21 @@ QFrame* separator(QWidget* parent, const QPalette& ink)
     line->setPalette(palette);
     return line;
 }
+
+// A label of one link that Tab brings straight to the link: a label otherwise takes the focus first, showing
+// nothing, and its link only at the next Tab.
+class SourceLink : public QLabel {
+public:
+    explicit SourceLink(QWidget* parent) : QLabel(parent) { AppArtwork::showFocus(this); }
+
+protected:
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QLabel::focusInEvent(event);
+        if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+            focusNextPrevChild(event->reason() == Qt::TabFocusReason);
+    }
+};
 
 } // namespace
 
@@ -159,7 +175,7 @@ void QuoteHistorySheet::render()
         top->addStretch();
         if (const auto address = QuoteHistory::source(record)) {
             // The address stays out of the label's markup: the link only names "Fonte".
-            auto* link = new QLabel(row);
+            auto* link = new SourceLink(row);
             link->setObjectName(QStringLiteral("historySource"));
             link->setTextFormat(Qt::RichText);
             link->setText(QStringLiteral("<a href=\"#\" style=\"color:%1; text-decoration:none\">Fonte</a>")

@@ -34,6 +34,13 @@ QString plainToolButton()
     return QStringLiteral("QToolButton { border: none; padding: 0; }");
 }
 
+void makePlain(QToolButton* button)
+{
+    button->setStyleSheet(plainToolButton());
+    // The style draws no focus on a button under a style sheet.
+    AppArtwork::showFocus(button);
+}
+
 QFont scaled(QFont font, qreal factor, QFont::Weight weight = QFont::Normal)
 {
     font.setPointSizeF(font.pointSizeF() * factor);
@@ -214,7 +221,7 @@ QWidget* PortfolioInspectorPanel::buildPresent()
         m_closeButton->setIconSize(QSize(16, 16));
         m_closeButton->setToolTip(QStringLiteral("Fechar inspetor"));
         m_closeButton->setAccessibleName(QStringLiteral("Fechar inspetor"));
-        m_closeButton->setStyleSheet(plainToolButton());
+        makePlain(m_closeButton);
         m_closeButton->setCursor(Qt::ArrowCursor);
         connect(m_closeButton, &QToolButton::clicked, this, [this] { m_close(); });
         headerRow->addWidget(m_closeButton);
@@ -483,7 +490,7 @@ QWidget* PortfolioInspectorPanel::disclosure(QWidget* parent, const QString& nam
     toggle->setCheckable(true);
     toggle->setChecked(expanded);
     toggle->setArrowType(expanded ? Qt::DownArrow : Qt::RightArrow);
-    toggle->setStyleSheet(plainToolButton());
+    makePlain(toggle);
     column->addWidget(toggle, 0, Qt::AlignLeft);
     content->setParent(group);
     content->setVisible(expanded);
