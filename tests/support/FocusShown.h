@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QRect>
+#include <QRegion>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+// Whether keyboard focus shows: what a window paints around a stop before and after Tab brings the focus
+// there, compared pixel by pixel by contrast as accessibility guidelines measure it.
+namespace FocusShown {
+
+// The least contrast between an indicator and what was painted there before.
+constexpr double least = 3.0;
+
+// How a window's look changed where one stop stands.
+struct Change {
+    int pixels = 0;       // that changed by `least` or more
+    double strongest = 1; // the strongest change of one pixel
+    bool measured = true; // false where Tab from the stop before did not bring the focus back
+};
+
+// `area` of `window` (in its coordinates) as painted.
+QImage look(QWidget* window, const QRect& area);
+
+// The pixels of two looks of one area that differ by `least` or more, leaving out `skip` (in the looks'
+// coordinates).
+Change compare(const QImage& before, const QImage& after, const QRegion& skip = {});
+
+struct Stop {
+    QString name;
+    Change change;
+    int needed = 0; // as many pixels as a line along both of the stop's shorter sides
+    bool shows() const { return change.pixels >= needed; }
+};
+
+// Presses Tab from the focus of `window` (or from none) until it comes back to a stop it reached (or at most
+// `limit` times), and measures each stop reached inside `within` (all when null): its place with a margin,
+// painted just before Tab brings the focus there and just after. The stop that loses the focus is left out
+// of its neighbour's look. Each stop is scrolled into view before it is measured, so that only the focus
+// changes the look.
+QList<Stop> walk(QWidget* window, const QWidget* within, int limit = 120);
+
+// One line for each stop that shows no focus; empty when every one does.
+QStringList silent(const QList<Stop>& stops);
+
+// A name for a widget in a failure message: its object name, or its class and text.
+QString describe(const QWidget* widget);
+
+} // namespace FocusShown
