@@ -5,6 +5,7 @@
 #include "shell/AppArtwork.h"
 #include "shell/ExampleLibrary.h"
 #include "shell/FieldWheel.h"
+#include "shell/KeyboardScroll.h"
 #include "shell/LocalReminders.h"
 #include "shell/PortfolioFormat.h"
 #include "shell/SettingsWindow.h"
@@ -179,6 +180,7 @@ bool KestrivaneApp::setUpApplication()
     if (!dynamic_cast<ApplicationStyle*>(QApplication::style()))
         QApplication::setStyle(new ApplicationStyle(QApplication::style()->name()));
     FieldWheel::install();
+    KeyboardScroll::install();
 
     static QTranslator* qtTexts = nullptr;
     if (qtTexts)

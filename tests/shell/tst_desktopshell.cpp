@@ -24,6 +24,7 @@
 #include "shell/ProviderAccessEditor.h"
 #include "shell/SettingsWindow.h"
 #include "shell/WindowPlacement.h"
+#include "shell/WorkspaceNavigation.h"
 #include "shell/WorkspaceWindow.h"
 
 #include <QAbstractSpinBox>
@@ -662,6 +663,103 @@ private slots:
             QCOMPARE(items.size(), 1);
             QCOMPARE(items.constFirst()->toolTip(), domain.name);
         }
+    }
+
+    void tabStopsShowInTheirScrollArea_data()
+    {
+        QTest::addColumn<QString>("subject");
+        for (const char* subject : {"payment form", "domain details", "domain form", "overview", "prices"})
+            QTest::newRow(subject) << QString::fromLatin1(subject);
+    }
+
+    // Tab and Shift+Tab round every stop of a sheet, or of the window showing a page at its least size, in a
+    // larger font: each control the focus reaches, also from outside its scroll area and round from the last
+    // stop to the first, shows whole in the scroll areas around it.
+    void tabStopsShowInTheirScrollArea()
+    {
+        QFETCH(QString, subject);
+        const TextFit::DesktopFont font(13);
+        // Long names, a domain with notes and name servers, and a name compared: pages and sheets run past
+        // their views.
+        LibraryData library = TextFit::withLongNames(ExampleLibrary::data(Clock::now()));
+        OwnedDomain& first = library.domains.first();
+        first.notes = QStringLiteral("Conta do estúdio.\nRenovar com o certificado.\nProjeto Farol.");
+        for (int n = 1; n <= 4; ++n)
+            first.nameservers.append(QStringLiteral("ns%1.hospedagem-exemplo.com.br").arg(n));
+        LibraryStore store(std::nullopt, library, false);
+        const OwnedDomain domain = store.data().domains.constFirst();
+        WorkspaceWindow window(store);
+        window.setGeometry(40, 40, 870, 580);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.navigation().market().addToComparison(QStringLiteral("loja.com.br"), {});
+        std::unique_ptr<QWidget> sheet;
+        if (subject == "payment form")
+            sheet = std::make_unique<PaymentSheetDialog>(store, domain, &window);
+        else if (subject == "domain details")
+            sheet = std::make_unique<DomainDetailsSheet>(store, domain.id, &window);
+        else if (subject == "domain form")
+            sheet = std::make_unique<DomainEditor>(store, domain, QString(), &window);
+        else
+            window.showPage(subject == "overview" ? Destination::overview : Destination::prices);
+        QWidget* shown = sheet ? sheet.get() : &window;
+        shown->show();
+        QApplication::setActiveWindow(shown);
+        QVERIFY(QTest::qWaitForWindowActive(shown));
+        // The rows' layouts settle over a few posted requests.
+        QTest::qWait(100);
+        // Twice round each way, from areas scrolled to their end as a wheel leaves them: the second round
+        // enters each area as the first left it.
+        for (const Qt::KeyboardModifiers direction : {Qt::NoModifier, Qt::ShiftModifier}) {
+            for (QScrollArea* area : shown->findChildren<QScrollArea*>())
+                for (QScrollBar* bar : {area->verticalScrollBar(), area->horizontalScrollBar()})
+                    bar->setValue(bar->maximum());
+            QList<const QWidget*> reached;
+            qsizetype round = 0;
+            for (int step = 0; step < 400 && (round == 0 || reached.size() < 2 * round); ++step) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, direction);
+                const QWidget* focus = QApplication::focusWidget();
+                QVERIFY(focus);
+                const QString hidden = outOfView(focus);
+                QVERIFY2(hidden.isEmpty(), qPrintable(hidden));
+                // A date field's Tab moves between its day, month and year.
+                if (!reached.isEmpty() && reached.constLast() == focus)
+                    continue;
+                if (round == 0 && reached.contains(focus))
+                    round = reached.size();
+                reached.append(focus);
+            }
+        }
+    }
+
+    // A click on a field cut at the edge of the view gives it the focus and leaves the view where it is.
+    void aClickLeavesTheViewWhereItIs()
+    {
+        const TextFit::DesktopFont font(13);
+        LibraryStore store(std::nullopt, ExampleLibrary::data(Clock::now()), false);
+        PaymentSheetDialog shown(store, store.data().domains.constFirst());
+        shown.show();
+        QApplication::setActiveWindow(&shown);
+        QVERIFY(QTest::qWaitForWindowActive(&shown));
+        auto* area = shown.findChild<QScrollArea*>();
+        QScrollBar* bar = area->verticalScrollBar();
+        QVERIFY2(bar->maximum() > 0, "the sheet does not scroll");
+        const auto top = [area](const QWidget* widget) {
+            return widget->mapTo(area->widget(), QPoint(0, 0)).y();
+        };
+        QLineEdit* field = nullptr;
+        for (QLineEdit* candidate : area->widget()->findChildren<QLineEdit*>())
+            if (!field && candidate->isVisible() && !candidate->hasFocus() &&
+                top(candidate) + candidate->height() / 2 <= bar->maximum())
+                field = candidate;
+        QVERIFY(field);
+        // Only its lower half shows, at the top of the view.
+        bar->setValue(top(field) + field->height() / 2);
+        const int at = bar->value();
+        QVERIFY(!outOfView(field).isEmpty());
+        QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(field->width() / 2, field->height() - 3));
+        QVERIFY(field->hasFocus());
+        QCOMPARE(bar->value(), at);
     }
 
     void theWheelScrollsPastFieldsWithoutTheFocus_data()

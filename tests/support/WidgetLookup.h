@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QScrollArea>
 #include <QStringList>
 #include <QWidget>
+#include <algorithm>
 
 // The widget of that object name inside a page or sheet; a missing one stops the test program.
 template <typename T> T* child(QWidget* parent, const char* name)
@@ -22,4 +24,33 @@ inline QStringList scrollAreasOnTab(const QWidget* root)
         if (area->isVisible() && (area->focusPolicy() & Qt::TabFocus))
             out << area->objectName();
     return out;
+}
+
+// Where `widget` does not show in a scroll area around it: empty when each area around it shows all of it, or
+// as much of it as its view holds.
+inline QString outOfView(const QWidget* widget)
+{
+    for (const QWidget* above = widget->parentWidget(); above && !above->isWindow();
+         above = above->parentWidget()) {
+        const auto* area = qobject_cast<const QScrollArea*>(above);
+        if (!area || !area->widget() || !area->widget()->isAncestorOf(widget))
+            continue;
+        const QWidget* view = area->viewport();
+        const QRect rect(widget->mapTo(view, QPoint(0, 0)), widget->size());
+        const QRect shown = rect & view->rect();
+        if (shown.width() == std::min(rect.width(), view->width()) &&
+            shown.height() == std::min(rect.height(), view->height()))
+            continue;
+        const auto* button = qobject_cast<const QAbstractButton*>(widget);
+        QString name = button && !button->text().isEmpty() ? button->text() : widget->accessibleName();
+        if (name.isEmpty())
+            name = widget->toolTip().isEmpty() ? widget->objectName() : widget->toolTip();
+        return QStringLiteral("%1 (%2) at %3..%4 of %5's view 0..%6")
+            .arg(name, QString::fromLatin1(widget->metaObject()->className()))
+            .arg(rect.top())
+            .arg(rect.bottom())
+            .arg(area->objectName())
+            .arg(view->height());
+    }
+    return {};
 }

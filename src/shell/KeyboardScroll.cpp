@@ -1,0 +1,109 @@
+#include "shell/KeyboardScroll.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <algorithm>
+
+namespace {
+
+// Room kept around a control scrolled into view, where the view has it: its focus ring and a little of
+// what is next to it show too.
+constexpr int margin = 12;
+
+// The nearest scroll area that holds `widget` in what it scrolls, inside its window.
+QScrollArea* enclosingArea(const QWidget* widget)
+{
+    for (QWidget* above = widget ? widget->parentWidget() : nullptr; above && !above->isWindow();
+         above = above->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(above);
+            area && area->widget() && area->widget()->isAncestorOf(widget))
+            return area;
+    return nullptr;
+}
+
+// Where a scroll bar at `value` over a view `view` long goes so that `start`..`start + length` shows with
+// the margin; a span longer than the view shows from its start.
+int shown(int start, int length, int view, int value)
+{
+    if (length >= view)
+        return start;
+    const int room = std::min(margin, (view - length) / 2);
+    if (start - room < value)
+        return start - room;
+    if (start + length + room > value + view)
+        return start + length + room - view;
+    return value;
+}
+
+void revealIn(QScrollArea* area, QWidget* widget)
+{
+    QWidget* content = area->widget();
+    const QWidget* viewport = area->viewport();
+    QRect rect(widget->mapTo(content, QPoint(0, 0)), widget->size());
+    // A text editor taller than the view shows the line its cursor is on.
+    if (rect.height() > viewport->height() && widget->testAttribute(Qt::WA_InputMethodEnabled)) {
+        const QRect cursor = widget->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        if (cursor.isValid())
+            rect = QRect(widget->mapTo(content, cursor.topLeft()), cursor.size());
+    }
+    QScrollBar* across = area->horizontalScrollBar();
+    QScrollBar* down = area->verticalScrollBar();
+    across->setValue(shown(rect.left(), rect.width(), viewport->width(), across->value()));
+    down->setValue(shown(rect.top(), rect.height(), viewport->height(), down->value()));
+}
+
+// Innermost area first: each one around it then shows the part of the inner view where it is.
+void revealInAreas(QWidget* widget)
+{
+    for (QScrollArea* area = enclosingArea(widget); area; area = enclosingArea(area))
+        revealIn(area, widget);
+}
+
+// Whether the keyboard or the program moved the focus. A click, the return from a menu or a window coming
+// forward leaves the view where the person has it.
+bool movedByKeyboard(Qt::FocusReason reason)
+{
+    switch (reason) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason:
+    case Qt::OtherFocusReason:
+        return true;
+    default:
+        return false;
+    }
+}
+
+class KeyboardScrollFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!watched->isWidgetType())
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        if (event->type() == QEvent::FocusIn) {
+            // A press or a drag in progress keeps the view under the pointer.
+            if (movedByKeyboard(static_cast<QFocusEvent*>(event)->reason()) &&
+                QGuiApplication::mouseButtons() == Qt::NoButton)
+                revealInAreas(widget);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void KeyboardScroll::install()
+{
+    const QString name = QStringLiteral("keyboardScroll");
+    if (qApp->findChild<QObject*>(name, Qt::FindDirectChildrenOnly))
+        return;
+    auto* filter = new KeyboardScrollFilter(qApp);
+    filter->setObjectName(name);
+    qApp->installEventFilter(filter);
+}
