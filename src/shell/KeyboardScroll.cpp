@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -76,6 +78,84 @@ bool movedByKeyboard(Qt::FocusReason reason)
     }
 }
 
+// The scroll bar a key moves and how; none for other keys or with a modifier held.
+struct KeyStep {
+    Qt::Orientation orientation;
+    QAbstractSlider::SliderAction action;
+};
+
+std::optional<KeyStep> stepOf(const QKeyEvent* key)
+{
+    if (key->modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier))
+        return std::nullopt;
+    switch (key->key()) {
+    case Qt::Key_PageUp:
+        return KeyStep{Qt::Vertical, QAbstractSlider::SliderPageStepSub};
+    case Qt::Key_PageDown:
+        return KeyStep{Qt::Vertical, QAbstractSlider::SliderPageStepAdd};
+    case Qt::Key_Home:
+        return KeyStep{Qt::Vertical, QAbstractSlider::SliderToMinimum};
+    case Qt::Key_End:
+        return KeyStep{Qt::Vertical, QAbstractSlider::SliderToMaximum};
+    case Qt::Key_Up:
+        return KeyStep{Qt::Vertical, QAbstractSlider::SliderSingleStepSub};
+    case Qt::Key_Down:
+        return KeyStep{Qt::Vertical, QAbstractSlider::SliderSingleStepAdd};
+    case Qt::Key_Left:
+        return KeyStep{Qt::Horizontal, QAbstractSlider::SliderSingleStepSub};
+    case Qt::Key_Right:
+        return KeyStep{Qt::Horizontal, QAbstractSlider::SliderSingleStepAdd};
+    default:
+        return std::nullopt;
+    }
+}
+
+// The area's scroll bar that way, when it has somewhere to go.
+QScrollBar* barOf(const QScrollArea* area, Qt::Orientation orientation)
+{
+    QScrollBar* bar = orientation == Qt::Vertical ? area->verticalScrollBar() : area->horizontalScrollBar();
+    return bar->maximum() > bar->minimum() ? bar : nullptr;
+}
+
+// The one area of `window` that can scroll that way, if it has exactly one.
+QScrollArea* onlyArea(const QWidget* window, Qt::Orientation orientation)
+{
+    QScrollArea* found = nullptr;
+    for (QScrollArea* area : window->findChildren<QScrollArea*>()) {
+        if (!area->isVisible() || !barOf(area, orientation))
+            continue;
+        if (found)
+            return nullptr;
+        found = area;
+    }
+    return found;
+}
+
+// A key reaches a scroll area, or the window, only when the focused control and everything between have
+// left it unused: fields, lists and editors keep every key they take.
+bool scrolled(QWidget* receiver, QKeyEvent* key)
+{
+    const std::optional<KeyStep> step = stepOf(key);
+    if (!step)
+        return false;
+    QScrollArea* area = qobject_cast<QScrollArea*>(receiver);
+    if (area) {
+        // An area that cannot move that way hands the key on to what is around it.
+        if (!barOf(area, step->orientation)) {
+            key->ignore();
+            return true;
+        }
+    } else if (receiver->isWindow() && receiver->windowType() != Qt::Popup &&
+               !enclosingArea(QApplication::focusWidget())) {
+        area = onlyArea(receiver, step->orientation);
+    }
+    if (!area)
+        return false;
+    barOf(area, step->orientation)->triggerAction(step->action);
+    key->accept();
+    return true;
+}
+
 class KeyboardScrollFilter : public QObject {
 public:
     using QObject::QObject;
@@ -91,6 +171,8 @@ protected:
             if (movedByKeyboard(static_cast<QFocusEvent*>(event)->reason()) &&
                 QGuiApplication::mouseButtons() == Qt::NoButton)
                 revealInAreas(widget);
+        } else if (event->type() == QEvent::KeyPress) {
+            return scrolled(widget, static_cast<QKeyEvent*>(event));
         }
         return false;
     }

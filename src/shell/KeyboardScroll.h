@@ -1,7 +1,10 @@
 #pragma once
 
 // Scroll areas follow the keyboard. A control that the keyboard or the program gives the focus is scrolled
-// into view in every scroll area around it; a click or a window coming forward moves nothing.
+// into view in every scroll area around it; a click or a window coming forward moves nothing. PageUp,
+// PageDown, Home, End and the arrows that the focused control leaves unused scroll the area around it, or,
+// with the focus outside every area, the one area of the window that can scroll that way, so that
+// read-only content past the fold can be read without the mouse.
 namespace KeyboardScroll {
 
 // Once for the application, before its first window; a second call does nothing.

@@ -732,6 +732,82 @@ private slots:
         }
     }
 
+    void keysScrollReadOnlyContent_data()
+    {
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("quote history of catalog records") << "quote history" << QString() << true;
+        QTest::newRow("domain form with name servers") << "domain form" << QString() << true;
+        QTest::newRow("domain form, keys a check box leaves") << "domain form"
+                                                              << "autoRenew" << true;
+        QTest::newRow("domain form, keys the notes take") << "domain form"
+                                                          << "notes" << false;
+        QTest::newRow("domain form, keys the currency takes") << "domain form"
+                                                              << "currency" << false;
+    }
+
+    // In a larger font, PageDown, End, PageUp and Home scroll what runs past a sheet's view from wherever the
+    // focus is, also where nothing in the view takes the focus, and leave the keys that a field uses to it.
+    void keysScrollReadOnlyContent()
+    {
+        QFETCH(QString, sheet);
+        QFETCH(QString, field);
+        QFETCH(bool, scrolls);
+        const TextFit::DesktopFont font(13);
+        LibraryData library = ExampleLibrary::data(Clock::now());
+        OwnedDomain& domain = library.domains.first();
+        for (int n = 1; n <= 8; ++n)
+            domain.nameservers.append(QStringLiteral("ns%1.hospedagem-exemplo.com.br").arg(n));
+        for (int n = 0; n < 12; ++n) {
+            PriceQuote record;
+            record.provider = QStringLiteral("Registradora Exemplo");
+            record.tld = QStringLiteral("dev");
+            record.currency = QStringLiteral("USD");
+            record.registration = Decimal(10 + n);
+            record.renewal = Decimal(12 + n);
+            record.observedAt = Clock::now().addingSeconds(-86400.0 * (n + 1));
+            record.origin = QuoteOrigin::catalog;
+            library.quotes.append(record);
+        }
+        LibraryStore store(std::nullopt, library, false);
+        WorkspaceWindow window(store);
+        window.setGeometry(40, 40, 870, 580);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        std::unique_ptr<QDialog> shown;
+        if (sheet == "quote history")
+            shown = std::make_unique<QuoteHistorySheet>(store, store.data().quotes.constLast(), &window);
+        else
+            shown =
+                std::make_unique<DomainEditor>(store, store.data().domains.constFirst(), QString(), &window);
+        shown->show();
+        QApplication::setActiveWindow(shown.get());
+        QVERIFY(QTest::qWaitForWindowActive(shown.get()));
+        if (!field.isEmpty())
+            child<QWidget>(shown.get(), qPrintable(field))->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        auto* area = shown->findChild<QScrollArea*>();
+        QScrollBar* bar = area->verticalScrollBar();
+        QVERIFY2(bar->maximum() > 0, "the sheet does not scroll");
+        QVERIFY(QApplication::focusWidget());
+        const auto press = [bar](Qt::Key key) {
+            QTest::keyClick(QApplication::focusWidget(), key);
+            return bar->value();
+        };
+        const int start = bar->value();
+        if (scrolls) {
+            QCOMPARE(press(Qt::Key_End), bar->maximum());
+            QCOMPARE(press(Qt::Key_Home), 0);
+            QVERIFY(press(Qt::Key_PageDown) > 0);
+            QCOMPARE(press(Qt::Key_PageUp), 0);
+        } else {
+            for (const Qt::Key key : {Qt::Key_End, Qt::Key_Home, Qt::Key_PageDown, Qt::Key_PageUp})
+                QCOMPARE(press(key), start);
+            QCOMPARE(QApplication::focusWidget(), shown->findChild<QWidget*>(field));
+        }
+    }
+
     // A click on a field cut at the edge of the view gives it the focus and leaves the view where it is.
     void aClickLeavesTheViewWhereItIs()
     {
