@@ -44,7 +44,7 @@ DomainEditor::DomainEditor(LibraryStore& store, const std::optional<OwnedDomain>
 {
     setObjectName(QStringLiteral("domainEditor"));
     setWindowTitle(m_model->title());
-    setFixedSize(sheetSize);
+    setUsualSize(sheetSize);
     setLocale(PortfolioFormat::locale());
 
     auto* column = new QVBoxLayout(this);

@@ -7,6 +7,7 @@
 #include "entry/MessageLineWidget.h"
 #include "shell/AppArtwork.h"
 #include "shell/FieldText.h"
+#include "shell/KeyboardScroll.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -17,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QStringListModel>
 #include <QToolButton>
@@ -64,7 +64,7 @@ QuoteEditor::QuoteEditor(LibraryStore& store, const QString& tld, QWidget* paren
 {
     setObjectName(QStringLiteral("quoteEditor"));
     setWindowTitle(QStringLiteral("Adicionar preço manual"));
-    setFixedSize(sheetSize);
+    setUsualSize(sheetSize);
     const QFont callout = AppArtwork::scaledFont(font(), 12);
 
     auto* column = new QVBoxLayout(this);
@@ -451,9 +451,9 @@ void QuoteEditor::save()
             m_model->setFocused(std::nullopt);
             target->setFocus(Qt::OtherFocusReason);
         }
-        // The sentence lies under the form, below the fold of a long reading.
-        if (auto* scroll = findChild<QScrollArea*>(QStringLiteral("formScroll")))
-            scroll->ensureWidgetVisible(m_error);
+        // The sentence lies under the form, below the fold of a long reading, where it has just taken its
+        // place.
+        KeyboardScroll::reveal(m_error);
         return;
     }
     if (m_didSave)

@@ -189,3 +189,10 @@ void KeyboardScroll::install()
     filter->setObjectName(name);
     qApp->installEventFilter(filter);
 }
+
+void KeyboardScroll::reveal(QWidget* widget)
+{
+    // A control shown or moved just now has its place once the layouts have taken it in.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    revealInAreas(widget);
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+class QWidget;
+
 // Scroll areas follow the keyboard. A control that the keyboard or the program gives the focus is scrolled
 // into view in every scroll area around it; a click or a window coming forward moves nothing. PageUp,
 // PageDown, Home, End and the arrows that the focused control leaves unused scroll the area around it, or,
@@ -9,5 +11,9 @@ namespace KeyboardScroll {
 
 // Once for the application, before its first window; a second call does nothing.
 void install();
+
+// Scrolls every scroll area around `widget`, innermost first, until it shows with a margin, once the
+// layouts waiting to be applied have been.
+void reveal(QWidget* widget);
 
 } // namespace KeyboardScroll

@@ -20,7 +20,7 @@ ProviderAccessEditor::ProviderAccessEditor(LibraryStore& store, const QString& p
       m_address(new QLineEdit(this)), m_feedback(new QLabel(this))
 {
     setWindowTitle(QStringLiteral("Acesso a ") + provider);
-    setFixedSize(470, 270);
+    setUsualSize(sheetSize);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

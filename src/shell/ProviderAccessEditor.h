@@ -13,6 +13,8 @@ class QLineEdit;
 class ProviderAccessEditor : public SheetDialog {
     Q_OBJECT
 public:
+    static constexpr QSize sheetSize{470, 270};
+
     // `profile`: the stored profile of that name (LibraryStore::profile), or nothing.
     ProviderAccessEditor(LibraryStore& store, const QString& provider,
                          const std::optional<ProviderAccess>& profile, QWidget* parent = nullptr);

@@ -5,9 +5,14 @@
 #include <QApplication>
 #include <QChildEvent>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -18,6 +23,26 @@ QMargins marginsOf(const QWidget* window)
     return {inside.left() - frame.left(), inside.top() - frame.top(), frame.right() - inside.right(),
             frame.bottom() - inside.bottom()};
 }
+
+// Calls `changed` when a watched scroll area's viewport hears that what it holds has grown or shrunk.
+class HeldLayoutWatch : public QObject {
+public:
+    HeldLayoutWatch(QObject* parent, std::function<void()> changed)
+        : QObject(parent), m_changed(std::move(changed))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::LayoutRequest)
+            m_changed();
+        return false;
+    }
+
+private:
+    std::function<void()> m_changed;
+};
 
 } // namespace
 
@@ -64,18 +89,78 @@ QMargins SheetDialog::frameMargins(const QWidget* window)
     return {};
 }
 
+void SheetDialog::setUsualSize(const QSize& usual)
+{
+    m_usualSize = usual;
+    setFixedSize(usual);
+}
+
+void SheetDialog::fitSize()
+{
+    QLayout* column = layout();
+    if (!m_usualSize || !column)
+        return;
+    const QWidget* anchor = parentWidget() ? parentWidget()->window() : nullptr;
+    const QScreen* screen = anchor && anchor->isVisible() ? anchor->screen() : this->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QSize room = screen ? screen->availableGeometry().size().shrunkBy(frameMargins(this))
+                              : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    const QMargins inset = column->contentsMargins();
+
+    // The scroll areas of the column, each counted with the whole of what it holds.
+    struct Held {
+        QLayoutItem* item;
+        QScrollArea* area;
+        QWidget* content;
+    };
+    QList<Held> held;
+    int width = column->totalMinimumSize().width();
+    for (int i = 0; i < column->count(); ++i) {
+        QLayoutItem* item = column->itemAt(i);
+        auto* area = qobject_cast<QScrollArea*>(item->widget());
+        if (!area || !area->widget() || area->isHidden())
+            continue;
+        // The area hears of what changes inside it; the sheet does not.
+        if (!m_heldWatch)
+            m_heldWatch = new HeldLayoutWatch(this, [this] { fitSize(); });
+        area->viewport()->installEventFilter(m_heldWatch);
+        held.append({item, area, area->widget()});
+        width = std::max(width, area->widget()->minimumSizeHint().width() + 2 * area->frameWidth() +
+                                    inset.left() + inset.right());
+    }
+    width = std::max(m_usualSize->width(), std::min(width, room.width()));
+
+    int height =
+        column->hasHeightForWidth() ? column->totalHeightForWidth(width) : column->totalSizeHint().height();
+    for (const Held& part : std::as_const(held)) {
+        const int inside = width - inset.left() - inset.right() - 2 * part.area->frameWidth();
+        const int whole = part.content->hasHeightForWidth() ? part.content->heightForWidth(inside)
+                                                            : part.content->sizeHint().height();
+        height += whole + 2 * part.area->frameWidth() - part.item->sizeHint().height();
+    }
+    const QSize fitted(width, std::max(m_usualSize->height(), std::min(height, room.height())));
+    if (fitted != size())
+        setFixedSize(fitted);
+}
+
 bool SheetDialog::event(QEvent* event)
 {
     // The show event comes before the window is mapped: placed now, it never shows elsewhere first. It also
     // comes before QDialog makes the first auto-default button the default of a sheet that marks none.
     if (event->type() == QEvent::Show && !event->spontaneous()) {
+        fitSize();
         place(this, parentWidget());
         adopt(this);
     } else if (event->type() == QEvent::ChildPolished) {
         if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
             adopt(child);
     }
-    return QDialog::event(event);
+    const bool handled = QDialog::event(event);
+    // The layout has taken in a new text, font or style.
+    if (event->type() == QEvent::LayoutRequest)
+        fitSize();
+    return handled;
 }
 
 // A widget is polished before it first shows: a button added to the sheet later is taken in before it can

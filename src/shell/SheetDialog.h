@@ -2,6 +2,8 @@
 
 #include <QDialog>
 #include <QMargins>
+#include <QSize>
+#include <optional>
 
 // What every sheet is: a window-modal dialog of the window that asked for it, which the window manager
 // gives a title and a close button but no minimise or maximise button. It opens centred over that window
@@ -23,6 +25,11 @@ public:
     static QMargins frameMargins(const QWidget* window);
 
 protected:
+    // The sheet's size at the usual font. Where a larger font or a longer text needs more room, it grows to
+    // what its layout needs, with each scroll area of its column holding what it shows whole: taller, and
+    // wider only where a one-line text needs it, up to the screen; beyond that its scroll areas scroll.
+    void setUsualSize(const QSize& usual);
+
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -32,4 +39,8 @@ private:
     // and the sheet hears of the widgets added to them later.
     void adopt(QWidget* widget);
     void adoptOne(QWidget* widget);
+    void fitSize();
+
+    std::optional<QSize> m_usualSize;
+    QObject* m_heldWatch = nullptr;
 };

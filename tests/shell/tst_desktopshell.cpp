@@ -54,6 +54,7 @@
 #include <QTimer>
 #include <QtTest>
 #include <functional>
+#include <map>
 
 using Role = AlertMessage::Role;
 
@@ -582,6 +583,16 @@ private slots:
         for (const char* sheet : {"quote history", "comparison"})
             QTest::newRow(qPrintable(QStringLiteral("%1, long names, 13 pt").arg(QLatin1String(sheet))))
                 << QString::fromLatin1(sheet) << 13 << true;
+        // Sheets of a fixed size at the usual font grow to a larger one, also for an error line.
+        for (const char* sheet : {"domain form", "quote editor", "provider access"})
+            QTest::newRow(qPrintable(QStringLiteral("%1, 13 pt").arg(QLatin1String(sheet))))
+                << QString::fromLatin1(sheet) << 13 << false;
+        for (const char* sheet :
+             {"domain form", "quote editor", "provider access", "provider access refused"})
+            QTest::newRow(qPrintable(QStringLiteral("%1, long names, 13 pt").arg(QLatin1String(sheet))))
+                << QString::fromLatin1(sheet) << 13 << true;
+        QTest::newRow("quote editor without provider, 13 pt")
+            << "quote editor without provider" << 13 << false;
         // The settings window grows for a note that comes while it shows.
         for (const int points : {13, 15, 20})
             QTest::newRow(qPrintable(QStringLiteral("settings without notifications, %1 pt").arg(points)))
@@ -617,7 +628,7 @@ private slots:
             shown = std::make_unique<PaymentSheetDialog>(store, &window);
         else if (sheet == "domain details")
             shown = std::make_unique<DomainDetailsSheet>(store, domain.id, &window);
-        else if (sheet == "quote editor")
+        else if (sheet.startsWith("quote editor"))
             shown =
                 std::make_unique<QuoteEditor>(store, QLatin1String(longNames ? "com.br" : "com"), &window);
         else if (sheet == "quote history")
@@ -629,7 +640,7 @@ private slots:
         else if (sheet == "wish editor")
             shown = std::make_unique<WishEditor>(
                 store, longNames ? store.data().wishes.constLast() : WishItem(), &window);
-        else if (sheet == "provider access")
+        else if (sheet.startsWith("provider access"))
             shown = std::make_unique<ProviderAccessEditor>(
                 store, longNames ? domain.provider : QStringLiteral("Porkbun"),
                 longNames ? store.profile(domain.provider) : std::nullopt, &window);
@@ -646,10 +657,38 @@ private slots:
             QCOMPARE(shown->findChild<QLabel*>(QStringLiteral("remindersStatus"))->text(),
                      LocalReminders::unavailableText());
         }
+        QWidget* error = nullptr;
+        if (sheet == "provider access refused") {
+            shown->findChild<QLineEdit*>(QStringLiteral("address"))->setText(QStringLiteral("http://painel"));
+            static_cast<ProviderAccessEditor*>(shown.get())->save();
+            error = shown->findChild<QLabel*>(QStringLiteral("feedback"));
+        } else if (sheet == "quote editor without provider") {
+            QApplication::setActiveWindow(shown.get());
+            QVERIFY(QTest::qWaitForWindowActive(shown.get()));
+            shown->findChild<QLineEdit*>(QStringLiteral("registration"))->setText(QStringLiteral("12,00"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+            QCOMPARE(QApplication::focusWidget(), shown->findChild<QLineEdit*>(QStringLiteral("provider")));
+            error = shown->findChild<QWidget*>(QStringLiteral("editorError"));
+        }
         QTRY_VERIFY2(availableArea().contains(shown->frameGeometry()),
                      qPrintable(misplacement(shown.get(), window.frameGeometry())));
         // The layouts settle from posted requests.
         QCoreApplication::processEvents();
+        if (error) {
+            QVERIFY(error->isVisible());
+            QCOMPARE(outOfView(error), QString());
+        }
+        // At the usual font, Qt's own, a sheet that grows for a larger one keeps its size.
+        const std::map<QString, QSize> usual{{u"domain form"_qs, DomainEditor::sheetSize},
+                                             {u"quote editor"_qs, QuoteEditor::sheetSize},
+                                             {u"provider access"_qs, ProviderAccessEditor::sheetSize}};
+        if (points == 9 && !longNames && usual.count(sheet))
+            QCOMPARE(shown->size(), usual.at(sheet));
+        // Where the screen has room, it grows rather than scroll.
+        if (usual.count(sheet.section(u' ', 0, 1)) &&
+            shown->frameGeometry().height() < availableArea().height())
+            for (const QScrollArea* area : shown->findChildren<QScrollArea*>())
+                QVERIFY2(area->verticalScrollBar()->maximum() == 0, qPrintable(area->objectName()));
         const QStringList cut = TextFit::cutTexts(shown.get());
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
         const QStringList silent = scrollAreasOnTab(shown.get());
