@@ -2,6 +2,7 @@
 
 #include "core/LibraryStore.h"
 #include "shell/AppArtwork.h"
+#include "shell/Destination.h"
 #include "shell/ElidedLabel.h"
 #include "shell/QuickFindIndexBuilder.h"
 #include "shell/WorkspaceNavigation.h"
@@ -143,7 +144,7 @@ QuickFindPanel::QuickFindPanel(const LibraryStore& store, QWidget* parent)
     AppArtwork::initialize();
     setObjectName(QStringLiteral("quickFindPanel"));
     setWindowTitle(QStringLiteral("Busca rápida"));
-    setFixedSize(panelWidth, panelHeight);
+    setUsualSize(QSize(panelWidth, panelHeight));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -245,6 +246,7 @@ QuickFindPanel::QuickFindPanel(const LibraryStore& store, QWidget* parent)
             emit navigate(m_results[row].target);
     });
     foundColumn->addWidget(m_list, 1);
+    keepRoomForRows();
     m_content->addWidget(found);
     layout->addWidget(m_content, 1);
 
@@ -300,9 +302,22 @@ void QuickFindPanel::applyColours()
     }
 }
 
+void QuickFindPanel::keepRoomForRows()
+{
+    // Every row has the height of a title over a detail, in the list's font; this one is never shown.
+    QuickFindResult sample;
+    sample.title = Destinations::title(Destination::overview);
+    sample.detail = sample.title;
+    sample.symbol = Destinations::symbol(Destination::overview);
+    const ResultRow row(sample, m_list->palette(), m_list);
+    m_list->setMinimumHeight(shownRows * row.sizeHint().height() + 2 * m_list->frameWidth());
+}
+
 void QuickFindPanel::changeEvent(QEvent* event)
 {
     QDialog::changeEvent(event);
+    if (event->type() == QEvent::FontChange && m_footer)
+        keepRoomForRows();
     if (event->type() != QEvent::PaletteChange || !m_footer)
         return;
     applyColours();

@@ -20,7 +20,10 @@ class WorkspaceWindow;
 class QuickFindPanel : public SheetDialog {
     Q_OBJECT
 public:
+    // Its size at the usual font; a larger one makes it taller, so that it keeps room for `shownRows`
+    // results.
     static constexpr int panelWidth = 560, panelHeight = 448;
+    static constexpr int shownRows = 7;
 
     explicit QuickFindPanel(const LibraryStore& store, QWidget* parent = nullptr);
     ~QuickFindPanel() override;
@@ -58,6 +61,7 @@ private:
     QLabel* mutedSymbol(const QString& name, int side, QWidget* parent);
     // The secondary tones and the symbols are worked out from the panel's palette, each time it changes.
     void applyColours();
+    void keepRoomForRows();
     void libraryChanged();
     void indexReady();
     void showResults();

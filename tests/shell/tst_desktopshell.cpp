@@ -22,6 +22,7 @@
 #include "shell/LocalReminders.h"
 #include "shell/MessageDialog.h"
 #include "shell/ProviderAccessEditor.h"
+#include "shell/QuickFindPanel.h"
 #include "shell/SettingsWindow.h"
 #include "shell/WindowPlacement.h"
 #include "shell/WorkspaceNavigation.h"
@@ -568,8 +569,9 @@ private slots:
         QTest::addColumn<int>("points");
         QTest::addColumn<bool>("longNames");
         for (const int points : {9, 11, 12}) {
-            for (const char* sheet : {"domain form", "batch", "payment form", "domain details",
-                                      "quote editor", "wish editor", "provider access", "settings"})
+            for (const char* sheet :
+                 {"domain form", "batch", "payment form", "domain details", "quote editor", "wish editor",
+                  "provider access", "quick find", "settings"})
                 QTest::newRow(qPrintable(QStringLiteral("%1, %2 pt").arg(QLatin1String(sheet)).arg(points)))
                     << QString::fromLatin1(sheet) << points << false;
             for (const char* sheet :
@@ -584,7 +586,7 @@ private slots:
             QTest::newRow(qPrintable(QStringLiteral("%1, long names, 13 pt").arg(QLatin1String(sheet))))
                 << QString::fromLatin1(sheet) << 13 << true;
         // Sheets of a fixed size at the usual font grow to a larger one, also for an error line.
-        for (const char* sheet : {"domain form", "quote editor", "provider access"})
+        for (const char* sheet : {"domain form", "quote editor", "provider access", "quick find"})
             QTest::newRow(qPrintable(QStringLiteral("%1, 13 pt").arg(QLatin1String(sheet))))
                 << QString::fromLatin1(sheet) << 13 << false;
         for (const char* sheet :
@@ -644,6 +646,8 @@ private slots:
             shown = std::make_unique<ProviderAccessEditor>(
                 store, longNames ? domain.provider : QStringLiteral("Porkbun"),
                 longNames ? store.profile(domain.provider) : std::nullopt, &window);
+        else if (sheet == "quick find")
+            shown = std::make_unique<QuickFindPanel>(store, &window);
         else
             shown = std::make_unique<SettingsWindow>(store, reminders);
         if (longNames && sheet == "quote editor")
@@ -669,6 +673,10 @@ private slots:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
             QCOMPARE(QApplication::focusWidget(), shown->findChild<QLineEdit*>(QStringLiteral("provider")));
             error = shown->findChild<QWidget*>(QStringLiteral("editorError"));
+        } else if (sheet == "quick find") {
+            auto* panel = static_cast<QuickFindPanel*>(shown.get());
+            QTRY_VERIFY(panel->hasIndex());
+            QVERIFY(!panel->results().isEmpty());
         }
         QTRY_VERIFY2(availableArea().contains(shown->frameGeometry()),
                      qPrintable(misplacement(shown.get(), window.frameGeometry())));
@@ -678,10 +686,21 @@ private slots:
             QVERIFY(error->isVisible());
             QCOMPARE(outOfView(error), QString());
         }
+        if (sheet == "quick find") {
+            // The results keep their room: a larger font makes the panel taller rather than cut a row.
+            const auto* list = shown->findChild<QListWidget*>(QStringLiteral("quickFindResults"));
+            int whole = 0;
+            for (int row = 0; row < list->count(); ++row)
+                whole += list->viewport()->rect().contains(list->visualItemRect(list->item(row))) ? 1 : 0;
+            QVERIFY2(whole >= std::min(list->count(), QuickFindPanel::shownRows),
+                     qPrintable(QStringLiteral("%1 of %2 rows whole").arg(whole).arg(list->count())));
+        }
         // At the usual font, Qt's own, a sheet that grows for a larger one keeps its size.
-        const std::map<QString, QSize> usual{{u"domain form"_qs, DomainEditor::sheetSize},
-                                             {u"quote editor"_qs, QuoteEditor::sheetSize},
-                                             {u"provider access"_qs, ProviderAccessEditor::sheetSize}};
+        const std::map<QString, QSize> usual{
+            {u"domain form"_qs, DomainEditor::sheetSize},
+            {u"quote editor"_qs, QuoteEditor::sheetSize},
+            {u"provider access"_qs, ProviderAccessEditor::sheetSize},
+            {u"quick find"_qs, QSize(QuickFindPanel::panelWidth, QuickFindPanel::panelHeight)}};
         if (points == 9 && !longNames && usual.count(sheet))
             QCOMPARE(shown->size(), usual.at(sheet));
         // Where the screen has room, it grows rather than scroll.
