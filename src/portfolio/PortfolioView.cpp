@@ -672,9 +672,11 @@ void PortfolioView::refresh()
     } else {
         m_inspectorStack->setCurrentWidget(m_inspectorPlaceholder);
     }
-    // The column is at least as wide as its panel's buttons need, within its bounds.
-    const int least = std::clamp(m_inspectorStack->currentWidget()->minimumSizeHint().width(),
-                                 inspectorMinimum, inspectorMaximum);
+    // The column is at least as wide as its panel's buttons need, within its bounds; a font so large that
+    // they no longer fit the widest column widens it to them.
+    const int needed = m_inspectorStack->currentWidget()->minimumSizeHint().width();
+    const int least = std::max(inspectorMinimum, needed);
+    m_inspector->setMaximumWidth(std::max(inspectorMaximum, needed));
     m_inspector->setMinimumWidth(least);
     if (m_inspector->isVisible() != inspectorVisible) {
         m_applyingInspector = true;

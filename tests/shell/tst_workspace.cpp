@@ -390,7 +390,7 @@ private slots:
     {
         QTest::addColumn<int>("page");
         QTest::addColumn<int>("points");
-        for (const int points : {9, 11, 12})
+        for (const int points : {9, 11, 12, 15})
             for (const Destination page : {Destination::domains, Destination::review})
                 QTest::newRow(
                     qPrintable(QStringLiteral("%1, %2 pt").arg(Destinations::rawValue(page)).arg(points)))
