@@ -586,7 +586,7 @@ MarketComparisonSheet::MarketComparisonSheet(LibraryStore& store, const QStringL
 {
     setObjectName(QStringLiteral("marketComparisonSheet"));
     setWindowTitle(QStringLiteral("Comparar domínios"));
-    setMinimumSize(minimumSheetSize);
+    setLeastSize(minimumSheetSize);
     resize(idealSheetSize);
 
     auto* header = new QWidget(this);

@@ -11,7 +11,7 @@ MarketPriceSheet::MarketPriceSheet(LibraryStore& store, const QString& tld, QWid
 {
     setObjectName(QStringLiteral("marketPriceSheet"));
     setWindowTitle(QStringLiteral("Tarifas por extensão"));
-    setMinimumSize(minimumSheetSize);
+    setLeastSize(minimumSheetSize);
     resize(idealSheetSize);
 
     QWidget* content = MarketStyle::sheetBody(this, nullptr, {24, 24, 24, 24});

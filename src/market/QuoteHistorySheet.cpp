@@ -69,7 +69,7 @@ QuoteHistorySheet::QuoteHistorySheet(LibraryStore& store, const PriceQuote& quot
 {
     setObjectName(QStringLiteral("quoteHistory"));
     setWindowTitle(QStringLiteral("Histórico de preços"));
-    setMinimumSize(minimumSheetSize);
+    setLeastSize(minimumSheetSize);
     resize(idealSheetSize);
 
     auto* column = new QVBoxLayout(this);

@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
-#include <algorithm>
 
 namespace {
 
@@ -154,11 +153,7 @@ bool SettingsWindow::event(QEvent* event)
 
 void SettingsWindow::fitSize()
 {
-    QLayout* column = layout();
-    const int width = std::max(baseSize.width(), column->totalMinimumSize().width());
-    const int needed =
-        column->hasHeightForWidth() ? column->totalHeightForWidth(width) : column->totalSizeHint().height();
-    const QSize fitted(width, std::max(baseSize.height(), needed));
+    const QSize fitted = SheetDialog::neededSize(this, baseSize);
     if (fitted != size())
         setFixedSize(fitted);
 }

@@ -92,19 +92,27 @@ QMargins SheetDialog::frameMargins(const QWidget* window)
 void SheetDialog::setUsualSize(const QSize& usual)
 {
     m_usualSize = usual;
+    m_leastSize.reset();
     setFixedSize(usual);
 }
 
-void SheetDialog::fitSize()
+void SheetDialog::setLeastSize(const QSize& least)
 {
-    QLayout* column = layout();
-    if (!m_usualSize || !column)
-        return;
-    const QWidget* anchor = parentWidget() ? parentWidget()->window() : nullptr;
-    const QScreen* screen = anchor && anchor->isVisible() ? anchor->screen() : this->screen();
+    m_leastSize = least;
+    m_usualSize.reset();
+    setMinimumSize(least);
+}
+
+QSize SheetDialog::neededSize(const QWidget* window, const QSize& usual, QList<QScrollArea*>* held)
+{
+    QLayout* column = window->layout();
+    if (!column)
+        return usual;
+    const QWidget* anchor = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    const QScreen* screen = anchor && anchor->isVisible() ? anchor->screen() : window->screen();
     if (!screen)
         screen = QGuiApplication::primaryScreen();
-    const QSize room = screen ? screen->availableGeometry().size().shrunkBy(frameMargins(this))
+    const QSize room = screen ? screen->availableGeometry().size().shrunkBy(frameMargins(window))
                               : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     const QMargins inset = column->contentsMargins();
 
@@ -114,32 +122,53 @@ void SheetDialog::fitSize()
         QScrollArea* area;
         QWidget* content;
     };
-    QList<Held> held;
+    QList<Held> areas;
     int width = column->totalMinimumSize().width();
     for (int i = 0; i < column->count(); ++i) {
         QLayoutItem* item = column->itemAt(i);
         auto* area = qobject_cast<QScrollArea*>(item->widget());
         if (!area || !area->widget() || area->isHidden())
             continue;
-        // The area hears of what changes inside it; the sheet does not.
-        if (!m_heldWatch)
-            m_heldWatch = new HeldLayoutWatch(this, [this] { fitSize(); });
-        area->viewport()->installEventFilter(m_heldWatch);
-        held.append({item, area, area->widget()});
+        areas.append({item, area, area->widget()});
+        if (held)
+            held->append(area);
         width = std::max(width, area->widget()->minimumSizeHint().width() + 2 * area->frameWidth() +
                                     inset.left() + inset.right());
     }
-    width = std::max(m_usualSize->width(), std::min(width, room.width()));
+    width = std::max(usual.width(), std::min(width, room.width()));
 
     int height =
         column->hasHeightForWidth() ? column->totalHeightForWidth(width) : column->totalSizeHint().height();
-    for (const Held& part : std::as_const(held)) {
+    for (const Held& part : std::as_const(areas)) {
         const int inside = width - inset.left() - inset.right() - 2 * part.area->frameWidth();
         const int whole = part.content->hasHeightForWidth() ? part.content->heightForWidth(inside)
                                                             : part.content->sizeHint().height();
         height += whole + 2 * part.area->frameWidth() - part.item->sizeHint().height();
     }
-    const QSize fitted(width, std::max(m_usualSize->height(), std::min(height, room.height())));
+    return {width, std::max(usual.height(), std::min(height, room.height()))};
+}
+
+void SheetDialog::fitSize()
+{
+    if (m_leastSize && layout()) {
+        // A sheet the person may resize is never made narrower than what a one-line text of its column
+        // needs, scroll areas included, nor lower than its layout.
+        const QSize least(neededSize(this, *m_leastSize).width(),
+                          std::max(m_leastSize->height(), layout()->totalMinimumSize().height()));
+        if (least != minimumSize())
+            setMinimumSize(least);
+        return;
+    }
+    if (!m_usualSize)
+        return;
+    QList<QScrollArea*> held;
+    const QSize fitted = neededSize(this, *m_usualSize, &held);
+    // The areas hear of what changes inside them; the sheet does not.
+    for (QScrollArea* area : std::as_const(held)) {
+        if (!m_heldWatch)
+            m_heldWatch = new HeldLayoutWatch(this, [this] { fitSize(); });
+        area->viewport()->installEventFilter(m_heldWatch);
+    }
     if (fitted != size())
         setFixedSize(fitted);
 }

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
 #include <QMargins>
 #include <QSize>
 #include <optional>
+
+class QScrollArea;
 
 // What every sheet is: a window-modal dialog of the window that asked for it, which the window manager
 // gives a title and a close button but no minimise or maximise button. It opens centred over that window
@@ -23,12 +26,19 @@ public:
     // The window manager's frame around `window`: its own once the desktop has framed it, else that of
     // another window that shows (none before the first one).
     static QMargins frameMargins(const QWidget* window);
+    // The size of `window`, with a layout, for what its layout needs at least `usual`: taller, and wider
+    // only where a one-line text needs it, with each scroll area of its column holding what it shows whole,
+    // up to the screen. The scroll areas counted go to `held`.
+    static QSize neededSize(const QWidget* window, const QSize& usual, QList<QScrollArea*>* held = nullptr);
 
 protected:
     // The sheet's size at the usual font. Where a larger font or a longer text needs more room, it grows to
     // what its layout needs, with each scroll area of its column holding what it shows whole: taller, and
     // wider only where a one-line text needs it, up to the screen; beyond that its scroll areas scroll.
     void setUsualSize(const QSize& usual);
+    // The least size of a sheet the person may resize; a larger font or a longer text raises it to what its
+    // layout needs.
+    void setLeastSize(const QSize& least);
 
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -42,5 +52,6 @@ private:
     void fitSize();
 
     std::optional<QSize> m_usualSize;
+    std::optional<QSize> m_leastSize;
     QObject* m_heldWatch = nullptr;
 };

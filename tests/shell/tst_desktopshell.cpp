@@ -593,6 +593,10 @@ private slots:
              {"domain form", "quote editor", "provider access", "provider access refused"})
             QTest::newRow(qPrintable(QStringLiteral("%1, long names, 13 pt").arg(QLatin1String(sheet))))
                 << QString::fromLatin1(sheet) << 13 << true;
+        // A sheet the person may resize is never narrower than its text at an even larger font.
+        for (const char* sheet : {"quote history", "comparison"})
+            QTest::newRow(qPrintable(QStringLiteral("%1, long names, 15 pt").arg(QLatin1String(sheet))))
+                << QString::fromLatin1(sheet) << 15 << true;
         QTest::newRow("quote editor without provider, 13 pt")
             << "quote editor without provider" << 13 << false;
         // The settings window grows for a note that comes while it shows.
