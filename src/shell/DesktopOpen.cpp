@@ -2,10 +2,10 @@
 
 #include "platform/FileManager.h"
 #include "shell/MessageDialog.h"
+#include "shell/WindowCloseWatch.h"
 
 #include <QDesktopServices>
 #include <QDir>
-#include <QEvent>
 #include <QFileInfo>
 #include <QPointer>
 #include <QUrl>
@@ -20,29 +20,6 @@ QWidget* owningWindow(QWidget* from)
         from = from->parentWidget();
     return from ? from->window() : nullptr;
 }
-
-// Lives while the window it watches stays open: closing or hiding the window ends it.
-class OpenWindowWatch : public QObject {
-public:
-    explicit OpenWindowWatch(QWidget* window) : QObject(window) { window->installEventFilter(this); }
-    QWidget* window() const { return static_cast<QWidget*>(parent()); }
-    bool open() const { return !m_closed; }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        // A spontaneous hide is the window being minimised.
-        if (!m_closed &&
-            (event->type() == QEvent::Close || (event->type() == QEvent::Hide && !event->spontaneous()))) {
-            m_closed = true;
-            deleteLater();
-        }
-        return false;
-    }
-
-private:
-    bool m_closed = false;
-};
 
 void tell(QWidget* window, const QString& title, const QString& text)
 {
@@ -71,7 +48,7 @@ void DesktopOpen::libraryFile(const QString& path, QWidget* from, QDBusConnectio
     // The file manager answers later, up to D-Bus's time-out: a window closed meanwhile, even one only
     // hidden and shown again, asked for nothing more.
     QWidget* window = owningWindow(from);
-    const QPointer<OpenWindowWatch> watch = window ? new OpenWindowWatch(window) : nullptr;
+    const QPointer<WindowCloseWatch> watch = window ? new WindowCloseWatch(window) : nullptr;
     FileManager::showItem(
         path,
         [path, watch] {
