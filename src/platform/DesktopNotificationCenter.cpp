@@ -44,13 +44,30 @@ struct Claim {
     }
 };
 
+// Both files beside the library are one JSON array of objects, written whole. They only keep what the
+// reminders schedule again on every run: an unreadable one reads as empty.
+QJsonArray readItems(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).array();
+}
+
+void writeItems(const QString& path, const QJsonArray& items)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(QJsonDocument(items).toJson(QJsonDocument::Compact));
+        file.commit();
+    }
+}
+
 QList<Claim> readClaims(const QString& path, Instant now)
 {
     QList<Claim> claims;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return claims;
-    const QJsonArray items = QJsonDocument::fromJson(file.readAll()).array();
+    const QJsonArray items = readItems(path);
     for (const QJsonValue& v : items) {
         const QJsonObject o = v.toObject();
         const Claim c{o.value(u"identifier").toString(), o.value(u"fireAt").toDouble(NAN),
@@ -68,11 +85,7 @@ void writeClaims(const QString& path, const QList<Claim>& claims)
     for (const Claim& c : claims)
         items.append(
             QJsonObject{{"identifier", c.identifier}, {"fireAt", c.fireAt}, {"claimedAt", c.claimedAt}});
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(QJsonDocument(items).toJson(QJsonDocument::Compact));
-        file.commit();
-    }
+    writeItems(path, items);
 }
 
 QDBusMessage call(const QString& method)
@@ -185,12 +198,7 @@ void DesktopNotificationCenter::changed()
 
 void DesktopNotificationCenter::load()
 {
-    QFile file(m_file);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    // The file is only a copy of what the reminders schedule again on every run: an unreadable one
-    // starts empty.
-    const QJsonArray items = QJsonDocument::fromJson(file.readAll()).array();
+    const QJsonArray items = readItems(m_file);
     for (const QJsonValue& v : items) {
         const QJsonObject o = v.toObject();
         NotificationRequest r{o.value(u"identifier").toString(), o.value(u"title").toString(),
@@ -209,12 +217,7 @@ void DesktopNotificationCenter::save()
                                  {"title", r.title},
                                  {"body", r.body},
                                  {"fireAt", r.fireAt.seconds}});
-    QDir().mkpath(QFileInfo(m_file).absolutePath());
-    QSaveFile file(m_file);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(QJsonDocument(items).toJson(QJsonDocument::Compact));
-        file.commit();
-    }
+    writeItems(m_file, items);
 }
 
 void DesktopNotificationCenter::arm()
