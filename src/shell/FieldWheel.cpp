@@ -1,5 +1,7 @@
 #include "shell/FieldWheel.h"
 
+#include "shell/ApplicationFilter.h"
+
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -48,10 +50,5 @@ protected:
 
 void FieldWheel::install()
 {
-    const QString name = QStringLiteral("fieldWheel");
-    if (qApp->findChild<QObject*>(name, Qt::FindDirectChildrenOnly))
-        return;
-    auto* filter = new FieldWheelFilter(qApp);
-    filter->setObjectName(name);
-    qApp->installEventFilter(filter);
+    installApplicationFilter<FieldWheelFilter>(QStringLiteral("fieldWheel"));
 }

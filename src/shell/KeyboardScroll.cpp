@@ -1,5 +1,7 @@
 #include "shell/KeyboardScroll.h"
 
+#include "shell/ApplicationFilter.h"
+
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -182,12 +184,7 @@ protected:
 
 void KeyboardScroll::install()
 {
-    const QString name = QStringLiteral("keyboardScroll");
-    if (qApp->findChild<QObject*>(name, Qt::FindDirectChildrenOnly))
-        return;
-    auto* filter = new KeyboardScrollFilter(qApp);
-    filter->setObjectName(name);
-    qApp->installEventFilter(filter);
+    installApplicationFilter<KeyboardScrollFilter>(QStringLiteral("keyboardScroll"));
 }
 
 void KeyboardScroll::reveal(QWidget* widget)

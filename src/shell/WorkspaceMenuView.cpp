@@ -1,5 +1,6 @@
 #include "shell/WorkspaceMenuView.h"
 
+#include "shell/ApplicationFilter.h"
 #include "shell/WorkspaceWindow.h"
 
 #include <QAbstractSpinBox>
@@ -88,15 +89,7 @@ public:
     using QObject::QObject;
 
     // Once for the application.
-    static void install()
-    {
-        const QString name = QStringLiteral("textKeys");
-        if (qApp->findChild<QObject*>(name, Qt::FindDirectChildrenOnly))
-            return;
-        auto* filter = new TextKeys(qApp);
-        filter->setObjectName(name);
-        qApp->installEventFilter(filter);
-    }
+    static void install() { installApplicationFilter<TextKeys>(QStringLiteral("textKeys")); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
