@@ -13,6 +13,7 @@
 #include "portfolio/ContentCardWidget.h"
 #include "portfolio/EmptyStateWidget.h"
 #include "shell/AppArtwork.h"
+#include "shell/KeyboardScroll.h"
 #include "shell/MessageDialog.h"
 #include "shell/PageTitle.h"
 #include "shell/WorkspaceNavigation.h"
@@ -415,6 +416,11 @@ bool WishlistView::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == m_list && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
+        const bool acts = key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Delete) ||
+                          key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
+                          (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier);
+        if (acts)
+            KeyboardScroll::chooseRingedRow(m_list);
         const std::optional<int> row = m_selected ? m_model->row(*m_selected) : std::nullopt;
         if (row && key->matches(QKeySequence::Copy)) {
             QGuiApplication::clipboard()->setText(m_model->wish(*row)->name);
@@ -436,6 +442,7 @@ bool WishlistView::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == m_list && event->type() == QEvent::ContextMenu &&
         static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+        KeyboardScroll::chooseRingedRow(m_list);
         if (const std::optional<int> row = m_selected ? m_model->row(*m_selected) : std::nullopt)
             showOptionsUnder(*row);
         return true;

@@ -15,6 +15,7 @@
 #include "portfolio/PortfolioTableModel.h"
 #include "shell/AppArtwork.h"
 #include "shell/ElidedLabel.h"
+#include "shell/KeyboardScroll.h"
 #include "shell/MessageDialog.h"
 #include "shell/PageTitle.h"
 #include "shell/PortfolioFormat.h"
@@ -537,7 +538,10 @@ bool PortfolioView::eventFilter(QObject* watched, QEvent* event)
             m_model->setSearchFocused(false);
     } else if (watched == m_table && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter || key->matches(QKeySequence::Delete))
+            KeyboardScroll::chooseRingedRow(m_table);
+        if (enter) {
             if (const auto selected = m_model->selected())
                 m_model->primaryAction({*selected});
             presentPending();

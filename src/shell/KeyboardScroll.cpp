@@ -2,6 +2,7 @@
 
 #include "shell/ApplicationFilter.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -192,4 +193,11 @@ void KeyboardScroll::reveal(QWidget* widget)
     // A control shown or moved just now has its place once the layouts have taken it in.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     revealInAreas(widget);
+}
+
+void KeyboardScroll::chooseRingedRow(QAbstractItemView* list)
+{
+    const QModelIndex current = list->currentIndex();
+    if (current.isValid() && list->selectionModel() && !list->selectionModel()->hasSelection())
+        list->setCurrentIndex(current);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+class QAbstractItemView;
 class QWidget;
 
 // Scroll areas follow the keyboard. A control that the keyboard or the program gives the focus is scrolled
@@ -15,5 +16,9 @@ void install();
 // Scrolls every scroll area around `widget`, innermost first, until it shows with a margin, once the
 // layouts waiting to be applied have been.
 void reveal(QWidget* widget);
+
+// A list reached with Tab rings its current row without choosing it; a key that acts on the chosen row
+// (Enter, Delete) first chooses the ringed one where none is, as Space would.
+void chooseRingedRow(QAbstractItemView* list);
 
 } // namespace KeyboardScroll

@@ -10,6 +10,7 @@
 #include "market/DiscoverView.h"
 #include "market/MarketSearchSession.h"
 #include "market/WishRowDelegate.h"
+#include "market/WishlistView.h"
 #include "overview/ReviewDetailPanel.h"
 #include "overview/ReviewRowDelegate.h"
 #include "overview/ReviewWorkspacePage.h"
@@ -970,6 +971,44 @@ private slots:
                           }});
         QTRY_VERIFY(steps.done());
         QVERIFY(madeAnew);
+    }
+
+    void aListReachedByTabActsOnItsRingedRow_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("domains") << int(Destination::domains) << "Remover domínio?";
+        QTest::newRow("wishlist") << int(Destination::wishlist) << "Remover domínio da lista?";
+    }
+
+    // Tab onto a list with nothing chosen rings its first row without choosing it: Delete asks about that
+    // row.
+    void aListReachedByTabActsOnItsRingedRow()
+    {
+        QFETCH(int, page);
+        QFETCH(QString, title);
+        FontWindow shown(9, false);
+        QVERIFY(shown.show());
+        WorkspaceWindow& window = shown.window;
+        window.showPage(Destination(page));
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QAbstractItemView* list = nullptr;
+        if (auto* domains = qobject_cast<PortfolioView*>(window.page()))
+            list = domains->table();
+        else if (auto* wishes = qobject_cast<WishlistView*>(window.page()))
+            list = wishes->list();
+        QVERIFY(list);
+        window.sidebar()->list()->setFocus(Qt::OtherFocusReason);
+        list->clearSelection();
+        list->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(list->currentIndex().isValid());
+        QVERIFY(!list->selectionModel()->hasSelection());
+        const QString ringed = list->currentIndex().siblingAtColumn(0).data().toString();
+        QTest::keyClick(list, Qt::Key_Delete);
+        QTRY_COMPARE(m_alerts.shown.size(), 1);
+        QCOMPARE(m_alerts.shown[0].title, title);
+        QVERIFY2(m_alerts.shown[0].text.contains(ringed), qPrintable(m_alerts.shown[0].text));
     }
 
     void searchCommandOpensTheDomains()
