@@ -136,6 +136,16 @@ template <typename Record> bool unchangedOrGone(const QList<Record>& records, co
     return true;
 }
 
+// Whether the record an editor opened with is still stored as it was: neither removed nor changed since.
+// An editor saves only then, so that it never writes over another window's change.
+template <typename Record> bool storedAsOpened(const QList<Record>& records, const Record& opened)
+{
+    for (const Record& record : records)
+        if (record.id == opened.id)
+            return record == opened;
+    return false;
+}
+
 // White space and line breaks: general category Z, U+0009 to U+000D and U+0085.
 bool isWhiteSpaceOrLineBreak(char32_t c);
 // Trimmed of white space and line breaks at both ends; case kept.

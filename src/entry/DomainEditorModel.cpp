@@ -249,14 +249,9 @@ bool DomainEditorModel::save()
     try {
         const QString name = RegistrationLookup::normalize(m_name);
         const std::optional<Decimal> cost = RegistrationInput::amount(m_cost);
-        if (m_original) {
-            const auto& domains = m_store.data().domains;
-            const auto stored = std::find_if(domains.cbegin(), domains.cend(),
-                                             [&](const OwnedDomain& d) { return d.id == m_original->id; });
-            if (stored == domains.cend() || !(*stored == *m_original))
-                throw LibraryIssue(
-                    QStringLiteral("Este domínio mudou em outra janela. Feche e abra o cadastro novamente."));
-        }
+        if (m_original && !storedAsOpened(m_store.data().domains, *m_original))
+            throw LibraryIssue(
+                QStringLiteral("Este domínio mudou em outra janela. Feche e abra o cadastro novamente."));
         // A new record has a fresh id, "BRL" and nothing else; an edited one keeps its id and the
         // expiry a registry update replaced.
         OwnedDomain record = m_original.value_or(OwnedDomain());

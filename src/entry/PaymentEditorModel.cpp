@@ -218,6 +218,11 @@ Instant PaymentEditorModel::onDay(Instant instant, const QDate& day)
     return Calendar::current().addingDays(instant, int(current.daysTo(day))).value_or(instant);
 }
 
+QString PaymentEditorModel::changedElsewhereText()
+{
+    return QStringLiteral("Este pagamento mudou em outra janela. Feche e abra o lançamento novamente.");
+}
+
 bool PaymentEditorModel::fail(const QString& sentence)
 {
     m_error = sentence;
@@ -242,6 +247,9 @@ bool PaymentEditorModel::save()
     if (!isCorrection() && m_hasPreviousExpiry &&
         calendar.startOfDay(m_newExpiry) <= calendar.startOfDay(m_previousExpiryDate))
         return fail(QStringLiteral("O novo vencimento deve ser posterior ao vencimento anterior."));
+
+    if (m_original && !storedAsOpened(m_store.data().payments, *m_original))
+        return fail(changedElsewhereText());
 
     Payment record = m_original.value_or(Payment());
     record.domainID = m_domainID;
@@ -269,8 +277,9 @@ bool PaymentEditorModel::remove()
 {
     if (!m_original)
         return false;
+    // Already gone is what the person asked for; changed meanwhile, it stays until they look again.
     if (!unchangedOrGone(m_store.data().payments, *m_original))
-        return false;
+        return fail(changedElsewhereText());
     try {
         m_store.removePayment(m_original->id);
     } catch (const LibraryIssue& issue) {

@@ -78,6 +78,9 @@ public:
     static Instant onDay(Instant instant, const QDate& day);
     static QDate dayOf(Instant instant);
 
+    // Refusal of a correction or removal whose payment another window changed since the form opened.
+    static QString changedElsewhereText();
+
     // Records or corrects; true when the form may close, else error() holds the sentence.
     bool save();
     // Removes the stored payment (correction only); true when the form may close.

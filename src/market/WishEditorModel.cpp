@@ -4,8 +4,6 @@
 #include "core/LibraryStore.h"
 #include "core/RegistrationLookup.h"
 
-#include <algorithm>
-
 WishEditorModel::WishEditorModel(LibraryStore& store, const WishItem& item) : m_store(store), m_item(item)
 {
     if (!item.name.isEmpty())
@@ -25,14 +23,9 @@ bool WishEditorModel::canSave() const
 bool WishEditorModel::save()
 {
     try {
-        if (m_original) {
-            const QList<WishItem>& wishes = m_store.data().wishes;
-            const auto stored = std::find_if(wishes.cbegin(), wishes.cend(),
-                                             [&](const WishItem& w) { return w.id == m_original->id; });
-            if (stored == wishes.cend() || !(*stored == *m_original))
-                throw LibraryIssue(
-                    QStringLiteral("Este item mudou em outra janela. Reabra a anotação para editar."));
-        }
+        if (m_original && !storedAsOpened(m_store.data().wishes, *m_original))
+            throw LibraryIssue(
+                QStringLiteral("Este item mudou em outra janela. Reabra a anotação para editar."));
         m_item.name = RegistrationLookup::normalize(m_item.name);
         m_store.saveWish(m_item);
     } catch (const LibraryIssue& issue) {

@@ -219,23 +219,26 @@ private slots:
     {
         const OwnedDomain d = add(domain("exemplo.com.br", saoPaulo(2027, 3, 10, 0)));
         const Payment p = recorded(d, "40");
-        Payment odd = p;
-        odd.newExpiry = *odd.previousExpiry; // a stored payment whose dates the form would refuse
-        const auto f = correcting(odd);
+        // A stored payment whose dates the form would refuse, as a file may hold it.
+        LibraryData data = store->data();
+        data.payments[0].newExpiry = *p.previousExpiry;
+        LibraryStore oddStore(std::nullopt, data);
+        const Payment odd = data.payments[0];
+        const auto f = std::make_unique<PaymentEditorModel>(oddStore, *lookup, odd);
         f->setAmount("45,5");
         f->setCurrency("EUR");
         f->setNotes("  NF 12 \n");
         f->setManualCoverage(true);
         f->setCoverageInput("2");
         QVERIFY(f->save());
-        QCOMPARE(store->undoLabel(), std::optional<QString>("correção de pagamento"));
-        const Payment saved = store->data().payments.value(0);
+        QCOMPARE(oddStore.undoLabel(), std::optional<QString>("correção de pagamento"));
+        const Payment saved = oddStore.data().payments.value(0);
         QCOMPARE(saved.id, p.id);
         QCOMPARE(saved.amount, dec("45.5"));
         QCOMPARE(saved.currency, QStringLiteral("EUR"));
         QCOMPARE(saved.notes, QStringLiteral("NF 12"));
         QCOMPARE(saved.coveredYearsOverride, std::optional<qint64>(2));
-        QCOMPARE(saved.newExpiry, p.newExpiry);
+        QCOMPARE(saved.newExpiry, odd.newExpiry);
     }
 
     // The stored copy of the payment being corrected is not taken for an earlier payment.
@@ -302,6 +305,42 @@ private slots:
         QVERIFY(store->data().payments.isEmpty());
         QCOMPARE(store->undoLabel(), std::optional<QString>("remoção de pagamento"));
         QCOMPARE(store->data().domains.value(0).expiry, store->data().domains.value(0).expiry);
+    }
+
+    // Another window corrected or removed the payment after this form opened: a save never writes over
+    // it, and a removal of a changed payment says why it did nothing.
+    void staleCorrection_data()
+    {
+        QTest::addColumn<bool>("removedElsewhere");
+        QTest::addColumn<bool>("removing");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("save, corrected elsewhere") << false << false << false;
+        QTest::newRow("save, removed elsewhere") << true << false << false;
+        QTest::newRow("removal, corrected elsewhere") << false << true << false;
+        QTest::newRow("removal, removed elsewhere") << true << true << true;
+    }
+    void staleCorrection()
+    {
+        QFETCH(bool, removedElsewhere);
+        QFETCH(bool, removing);
+        QFETCH(bool, closes);
+        const OwnedDomain d = add(domain("delta.dev", saoPaulo(2027, 3, 10, 0)));
+        const Payment p = recorded(d, "12");
+        const auto stale = correcting(p);
+        if (removedElsewhere) {
+            store->removePayment(p.id);
+        } else {
+            const auto other = correcting(p);
+            other->setAmount("13");
+            QVERIFY(other->save());
+        }
+        const LibraryData before = store->data();
+        QCOMPARE(removing ? stale->remove() : stale->save(), closes);
+        QCOMPARE(store->data(), before);
+        QCOMPARE(stale->error(),
+                 closes ? std::nullopt : std::optional(PaymentEditorModel::changedElsewhereText()));
+        QCOMPARE(PaymentEditorModel::changedElsewhereText(),
+                 u"Este pagamento mudou em outra janela. Feche e abra o lançamento novamente."_qs);
     }
 
     void removalRefusedByAReadOnlyLibrary()
