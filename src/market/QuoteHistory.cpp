@@ -50,8 +50,10 @@ QString QuoteHistory::prices(const PriceQuote& record)
 
 bool QuoteHistory::remove(const PriceQuote& record)
 {
-    if (!unchangedOrGone(m_store.data().quotes, record))
-        return true;
+    if (!unchangedOrGone(m_store.data().quotes, record)) {
+        m_error = QStringLiteral("Esta anotação de preço mudou em outra janela e não foi excluída.");
+        return false;
+    }
     try {
         m_store.removeQuote(record.id);
         return true;

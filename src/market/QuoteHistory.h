@@ -32,7 +32,7 @@ public:
     static QString prices(const PriceQuote& record);
 
     // Removes the record from the library ("remoção de cotação"); a failure keeps its sentence as the
-    // error, which stays until the sheet goes. A record changed since it was shown stays, and is no failure.
+    // error, which stays until the sheet goes. A record changed since it was shown stays, and says so.
     bool remove(const PriceQuote& record);
     const QString& error() const { return m_error; }
 

@@ -320,10 +320,11 @@ void WishlistView::confirmRemoval(const WishItem& wish)
 
 void WishlistView::removeWish(const WishItem& named)
 {
-    if (!unchangedOrGone(m_store.data().wishes, named))
-        return;
     std::optional<QString> issue;
     try {
+        if (!unchangedOrGone(m_store.data().wishes, named))
+            throw LibraryIssue(
+                QStringLiteral("Este item mudou em outra janela e não foi removido da lista."));
         m_store.removeWish(named.id);
     } catch (const LibraryIssue& error) {
         issue = error.message();

@@ -349,6 +349,7 @@ void PortfolioModel::confirmRemoval(const OwnedDomain& named)
         return;
     m_removing.reset();
     if (!unchangedOrGone(m_store.data().domains, named)) {
+        m_error = QStringLiteral("Este domínio mudou em outra janela e não foi removido.");
         changed();
         return;
     }

@@ -109,7 +109,8 @@ public:
     void edit(const OwnedDomain& domain);
     void pay(const OwnedDomain& domain);
     void askRemove(const OwnedDomain& domain);
-    // Removes `named` if it is the domain the confirmation asked about and is unchanged, or already gone.
+    // Removes `named` if it is the domain the confirmation asked about and is unchanged, or already gone;
+    // a domain changed meanwhile stays, and the error says so.
     void confirmRemoval(const OwnedDomain& named);
     void cancelRemoval();
     void dismissError();

@@ -12,6 +12,7 @@
 #include <QTextBoundaryFinder>
 #include <QWidget>
 #include <algorithm>
+#include <utility>
 
 namespace {
 MessageDialog* installed = nullptr;
@@ -152,6 +153,8 @@ void ScriptedMessageDialog::ask(QWidget* parent, const AlertMessage& message, An
 {
     shown.append(message);
     parents.append(parent);
+    if (const std::function<void()> meanwhile = std::exchange(whileShown, {}))
+        meanwhile();
     std::optional<QString> chosen;
     if (!m_next.isEmpty()) {
         const std::variant<QString, Key> next = m_next.takeFirst();

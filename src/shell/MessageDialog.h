@@ -66,6 +66,8 @@ public:
     void ask(QWidget* parent, const AlertMessage& message, Answer answer = {}) override;
 
     QList<AlertMessage> shown;
+    // Runs once, when the next alert shows and before it is answered: what another window does meanwhile.
+    std::function<void()> whileShown;
     // The parent each alert was given, in the same order; compared only, never used.
     QList<const QWidget*> parents;
 

@@ -183,6 +183,14 @@ void QuoteHistoryTest::deleteAndUndo()
     store.undo();
     QCOMPARE(history.records().size(), 2);
     QVERIFY(history.error().isEmpty());
+
+    // Changed in another window since the confirmation named it: it stays, and the sheet says so.
+    PriceQuote corrected = doomed;
+    corrected.renewal = Decimal::parse(u"13"_qs).value();
+    store.saveQuotes({corrected}, {}, now);
+    QVERIFY(!history.remove(doomed));
+    QCOMPARE(history.records().size(), 2);
+    QCOMPARE(history.error(), u"Esta anotação de preço mudou em outra janela e não foi excluída."_qs);
 }
 
 void QuoteHistoryTest::readOnlyLibraryKeepsTheSentence()

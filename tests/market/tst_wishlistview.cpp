@@ -394,12 +394,25 @@ private slots:
         QCOMPARE(page->model().rowCount(), 2);
     }
 
+    void refusedRemovalIsShownInAnAlert_data()
+    {
+        QTest::addColumn<bool>("changedMeanwhile");
+        QTest::newRow("file changed by another program") << false;
+        QTest::newRow("wish changed in another window") << true;
+    }
     void refusedRemovalIsShownInAnAlert()
     {
+        QFETCH(bool, changedMeanwhile);
         TempLibrary library;
         library.store.saveWish(wish("a.com.br"));
-        // Another program rewrites the file: the store refuses to overwrite it.
-        library.changeFileBehindTheStore();
+        WishItem changed = library.store.data().wishes[0];
+        changed.notes = QStringLiteral("outra janela");
+        if (changedMeanwhile)
+            m_alerts.whileShown = [&] {
+                library.store.saveWish(changed);
+            };
+        else // the store refuses to overwrite a file another program rewrote
+            library.changeFileBehindTheStore();
         WorkspaceNavigation navigation;
         WishlistView page(library.store, navigation);
         m_alerts.setNextButton(QStringLiteral("Remover"));
@@ -408,6 +421,9 @@ private slots:
         QCOMPARE(m_alerts.shown.size(), 2);
         QCOMPARE(m_alerts.shown[1].title, QStringLiteral("Não foi possível salvar a alteração"));
         QVERIFY(!m_alerts.shown[1].text.isEmpty());
+        if (changedMeanwhile)
+            QCOMPARE(m_alerts.shown[1].text,
+                     u"Este item mudou em outra janela e não foi removido da lista."_qs);
         QCOMPARE(m_alerts.shown[1].buttons.size(), 1);
         QCOMPARE(library.store.data().wishes.size(), 1);
         QCOMPARE(page.model().rowCount(), 1);

@@ -404,7 +404,8 @@ private slots:
         page.store.saveDomain(alpha);
         model.confirmRemoval(asked);
         QVERIFY(!model.removing());
-        QVERIFY(!model.error());
+        QCOMPARE(model.error(),
+                 std::optional<QString>("Este domínio mudou em outra janela e não foi removido."));
         QCOMPARE(page.store.data().domains.size(), 2);
     }
 
