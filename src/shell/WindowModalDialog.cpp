@@ -17,8 +17,14 @@ void WindowModalDialog::open(QDialog* dialog, const QObject* context, std::funct
         const std::function<void(bool)> answer = std::exchange(*pending, nullptr);
         if (self)
             self->deleteLater();
-        if (alive && answer)
-            answer(answered);
+        if (!alive || !answer)
+            return;
+        if (answered)
+            return answer(true);
+        // The window may be closing because it is being deleted: its pages hear of it on the next turn,
+        // once that is over, or not at all when they went with it.
+        QMetaObject::invokeMethod(
+            alive.data(), [answer] { answer(false); }, Qt::QueuedConnection);
     };
     QObject::connect(dialog, &QDialog::finished, dialog, [end] { end(true); });
     if (QWidget* parent = dialog->parentWidget())

@@ -11,9 +11,9 @@ class QObject;
 namespace WindowModalDialog {
 
 // Opens `dialog`, a child of the widget it is about, window-modal over that widget's window. `done(true)`
-// runs once the person answered it; `done(false)` once that window closed first, which ends the dialog as a
-// cancel would. `done` runs at most once, and never after `context` is gone. The dialog deletes itself
-// afterwards.
+// runs once the person answered it. When that window closes first, the dialog ends as a cancel would and
+// `done(false)` runs on the next turn of the event loop, never inside the window's own destructor. `done`
+// runs at most once, and never after `context` is gone. The dialog deletes itself afterwards.
 void open(QDialog* dialog, const QObject* context, std::function<void(bool answered)> done);
 
 } // namespace WindowModalDialog

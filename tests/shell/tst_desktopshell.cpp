@@ -247,24 +247,34 @@ private slots:
         QCOMPARE(alertAnswer(&parent, importConfirmation()), std::optional(answer));
     }
 
-    // Closing the window an alert or a file panel belongs to ends it as a cancel, at once: nothing acts on
-    // it later.
+    // Closing the window an alert or a file panel belongs to ends it as a cancel: nothing acts on it later.
+    // A window deleted with its alert open hears nothing, least of all inside its own destructor.
     void aModalMomentEndsWithItsWindow_data()
     {
         QTest::addColumn<bool>("panel");
-        QTest::newRow("alert") << false;
-        QTest::newRow("file panel") << true;
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("alert") << false << false;
+        QTest::newRow("file panel") << true << false;
+        QTest::newRow("alert, window deleted") << false << true;
+        QTest::newRow("file panel, window deleted") << true << true;
     }
 
     void aModalMomentEndsWithItsWindow()
     {
         QFETCH(bool, panel);
-        auto* window = new QWidget;
+        QFETCH(bool, deleted);
+        // Tells the answer whether the window is being torn down, as a page's window would be.
+        struct Window : QWidget {
+            std::shared_ptr<bool> dying = std::make_shared<bool>(false);
+            ~Window() override { *dying = true; }
+        };
+        auto* window = new Window;
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
         auto answers = std::make_shared<QList<std::optional<QString>>>();
-        const auto answer = [answers](std::optional<QString> given) {
+        const auto answer = [answers, dying = window->dying](std::optional<QString> given) {
+            QVERIFY(!*dying);
             answers->append(given);
         };
         if (panel)
@@ -273,10 +283,13 @@ private slots:
             DesktopMessageDialog().ask(window, importConfirmation(), answer);
         QTRY_VERIFY(QApplication::activeModalWidget());
         const QPointer<QWidget> moment = QApplication::activeModalWidget();
-        window->close();
-        QCOMPARE(*answers, QList<std::optional<QString>>{std::nullopt});
+        if (deleted)
+            delete window;
+        else
+            window->close();
         QTRY_VERIFY(!moment);
-        QCOMPARE(answers->size(), 1);
+        QCOMPARE(*answers,
+                 deleted ? QList<std::optional<QString>>{} : QList<std::optional<QString>>{std::nullopt});
     }
 
     void tabToTheDestructiveButtonThenSpaceConfirms()
