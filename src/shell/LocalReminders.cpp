@@ -40,8 +40,7 @@ LocalReminders::LocalReminders(NotificationCenter& center, QSettings* settings, 
         m_ownSettings = std::make_unique<QSettings>();
         m_settings = m_ownSettings.get();
     }
-    m_enabled = readEnabled(m_settings->value(enabledKey));
-    m_leadDays = readLeadDays(m_settings->value(leadDaysKey));
+    readSettings();
 }
 
 LocalReminders::~LocalReminders() = default;
@@ -127,8 +126,22 @@ void LocalReminders::startRun()
     });
 }
 
+void LocalReminders::readSettings()
+{
+    // Another copy of the application may have switched reminders or changed the lead since.
+    m_settings->sync();
+    const bool enabled = readEnabled(m_settings->value(enabledKey));
+    const qint64 leadDays = readLeadDays(m_settings->value(leadDaysKey));
+    if (enabled == m_enabled && leadDays == m_leadDays)
+        return;
+    m_enabled = enabled;
+    m_leadDays = leadDays;
+    emit changed();
+}
+
 void LocalReminders::schedule(std::function<void()> done)
 {
+    readSettings();
     if (!m_enabled) {
         m_center.removeAllPendingRequests();
         setStatus(QString());

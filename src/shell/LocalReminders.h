@@ -57,6 +57,7 @@ signals:
     void changed();
 
 private:
+    void readSettings();
     void startRun();
     void schedule(std::function<void()> done);
     void addRequests(QList<NotificationRequest> requests, int next, int schedulable,

@@ -362,6 +362,32 @@ private slots:
         QCOMPARE(m_center->pending[1].fireAt, instant("2026-06-15 09:00"));
     }
 
+    // Another copy of the application on the same settings switched reminders off, or changed the lead:
+    // this copy's next run follows it.
+    void aRunReadsWhatAnotherCopySet()
+    {
+        const QList<OwnedDomain> domains{domain(u"a.com"_qs, instant("2026-04-01 12:00"))};
+        auto r = make();
+        r->update(domains);
+        QTRY_VERIFY(settled(*r));
+        QCOMPARE(m_center->pending.size(), 1);
+
+        QSettings other(m_settings->fileName(), QSettings::IniFormat);
+        other.setValue(LocalReminders::leadDaysKey, 30);
+        other.sync();
+        r->update(domains);
+        QTRY_VERIFY(settled(*r));
+        QCOMPARE(r->leadDays(), 30);
+        QCOMPARE(m_center->pending.value(0).fireAt, instant("2026-03-02 09:00"));
+
+        other.setValue(LocalReminders::enabledKey, false);
+        other.sync();
+        r->update(domains);
+        QTRY_VERIFY(settled(*r));
+        QVERIFY(!r->enabled());
+        QVERIFY(m_center->pending.isEmpty());
+    }
+
     void withoutNotificationService()
     {
         m_center->isAvailable = false;
