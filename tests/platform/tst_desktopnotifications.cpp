@@ -2,8 +2,11 @@
 #include "platform/DesktopNotificationCenter.h"
 
 #include <QDBusConnectionInterface>
+#include <QDBusContext>
+#include <QDBusMessage>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QSocketNotifier>
 #include <QTest>
 #include <array>
 #include <iostream>
@@ -12,41 +15,51 @@
 
 namespace {
 
-// The three reminders both copies of the application schedule, due since long.
-QList<NotificationRequest> dueReminders()
+constexpr double startOfTest = 800'000'000;
+
+// Three reminders, due at `fireAt`.
+QList<NotificationRequest> reminders(double fireAt = startOfTest)
 {
     QList<NotificationRequest> due;
     for (const QString& id : {u"ID-1"_qs, u"ID-2"_qs, u"ID-3"_qs})
-        due.append({id, u"Renovação"_qs, u"b"_qs, Instant{800'000'000}});
+        due.append({id, u"Renovação de "_qs + id, u"b"_qs, Instant{fireAt}});
     return due;
 }
 
-// One copy of the application on the bus at `address`: says "ready", waits for a line, schedules the
-// reminders and ends once none is pending.
-int deliveringCopy(const QString& address, const QString& pendingFile)
+// One copy of the application on the bus at `address`, its clock at the test's start. Says "ready", then
+// takes one command a line and says "done" after each: "due" schedules three reminders due now, "ahead"
+// the same an hour ahead, "off" switches them off, "quit" ends it.
+int copyOfTheApplication(const QString& address, const QString& pendingFile)
 {
+    Clock::setFixed(Instant{startOfTest});
     const QDBusConnection bus = QDBusConnection::connectToBus(address, QStringLiteral("copy"));
     DesktopNotificationCenter center(pendingFile, bus);
-    std::cout << "ready" << std::endl;
-    std::string line;
-    std::getline(std::cin, line);
-    for (const NotificationRequest& r : dueReminders())
-        center.add(r, [](auto) {});
-    const bool done = QTest::qWaitFor([&center] {
-        bool empty = false;
-        center.pendingRequests([&empty](const QList<NotificationRequest>& p) { empty = p.isEmpty(); });
-        return empty;
+    QSocketNotifier input(0, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, [&center] {
+        std::string line;
+        if (!std::getline(std::cin, line) || line == "quit")
+            return QCoreApplication::exit(0);
+        if (line == "due" || line == "ahead")
+            for (const NotificationRequest& r : reminders(startOfTest + (line == "ahead" ? 3600 : 0)))
+                center.add(r, [](auto) {});
+        else if (line == "off")
+            center.removeAllPendingRequests();
+        QCoreApplication::processEvents();
+        std::cout << "done" << std::endl;
     });
-    return done ? 0 : 1;
+    std::cout << "ready" << std::endl;
+    return QCoreApplication::exec();
 }
 
 } // namespace
 
 // A notification service of the test's own, answering as the desktop's would.
-class FakeNotifications : public QObject {
+// It may also refuse every notification, or hold every call unanswered, as a hung service does.
+class FakeNotifications : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 public:
+    enum class Answer { shows, refuses, never };
     struct Shown {
         QString app;
         QString summary;
@@ -54,13 +67,33 @@ public:
         QVariantMap hints;
     };
     QStringList capabilities{QStringLiteral("body"), QStringLiteral("body-markup")};
+    Answer answer = Answer::shows;
     QList<Shown> shown;
+    int refused = 0;
+    int held = 0;
 
 public slots:
-    QStringList GetCapabilities() { return capabilities; }
+    QStringList GetCapabilities()
+    {
+        if (answer == Answer::never) {
+            setDelayedReply(true);
+            ++held;
+        }
+        return capabilities;
+    }
     uint Notify(const QString& app, uint, const QString&, const QString& summary, const QString& body,
                 const QStringList&, const QVariantMap& hints, int)
     {
+        if (answer == Answer::refuses) {
+            ++refused;
+            sendErrorReply(QDBusError::Failed, QStringLiteral("refused"));
+            return 0;
+        }
+        if (answer == Answer::never) {
+            setDelayedReply(true);
+            ++held;
+            return 0;
+        }
         shown.append({app, summary, body, hints});
         return uint(shown.size());
     }
@@ -95,6 +128,47 @@ class DesktopNotificationsTest : public QObject {
         return result;
     }
 
+    // Starts a copy of the application in a process of its own and waits until it is ready.
+    void startCopy(QProcess& copy)
+    {
+        copy.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        copy.start(QCoreApplication::applicationFilePath(),
+                   {QStringLiteral("--copy"), m_bus->address(), pendingFile()});
+        QVERIFY(copy.waitForStarted());
+        QVERIFY(QTest::qWaitFor([&copy] { return copy.canReadLine(); }) &&
+                copy.readLine().trimmed() == "ready");
+    }
+    static void tell(QProcess& copy, const QByteArray& command)
+    {
+        copy.write(command + '\n');
+        QVERIFY(QTest::qWaitFor([&copy] { return copy.canReadLine(); }) &&
+                copy.readLine().trimmed() == "done");
+    }
+    static void quit(QProcess& copy)
+    {
+        copy.write("quit\n");
+        QTRY_VERIFY_WITH_TIMEOUT(copy.state() == QProcess::NotRunning, 20'000);
+        QCOMPARE(copy.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(copy.exitCode(), 0);
+    }
+    // What the service showed, by title; waits a little for any that would come twice.
+    QStringList shownOnce(int expected)
+    {
+        (void)QTest::qWaitFor([&] { return m_service.shown.size() >= expected; });
+        QTest::qWait(300);
+        QStringList titles;
+        for (const FakeNotifications::Shown& shown : std::as_const(m_service.shown))
+            titles << shown.summary;
+        return titles;
+    }
+    static QStringList titles(const QList<NotificationRequest>& requests)
+    {
+        QStringList titles;
+        for (const NotificationRequest& r : requests)
+            titles << r.title;
+        return titles;
+    }
+
 private slots:
     void init()
     {
@@ -107,6 +181,9 @@ private slots:
         m_appConnection = m_bus->connect(QStringLiteral("app%1").arg(m_round));
         QVERIFY(m_serviceConnection.isConnected() && m_appConnection.isConnected());
         m_service.shown.clear();
+        m_service.answer = FakeNotifications::Answer::shows;
+        m_service.refused = 0;
+        m_service.held = 0;
         m_service.capabilities = {QStringLiteral("body"), QStringLiteral("body-markup")};
         Clock::setFixed(Instant{800'000'000});
     }
@@ -221,25 +298,101 @@ private slots:
     {
         publishService();
         std::array<QProcess, 2> copies;
-        for (QProcess& copy : copies) {
-            copy.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            copy.start(QCoreApplication::applicationFilePath(),
-                       {QStringLiteral("--delivering-copy"), m_bus->address(), pendingFile()});
-            QVERIFY(copy.waitForStarted());
-        }
         for (QProcess& copy : copies)
-            QVERIFY(QTest::qWaitFor([&copy] { return copy.canReadLine(); }) &&
-                    copy.readLine().trimmed() == "ready");
+            startCopy(copy);
         for (QProcess& copy : copies)
-            copy.write("go\n");
-        for (QProcess& copy : copies) {
-            QTRY_VERIFY_WITH_TIMEOUT(copy.state() == QProcess::NotRunning, 20'000);
-            QCOMPARE(copy.exitCode(), 0);
-        }
-        QStringList sent;
-        for (const FakeNotifications::Shown& shown : std::as_const(m_service.shown))
-            sent << shown.summary;
-        QCOMPARE(sent.size(), dueReminders().size());
+            copy.write("due\n");
+        QCOMPARE(shownOnce(3).size(), 3);
+        for (QProcess& copy : copies)
+            quit(copy);
+        QCOMPARE(m_service.shown.size(), 3);
+    }
+
+    // A copy ended while the desktop had not answered: its reminders were never shown, and the next start
+    // sends each of them once.
+    void aSendingCutOffIsSentOnTheNextStart()
+    {
+        publishService();
+        m_service.answer = FakeNotifications::Answer::never;
+        QProcess copy;
+        startCopy(copy);
+        tell(copy, "due");
+        QTRY_VERIFY(m_service.held > 0);
+        copy.kill();
+        QVERIFY(copy.waitForFinished());
+
+        m_service.answer = FakeNotifications::Answer::shows;
+        DesktopNotificationCenter next(pendingFile(), m_appConnection);
+        QCOMPARE(shownOnce(3), titles(reminders()));
+        QTRY_VERIFY(pending(next).isEmpty());
+    }
+
+    // Two copies whose desktop refused the reminders, both ended before trying again: the next start sends
+    // each once.
+    void refusedByTheDesktopThenEndedIsSentOnTheNextStart()
+    {
+        publishService();
+        m_service.answer = FakeNotifications::Answer::refuses;
+        std::array<QProcess, 2> copies;
+        for (QProcess& copy : copies)
+            startCopy(copy);
+        for (QProcess& copy : copies)
+            copy.write("due\n");
+        QTRY_VERIFY(m_service.refused >= 3);
+        for (QProcess& copy : copies)
+            quit(copy);
+
+        m_service.answer = FakeNotifications::Answer::shows;
+        DesktopNotificationCenter next(pendingFile(), m_appConnection);
+        QCOMPARE(shownOnce(3), titles(reminders()));
+    }
+
+    // The reminders are scheduled again between a refusal and the retry: the one that fell due is still
+    // sent, once, beside the new moment of the same domain; a reminder the new scheduling no longer has
+    // also stays until it is shown.
+    void aDueReminderOutlivesANewScheduling()
+    {
+        publishService();
+        m_service.answer = FakeNotifications::Answer::refuses;
+        DesktopNotificationCenter center(pendingFile(), m_appConnection);
+        const QList<NotificationRequest> due = reminders().first(2);
+        for (const NotificationRequest& r : due)
+            center.add(r, [](auto) {});
+        QTRY_COMPARE(m_service.refused, 2);
+
+        NotificationRequest again = due[0];
+        again.fireAt = Instant{startOfTest + 86400};
+        center.removePendingRequests({due[1].identifier});
+        center.add(again, [](auto) {});
+        QCoreApplication::processEvents();
+        DesktopNotificationCenter restarted(pendingFile(), m_appConnection);
+        QCOMPARE(pending(restarted).size(), 3);
+
+        m_service.answer = FakeNotifications::Answer::shows;
+        Clock::setFixed(Instant{startOfTest + 301});
+        center.deliverDue();
+        QCOMPARE(shownOnce(2), titles(due));
+        QCOMPARE(pending(center), QList{again});
+    }
+
+    // One copy switched the reminders off: the other, which scheduled them too, sends nothing at their
+    // moment.
+    void aReminderSwitchedOffInAnotherCopyIsNotSent()
+    {
+        publishService();
+        QProcess copy;
+        startCopy(copy);
+        tell(copy, "ahead");
+        DesktopNotificationCenter center(pendingFile(), m_appConnection);
+        for (const NotificationRequest& r : reminders(startOfTest + 3600))
+            center.add(r, [](auto) {});
+        QCoreApplication::processEvents();
+        tell(copy, "off");
+        Clock::setFixed(Instant{startOfTest + 3601});
+        center.deliverDue();
+        QVERIFY(shownOnce(0).isEmpty());
+        QVERIFY(pending(center).isEmpty());
+        quit(copy);
     }
 
     void unreadableFileStartsEmpty()
@@ -258,8 +411,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() >= 4 && args.at(1) == u"--delivering-copy")
-        return deliveringCopy(args.at(2), args.at(3));
+    if (args.size() >= 4 && args.at(1) == u"--copy")
+        return copyOfTheApplication(args.at(2), args.at(3));
     DesktopNotificationsTest test;
     return QTest::qExec(&test, argc, argv);
 }
