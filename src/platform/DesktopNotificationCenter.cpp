@@ -412,7 +412,11 @@ void DesktopNotificationCenter::deliverDue()
 {
     save();
     const Instant now = Clock::now();
-    if (m_quietUntil && now < *m_quietUntil)
+    // Nothing due here touches no file: a copy without reminders leaves the data folder as it is.
+    const bool anyDue = std::any_of(m_pending.cbegin(), m_pending.cend(), [&](const NotificationRequest& r) {
+        return r.fireAt <= now && !m_sending.contains({r.identifier, r.fireAt.seconds});
+    });
+    if (!anyDue || (m_quietUntil && now < *m_quietUntil))
         return arm();
     const QList<NotificationRequest> claimed = claim(now);
     arm();
