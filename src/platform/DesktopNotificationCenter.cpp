@@ -449,8 +449,16 @@ QList<NotificationRequest> DesktopNotificationCenter::claim(Instant now)
         const QString marksPath = sendingFile(m_file);
         QList<Mark> marks = readMarks(marksPath, now);
         const qint64 me = senderToken();
+        // Another copy's sending counts while that copy runs, and no longer than a sending can take; one
+        // that no longer counts is forgotten.
+        const auto othersSending = [&](const Mark& m) {
+            return !m.sent && !(me != 0 && m.sender == me) && m.since > now.seconds - sendingLimit &&
+                   m_presence->running(m.sender);
+        };
+        bool marked = marks.removeIf([&](const Mark& m) {
+            return !m.sent && !(me != 0 && m.sender == me) && !othersSending(m);
+        }) > 0;
         bool shown = false;
-        bool marked = false;
         for (const NotificationRequest& r : std::as_const(pending)) {
             const Key key{r.identifier, r.fireAt.seconds};
             if (!due(r))
@@ -465,9 +473,7 @@ QList<NotificationRequest> DesktopNotificationCenter::claim(Instant now)
                 shown = true;
                 continue;
             }
-            // Another copy's sending counts while that copy runs, and no longer than a sending can take.
-            if (mark != marks.end() && !(me != 0 && mark->sender == me) &&
-                mark->since > now.seconds - sendingLimit && m_presence->running(mark->sender)) {
+            if (mark != marks.end() && othersSending(*mark)) {
                 lookAgain.insert(key, now.addingSeconds(lookAgainAfter));
                 continue;
             }
