@@ -148,14 +148,7 @@ WishlistView::WishlistView(LibraryStore& store, const WorkspaceNavigation& navig
     connect(m_delegate, &WishRowDelegate::compareClicked, this,
             [this](const QModelIndex& index) { comparePrices(index.data().toString()); });
     connect(m_delegate, &WishRowDelegate::optionsClicked, this,
-            [this](const QModelIndex& index, const QRect& at) {
-                const WishItem* wish = m_model->wish(index.row());
-                if (!wish)
-                    return;
-                QMenu* menu = optionsMenu(*wish, this);
-                menu->setAttribute(Qt::WA_DeleteOnClose);
-                menu->popup(m_list->viewport()->mapToGlobal(at.bottomLeft() + QPoint(0, 2)));
-            });
+            [this](const QModelIndex& index, const QRect& at) { popupOptions(index, at, false); });
     connect(m_list, &QListView::doubleClicked, this, [this](const QModelIndex& index) {
         primaryAction({index.data(WishlistListModel::WishIdRole).toUuid()});
     });
@@ -460,6 +453,24 @@ void WishlistView::showOptionsUnder(int row)
     option.initFrom(m_list);
     option.rect = m_list->visualRect(index);
     const QRect button = m_delegate->optionsButton(option);
-    emit m_delegate->optionsClicked(
-        index, QRect(button.left(), option.rect.top(), button.width(), option.rect.height()));
+    popupOptions(index, QRect(button.left(), option.rect.top(), button.width(), option.rect.height()), true);
+}
+
+void WishlistView::popupOptions(const QModelIndex& index, const QRect& at, bool fromKeys)
+{
+    const WishItem* wish = m_model->wish(index.row());
+    if (!wish)
+        return;
+    QMenu* menu = optionsMenu(*wish, this);
+    // Tab reaches neither the row's "Comparar preços" nor its context menu: the keys' menu offers it first.
+    if (fromKeys) {
+        QAction* first = menu->actions().value(0);
+        auto* compare = new QAction(QStringLiteral("Comparar preços"), menu);
+        compare->setObjectName(QStringLiteral("compareSaved"));
+        connect(compare, &QAction::triggered, this, [this, name = wish->name] { comparePrices(name); });
+        menu->insertAction(first, compare);
+        menu->insertSeparator(first);
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(m_list->viewport()->mapToGlobal(at.bottomLeft() + QPoint(0, 2)));
 }

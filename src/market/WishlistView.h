@@ -68,6 +68,9 @@ private:
     void removeWish(const WishItem& named);
     // Opens the options menu of the listed row `row` as its "…" button does.
     void showOptionsUnder(int row);
+    // The options menu of the row at `index`, under `at` (in the list's viewport); opened from the keys, it
+    // also holds the row's "Comparar preços".
+    void popupOptions(const QModelIndex& index, const QRect& at, bool fromKeys);
 
     LibraryStore& m_store;
     const WorkspaceNavigation& m_navigation;

@@ -502,8 +502,8 @@ private slots:
     }
 
     // The keys reach what the mouse does on the chosen wish: Enter opens it as a double-click does, the menu
-    // key (a context menu asked from the keyboard) and Shift+F10 open its "…" menu under the row, and Delete
-    // asks before removing it.
+    // key (a context menu asked from the keyboard) and Shift+F10 open its "…" menu under the row, led by the
+    // row's "Comparar preços", and Delete asks before removing it.
     void keysActOnTheChosenWish()
     {
         LibraryStore store(std::nullopt,
@@ -532,10 +532,16 @@ private slots:
         for (const bool menuKey : {true, false}) {
             QString opened;
             QPoint at;
+            // Tab reaches neither the row's "Comparar preços" nor the context menu: the keys' menu has it.
             QTimer::singleShot(0, this, [&] {
                 if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
                     opened = menu->accessibleName();
                     at = menu->pos();
+                    QAction* first = menu->actions().value(0);
+                    if (!first || first->text() != QStringLiteral("Comparar preços"))
+                        opened += QStringLiteral(", first: ") + (first ? first->text() : QString());
+                    else if (!menuKey)
+                        first->trigger();
                     menu->close();
                 }
             });
@@ -550,6 +556,11 @@ private slots:
             QTRY_COMPARE(opened, QStringLiteral("Opções de a.com.br"));
             QVERIFY2(at.y() > rowBottom, qPrintable(QStringLiteral("%1 <= %2").arg(at.y()).arg(rowBottom)));
         }
+        auto* comparison = qobject_cast<MarketComparisonSheet*>(page->sheet());
+        QVERIFY(comparison);
+        QCOMPARE(comparison->content()->domains(), QStringList{"a.com.br"});
+        comparison->reject();
+        QTRY_VERIFY(!page->sheet());
 
         m_alerts.setNextButton(QStringLiteral("Remover"));
         QTest::keyClick(list, Qt::Key_Delete);
