@@ -130,13 +130,42 @@ private slots:
         auto* toggle = find<QCheckBox>("remindersSwitch");
         QTest::mouseClick(toggle, Qt::LeftButton, {}, QPoint(8, toggle->height() / 2));
         // While the permission is being asked the switch cannot be flipped again.
-        QVERIFY(!toggle->isEnabled());
+        QVERIFY(m_reminders->requesting());
+        QTest::mouseClick(toggle, Qt::LeftButton, {}, QPoint(8, toggle->height() / 2));
         QVERIFY(!toggle->isChecked());
         m_center->releaseHeld();
-        QVERIFY(toggle->isEnabled());
+        QVERIFY(!m_reminders->requesting());
         QVERIFY(!toggle->isChecked());
         QCOMPARE(find<QLabel>("remindersStatus")->text(), LocalReminders::permissionText());
         QVERIFY(find<QLabel>("remindersStatus")->isVisible());
+    }
+
+    // While the desktop is asked, the switch keeps the focus and takes no flip: a second Space presses
+    // nothing, neither the switch nor the button after it.
+    void theSwitchKeepsTheFocusWhileAsking()
+    {
+        m_center->holdReplies = true;
+        QFile file(libraryPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        open(libraryPath());
+        QVERIFY(find<QPushButton>("showLibraryButton")->isEnabled());
+        QApplication::setActiveWindow(m_window.get());
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        auto* toggle = find<QCheckBox>("remindersSwitch");
+        toggle->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(toggle, Qt::Key_Space);
+        QVERIFY(m_reminders->requesting());
+        QCOMPARE(QApplication::focusWidget(), toggle);
+        int pressed = 0;
+        connect(find<QPushButton>("showLibraryButton"), &QPushButton::pressed, this, [&] { ++pressed; });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(pressed, 0);
+        QVERIFY(!toggle->isChecked());
+        m_center->releaseHeld();
+        QVERIFY(!m_reminders->requesting());
+        QVERIFY(toggle->isChecked());
+        QCOMPARE(QApplication::focusWidget(), toggle);
     }
 
     void grantedSwitchTurnsOn()
