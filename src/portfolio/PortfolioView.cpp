@@ -552,6 +552,12 @@ bool PortfolioView::eventFilter(QObject* watched, QEvent* event)
             presentPending();
             return true;
         }
+    } else if (watched == m_table && event->type() == QEvent::ShortcutOverride) {
+        // The row commands' keys (the action bar's, and the inspector's alike) act on the ringed row as
+        // Enter does; the shortcut runs once the row is chosen.
+        const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+        if (pressed == m_edit->shortcut() || pressed == m_pay->shortcut())
+            KeyboardScroll::chooseRingedRow(m_table);
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -976,16 +976,25 @@ private slots:
     void aListReachedByTabActsOnItsRingedRow_data()
     {
         QTest::addColumn<int>("page");
+        QTest::addColumn<QKeySequence>("keys");
         QTest::addColumn<QString>("title");
-        QTest::newRow("domains") << int(Destination::domains) << "Remover domínio?";
-        QTest::newRow("wishlist") << int(Destination::wishlist) << "Remover domínio da lista?";
+        const QKeySequence remove(Qt::Key_Delete);
+        QTest::newRow("domains") << int(Destination::domains) << remove << "Remover domínio?";
+        QTest::newRow("wishlist") << int(Destination::wishlist) << remove << "Remover domínio da lista?";
+        // Sheets, told by their window titles.
+        QTest::newRow("domains, edit")
+            << int(Destination::domains) << QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_E) << "Editar domínio";
+        QTest::newRow("domains, payment")
+            << int(Destination::domains) << QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_P)
+            << "Registrar pagamento";
     }
 
     // Tab onto a list with nothing chosen rings its first row without choosing it: Delete asks about that
-    // row.
+    // row, and each row command's keys open its sheet on that row.
     void aListReachedByTabActsOnItsRingedRow()
     {
         QFETCH(int, page);
+        QFETCH(QKeySequence, keys);
         QFETCH(QString, title);
         FontWindow shown(9, false);
         QVERIFY(shown.show());
@@ -1005,7 +1014,21 @@ private slots:
         QTRY_VERIFY(list->currentIndex().isValid());
         QVERIFY(!list->selectionModel()->hasSelection());
         const QString ringed = list->currentIndex().siblingAtColumn(0).data().toString();
-        QTest::keyClick(list, Qt::Key_Delete);
+        QTest::keySequence(list, keys);
+        if (auto* domains = qobject_cast<PortfolioView*>(window.page());
+            domains && keys != QKeySequence::Delete) {
+            QTRY_VERIFY(domains->sheet());
+            QDialog* sheet = domains->sheet();
+            QCOMPARE(sheet->windowTitle(), title);
+            QStringList texts;
+            for (const QLabel* label : sheet->findChildren<QLabel*>())
+                texts << label->text();
+            for (const QLineEdit* field : sheet->findChildren<QLineEdit*>())
+                texts << field->text();
+            QVERIFY2(texts.contains(ringed), qPrintable(ringed + u" not in "_qs + texts.join(u" | "_qs)));
+            sheet->reject();
+            return;
+        }
         QTRY_COMPARE(m_alerts.shown.size(), 1);
         QCOMPARE(m_alerts.shown[0].title, title);
         QVERIFY2(m_alerts.shown[0].text.contains(ringed), qPrintable(m_alerts.shown[0].text));
