@@ -9,6 +9,7 @@
 #include "entry/RegistrationBatchModel.h"
 #include "entry/SheetHeaderWidget.h"
 #include "shell/AppArtwork.h"
+#include "shell/TabChain.h"
 
 #include <QEvent>
 #include <QFontDatabase>
@@ -40,7 +41,7 @@ BulkDomainEditor::BulkDomainEditor(LibraryStore& store, QWidget* parent, Registr
 {
     setObjectName(QStringLiteral("bulkDomainEditor"));
     setWindowTitle(QStringLiteral("Adicionar vários domínios"));
-    setFixedSize(sheetSize);
+    setUsualSize(sheetSize);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -51,7 +52,7 @@ BulkDomainEditor::BulkDomainEditor(LibraryStore& store, QWidget* parent, Registr
     header->setContentsMargins(22, 19, 22, 12);
     m_header = new SheetHeaderWidget(QStringLiteral("square.stack.3d.up"), 28,
                                      QStringLiteral("Adicionar vários domínios"), this);
-    m_header->setSubtitle(entryLine);
+    m_header->setSentence(entryLine);
     header->addWidget(m_header);
     column->addLayout(header);
 
@@ -158,6 +159,8 @@ BulkDomainEditor::BulkDomainEditor(LibraryStore& store, QWidget* parent, Registr
     m_back->setObjectName(QStringLiteral("back"));
     m_back->setAutoDefault(false);
     buttons.row->insertWidget(0, m_back);
+    // Made after the row's other buttons, it is put back first in Tab's order, as it reads.
+    TabChain::precede(buttons.cancel, {m_back});
     m_primary = buttons.primary;
 
     connect(m_text, &QPlainTextEdit::textChanged, this, [this] { m_batch->setInput(m_text->toPlainText()); });
@@ -280,7 +283,7 @@ void BulkDomainEditor::refresh()
     const bool reviewed = b.isReviewed();
     const bool querying = b.isQuerying();
     m_steps->setCurrentIndex(reviewed ? 1 : 0);
-    m_header->setSubtitle(reviewed ? reviewLine : entryLine);
+    m_header->setSentence(reviewed ? reviewLine : entryLine);
 
     m_consult->setVisible(!querying);
     m_consult->setEnabled(b.canLookUp());

@@ -37,15 +37,33 @@ QFont SheetHeaderWidget::titleFont(QFont base)
 
 void SheetHeaderWidget::setSubtitle(const QString& text)
 {
+    // A long domain name gives way to the sheet's width.
     if (!m_subtitle) {
-        // A long domain name gives way to the sheet's width.
-        m_subtitle = new ElidedLabel(QString(), this);
-        m_subtitle->setObjectName(QStringLiteral("subtitle"));
-        m_subtitle->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-        static_cast<QVBoxLayout*>(layout()->itemAt(1)->layout())->addWidget(m_subtitle);
-        applyPalette();
+        auto* label = new ElidedLabel(QString(), this);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        addSubtitle(label);
+    }
+    if (auto* elided = qobject_cast<ElidedLabel*>(m_subtitle))
+        elided->setText(text);
+}
+
+void SheetHeaderWidget::setSentence(const QString& text)
+{
+    if (!m_subtitle) {
+        auto* label = new QLabel(this);
+        label->setTextFormat(Qt::PlainText);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        addSubtitle(label);
     }
     m_subtitle->setText(text);
+}
+
+void SheetHeaderWidget::addSubtitle(QLabel* label)
+{
+    m_subtitle = label;
+    m_subtitle->setObjectName(QStringLiteral("subtitle"));
+    static_cast<QVBoxLayout*>(layout()->itemAt(1)->layout())->addWidget(m_subtitle);
+    applyPalette();
 }
 
 void SheetHeaderWidget::changeEvent(QEvent* event)

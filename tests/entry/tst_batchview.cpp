@@ -202,6 +202,25 @@ private slots:
         QCOMPARE(child<QLineEdit>(&editor, "provider")->text(), QStringLiteral("Registro.br "));
     }
 
+    // The review's footer tabs as it reads: "Voltar", then "Cancelar", then the primary button.
+    void theReviewFooterTabsAsItReads()
+    {
+        BulkDomainEditor editor(*store);
+        editor.show();
+        QApplication::setActiveWindow(&editor);
+        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        paste(&editor, QStringLiteral("a.com\nb.com"));
+        QTest::mouseClick(child<QPushButton>(&editor, "save"), Qt::LeftButton);
+        editor.findChild<QAction*>("markManual")->trigger();
+        child<QLineEdit>(&editor, "provider")->setFocus(Qt::TabFocusReason);
+        QStringList reached;
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            reached << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(reached, (QStringList{"back", "cancel", "save"}));
+    }
+
     void selectionMenuAndSave()
     {
         BulkDomainEditor editor(*store);

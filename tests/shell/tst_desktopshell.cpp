@@ -42,6 +42,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -599,7 +600,8 @@ private slots:
             QTest::newRow(qPrintable(QStringLiteral("%1, long names, 13 pt").arg(QLatin1String(sheet))))
                 << QString::fromLatin1(sheet) << 13 << true;
         // Sheets of a fixed size at the usual font grow to a larger one, also for an error line.
-        for (const char* sheet : {"domain form", "quote editor", "provider access", "quick find"})
+        for (const char* sheet :
+             {"domain form", "batch review", "quote editor", "provider access", "quick find"})
             QTest::newRow(qPrintable(QStringLiteral("%1, 13 pt").arg(QLatin1String(sheet))))
                 << QString::fromLatin1(sheet) << 13 << false;
         for (const char* sheet :
@@ -639,7 +641,7 @@ private slots:
         std::unique_ptr<QWidget> shown;
         if (sheet == "domain form")
             shown = std::make_unique<DomainEditor>(store, domain, QString(), &window);
-        else if (sheet == "batch")
+        else if (sheet.startsWith("batch"))
             shown = std::make_unique<BulkDomainEditor>(store, &window);
         else if (sheet == "payment form")
             shown = std::make_unique<PaymentSheetDialog>(store, domain, &window);
@@ -690,6 +692,9 @@ private slots:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
             QCOMPARE(QApplication::focusWidget(), shown->findChild<QLineEdit*>(QStringLiteral("provider")));
             error = shown->findChild<QWidget*>(QStringLiteral("editorError"));
+        } else if (sheet == "batch review") {
+            shown->findChild<QPlainTextEdit*>(QStringLiteral("pastedText"))->setPlainText(u"a.com.br"_qs);
+            shown->findChild<QPushButton*>(QStringLiteral("save"))->click();
         } else if (sheet == "quick find") {
             auto* panel = static_cast<QuickFindPanel*>(shown.get());
             QTRY_VERIFY(panel->hasIndex());
@@ -703,6 +708,12 @@ private slots:
             QVERIFY(error->isVisible());
             QCOMPARE(outOfView(error), QString());
         }
+        // The batch's subtitle is a sentence of its own, not a name: it reads whole.
+        if (sheet == "batch review") {
+            const auto* line = shown->findChild<QLabel*>(QStringLiteral("subtitle"));
+            QVERIFY2(line->fontMetrics().horizontalAdvance(line->text()) <= line->contentsRect().width(),
+                     qPrintable(line->text()));
+        }
         if (sheet == "quick find") {
             // The results keep their room: a larger font makes the panel taller rather than cut a row.
             const auto* list = shown->findChild<QListWidget*>(QStringLiteral("quickFindResults"));
@@ -715,6 +726,7 @@ private slots:
         // At the usual font, Qt's own, a sheet that grows for a larger one keeps its size.
         const std::map<QString, QSize> usual{
             {u"domain form"_qs, DomainEditor::sheetSize},
+            {u"batch"_qs, BulkDomainEditor::sheetSize},
             {u"quote editor"_qs, QuoteEditor::sheetSize},
             {u"provider access"_qs, ProviderAccessEditor::sheetSize},
             {u"quick find"_qs, QSize(QuickFindPanel::panelWidth, QuickFindPanel::panelHeight)}};
