@@ -900,6 +900,16 @@ void TestPricesView::sheetsCloseOnEscape()
     QCOMPARE(comparison->windowModality(), Qt::WindowModal);
     QCOMPARE(comparison->horizon(), MarketCostHorizon::three);
     QCOMPARE(comparison->size(), MarketComparisonSheet::idealSheetSize);
+    // It opens with the focus on its first control in reading order, ringed (the style rings a control only
+    // where the window's focus moved by the keys); Tab goes on from there.
+    QApplication::setActiveWindow(comparison);
+    QVERIFY(QTest::qWaitForWindowActive(comparison));
+    auto* refresh = comparison->findChild<QPushButton*>(QStringLiteral("refreshButton"));
+    QTRY_COMPARE(QApplication::focusWidget(), refresh);
+    QVERIFY(comparison->testAttribute(Qt::WA_KeyboardFocusChange));
+    QTest::keyClick(refresh, Qt::Key_Tab);
+    QVERIFY(comparison->findChild<MarketSegmentedControl*>(QStringLiteral("comparisonPeriod"))
+                ->isAncestorOf(QApplication::focusWidget()));
     // Return in a field of the sheet does not close it; Esc does.
     QTest::keyClick(comparison, Qt::Key_Escape);
     QTRY_VERIFY(!comparison);
