@@ -12,6 +12,7 @@
 #include "shell/AppArtwork.h"
 #include "shell/ElidedLabel.h"
 #include "shell/PageTitle.h"
+#include "shell/TabChain.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -169,7 +170,10 @@ void ExtensionPrices::refresh()
     if (shown != m_offersShown || offers.offers != m_shownOffers) {
         m_offersShown = shown;
         m_shownOffers = offers.offers;
+        // A price saved or removed from an offer's history rebuilds the table under the focus.
+        const TabChain::FocusPlace focus(this);
         rebuildOffers();
+        focus.restore(this);
     }
     m_conflicts->setQuotes(offers.conflicts);
 }

@@ -1,6 +1,7 @@
 #include "overview/RenewalHorizonView.h"
 
 #include "shell/AppArtwork.h"
+#include "shell/TabChain.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -167,10 +168,13 @@ void RenewalHorizonView::setInputs(const QList<OwnedDomain>& domains, Instant to
         m_popover->close();
     const HorizonWindow shown = std::exchange(m_window, std::move(window));
     m_isExample = isExample;
+    // A week bar replaced under the focus gives it to the bar in its place.
+    const TabChain::FocusPlace focus(m_bars);
     if (sameDays && m_window.placed > 0)
         updateBars(shown);
     else
         rebuild();
+    focus.restore(m_bars);
 }
 
 QList<QWidget*> RenewalHorizonView::weekBars() const

@@ -6,6 +6,7 @@
 #include "shell/DesktopOpen.h"
 #include "shell/InlineLink.h"
 #include "shell/ProviderPortalLink.h"
+#include "shell/TabChain.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QEvent>
@@ -294,6 +295,8 @@ void ReviewDetailPanel::rebuildActions()
     const ReviewItem& item = *m_item;
     const ReviewDetails& details = *m_details;
     const QString provider = item.domain.provider;
+    // The next item's buttons take the focus the last one's had, as the person works down the queue.
+    const TabChain::FocusPlace focus(m_content);
 
     clear(m_dashboardRow);
     switch (details.dashboardLine) {
@@ -362,6 +365,7 @@ void ReviewDetailPanel::rebuildActions()
     m_buttonRow->addStretch(1);
     m_actionsColumn->addWidget(buttons);
     fitActions();
+    focus.restore(m_content);
 }
 
 void ReviewDetailPanel::fitActions()

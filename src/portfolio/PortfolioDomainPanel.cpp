@@ -298,6 +298,7 @@ void PortfolioInspectorPanel::refresh()
     }
     // The column is built anew from the library; the reader keeps their place in it.
     const int scrolled = m_scroll->verticalScrollBar()->value();
+    const TabChain::FocusPlace focus(m_scroll);
     QWidget* old = m_scroll->takeWidget();
     m_scroll->setWidget(buildDetails());
     if (old)
@@ -309,6 +310,7 @@ void PortfolioInspectorPanel::refresh()
     applyIcons();
     m_scroll->widget()->adjustSize();
     m_scroll->verticalScrollBar()->setValue(scrolled);
+    focus.restore(m_scroll);
 }
 
 QWidget* PortfolioInspectorPanel::buildDetails()

@@ -10,6 +10,7 @@
 #include "shell/PageTitle.h"
 #include "shell/ProviderAccessEditor.h"
 #include "shell/ProviderPortalLink.h"
+#include "shell/TabChain.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -111,6 +112,8 @@ void ProvidersView::refresh()
         return;
     }
     const int scrolled = m_scroll->verticalScrollBar() ? m_scroll->verticalScrollBar()->value() : 0;
+    // Saving a card's access or an undo builds the cards anew: the focus stays on the card's control.
+    const TabChain::FocusPlace focus(m_scroll);
     auto* list = new QWidget;
     list->setObjectName(QStringLiteral("providerList"));
     list->setAutoFillBackground(false);
@@ -126,6 +129,7 @@ void ProvidersView::refresh()
     m_content->setCurrentWidget(m_scroll);
     list->adjustSize();
     m_scroll->verticalScrollBar()->setValue(scrolled);
+    focus.restore(m_scroll);
 }
 
 QWidget* ProvidersView::card(const ProviderGroup& group, QWidget* parent)

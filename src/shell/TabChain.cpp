@@ -1,12 +1,42 @@
 #include "shell/TabChain.h"
 
+#include <QAbstractButton>
 #include <QWidget>
+#include <algorithm>
 
 namespace {
 
 bool isStop(const QWidget* widget)
 {
     return widget->focusPolicy() & Qt::TabFocus;
+}
+
+// Whether `widget` shows, or will once the layouts show what was just added to them: it and each widget
+// above it are shown or were never hidden on purpose.
+bool shows(const QWidget* widget)
+{
+    for (; widget; widget = widget->isWindow() ? nullptr : widget->parentWidget()) {
+        if (widget->isHidden() &&
+            (widget->isWindow() || widget->testAttribute(Qt::WA_WState_ExplicitShowHide)))
+            return false;
+    }
+    return true;
+}
+
+bool takesFocus(const QWidget* widget)
+{
+    return widget->isEnabled() && shows(widget);
+}
+
+// The stops of `part` that can take the focus.
+QList<QWidget*> takers(const QWidget* part)
+{
+    QList<QWidget*> out;
+    for (QWidget* stop : TabChain::stops(part)) {
+        if (takesFocus(stop))
+            out.append(stop);
+    }
+    return out;
 }
 
 } // namespace
@@ -45,4 +75,105 @@ void TabChain::precede(QWidget* next, const QList<QWidget*>& widgets)
     while (previous != next && (previous->focusPolicy() == Qt::NoFocus || widgets.contains(previous)))
         previous = previous->previousInFocusChain();
     follow(previous, widgets);
+}
+
+TabChain::FocusPlace::FocusPlace(const QWidget* container)
+{
+    QWidget* focus = container->window()->focusWidget();
+    if (!focus || !container->isAncestorOf(focus))
+        return;
+    m_focus = focus;
+    for (const QWidget* widget = focus;; widget = widget->parentWidget()) {
+        Step step = stepOf(widget);
+        const QList<QWidget*> inside = takers(widget);
+        for (qsizetype i = 0; i < inside.size() && step.stop < 0; ++i) {
+            if (inside[i] == focus || inside[i]->isAncestorOf(focus))
+                step.stop = i;
+        }
+        if (widget != container) {
+            for (const QWidget* sibling : like(widget->parentWidget(), step)) {
+                if (sibling == widget)
+                    break;
+                ++step.ordinal;
+            }
+        }
+        m_steps.prepend(step);
+        if (widget == container)
+            break;
+    }
+}
+
+void TabChain::FocusPlace::restore(QWidget* container) const
+{
+    if (m_steps.isEmpty())
+        return;
+    if (m_focus && container->isAncestorOf(m_focus) && takesFocus(m_focus)) {
+        m_focus->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    QWidget* at = container;
+    qsizetype depth = 0;
+    while (depth + 1 < m_steps.size()) {
+        QWidget* next = find(at, m_steps[depth + 1]);
+        if (!next)
+            break;
+        at = next;
+        ++depth;
+    }
+    if (depth + 1 == m_steps.size() && takesFocus(at)) {
+        at->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // The control is gone: the one in its place in the nearest part that is still there.
+    while (true) {
+        if (const QList<QWidget*> inside = takers(at); !inside.isEmpty()) {
+            inside[std::clamp<qsizetype>(m_steps[depth].stop, 0, inside.size() - 1)]->setFocus(
+                Qt::OtherFocusReason);
+            return;
+        }
+        if (at == container)
+            return;
+        at = at->parentWidget();
+        --depth;
+    }
+}
+
+TabChain::FocusPlace::Step TabChain::FocusPlace::stepOf(const QWidget* widget)
+{
+    Step step;
+    step.name = widget->objectName();
+    for (const QByteArray& name : widget->dynamicPropertyNames()) {
+        // Qt's own, which say nothing of what the widget shows.
+        if (!name.startsWith("_q_"))
+            step.properties.append({name, widget->property(name.constData())});
+    }
+    step.spoken = widget->accessibleName();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+        step.spoken += u'\n' + button->text();
+    return step;
+}
+
+QWidget* TabChain::FocusPlace::find(const QWidget* parent, const Step& step)
+{
+    const QList<QWidget*> candidates = like(parent, step);
+    for (QWidget* candidate : candidates) {
+        if (stepOf(candidate).spoken == step.spoken)
+            return candidate;
+    }
+    return candidates.isEmpty() ? nullptr : candidates[std::min(step.ordinal, candidates.size() - 1)];
+}
+
+QList<QWidget*> TabChain::FocusPlace::like(const QWidget* parent, const Step& step)
+{
+    QList<QWidget*> out;
+    for (QObject* child : parent->children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (!widget || widget->isWindow() ||
+            (widget->isHidden() && widget->testAttribute(Qt::WA_WState_ExplicitShowHide)))
+            continue;
+        const Step other = stepOf(widget);
+        if (other.name == step.name && other.properties == step.properties)
+            out.append(widget);
+    }
+    return out;
 }

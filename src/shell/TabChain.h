@@ -1,6 +1,11 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <utility>
 
 class QWidget;
 
@@ -16,5 +21,40 @@ QList<QWidget*> stops(const QWidget* container);
 QWidget* follow(QWidget* previous, const QList<QWidget*>& next);
 // Tab goes through `widgets` in their order just before it reaches `next`.
 void precede(QWidget* next, const QList<QWidget*>& widgets);
+
+// Where the focus is inside a part about to be built anew, told by what the new part has too: from the part
+// down to the focused widget, each widget's object name, dynamic properties (the record a card shows) and
+// spoken name or text, its place among its like siblings, and the focus's place among its stops.
+class FocusPlace {
+public:
+    // Notes the focus of the window of `container` (also while a sheet over that window has the
+    // application's focus) where it lies inside `container`.
+    explicit FocusPlace(const QWidget* container);
+    // Gives the focus back inside `container`, built anew: to the same control, failing that to the stop in
+    // its place in the deepest part of it that is still there. A focused control that was kept keeps it;
+    // nothing where no focus was noted.
+    void restore(QWidget* container) const;
+
+private:
+    struct Step {
+        QString name;
+        QList<std::pair<QByteArray, QVariant>> properties;
+        QString spoken;
+        // Among the siblings of the same name and properties.
+        qsizetype ordinal = 0;
+        // The focus's place among the stops of this step's widget.
+        qsizetype stop = -1;
+    };
+    static Step stepOf(const QWidget* widget);
+    // The children of `parent` of the step's name and properties that are not hidden on purpose.
+    static QList<QWidget*> like(const QWidget* parent, const Step& step);
+    // The child of `parent` that stands for `step`: the like one of the same spoken name, else the one in
+    // its place among the like ones.
+    static QWidget* find(const QWidget* parent, const Step& step);
+
+    // From the container (its name unused) down to the focused widget.
+    QList<Step> m_steps;
+    QPointer<QWidget> m_focus;
+};
 
 } // namespace TabChain

@@ -232,6 +232,7 @@ private slots:
     void comparisonRowsFollowEachChangeInPlace_data();
     void comparisonRowsFollowEachChangeInPlace();
     void focusStaysWithItsOfferWhenRowsMove();
+    void anExtensionsOffersKeepTheFocusWhenBuiltAnew();
     void symbolsFollowThePalette();
     void titleSymbolFollowsALiveSwitch();
     void manualPriceIsAButtonOrAMenu();
@@ -660,6 +661,29 @@ void TestPricesView::focusStaysWithItsOfferWhenRowsMove()
     store.saveQuotes({quote("D", "zz", "USD", "1", "1")}, {}, referenceDate);
     QCOMPARE(visible<QToolButton>(&view, QStringLiteral("offerMenu")).at(1), b);
     QVERIFY(b->hasFocus());
+}
+
+// A price saved or removed builds the extension's offers anew: the focus stays with its offer's history
+// button.
+void TestPricesView::anExtensionsOffersKeepTheFocusWhenBuiltAnew()
+{
+    LibraryStore store(std::nullopt,
+                       library({quote("A", "zz", "USD", "10", "30"), quote("B", "zz", "USD", "40", "10")}),
+                       true);
+    QWidget host;
+    auto* prices = new ExtensionPrices(store, QStringLiteral("zz"), &host);
+    host.show();
+    QApplication::setActiveWindow(&host);
+    QVERIFY(QTest::qWaitForWindowActive(&host));
+    QToolButton* b = nullptr;
+    for (QToolButton* button : visible<QToolButton>(prices, QStringLiteral("offerHistory")))
+        if (button->accessibleName() == QStringLiteral("Histórico de B"))
+            b = button;
+    QVERIFY(b);
+    b->setFocus(Qt::TabFocusReason);
+    store.saveQuotes({quote("C", "zz", "USD", "1", "1")}, {}, referenceDate);
+    QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->isVisible());
+    QCOMPARE(QApplication::focusWidget()->accessibleName(), QStringLiteral("Histórico de B"));
 }
 
 void TestPricesView::symbolsFollowThePalette()

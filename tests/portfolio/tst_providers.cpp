@@ -291,6 +291,73 @@ private slots:
         QCOMPARE(totals, QStringList({"R$\u00a012.345,67", "US$\u00a012.345,67"}));
     }
 
+    void theFocusStaysOnItsCardAcrossARebuild_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("saved access") << "configureAccess"
+                                      << "save"
+                                      << "configureAccess";
+        QTest::newRow("undo") << "openProvider"
+                              << "undo"
+                              << "openProvider";
+        // The dashboard's link goes with the address the undo takes back: the control in its place.
+        QTest::newRow("undo takes the control") << "portalLink"
+                                                << "undo"
+                                                << "configureAccess";
+    }
+
+    // Saving a card's access or an undo builds the cards anew: the focus stays on the same control of the
+    // same card, or where it is gone, on the card.
+    void theFocusStaysOnItsCardAcrossARebuild()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, change);
+        QFETCH(QString, expected);
+        LibraryStore store(
+            std::nullopt, libraryOf({domain("a.com", "Porkbun", "10"), domain("b.com", "Nuvem Local", "40")}),
+            true);
+        ProviderAccess access = profile(QStringLiteral("Nuvem Local"), QStringLiteral("conta"));
+        access.portalURL = ProviderAccess::parseURL(QStringLiteral("https://painel.nuvem.example"));
+        store.saveProvider(access);
+        WorkspaceWindow window(store);
+        window.resize(1190, 792);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.navigation().select(Destination::providers);
+        auto* page = qobject_cast<ProvidersView*>(window.page());
+        QVERIFY(page);
+        const auto cardOf = [page](const QString& provider) -> QWidget* {
+            for (QWidget* card : page->findChildren<QWidget*>("providerCard"))
+                if (card->property("provider") == provider && card->isVisible())
+                    return card;
+            return nullptr;
+        };
+        QWidget* focused = cardOf(QStringLiteral("Nuvem Local"))->findChild<QPushButton*>(control);
+        QVERIFY(focused && focused->isVisible());
+        focused->setFocus(Qt::TabFocusReason);
+        if (change == "save") {
+            QTest::keyClick(focused, Qt::Key_Space);
+            auto* sheet = qobject_cast<ProviderAccessEditor*>(page->sheet());
+            QVERIFY(sheet && QTest::qWaitForWindowExposed(sheet));
+            QApplication::setActiveWindow(sheet);
+            sheet->findChild<QLineEdit*>("account")->setText(QStringLiteral("outra conta"));
+            sheet->save();
+            QTRY_VERIFY(!page->sheet());
+            QCOMPARE(store.profile(QStringLiteral("Nuvem Local"))->accountLabel,
+                     QStringLiteral("outra conta"));
+        } else {
+            store.undo();
+        }
+        // The window's focus, which the window gives back as the sheet over it closes.
+        QWidget* now = window.focusWidget();
+        QVERIFY(now);
+        QCOMPARE(now->objectName(), expected);
+        QCOMPARE(now->parentWidget(), cardOf(QStringLiteral("Nuvem Local")));
+    }
+
     void openProviderShowsTheFilteredList()
     {
         LibraryStore store(std::nullopt,

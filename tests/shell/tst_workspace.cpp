@@ -11,6 +11,7 @@
 #include "market/MarketSearchSession.h"
 #include "market/WishRowDelegate.h"
 #include "market/WishlistView.h"
+#include "overview/RenewalHorizonView.h"
 #include "overview/ReviewDetailPanel.h"
 #include "overview/ReviewRowDelegate.h"
 #include "overview/ReviewWorkspacePage.h"
@@ -26,6 +27,7 @@
 #include "shell/QuickFindIndexBuilder.h"
 #include "shell/QuickFindPanel.h"
 #include "shell/SidebarView.h"
+#include "shell/TabChain.h"
 #include "shell/WorkspaceNavigation.h"
 
 #include <QDialog>
@@ -1032,6 +1034,99 @@ private slots:
         QTRY_COMPARE(m_alerts.shown.size(), 1);
         QCOMPARE(m_alerts.shown[0].title, title);
         QVERIFY2(m_alerts.shown[0].text.contains(ringed), qPrintable(m_alerts.shown[0].text));
+    }
+
+    void aPartBuiltAnewKeepsTheFocus_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("expected");
+        // A week that loses its last renewal loses its bar: the bar in its place takes the focus.
+        QTest::newRow("overview week") << int(Destination::overview) << "horizon-week"
+                                       << "horizon-week";
+        // The reviewed domain leaves the queue: the next one's buttons come in its place.
+        QTest::newRow("review action") << int(Destination::review) << "review-edit"
+                                       << "review-edit";
+        // The inspector's details are built anew from the changed domain.
+        QTest::newRow("inspector") << int(Destination::domains) << "inspectorDetails"
+                                   << "";
+    }
+
+    // A page part built anew from the library under the focus gives it to the same control or the one in
+    // its place, never to the window's first stop.
+    void aPartBuiltAnewKeepsTheFocus()
+    {
+        QFETCH(int, page);
+        QFETCH(QString, control);
+        QFETCH(QString, expected);
+        FontWindow shown(9, false);
+        QVERIFY(shown.show(QSize(1190, 792)));
+        WorkspaceWindow& window = shown.window;
+        LibraryStore& store = shown.store;
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.showPage(Destination(page));
+        QWidget* focused = nullptr;
+        OwnedDomain changed;
+        if (control == "horizon-week") {
+            // A week of one renewal, whose domain then renews past the window.
+            const Calendar calendar = Calendar::current();
+            const Instant today = calendar.startOfDay(Clock::now());
+            QMap<qint64, QList<OwnedDomain>> weeks;
+            for (const OwnedDomain& d : store.data().domains) {
+                const std::optional<qint64> days =
+                    d.expiry ? calendar.daysBetween(today, calendar.startOfDay(*d.expiry)) : std::nullopt;
+                if (days && *days >= 0 && *days < 90)
+                    weeks[*days / 7].append(d);
+            }
+            const QList<qint64> shownWeeks = weeks.keys();
+            for (qsizetype i = 0; i < shownWeeks.size() && !focused; ++i) {
+                if (weeks[shownWeeks[i]].size() == 1) {
+                    changed = weeks[shownWeeks[i]].constFirst();
+                    focused = window.page()->findChild<RenewalHorizonView*>()->weekBars().value(i);
+                }
+            }
+            QVERIFY(focused);
+            changed.expiry = Clock::now().addingSeconds(300 * 86400.0);
+        } else if (control == "review-edit") {
+            auto* review = qobject_cast<ReviewWorkspacePage*>(window.page());
+            QVERIFY(review);
+            focused = review->details()->findChild<QPushButton*>(control);
+            QVERIFY(focused && focused->isVisible());
+            const QString name = review->list()->currentIndex().data().toString();
+            for (const OwnedDomain& d : store.data().domains) {
+                if (d.name == name)
+                    changed = d;
+            }
+            QVERIFY2(!changed.name.isEmpty(), qPrintable(name));
+            changed.expiry = Clock::now().addingSeconds(300 * 86400.0);
+            changed.autoRenew = true;
+        } else {
+            auto* domains = qobject_cast<PortfolioView*>(window.page());
+            QVERIFY(domains);
+            domains->table()->setCurrentIndex(domains->table()->model()->index(0, 0));
+            if (!domains->inspectorColumn()->isVisible())
+                domains->findChild<QToolButton*>(u"inspectorButton"_qs)->click();
+            QTRY_VERIFY(domains->inspectorPanel() && domains->inspectorPanel()->isVisible());
+            const QList<QWidget*> stops =
+                TabChain::stops(domains->inspectorPanel()->findChild<QWidget*>(control));
+            for (QWidget* stop : stops) {
+                if (!focused && stop->isVisible())
+                    focused = stop;
+            }
+            QVERIFY(focused);
+            expected = focused->objectName();
+            changed = *domains->model().selection();
+            changed.notes += u" e mais"_qs;
+        }
+        focused->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), focused);
+        store.saveDomain(changed);
+        // What was just built shows once the layouts have taken it in.
+        QTRY_VERIFY(window.focusWidget() && window.focusWidget()->isVisible());
+        QWidget* now = window.focusWidget();
+        QVERIFY2(window.page()->isAncestorOf(now), qPrintable(now->objectName()));
+        QCOMPARE(now->objectName(), expected);
     }
 
     void searchCommandOpensTheDomains()
