@@ -711,8 +711,9 @@ private slots:
         // The batch's subtitle is a sentence of its own, not a name: it reads whole.
         if (sheet == "batch review") {
             const auto* line = shown->findChild<QLabel*>(QStringLiteral("subtitle"));
-            QVERIFY2(line->fontMetrics().horizontalAdvance(line->text()) <= line->contentsRect().width(),
-                     qPrintable(line->text()));
+            // The sheet grows once the new text has reached it through the layouts.
+            QTRY_VERIFY2(line->fontMetrics().horizontalAdvance(line->text()) <= line->contentsRect().width(),
+                         qPrintable(line->text()));
         }
         if (sheet == "quick find") {
             // The results keep their room: a larger font makes the panel taller rather than cut a row.
