@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QString>
+#include <QWidget>
 
 // Installs an application-wide event filter of type `Filter`, a child of the application named `name`, once:
 // a second call does nothing.
@@ -14,3 +15,15 @@ template <typename Filter> void installApplicationFilter(const QString& name)
     filter->setObjectName(name);
     app->installEventFilter(filter);
 }
+
+// An application-wide filter that hands the events of widgets to `handle`, which returns whether it took one.
+template <bool (*handle)(QWidget*, QEvent*)> class WidgetEventFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        return watched->isWidgetType() && handle(static_cast<QWidget*>(watched), event);
+    }
+};

@@ -3,6 +3,7 @@
 #include "core/LibraryStore.h"
 #include "platform/DesktopNotificationCenter.h"
 #include "shell/AppArtwork.h"
+#include "shell/ButtonKeys.h"
 #include "shell/ExampleLibrary.h"
 #include "shell/FieldWheel.h"
 #include "shell/KeyboardScroll.h"
@@ -107,7 +108,17 @@ public:
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget) const override
     {
-        QProxyStyle::drawControl(element, option, painter, widget);
+        // While Enter presses another button, the default one looks like any other: its frame would read
+        // as a second focus ring.
+        const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+        if (element == CE_PushButton && button && (button->features & QStyleOptionButton::DefaultButton) &&
+            widget && ButtonKeys::defaultPassedOver(widget)) {
+            QStyleOptionButton plain(*button);
+            plain.features &= ~QStyleOptionButton::DefaultButton;
+            QProxyStyle::drawControl(element, &plain, painter, widget);
+        } else {
+            QProxyStyle::drawControl(element, option, painter, widget);
+        }
         if (element == CE_PushButton)
             ring(option, painter);
     }
@@ -181,6 +192,7 @@ bool KestrivaneApp::setUpApplication()
         QApplication::setStyle(new ApplicationStyle(QApplication::style()->name()));
     FieldWheel::install();
     KeyboardScroll::install();
+    ButtonKeys::install();
 
     static QTranslator* qtTexts = nullptr;
     if (qtTexts)

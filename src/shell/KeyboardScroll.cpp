@@ -159,33 +159,24 @@ bool scrolled(QWidget* receiver, QKeyEvent* key)
     return true;
 }
 
-class KeyboardScrollFilter : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (!watched->isWidgetType())
-            return false;
-        auto* widget = static_cast<QWidget*>(watched);
-        if (event->type() == QEvent::FocusIn) {
-            // A press or a drag in progress keeps the view under the pointer.
-            if (movedByKeyboard(static_cast<QFocusEvent*>(event)->reason()) &&
-                QGuiApplication::mouseButtons() == Qt::NoButton)
-                revealInAreas(widget);
-        } else if (event->type() == QEvent::KeyPress) {
-            return scrolled(widget, static_cast<QKeyEvent*>(event));
-        }
-        return false;
+bool followKeyboard(QWidget* widget, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        // A press or a drag in progress keeps the view under the pointer.
+        if (movedByKeyboard(static_cast<QFocusEvent*>(event)->reason()) &&
+            QGuiApplication::mouseButtons() == Qt::NoButton)
+            revealInAreas(widget);
+    } else if (event->type() == QEvent::KeyPress) {
+        return scrolled(widget, static_cast<QKeyEvent*>(event));
     }
-};
+    return false;
+}
 
 } // namespace
 
 void KeyboardScroll::install()
 {
-    installApplicationFilter<KeyboardScrollFilter>(QStringLiteral("keyboardScroll"));
+    installApplicationFilter<WidgetEventFilter<followKeyboard>>(QStringLiteral("keyboardScroll"));
 }
 
 void KeyboardScroll::reveal(QWidget* widget)

@@ -11,9 +11,9 @@ class QScrollArea;
 // What every sheet is: a window-modal dialog of the window that asked for it, which the window manager
 // gives a title and a close button but no minimise or maximise button. It opens centred over that window
 // and inside the screen's available area; a sheet of fixed size whose size changes while it shows (a form
-// taking a chooser's place) is centred again. Enter runs only the button the sheet marks as its default: no
-// other push button of it, also one added while it shows, is auto-default, so none becomes the default by
-// taking the focus or by coming first as the sheet shows.
+// taking a chooser's place) is centred again. Enter on a button presses it (ButtonKeys); elsewhere it runs
+// only the button the sheet marks as its default: no other push button of it, also one added while it shows,
+// is auto-default, so none becomes the default by taking the focus or by coming first as the sheet shows.
 class SheetDialog : public QDialog {
     Q_OBJECT
 public:

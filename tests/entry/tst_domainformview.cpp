@@ -7,6 +7,7 @@
 #include "entry/DomainEditor.h"
 #include "entry/DomainEditorModel.h"
 #include "entry/MessageLineWidget.h"
+#include "shell/ButtonKeys.h"
 #include "shell/WorkspaceMenuView.h"
 #include "shell/WorkspaceWindow.h"
 
@@ -26,6 +27,7 @@ class DomainFormViewTest : public QObject, EntryTestCase {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { ButtonKeys::install(); }
     void init() { start(saoPaulo(2026, 12, 14, 10)); }
     void cleanup() { finish(); }
 
@@ -119,6 +121,49 @@ private slots:
         QTRY_VERIFY(!guard);
         QCOMPARE(menu->findChild<QAction*>("command.undo")->text(),
                  QStringLiteral("Desfazer cadastro de domínio"));
+    }
+
+    // Enter on a focused button presses that button, as Space does: on "Cancelar" it cancels and adds
+    // nothing, on the lookup it looks up; in a field it still runs the marked default, "Adicionar".
+    void enterPressesTheFocusedButton_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("added");
+        QTest::addColumn<bool>("lookedUp");
+        QTest::newRow("Return on Cancelar") << "cancel" << int(Qt::Key_Return) << false << false;
+        QTest::newRow("keypad Enter on Cancelar") << "cancel" << int(Qt::Key_Enter) << false << false;
+        QTest::newRow("Return on the lookup") << "lookup" << int(Qt::Key_Return) << false << true;
+        QTest::newRow("Return on the expiry switch") << "hasExpiry" << int(Qt::Key_Return) << true << false;
+    }
+    void enterPressesTheFocusedButton()
+    {
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        QFETCH(bool, added);
+        QFETCH(bool, lookedUp);
+        WorkspaceWindow window(*store);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.presentSheet(WorkspaceSheet::add);
+        QPointer<DomainEditor> editor = qobject_cast<DomainEditor*>(window.sheetDialog());
+        QVERIFY(editor);
+        QApplication::setActiveWindow(editor);
+        auto* name = child<QLineEdit>(editor, "name");
+        QTRY_VERIFY(name->hasFocus());
+        QTest::keyClicks(name, "exemplo.com.br");
+        // Tab by Tab, as a person reaches it.
+        auto* target = child<QWidget>(editor, qPrintable(focus));
+        for (int i = 0; i < 30 && QApplication::focusWidget() != target; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), target);
+        QTest::keyClick(target, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        QCOMPARE(store->data().domains.size(), added ? 1 : 0);
+        QCOMPARE(lookup->asked(), lookedUp ? QStringList{"exemplo.com.br"} : QStringList());
+        QCOMPARE(bool(window.sheet()), lookedUp);
+        if (focus == "cancel")
+            QTRY_VERIFY(!editor);
     }
 
     // In the notes Return breaks the line and Ctrl+Return saves; Return in a one-line field saves.

@@ -7,6 +7,7 @@
 #include "entry/RegistrationBatch.h"
 #include "market/MarketComparisonSheet.h"
 #include "market/QuoteHistorySheet.h"
+#include "market/WishEditor.h"
 #include "portfolio/DomainDetailsSheet.h"
 #include "portfolio/PortfolioDomainPanel.h"
 #include "portfolio/PortfolioModel.h"
@@ -171,6 +172,49 @@ private slots:
             if (list->isVisible() && list->model() && list->model()->rowCount() > 0 &&
                 (list->focusPolicy() & Qt::TabFocus))
                 QVERIFY2(list->currentIndex().isValid(), qPrintable(FocusShown::describe(list)));
+    }
+
+    void aDefaultButtonPassedOverLooksPlain_data()
+    {
+        QTest::addColumn<QPalette>("palette");
+        QTest::newRow("light") << DesktopPalettes::light();
+        QTest::newRow("qt6ct darker") << DesktopPalettes::qt6ctDarker();
+    }
+
+    // With the focus on "Cancelar", Enter presses "Cancelar": the sheet's default, "Salvar", then looks like
+    // any other button, with no frame beside it that reads as a second focus ring. With the focus back in a
+    // field, it is the default again and looks it.
+    void aDefaultButtonPassedOverLooksPlain()
+    {
+        QFETCH(QPalette, palette);
+        const DesktopPalettes::Scope desktop(palette);
+        LibraryStore store{std::nullopt, library(), true};
+        WorkspaceWindow window{store};
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        WishEditor sheet(store, store.data().wishes.constFirst(), &window);
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        QApplication::setActiveWindow(&sheet);
+        auto* save = child<QPushButton>(&sheet, "wishSave");
+        auto* cancel = child<QPushButton>(&sheet, "wishCancel");
+        QVERIFY(save->isDefault());
+        const auto look = [save] {
+            QCoreApplication::processEvents();
+            return save->grab().toImage();
+        };
+        const QImage marked = look();
+        for (int i = 0; i < 10 && QApplication::focusWidget() != cancel; ++i)
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &sheet, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), cancel);
+        const QImage passedOver = look();
+        save->setDefault(false);
+        const QImage plain = look();
+        save->setDefault(true);
+        QCOMPARE(passedOver, plain);
+        QVERIFY(marked != plain);
+        QTest::keyClick(cancel, Qt::Key_Backtab);
+        QCOMPARE(look(), marked);
     }
 };
 

@@ -1,4 +1,5 @@
 #include "core/LibraryStore.h"
+#include "shell/ButtonKeys.h"
 #include "shell/SidebarView.h"
 #include "shell/WorkspaceMenuView.h"
 #include "shell/WorkspaceNavigation.h"
@@ -575,6 +576,40 @@ private slots:
         QTRY_VERIFY(opened->isVisible());
         QCOMPARE(QApplication::activePopupWidget(), opened);
         opened->close();
+    }
+
+    // Enter on a focused button of a page presses it, as Space does, also once Alt has marked the menu bar
+    // and Escape has left it.
+    void enterPressesAFocusedPageButton_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("alt");
+        QTest::newRow("Return") << int(Qt::Key_Return) << false;
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << false;
+        QTest::newRow("Return after Alt") << int(Qt::Key_Return) << true;
+    }
+
+    void enterPressesAFocusedPageButton()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, alt);
+        ButtonKeys::install();
+        Fixture f;
+        OwnedDomain soon = sampleDomain();
+        soon.expiry = Clock::now().addingSeconds(86400.0 * 20);
+        f.store.saveDomain(soon);
+        f.window.showPage(Destination::overview);
+        auto* agenda = f.window.page()->findChild<QPushButton*>(QStringLiteral("overview-agenda"));
+        QVERIFY(agenda);
+        QVERIFY(focusOn(agenda));
+        if (alt) {
+            QTest::keyClick(agenda, Qt::Key_Alt);
+            QCOMPARE(f.menu->activeAction(), f.menu->actions().value(0));
+            QTest::keyClick(f.menu, Qt::Key_Escape);
+            QTRY_VERIFY(agenda->hasFocus());
+        }
+        QTest::keyClick(agenda, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        QCOMPARE(f.window.navigation().destination(), Destination::renewals);
     }
 
     void ctrlWClosesTheWindowAsItsCloseButtonDoes()

@@ -1,0 +1,59 @@
+#include "shell/ButtonKeys.h"
+
+#include "shell/ApplicationFilter.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPushButton>
+
+namespace {
+
+bool isEnter(const QKeyEvent* key)
+{
+    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+           !(key->modifiers() & ~Qt::KeypadModifier);
+}
+
+bool pressOnEnter(QWidget* widget, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (!isEnter(key) || widget != QApplication::focusWidget() || !ButtonKeys::pressedByEnter(widget))
+            return false;
+        // Held down, it presses once; its repeats must not reach the window's default either.
+        if (!key->isAutoRepeat())
+            static_cast<QAbstractButton*>(widget)->click();
+        return true;
+    }
+    // The window's default button shows whether Enter presses it. The focus comes in where it went: the
+    // window it leaves may be one that is being taken apart.
+    if (event->type() == QEvent::FocusIn) {
+        const QList<QPushButton*> buttons = widget->window()->findChildren<QPushButton*>();
+        for (QPushButton* button : buttons)
+            if (button->isDefault())
+                button->update();
+    }
+    return false;
+}
+
+} // namespace
+
+void ButtonKeys::install()
+{
+    installApplicationFilter<WidgetEventFilter<pressOnEnter>>(QStringLiteral("buttonKeys"));
+}
+
+bool ButtonKeys::pressedByEnter(const QWidget* widget)
+{
+    if (qobject_cast<const QPushButton*>(widget))
+        return true;
+    const auto* button = qobject_cast<const QAbstractButton*>(widget);
+    return button && !button->isCheckable();
+}
+
+bool ButtonKeys::defaultPassedOver(const QWidget* button)
+{
+    const QWidget* focus = button->window()->focusWidget();
+    return focus && focus != button && pressedByEnter(focus) && focus->isEnabled();
+}
