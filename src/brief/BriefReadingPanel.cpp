@@ -416,6 +416,7 @@ void BriefReadingPanel::rebuildSubjects()
     // Made anew, the subjects join the end of the Tab chain: they are put back at the head of the panel,
     // where the menu that stands in for them is.
     TabChain::precede(m_menu, made);
+    TabChain::stopAtChoice(m_segmentGroup);
 }
 
 void BriefReadingPanel::refresh()

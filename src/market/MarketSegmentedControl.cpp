@@ -2,6 +2,7 @@
 
 #include "portfolio/ContentCardWidget.h"
 #include "shell/AppArtwork.h"
+#include "shell/TabChain.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -127,6 +128,7 @@ QAbstractButton* MarketSegmentedControl::addSegment(const QString& text, int id)
     layout()->addWidget(segment);
     if (m_current == -1)
         segment->setChecked(true);
+    TabChain::stopAtChoice(m_group);
     updateGeometry();
     return segment;
 }

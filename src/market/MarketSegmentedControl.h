@@ -7,7 +7,7 @@ class QButtonGroup;
 
 // A row of exclusive segments on a rounded track, the chosen one raised: the one segmented control of the
 // market pages. Name it for assistive technologies with setAccessibleName; each segment reads as a
-// checkable button with its own text. Left and Right move the choice while a segment has the focus.
+// checkable button with its own text. Tab reaches the chosen segment alone, and the arrows move the choice.
 class MarketSegmentedControl : public QWidget {
     Q_OBJECT
 public:

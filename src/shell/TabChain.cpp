@@ -1,6 +1,7 @@
 #include "shell/TabChain.h"
 
 #include <QAbstractButton>
+#include <QButtonGroup>
 #include <QWidget>
 #include <algorithm>
 
@@ -176,4 +177,27 @@ QList<QWidget*> TabChain::FocusPlace::like(const QWidget* parent, const Step& st
             out.append(widget);
     }
     return out;
+}
+
+void TabChain::stopAtChoice(QButtonGroup* group)
+{
+    const auto keepStop = [group] {
+        QAbstractButton* chosen = group->checkedButton();
+        bool focused = false;
+        const QList<QAbstractButton*> buttons = group->buttons();
+        for (QAbstractButton* button : buttons) {
+            focused = focused || button->hasFocus();
+            button->setFocusPolicy(button == chosen || !chosen ? Qt::TabFocus : Qt::NoFocus);
+        }
+        if (focused && chosen && !chosen->hasFocus())
+            chosen->setFocus(Qt::OtherFocusReason);
+    };
+    if (!group->property("stopAtChoice").toBool()) {
+        group->setProperty("stopAtChoice", true);
+        QObject::connect(group, &QButtonGroup::idToggled, group, [keepStop](int, bool on) {
+            if (on)
+                keepStop();
+        });
+    }
+    keepStop();
 }

@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <utility>
 
+class QButtonGroup;
 class QWidget;
 
 // The order Tab takes through widgets made at different times. A widget made later joins the end of its
@@ -21,6 +22,10 @@ QList<QWidget*> stops(const QWidget* container);
 QWidget* follow(QWidget* previous, const QList<QWidget*>& next);
 // Tab goes through `widgets` in their order just before it reaches `next`.
 void precede(QWidget* next, const QList<QWidget*>& widgets);
+// Of the buttons of the exclusive `group`, only the checked one is a Tab stop, as among radio buttons: Tab
+// rings the choice, the arrows (which Qt gives a checked button of a group) move it, and the focus follows a
+// choice made while another of them has it. Called again once buttons are added.
+void stopAtChoice(QButtonGroup* group);
 
 // Where the focus is inside a part about to be built anew, told by what the new part has too: from the part
 // down to the focused widget, each widget's object name, dynamic properties (the record a card shows) and

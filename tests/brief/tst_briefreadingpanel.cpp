@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -104,6 +105,30 @@ private slots:
         menu->setCurrentIndex(2);
         emit menu->activated(2);
         QCOMPARE(text->accessibleName(), "Resumo. " + panel.reading().inputs().brief.interestReading);
+    }
+
+    // As among radio buttons: Tab rings the chosen subject, not the first one, and the arrows choose.
+    void tabReachesTheChosenSubjectAndTheArrowsChoose()
+    {
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* before = new QLineEdit(&window);
+        auto* panel = new BriefReadingPanel(inputs(), {}, &window);
+        column->addWidget(before);
+        column->addWidget(panel);
+        window.resize(900, 400);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTest::mouseClick(subject(panel, "Custos"), Qt::LeftButton);
+        before->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(before, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), subject(panel, "Custos"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QVERIFY(subject(panel, "Nomes salvos")->isChecked());
+        QCOMPARE(QApplication::focusWidget(), subject(panel, "Nomes salvos"));
+        auto* text = child<QLabel>(panel, "briefReadingText");
+        QCOMPARE(text->accessibleName(), "Resumo. " + panel->reading().inputs().brief.interestReading);
     }
 
     // The reading stops widening at large widths; its height must still be that of the width it gets.

@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -12,6 +14,7 @@ class TestSegmentedControl : public QObject {
 private slots:
     void firstSegmentIsCurrent();
     void clicksKeysAndSettingReportEachChangeOnce();
+    void tabReachesTheChoiceAndTheArrowsMoveIt();
     void namedForAssistiveTechnologies();
 };
 
@@ -58,6 +61,51 @@ void TestSegmentedControl::clicksKeysAndSettingReportEachChangeOnce()
     QCOMPARE(changed.at(0).at(0).toInt(), 5);
     QCOMPARE(changed.at(1).at(0).toInt(), 3);
     QCOMPARE(changed.at(2).at(0).toInt(), 1);
+}
+
+// As among radio buttons: Tab rings the chosen segment, not the first one, and leaves the control at the
+// next Tab; the arrows choose as they move the ring.
+void TestSegmentedControl::tabReachesTheChoiceAndTheArrowsMoveIt()
+{
+    QWidget window;
+    auto* row = new QHBoxLayout(&window);
+    auto* before = new QLineEdit(&window);
+    auto* control = new MarketSegmentedControl(&window);
+    control->addSegment(QStringLiteral("1 ano"), 1);
+    control->addSegment(QStringLiteral("3 anos"), 3);
+    control->addSegment(QStringLiteral("5 anos"), 5);
+    auto* after = new QLineEdit(&window);
+    row->addWidget(before);
+    row->addWidget(control);
+    row->addWidget(after);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::mouseClick(control->segment(3), Qt::LeftButton);
+    before->setFocus(Qt::TabFocusReason);
+    const auto press = [](Qt::Key key) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+    };
+
+    press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), control->segment(3));
+    press(Qt::Key_Right);
+    QCOMPARE(control->currentId(), 5);
+    QCOMPARE(QApplication::focusWidget(), control->segment(5));
+    press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), after);
+    press(Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), control->segment(5));
+    press(Qt::Key_Left);
+    press(Qt::Key_Left);
+    QCOMPARE(control->currentId(), 1);
+    QCOMPARE(QApplication::focusWidget(), control->segment(1));
+
+    // A choice the program makes while the control has the focus takes the ring along.
+    control->setCurrentId(3);
+    QCOMPARE(QApplication::focusWidget(), control->segment(3));
+    press(Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), before);
 }
 
 void TestSegmentedControl::namedForAssistiveTechnologies()
