@@ -385,6 +385,12 @@ protected:
         QPainter painter(this);
         drawFocusRing(&painter, QRectF(rect()), focusColour(m_stop->palette()));
     }
+    // A text box's viewport moves what it holds along with the text it scrolls.
+    void moveEvent(QMoveEvent*) override
+    {
+        if (pos() != QPoint(0, 0))
+            move(0, 0);
+    }
 
 private:
     QWidget* m_stop;

@@ -18,10 +18,12 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QProxyStyle>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOption>
+#include <QTextEdit>
 #include <QTimer>
 #include <QTranslator>
 #include <chrono>
@@ -131,6 +133,17 @@ public:
             ring(option, painter);
     }
 
+    // A multi-line text box: its frame lies under the text's viewport but for one pixel, so the ring goes
+    // round the viewport, as round a scroll area that is a stop.
+    void polish(QWidget* widget) override
+    {
+        QProxyStyle::polish(widget);
+        if (m_ringed && editsLines(widget) && !widget->property("ringed").toBool()) {
+            widget->setProperty("ringed", true);
+            AppArtwork::showFocus(widget);
+        }
+    }
+
     QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& contents,
                            const QWidget* widget) const override
     {
@@ -141,6 +154,14 @@ public:
     }
 
 private:
+    static bool editsLines(const QWidget* widget)
+    {
+        if (const auto* text = qobject_cast<const QTextEdit*>(widget))
+            return !text->isReadOnly();
+        const auto* plain = qobject_cast<const QPlainTextEdit*>(widget);
+        return plain && !plain->isReadOnly();
+    }
+
     // Over the frame of a control that has the keyboard's focus.
     void ring(const QStyleOption* option, QPainter* painter) const
     {

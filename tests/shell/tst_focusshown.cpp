@@ -4,6 +4,8 @@
 #include "WidgetLookup.h"
 #include "core/LibraryStore.h"
 #include "entry/BulkDomainEditor.h"
+#include "entry/DomainEditor.h"
+#include "entry/PaymentSheetDialog.h"
 #include "entry/RegistrationBatch.h"
 #include "market/MarketComparisonSheet.h"
 #include "market/QuoteHistorySheet.h"
@@ -21,6 +23,7 @@
 #include <QAbstractItemView>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QtTest>
 
 namespace {
@@ -82,6 +85,12 @@ std::unique_ptr<QWidget> openSheet(const QString& name, LibraryStore& store, con
     std::unique_ptr<QWidget> sheet;
     if (name == "domain details")
         sheet = std::make_unique<DomainDetailsSheet>(store, domain.id, window);
+    else if (name == "domain form")
+        sheet = std::make_unique<DomainEditor>(store, domain, QString(), window, lookup);
+    else if (name == "payment")
+        sheet = std::make_unique<PaymentSheetDialog>(store, domain, window);
+    else if (name == "wish")
+        sheet = std::make_unique<WishEditor>(store, store.data().wishes.constFirst(), window);
     else if (name == "comparison")
         sheet = std::make_unique<MarketComparisonSheet>(store, QStringList{domain.name}, window);
     else if (name == "quote history")
@@ -117,8 +126,9 @@ private slots:
             places << Destinations::rawValue(page);
         places << QStringLiteral("domain inspector") << QStringLiteral("domain details")
                << QStringLiteral("comparison") << QStringLiteral("quote history")
-               << QStringLiteral("batch review") << QStringLiteral("horizon week")
-               << QStringLiteral("brief facts");
+               << QStringLiteral("domain form") << QStringLiteral("payment") << QStringLiteral("wish")
+               << QStringLiteral("batch entry") << QStringLiteral("batch review")
+               << QStringLiteral("horizon week") << QStringLiteral("brief facts");
         for (const auto& [name, palette] : {std::pair{"light", DesktopPalettes::light()},
                                             std::pair{"qt6ct darker", DesktopPalettes::qt6ctDarker()}})
             for (const QString& place : places)
@@ -172,6 +182,37 @@ private slots:
             if (list->isVisible() && list->model() && list->model()->rowCount() > 0 &&
                 (list->focusPolicy() & Qt::TabFocus))
                 QVERIFY2(list->currentIndex().isValid(), qPrintable(FocusShown::describe(list)));
+    }
+
+    // A text box that scrolls its text line by line while it has the focus keeps its ring round its edges:
+    // the text box moves what its viewport holds as it scrolls.
+    void aTextBoxKeepsItsRingAsItScrolls()
+    {
+        LibraryStore store{std::nullopt, library(), true};
+        WorkspaceWindow window{store};
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ScriptedLookupSeam lookup;
+        BulkDomainEditor sheet(store, &window, &lookup);
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        QApplication::setActiveWindow(&sheet);
+        auto* box = child<QPlainTextEdit>(&sheet, "pastedText");
+        QStringList names;
+        for (int i = 0; i < 80; ++i)
+            names << QStringLiteral("nome%1.com.br").arg(i);
+        box->setPlainText(names.join(u'\n'));
+        QTRY_VERIFY(box->hasFocus());
+        for (int i = 0; i < 40; ++i)
+            QTest::keyClick(box, Qt::Key_Down);
+        QVERIFY(box->verticalScrollBar()->value() > 0);
+        const QRect place(box->viewport()->mapTo(&sheet, QPoint()), box->viewport()->size());
+        const QImage ringed = FocusShown::look(&sheet, place);
+        child<QPushButton>(&sheet, "cancel")->setFocus(Qt::TabFocusReason);
+        const FocusShown::Change change = FocusShown::compare(FocusShown::look(&sheet, place), ringed);
+        // Two pixels thick all round, but for its rounded corners.
+        QVERIFY2(change.pixels >= 3 * (place.width() + place.height()),
+                 qPrintable(QString::number(change.pixels)));
     }
 
     void aDefaultButtonPassedOverLooksPlain_data()

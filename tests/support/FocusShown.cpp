@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDateTimeEdit>
 #include <QLabel>
 #include <QPixmap>
 #include <QScrollArea>
@@ -38,10 +39,14 @@ Change measure(QWidget* previous, QWidget* stop)
     const auto area = [&] {
         return placeIn(stop, window).adjusted(-margin, -margin, margin, margin) & window->rect();
     };
-    if (previous)
+    if (previous) {
         previous->setFocus(Qt::TabFocusReason);
-    else
+        // As Tab leaves a date field: at its last part, where the next Tab leaves it.
+        if (auto* date = qobject_cast<QDateTimeEdit*>(previous))
+            date->setCurrentSectionIndex(date->sectionCount() - 1);
+    } else {
         stop->clearFocus();
+    }
     QCoreApplication::processEvents();
     const QRect before = area();
     const QImage unfocused = look(window, before);
