@@ -370,19 +370,16 @@ void BriefReadingPanel::applyStyle()
     }
     m_unavailable->setStyleSheet(plainButton.arg(secondary.name()) +
                                  QStringLiteral("QPushButton:hover { color: %1; }").arg(text));
-    // The focus ring takes the place of a transparent border, so that it moves no text.
+    // The focus ring lies on a transparent border, outside the fill, so that it moves no text and stands
+    // apart from the track rather than from the fill's edge.
     m_segments->setStyleSheet(
         QStringLiteral(
             "QWidget#briefSubjects { background: %1; border-radius: 7px; }"
             "QWidget#briefSubjects QToolButton { border: 2px solid transparent; border-radius: 5px;"
-            " padding: 1px 9px; background: transparent; color: %2; }"
+            " background-clip: padding; padding: 1px 9px; background: transparent; color: %2; }"
             "QWidget#briefSubjects QToolButton:hover:!checked { background: %3; }"
-            "QWidget#briefSubjects QToolButton:checked { background: %4; color: %5; }"
-            "QWidget#briefSubjects QToolButton:focus { border-color: %6; }"
-            "QWidget#briefSubjects QToolButton:checked:focus { border-color: %7; }")
-            .arg(rgba(track), text, rgba(hover), tint.name(), onAccent.name(),
-                 AppArtwork::focusColour(palette()).name(),
-                 AppArtwork::focusColourOn(tint, palette()).name()));
+            "QWidget#briefSubjects QToolButton:checked { background: %4; color: %5; }")
+            .arg(rgba(track), text, rgba(hover), tint.name(), onAccent.name()));
     for (QAbstractButton* b : m_segmentGroup->buttons())
         b->setFont(callout);
     update();
@@ -410,6 +407,7 @@ void BriefReadingPanel::rebuildSubjects()
         button->setCursor(Qt::PointingHandCursor);
         m_segmentGroup->addButton(button, i);
         m_segments->layout()->addWidget(button);
+        AppArtwork::showFocus(button);
         m_menu->addItem(readingFocusTitle(choices[i]));
         made.append(button);
     }

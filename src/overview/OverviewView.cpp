@@ -182,8 +182,9 @@ protected:
         painter.setFont(font());
         painter.drawText(QRect(x + icon + 6, 0, textWidth + 2, height()), Qt::AlignVCenter | Qt::AlignLeft,
                          text());
+        // On whole pixels, inside the fill: a ring across its soft edge would fade into the page.
         if (hasFocus())
-            AppArtwork::drawFocusRing(&painter, r.adjusted(2, 2, -2, -2),
+            AppArtwork::drawFocusRing(&painter, QRectF(rect()).adjusted(2, 2, -2, -2),
                                       AppArtwork::focusColourOn(AppArtwork::accent(dark), palette()),
                                       r.height() / 2 - 2);
     }

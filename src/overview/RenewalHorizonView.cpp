@@ -13,6 +13,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -64,18 +65,26 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const bool dark = m_view->isDark();
-        const double bar = RenewalHorizon::barHeight(m_count, m_maximum);
+        // On whole pixels, so that the part of the ring over the bar lies on its colour alone.
+        const double bar = std::round(RenewalHorizon::barHeight(m_count, m_maximum));
         const QRectF rect(0, height() - bar, width(), bar);
-        painter.fillRect(rect, m_view->isActive(m_start) ? AppArtwork::ink(dark) : AppArtwork::accent(dark));
+        const QColor fill = m_view->isActive(m_start) ? AppArtwork::ink(dark) : AppArtwork::accent(dark);
+        painter.fillRect(rect, fill);
         QFont number = AppArtwork::scaledFont(font(), 10, QFont::DemiBold);
         painter.setFont(number);
         painter.setPen(AppArtwork::accent(dark));
         const QFontMetricsF metrics(number);
         const QRectF label(0, rect.top() - 3 - metrics.height(), width(), metrics.height());
         painter.drawText(label, Qt::AlignHCenter | Qt::AlignBottom, QString::number(m_count));
-        // Around the week's count and bar: a ring on the bar alone would lie on its own green.
-        if (hasFocus())
-            AppArtwork::drawFocusRing(&painter, QRectF(this->rect()), AppArtwork::focusColour(palette()), 3);
+        // Around the week's count and bar (a ring on the bar alone would lie on its own green), apart from
+        // the page above the bar and from the bar's colour where it lies on the bar.
+        if (hasFocus()) {
+            const QRectF ring(this->rect());
+            painter.setClipRect(QRectF(0, 0, width(), rect.top()));
+            AppArtwork::drawFocusRing(&painter, ring, AppArtwork::focusColour(palette()), 3);
+            painter.setClipRect(rect);
+            AppArtwork::drawFocusRing(&painter, ring, AppArtwork::focusColourOn(fill, palette()), 3);
+        }
     }
     void enterEvent(QEnterEvent* event) override
     {

@@ -81,8 +81,9 @@ protected:
         painter.setPen(label);
         painter.setFont(font());
         painter.drawText(QRect(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+        // On whole pixels, inside the fill: a ring across its soft edge would fade into the page.
         if (hasFocus())
-            AppArtwork::drawFocusRing(&painter, plate.adjusted(2, 2, -2, -2),
+            AppArtwork::drawFocusRing(&painter, QRectF(rect()).adjusted(2, 2, -2, -2),
                                       AppArtwork::focusColourOn(AppArtwork::accent(dark), palette()),
                                       radius - 2);
     }

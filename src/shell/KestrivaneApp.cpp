@@ -102,6 +102,17 @@ public:
             }
             return;
         }
+        // A tool button or a check box keeps the style's own mark of the focus beside the ring.
+        if ((element == PE_PanelButtonCommand || element == PE_IndicatorCheckBox ||
+             element == PE_IndicatorRadioButton) &&
+            showsRing(option)) {
+            const auto draw = [&](const QStyleOption* plain) {
+                QProxyStyle::drawPrimitive(element, plain, painter, widget);
+            };
+            if (!unfocused<QStyleOptionButton>(option, draw))
+                unfocused<QStyleOption>(option, draw);
+            return;
+        }
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         if (element == PE_FrameLineEdit)
             ring(option, painter);
@@ -128,9 +139,19 @@ public:
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                             const QWidget* widget) const override
     {
-        QProxyStyle::drawComplexControl(control, option, painter, widget);
-        if (control == CC_ComboBox || control == CC_SpinBox)
-            ring(option, painter);
+        if (control != CC_ComboBox && control != CC_SpinBox) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+        // The ring covers the frame; the separator inside it would keep the style's mark of the focus.
+        const auto draw = [&](const QStyleOption* plain) {
+            QProxyStyle::drawComplexControl(control, static_cast<const QStyleOptionComplex*>(plain), painter,
+                                            widget);
+        };
+        if (!showsRing(option) ||
+            !(unfocused<QStyleOptionComboBox>(option, draw) || unfocused<QStyleOptionSpinBox>(option, draw)))
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+        ring(option, painter);
     }
 
     // A multi-line text box: its frame lies under the text's viewport but for one pixel, so the ring goes
@@ -162,11 +183,31 @@ private:
         return plain && !plain->isReadOnly();
     }
 
+    // Whether the ring shows the focus of the control `option` draws.
+    bool showsRing(const QStyleOption* option) const
+    {
+        return m_ringed && (option->state & State_HasFocus) && (option->state & State_KeyboardFocusChange);
+    }
+
     // Over the frame of a control that has the keyboard's focus.
     void ring(const QStyleOption* option, QPainter* painter) const
     {
-        if (m_ringed && (option->state & State_HasFocus) && (option->state & State_KeyboardFocusChange))
+        if (showsRing(option))
             AppArtwork::drawFocusRing(painter, option->rect, AppArtwork::focusColour(option->palette), 3);
+    }
+
+    // Has the base style `draw` an `option` of type `Option` as if its control had no focus, where the ring
+    // shows it: the style's own outline, separator or box in a shade of the selection, kept beside the
+    // ring, fades into a dark window. False for an option of another type.
+    template <typename Option, typename Draw> static bool unfocused(const QStyleOption* option, Draw draw)
+    {
+        const auto* typed = qstyleoption_cast<const Option*>(option);
+        if (!typed)
+            return false;
+        Option plain(*typed);
+        plain.state &= ~State_HasFocus;
+        draw(&plain);
+        return true;
     }
 
     bool m_ringed = false;

@@ -138,7 +138,8 @@ private slots:
 
     // Tab through each page, inspector, sheet and popover of a window at its first size, in the light palette
     // and in qt6ct's darker one: every stop's look changes where it stands by at least 3:1, over at least a
-    // line along its short sides. A list shows its current row, the first one when none was current.
+    // line along its short sides, and no side of its ring fades into what it lies on. A list shows its
+    // current row, the first one when none was current.
     void everyStopShowsFocus()
     {
         QFETCH(QPalette, palette);

@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QScrollArea>
 #include <QtTest>
+#include <vector>
 
 namespace FocusShown {
 
@@ -71,18 +72,69 @@ QImage look(QWidget* window, const QRect& area)
 Change compare(const QImage& before, const QImage& after, const QRegion& skip)
 {
     Change change;
-    for (int y = 0; y < std::min(before.height(), after.height()); ++y) {
+    const int width = std::min(before.width(), after.width());
+    const int height = std::min(before.height(), after.height());
+    const auto contrast = [](QRgb a, QRgb b) {
+        return AppArtwork::contrast(QColor::fromRgb(a), QColor::fromRgb(b));
+    };
+    for (int y = 0; y < height; ++y) {
         const auto* was = reinterpret_cast<const QRgb*>(before.constScanLine(y));
         const auto* is = reinterpret_cast<const QRgb*>(after.constScanLine(y));
-        for (int x = 0; x < std::min(before.width(), after.width()); ++x) {
+        for (int x = 0; x < width; ++x) {
             if (was[x] == is[x] || skip.contains(QPoint(x, y)))
                 continue;
-            const double ratio = AppArtwork::contrast(QColor::fromRgb(was[x]), QColor::fromRgb(is[x]));
+            const double ratio = contrast(was[x], is[x]);
             change.strongest = std::max(change.strongest, ratio);
             if (ratio >= least)
                 ++change.pixels;
         }
     }
+    // A faint pixel of an indicator: one that changed by less than `least` and stands less than that from
+    // the unchanged pixel beside it, so that the indicator fades into what it lies on there. Where it covers
+    // a control's own outline, the outline's pixels change little, but the indicator stands apart from what
+    // is around the control.
+    const auto at = [width](int x, int y) {
+        return size_t(y) * size_t(width) + size_t(x);
+    };
+    std::vector<bool> weak(size_t(width) * size_t(height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            weak[at(x, y)] = before.pixel(x, y) != after.pixel(x, y) && !skip.contains(QPoint(x, y)) &&
+                             contrast(before.pixel(x, y), after.pixel(x, y)) < least;
+    const auto faint = [&](int x, int y) {
+        if (!weak[at(x, y)])
+            return false;
+        for (const QPoint& beside :
+             {QPoint(x - 1, y), QPoint(x + 1, y), QPoint(x, y - 1), QPoint(x, y + 1)}) {
+            if (beside.x() >= 0 && beside.y() >= 0 && beside.x() < width && beside.y() < height &&
+                before.pixel(beside) == after.pixel(beside) &&
+                contrast(after.pixel(x, y), before.pixel(beside)) < least)
+                return true;
+        }
+        return false;
+    };
+    // The longest line of them along a row or a column, across no more weak pixels than a ring is thick: a
+    // wider patch is a fill that comes with the focus (selected text), not an indicator.
+    const auto across = [&](int x, int y, int dx, int dy) {
+        int thickness = 1;
+        for (int i = x + dx, j = y + dy; i >= 0 && j >= 0 && i < width && j < height && weak[at(i, j)];
+             i += dx, j += dy)
+            ++thickness;
+        for (int i = x - dx, j = y - dy; i >= 0 && j >= 0 && i < width && j < height && weak[at(i, j)];
+             i -= dx, j -= dy)
+            ++thickness;
+        return thickness;
+    };
+    for (int y = 0; y < height; ++y)
+        for (int x = 0, run = 0; x < width; ++x) {
+            run = faint(x, y) && across(x, y, 0, 1) <= 2 ? run + 1 : 0;
+            change.faintest = std::max(change.faintest, run);
+        }
+    for (int x = 0; x < width; ++x)
+        for (int y = 0, run = 0; y < height; ++y) {
+            run = faint(x, y) && across(x, y, 1, 0) <= 2 ? run + 1 : 0;
+            change.faintest = std::max(change.faintest, run);
+        }
     return change;
 }
 
@@ -141,13 +193,18 @@ QStringList silent(const QList<Stop>& stops)
     for (const Stop& stop : stops)
         if (!stop.change.measured)
             out << QStringLiteral("%1: Tab from the stop before did not bring the focus back").arg(stop.name);
-        else if (!stop.shows())
+        else if (stop.change.pixels < stop.needed)
             out << QStringLiteral("%1: %2 of %3 pixels at %4:1 or more, strongest %5:1")
                        .arg(stop.name)
                        .arg(stop.change.pixels)
                        .arg(stop.needed)
                        .arg(least)
                        .arg(stop.change.strongest, 0, 'f', 2);
+        else if (!stop.shows())
+            out << QStringLiteral("%1: a line of %2 pixels changed by less than %3:1")
+                       .arg(stop.name)
+                       .arg(stop.change.faintest)
+                       .arg(least);
     return out;
 }
 

@@ -16,25 +16,31 @@ namespace FocusShown {
 // The least contrast between an indicator and what was painted there before.
 constexpr double least = 3.0;
 
+// A line of an indicator's pixels, as long as this, each of which changed by less than `least` and stands
+// less than that from the unchanged pixel beside it: a side of a ring that fades into what it lies on. A
+// ring's rounded corners make shorter ones.
+constexpr int faintLine = 12;
+
 // How a window's look changed where one stop stands.
 struct Change {
     int pixels = 0;       // that changed by `least` or more
     double strongest = 1; // the strongest change of one pixel
     bool measured = true; // false where Tab from the stop before did not bring the focus back
+    int faintest = 0;     // the longest line of faint pixels, along a row or a column
 };
 
 // `area` of `window` (in its coordinates) as painted.
 QImage look(QWidget* window, const QRect& area);
 
-// The pixels of two looks of one area that differ by `least` or more, leaving out `skip` (in the looks'
-// coordinates).
+// The pixels of two looks of one area that differ by `least` or more, and the longest faint line between
+// them, leaving out `skip` (in the looks' coordinates).
 Change compare(const QImage& before, const QImage& after, const QRegion& skip = {});
 
 struct Stop {
     QString name;
     Change change;
     int needed = 0; // as many pixels as a line along both of the stop's shorter sides
-    bool shows() const { return change.pixels >= needed; }
+    bool shows() const { return change.pixels >= needed && change.faintest < faintLine; }
 };
 
 // Presses Tab from the focus of `window` (or from none) until it comes back to a stop it reached (or at most
