@@ -18,12 +18,19 @@ bool isEnter(const QKeyEvent* key)
 bool pressOnEnter(QWidget* widget, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (!isEnter(key) || widget != QApplication::focusWidget() || !ButtonKeys::pressedByEnter(widget))
+        auto* key = static_cast<QKeyEvent*>(event);
+        auto* button = qobject_cast<QAbstractButton*>(widget);
+        if (!button || !isEnter(key) || widget != QApplication::focusWidget())
             return false;
-        // Held down, it presses once; its repeats must not reach the window's default either.
-        if (!key->isAutoRepeat())
-            static_cast<QAbstractButton*>(widget)->click();
+        if (ButtonKeys::pressedByEnter(button)) {
+            // Held down, it presses once; its repeats must not reach the window's default either.
+            if (!key->isAutoRepeat())
+                button->click();
+            return true;
+        }
+        // A choice leaves Enter to the window around it, also where the platform theme's keys would have it
+        // toggle the choice (GNOME's).
+        key->ignore();
         return true;
     }
     // The window's default button shows whether Enter presses it. The focus comes in where it went: the

@@ -4,8 +4,8 @@ class QWidget;
 
 // Enter (Return or the keypad's Enter) on a focused button presses that button, as Space does and as the
 // desktop's auto-default buttons do, in every window: a sheet, an alert, the settings window and the pages,
-// whatever the platform theme's keys for buttons. Anywhere else Enter is left to the window, so a sheet runs
-// only the button it marks as its default.
+// whatever the platform theme's keys for buttons. Anywhere else, a check box or a segment among them, Enter
+// is left to the window, so a sheet runs only the button it marks as its default.
 namespace ButtonKeys {
 
 // Once for the application, before its first window; a second call does nothing.

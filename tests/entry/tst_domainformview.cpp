@@ -11,9 +11,11 @@
 #include "shell/WorkspaceMenuView.h"
 #include "shell/WorkspaceWindow.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -22,6 +24,29 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+
+namespace {
+
+// The keys of GNOME's platform theme for buttons: Return presses a focused button, a check box among them, as
+// Space does, where other themes leave it to the window.
+class GnomeButtonKeys : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* button = qobject_cast<QAbstractButton*>(watched);
+        const bool press = event->type() == QEvent::KeyPress;
+        if (!button || (!press && event->type() != QEvent::KeyRelease) ||
+            static_cast<QKeyEvent*>(event)->key() != Qt::Key_Return)
+            return false;
+        if (press)
+            button->setDown(true);
+        else if (button->isDown())
+            button->click();
+        return true;
+    }
+};
+
+} // namespace
 
 class DomainFormViewTest : public QObject, EntryTestCase {
     Q_OBJECT
@@ -129,17 +154,25 @@ private slots:
     {
         QTest::addColumn<QString>("focus");
         QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("gnomeKeys");
         QTest::addColumn<bool>("added");
         QTest::addColumn<bool>("lookedUp");
-        QTest::newRow("Return on Cancelar") << "cancel" << int(Qt::Key_Return) << false << false;
-        QTest::newRow("keypad Enter on Cancelar") << "cancel" << int(Qt::Key_Enter) << false << false;
-        QTest::newRow("Return on the lookup") << "lookup" << int(Qt::Key_Return) << false << true;
-        QTest::newRow("Return on the expiry switch") << "hasExpiry" << int(Qt::Key_Return) << true << false;
+        QTest::newRow("Return on Cancelar") << "cancel" << int(Qt::Key_Return) << false << false << false;
+        QTest::newRow("keypad Enter on Cancelar")
+            << "cancel" << int(Qt::Key_Enter) << false << false << false;
+        QTest::newRow("Return on Cancelar, GNOME's keys")
+            << "cancel" << int(Qt::Key_Return) << true << false << false;
+        QTest::newRow("Return on the lookup") << "lookup" << int(Qt::Key_Return) << false << false << true;
+        QTest::newRow("Return on the expiry switch")
+            << "hasExpiry" << int(Qt::Key_Return) << false << true << false;
+        QTest::newRow("Return on the expiry switch, GNOME's keys")
+            << "hasExpiry" << int(Qt::Key_Return) << true << true << false;
     }
     void enterPressesTheFocusedButton()
     {
         QFETCH(QString, focus);
         QFETCH(int, key);
+        QFETCH(bool, gnomeKeys);
         QFETCH(bool, added);
         QFETCH(bool, lookedUp);
         WorkspaceWindow window(*store);
@@ -158,6 +191,9 @@ private slots:
         for (int i = 0; i < 30 && QApplication::focusWidget() != target; ++i)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), target);
+        GnomeButtonKeys gnome;
+        if (gnomeKeys)
+            target->installEventFilter(&gnome);
         QTest::keyClick(target, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
         QCOMPARE(store->data().domains.size(), added ? 1 : 0);
         QCOMPARE(lookup->asked(), lookedUp ? QStringList{"exemplo.com.br"} : QStringList());
