@@ -411,8 +411,7 @@ bool WishlistView::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_list && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const bool acts = key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Delete) ||
-                          key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
-                          (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier);
+                          key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         if (acts)
             KeyboardScroll::chooseRingedRow(m_list);
         const std::optional<int> row = m_selected ? m_model->row(*m_selected) : std::nullopt;
@@ -426,11 +425,6 @@ bool WishlistView::eventFilter(QObject* watched, QEvent* event)
         }
         if (row && key->matches(QKeySequence::Delete)) {
             confirmRemoval(*m_model->wish(*row));
-            return true;
-        }
-        // The desktop's other key for a context menu; the menu key itself comes as a context menu event.
-        if (row && key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier) {
-            showOptionsUnder(*row);
             return true;
         }
     }

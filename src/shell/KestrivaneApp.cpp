@@ -4,6 +4,7 @@
 #include "platform/DesktopNotificationCenter.h"
 #include "shell/AppArtwork.h"
 #include "shell/ButtonKeys.h"
+#include "shell/ContextMenuKey.h"
 #include "shell/ExampleLibrary.h"
 #include "shell/FieldWheel.h"
 #include "shell/KeyboardScroll.h"
@@ -255,6 +256,7 @@ bool KestrivaneApp::setUpApplication()
     FieldWheel::install();
     KeyboardScroll::install();
     ButtonKeys::install();
+    ContextMenuKey::install();
 
     static QTranslator* qtTexts = nullptr;
     if (qtTexts)

@@ -16,6 +16,7 @@
 #include "market/WishlistView.h"
 #include "portfolio/ContentCardWidget.h"
 #include "portfolio/EmptyStateWidget.h"
+#include "shell/ContextMenuKey.h"
 #include "shell/MessageDialog.h"
 #include "shell/WorkspaceNavigation.h"
 #include "shell/WorkspaceWindow.h"
@@ -101,6 +102,7 @@ private slots:
     void initTestCase()
     {
         MessageDialog::install(&m_alerts);
+        ContextMenuKey::install();
         MarketWishlist::setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
     }
     void cleanupTestCase()

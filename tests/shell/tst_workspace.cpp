@@ -19,6 +19,7 @@
 #include "portfolio/PortfolioDomainPanel.h"
 #include "portfolio/PortfolioModel.h"
 #include "portfolio/PortfolioView.h"
+#include "shell/ContextMenuKey.h"
 #include "shell/ExampleLibrary.h"
 #include "shell/FileDialog.h"
 #include "shell/KestrivaneApp.h"
@@ -92,6 +93,15 @@ struct FontWindow {
         window.resize(size.value_or(window.minimumSize()));
         window.show();
         return QTest::qWaitForWindowExposed(&window);
+    }
+    // Shown at its least size on `page`, and active.
+    bool showActive(Destination page)
+    {
+        if (!show())
+            return false;
+        window.showPage(page);
+        QApplication::setActiveWindow(&window);
+        return QTest::qWaitForWindowActive(&window);
     }
 
     TextFit::DesktopFont font;
@@ -289,6 +299,7 @@ private slots:
     {
         FileDialog::install(&m_files);
         MessageDialog::install(&m_alerts);
+        ContextMenuKey::install();
     }
     void cleanupTestCase()
     {
@@ -999,11 +1010,8 @@ private slots:
         QFETCH(QKeySequence, keys);
         QFETCH(QString, title);
         FontWindow shown(9, false);
-        QVERIFY(shown.show());
+        QVERIFY(shown.showActive(Destination(page)));
         WorkspaceWindow& window = shown.window;
-        window.showPage(Destination(page));
-        QApplication::setActiveWindow(&window);
-        QVERIFY(QTest::qWaitForWindowActive(&window));
         QAbstractItemView* list = nullptr;
         if (auto* domains = qobject_cast<PortfolioView*>(window.page()))
             list = domains->table();
@@ -1034,6 +1042,45 @@ private slots:
         QTRY_COMPARE(m_alerts.shown.size(), 1);
         QCOMPARE(m_alerts.shown[0].title, title);
         QVERIFY2(m_alerts.shown[0].text.contains(ringed), qPrintable(m_alerts.shown[0].text));
+    }
+
+    void shiftF10OpensTheRingedRowsMenu_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("domains") << int(Destination::domains) << "Ver detalhes";
+        QTest::newRow("renewals") << int(Destination::renewals) << "Registrar pagamento";
+    }
+
+    // Shift+F10, the desktop's other key for a context menu, opens the menu of the row the list rings, as
+    // the menu key does.
+    void shiftF10OpensTheRingedRowsMenu()
+    {
+        QFETCH(int, page);
+        QFETCH(QString, entry);
+        FontWindow shown(9, false);
+        QVERIFY(shown.showActive(Destination(page)));
+        WorkspaceWindow& window = shown.window;
+        QAbstractItemView* list = nullptr;
+        for (QAbstractItemView* view : window.page()->findChildren<QAbstractItemView*>())
+            if (view->isVisible() && view->contextMenuPolicy() == Qt::CustomContextMenu)
+                list = view;
+        QVERIFY(list);
+        list->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(list->currentIndex().isValid());
+        const QRect ringed = list->visualRect(list->currentIndex());
+        QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);
+        QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+        auto* menu = static_cast<QMenu*>(QApplication::activePopupWidget());
+        QStringList entries;
+        for (const QAction* action : menu->actions())
+            entries << action->text();
+        menu->close();
+        QVERIFY2(entries.contains(entry), qPrintable(entries.join(u" | "_qs)));
+        const QPoint at = list->viewport()->mapFromGlobal(menu->pos());
+        QVERIFY2(ringed.contains(QPoint(ringed.center().x(), at.y())),
+                 qPrintable(
+                     QStringLiteral("%1 outside %2–%3").arg(at.y()).arg(ringed.top()).arg(ringed.bottom())));
     }
 
     void aPartBuiltAnewKeepsTheFocus_data()
