@@ -18,13 +18,11 @@
 #include "shell/DesktopOpen.h"
 #include "shell/ElidedLabel.h"
 #include "shell/PageTitle.h"
-#include "shell/TabChain.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <memory>
@@ -611,22 +609,6 @@ MarketComparisonSheet::MarketComparisonSheet(LibraryStore& store, const QStringL
         body);
     body->layout()->addWidget(m_content);
     static_cast<QVBoxLayout*>(body->layout())->addStretch(1);
-}
-
-void MarketComparisonSheet::showEvent(QShowEvent* event)
-{
-    SheetDialog::showEvent(event);
-    if (std::exchange(m_shownOnce, true))
-        return;
-    // The sheet opens on its first control in reading order, ringed as the keys ring it; else the first
-    // stop of the window, "Concluir" under the content, would take the focus unseen.
-    for (QWidget* stop : TabChain::stops(m_content)) {
-        if (stop->isEnabled() && stop->isVisibleTo(this)) {
-            setAttribute(Qt::WA_KeyboardFocusChange);
-            stop->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-    }
 }
 
 MarketComparisonSheet* MarketComparisonSheet::present(LibraryStore& store, const QStringList& domains,

@@ -90,11 +90,7 @@ public:
     MarketComparisonContent* content() const { return m_content; }
     MarketCostHorizon horizon() const { return m_horizon; }
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     MarketCostHorizon m_horizon = MarketCostHorizon::three;
     MarketComparisonContent* m_content;
-    bool m_shownOnce = false;
 };

@@ -79,7 +79,8 @@ void clear(QLayout* layout);
 
 // Lays out a viewing sheet as one column: `top` when given, a vertical scroll area whose content widget
 // (returned, with an empty column layout inside `margins`) fills the rest, a divider and the row with
-// "Concluir", which closes the sheet like Esc.
+// "Concluir", which closes the sheet like Esc. The sheet opens with the focus on the first control of the
+// content in reading order.
 QWidget* sheetBody(QDialog* sheet, QWidget* top, const QMargins& margins);
 
 // A symbol followed by a text, the symbol tinted like the text and sized to its font.

@@ -938,8 +938,13 @@ void TestPricesView::sheetsCloseOnEscape()
     QTest::keyClick(comparison, Qt::Key_Escape);
     QTRY_VERIFY(!comparison);
 
+    // The extension's prices open the same way, on their first control rather than on "Concluir".
     QPointer<MarketPriceSheet> tariffs = MarketPriceSheet::present(store, QStringLiteral("zz"), &parent);
     QVERIFY(QTest::qWaitForWindowExposed(tariffs));
+    QApplication::setActiveWindow(tariffs);
+    QVERIFY(QTest::qWaitForWindowActive(tariffs));
+    QTRY_VERIFY(tariffs->prices()->isAncestorOf(QApplication::focusWidget()));
+    QVERIFY(tariffs->testAttribute(Qt::WA_KeyboardFocusChange));
     auto* field = tariffs->findChild<QLineEdit*>(QStringLiteral("extensionField"));
     field->setFocus();
     QTest::keyClick(field, Qt::Key_Return);
