@@ -370,10 +370,13 @@ void DesktopNotificationCenter::save()
     // list stands alone.
     locked([&] {
         const Instant now = Clock::now();
-        QList<NotificationRequest> pending = readPending(m_file);
+        const QList<NotificationRequest> stored = readPending(m_file);
+        QList<NotificationRequest> pending = stored;
         for (const Change& c : changes)
             replay(pending, c, now);
-        writePending(m_file, pending);
+        // A scheduling run adds again what is already there: the file is written only when it changes.
+        if (pending != stored)
+            writePending(m_file, pending);
         m_pending = pending;
     });
     arm();
@@ -442,8 +445,6 @@ QList<NotificationRequest> DesktopNotificationCenter::claim(Instant now)
     QList<NotificationRequest> mine;
     QHash<Key, Instant> lookAgain;
     const bool shared = locked([&] {
-        mine.clear();
-        lookAgain.clear();
         // What the copies still want sent: a request another copy removed or switched off is not.
         QList<NotificationRequest> pending = readPending(m_file);
         const QString marksPath = sendingFile(m_file);
