@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QPushButton>
 
@@ -35,7 +36,8 @@ bool pressOnEnter(QWidget* widget, QEvent* event)
     }
     // The window's default button shows whether Enter presses it. The focus comes in where it went: the
     // window it leaves may be one that is being taken apart.
-    if (event->type() == QEvent::FocusIn) {
+    // Only a dialog has a default button.
+    if (event->type() == QEvent::FocusIn && qobject_cast<QDialog*>(widget->window())) {
         const QList<QPushButton*> buttons = widget->window()->findChildren<QPushButton*>();
         for (QPushButton* button : buttons)
             if (button->isDefault())

@@ -10,7 +10,9 @@ namespace {
 
 bool openOnShiftF10(QWidget* widget, QEvent* event)
 {
-    if (event->type() != QEvent::KeyPress)
+    // The key as the focused control gets it, not again as it goes on to the controls around it.
+    const QWidget* focus = QApplication::focusWidget();
+    if (event->type() != QEvent::KeyPress || (focus && focus != widget))
         return false;
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() != Qt::Key_F10 || key->modifiers() != Qt::ShiftModifier || !widget->isEnabled())
