@@ -8,13 +8,13 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusReply>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRandomGenerator>
 #include <QSaveFile>
 #include <algorithm>
 #include <cerrno>
@@ -28,67 +28,35 @@ const QString path = QStringLiteral("/org/freedesktop/Notifications");
 const QString interface = QStringLiteral("org.freedesktop.Notifications");
 
 // Waiting is re-checked at least this often, so a suspended machine or a changed clock delays a
-// notification by no more than this.
-constexpr qint64 longestWaitMs = 5 * 60 * 1000;
+// notification by no more than this, a copy that is not the sender tries again to become it, and the
+// sender sees what the other copies scheduled.
+constexpr qint64 longestWaitMs = 60 * 1000;
 // A notification the desktop refused is tried again after this pause rather than at once.
 constexpr double retryPause = 5 * 60;
-// Each call to the service gives up after this long.
-constexpr int callTimeoutMs = 20'000;
-// A sending is two calls (the capabilities, then the notification): a mark older than both, and a margin,
-// belongs to a copy that is gone.
-constexpr double sendingLimit = 2 * callTimeoutMs / 1000.0 + 5;
-// A request another copy is sending is looked at again after this long.
-constexpr double lookAgainAfter = 10;
-// A mark of a request sent is kept this long: longer than any copy still holds the same request pending.
-constexpr double sentDays = 31;
 
 const QString noService = QStringLiteral("O serviço de notificações da área de trabalho não respondeu.");
-
-struct Mark {
-    QString identifier;
-    double fireAt = 0;
-    bool sent = false; // else being sent
-    qint64 sender = 0; // the copy that marked it; 0 when that copy could not be told apart
-    double since = 0;
-
-    bool names(const NotificationRequest& r) const
-    {
-        return identifier == r.identifier && fireAt == r.fireAt.seconds;
-    }
-};
 
 bool sameMoment(const NotificationRequest& a, const NotificationRequest& b)
 {
     return a.identifier == b.identifier && a.fireAt == b.fireAt;
 }
 
-// Both files are one JSON array of objects, written whole. They only keep what the reminders schedule
-// again on every run: an unreadable one reads as empty.
-QJsonArray readItems(const QString& path)
+// The file is one JSON array of flat objects, written whole. Nothing when it is there but cannot be read;
+// of a file damaged from outside, the whole objects before the damage.
+std::optional<QList<NotificationRequest>> readPending(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QJsonDocument::fromJson(file.readAll()).array();
-}
-
-// Writes `list` whole, each item as the object `object` makes of it.
-template <typename Item, typename Object>
-void writeItems(const QString& path, const QList<Item>& list, Object object)
-{
-    QJsonArray items;
-    for (const Item& item : list)
-        items.append(object(item));
-    QSaveFile file(path);
-    const QByteArray bytes = QJsonDocument(items).toJson(QJsonDocument::Compact);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw LibraryIssue(file.errorString());
-}
-
-QList<NotificationRequest> readPending(const QString& path)
-{
+        return file.exists() ? std::nullopt : std::optional(QList<NotificationRequest>());
+    const QByteArray bytes = file.readAll();
+    QJsonParseError error{};
+    QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError) {
+        const qsizetype end = bytes.lastIndexOf('}', error.offset);
+        document = QJsonDocument::fromJson(bytes.first(std::max<qsizetype>(end + 1, 0)) + ']');
+    }
     QList<NotificationRequest> pending;
-    const QJsonArray items = readItems(path);
+    const QJsonArray items = document.array();
     for (const QJsonValue& v : items) {
         const QJsonObject o = v.toObject();
         NotificationRequest r{o.value(u"identifier").toString(), o.value(u"title").toString(),
@@ -101,132 +69,85 @@ QList<NotificationRequest> readPending(const QString& path)
 
 void writePending(const QString& path, const QList<NotificationRequest>& pending)
 {
-    writeItems(path, pending, [](const NotificationRequest& r) {
-        return QJsonObject{
-            {"identifier", r.identifier}, {"title", r.title}, {"body", r.body}, {"fireAt", r.fireAt.seconds}};
-    });
-}
-
-// The marks still in force: sent ones for their days, being sent ones whatever their age (the reader
-// weighs them).
-QList<Mark> readMarks(const QString& path, Instant now)
-{
-    QList<Mark> marks;
-    const QJsonArray items = readItems(path);
-    for (const QJsonValue& v : items) {
-        const QJsonObject o = v.toObject();
-        const QString state = o.value(u"state").toString();
-        const Mark m{o.value(u"identifier").toString(), o.value(u"fireAt").toDouble(NAN), state == u"sent",
-                     qint64(o.value(u"sender").toDouble()), o.value(u"since").toDouble(NAN)};
-        if (m.identifier.isEmpty() || !std::isfinite(m.fireAt) || !std::isfinite(m.since) ||
-            (state != u"sent" && state != u"sending"))
-            continue;
-        if (!m.sent || m.since > now.seconds - sentDays * 86400)
-            marks.append(m);
-    }
-    return marks;
-}
-
-void writeMarks(const QString& path, const QList<Mark>& marks)
-{
-    writeItems(path, marks, [](const Mark& m) {
-        return QJsonObject{{"identifier", m.identifier},
-                           {"fireAt", m.fireAt},
-                           {"state", m.sent ? "sent" : "sending"},
-                           {"sender", double(m.sender)},
-                           {"since", m.since}};
-    });
+    QJsonArray items;
+    for (const NotificationRequest& r : pending)
+        items.append(QJsonObject{{"identifier", r.identifier},
+                                 {"title", r.title},
+                                 {"body", r.body},
+                                 {"fireAt", r.fireAt.seconds}});
+    QSaveFile file(path);
+    const QByteArray bytes = QJsonDocument(items).toJson(QJsonDocument::Compact);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw LibraryIssue(file.errorString());
 }
 
 QDBusMessage call(const QString& method)
 {
     return QDBusMessage::createMethodCall(service, path, interface, method);
 }
-} // namespace
 
-// This copy of the application as a sender: a byte of a file shared by every copy, locked while the copy
-// lives. The lock belongs to the open file, so the kernel frees it however the copy ends, and another copy
-// that finds the byte free knows the sender is gone.
-class DesktopNotificationCenter::Presence {
-public:
-    explicit Presence(const QString& file)
-    {
-        m_fd = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-        if (m_fd < 0)
-            return;
-        for (int attempt = 0; attempt < 8 && !m_token; ++attempt) {
-            const qint64 token = QRandomGenerator::global()->bounded(qint64(1), qint64(1) << 40);
-            struct flock byte = lockOf(token);
-            if (::fcntl(m_fd, F_OFD_SETLK, &byte) == 0)
-                m_token = token;
-            else if (errno != EAGAIN && errno != EACCES)
-                break;
+// A request whose moment has come is the desktop's until it is shown: a new scheduling of its domain puts
+// the next moment beside it, and only its removal or clearing takes it back.
+void replay(QList<NotificationRequest>& pending, const auto& change, Instant now)
+{
+    using Kind = std::decay_t<decltype(change.kind)>;
+    switch (change.kind) {
+    case Kind::add: {
+        // In the place of the request it replaces.
+        bool placed = false;
+        for (auto it = pending.begin(); it != pending.end();) {
+            if (it->identifier != change.request.identifier ||
+                !(it->fireAt > now || sameMoment(*it, change.request))) {
+                ++it;
+            } else if (!placed) {
+                *it++ = change.request;
+                placed = true;
+            } else {
+                it = pending.erase(it);
+            }
         }
+        if (!placed)
+            pending.append(change.request);
+        break;
     }
-    ~Presence()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
+    case Kind::remove:
+        pending.removeIf(
+            [&](const NotificationRequest& r) { return change.identifiers.contains(r.identifier); });
+        break;
+    case Kind::clear:
+        pending.clear();
+        break;
+    case Kind::shown:
+        pending.removeIf([&](const NotificationRequest& r) { return sameMoment(r, change.request); });
+        break;
     }
-    Presence(const Presence&) = delete;
-    Presence& operator=(const Presence&) = delete;
-
-    // 0 when no byte could be locked: then this copy cannot be told apart and its marks only age.
-    qint64 token() const { return m_token; }
-
-    // Whether the copy with `token` still runs; one that cannot be asked about is taken to.
-    bool running(qint64 token) const
-    {
-        if (token == 0 || m_fd < 0)
-            return true;
-        struct flock byte = lockOf(token);
-        if (::fcntl(m_fd, F_OFD_GETLK, &byte) != 0)
-            return true;
-        return byte.l_type != F_UNLCK;
-    }
-
-private:
-    static struct flock lockOf(qint64 token)
-    {
-        struct flock byte {};
-        byte.l_type = F_WRLCK;
-        byte.l_whence = SEEK_SET;
-        byte.l_start = off_t(token);
-        byte.l_len = 1;
-        return byte;
-    }
-
-    int m_fd = -1;
-    qint64 m_token = 0;
-};
+}
+} // namespace
 
 DesktopNotificationCenter::DesktopNotificationCenter(QString pendingFile, QDBusConnection bus,
                                                      QObject* parent)
-    : QObject(parent), m_file(std::move(pendingFile)), m_bus(std::move(bus))
+    : QObject(parent), m_file(std::move(pendingFile)), m_bus(std::move(bus)),
+      m_watcher(service, m_bus, QDBusServiceWatcher::WatchForOwnerChange)
 {
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &DesktopNotificationCenter::deliverDue);
     m_saveTimer.setSingleShot(true);
-    connect(&m_saveTimer, &QTimer::timeout, this, &DesktopNotificationCenter::save);
-    m_pending = readPending(m_file);
+    connect(&m_saveTimer, &QTimer::timeout, this, &DesktopNotificationCenter::sync);
+    // What a service that went quiet took goes to the one that takes its place.
+    connect(&m_watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, [this] {
+        if (!m_held.isEmpty())
+            deliverDue();
+    });
+    m_pending = readPending(m_file).value_or(QList<NotificationRequest>());
     // On the next turn of the event loop, so that whoever made us can connect first.
     QTimer::singleShot(0, this, &DesktopNotificationCenter::deliverDue);
 }
 
 DesktopNotificationCenter::~DesktopNotificationCenter()
 {
-    save();
-    // Whatever this copy was still sending goes back to the others at once.
-    if (!m_sending.isEmpty() && m_presence)
-        locked([this] {
-            const QString marksPath = sendingFile(m_file);
-            QList<Mark> marks = readMarks(marksPath, Clock::now());
-            const qint64 me = m_presence->token();
-            if (marks.removeIf([&](const Mark& m) {
-                    return !m.sent && m.sender == me && m_sending.contains({m.identifier, m.fireAt});
-                }) > 0)
-                writeMarks(marksPath, marks);
-        });
+    sync();
+    if (m_senderFd >= 0)
+        ::close(m_senderFd);
 }
 
 QString DesktopNotificationCenter::defaultPendingFile()
@@ -234,9 +155,9 @@ QString DesktopNotificationCenter::defaultPendingFile()
     return QFileInfo(LibraryStore::defaultURL()).absolutePath() + QStringLiteral("/Lembretes pendentes.json");
 }
 
-QString DesktopNotificationCenter::sendingFile(const QString& pendingFile)
+QString DesktopNotificationCenter::senderFile(const QString& pendingFile)
 {
-    return QFileInfo(pendingFile).absolutePath() + QStringLiteral("/Envio de lembretes.json");
+    return QFileInfo(pendingFile).absolutePath() + QStringLiteral("/.Envio de lembretes.trava");
 }
 
 bool DesktopNotificationCenter::available()
@@ -253,7 +174,7 @@ void DesktopNotificationCenter::authorizationStatus(std::function<void(Notificat
 {
     // The desktop asks no permission: a service that answers is one that shows notifications.
     auto* watcher = new QDBusPendingCallWatcher(
-        m_bus.asyncCall(call(QStringLiteral("GetCapabilities")), callTimeoutMs), this);
+        m_bus.asyncCall(call(QStringLiteral("GetCapabilities")), m_callTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [reply = std::move(reply)](auto* w) {
         w->deleteLater();
         reply(w->isError() ? NotificationAuthorization::denied : NotificationAuthorization::authorized);
@@ -263,7 +184,7 @@ void DesktopNotificationCenter::authorizationStatus(std::function<void(Notificat
 void DesktopNotificationCenter::requestAuthorization(std::function<void(bool, std::optional<QString>)> reply)
 {
     auto* watcher = new QDBusPendingCallWatcher(
-        m_bus.asyncCall(call(QStringLiteral("GetCapabilities")), callTimeoutMs), this);
+        m_bus.asyncCall(call(QStringLiteral("GetCapabilities")), m_callTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [reply = std::move(reply)](auto* w) {
         w->deleteLater();
         if (w->isError())
@@ -295,99 +216,72 @@ void DesktopNotificationCenter::add(const NotificationRequest& request,
     reply(std::nullopt);
 }
 
-namespace {
-// A request whose moment has come belongs to the desktop until it is shown: only clearing takes it back.
-void replay(QList<NotificationRequest>& pending, const auto& change, Instant now)
-{
-    using Kind = std::decay_t<decltype(change.kind)>;
-    const auto ahead = [now](const NotificationRequest& r) {
-        return r.fireAt > now;
-    };
-    switch (change.kind) {
-    case Kind::add: {
-        // In the place of the request it replaces.
-        bool placed = false;
-        for (auto it = pending.begin(); it != pending.end();) {
-            if (it->identifier != change.request.identifier ||
-                !(ahead(*it) || sameMoment(*it, change.request))) {
-                ++it;
-            } else if (!placed) {
-                *it++ = change.request;
-                placed = true;
-            } else {
-                it = pending.erase(it);
-            }
-        }
-        if (!placed)
-            pending.append(change.request);
-        break;
-    }
-    case Kind::remove:
-        pending.removeIf([&](const NotificationRequest& r) {
-            return ahead(r) && change.identifiers.contains(r.identifier);
-        });
-        break;
-    case Kind::clear:
-        pending.clear();
-        break;
-    }
-}
-} // namespace
-
 void DesktopNotificationCenter::change(const Change& change)
 {
-    const QList<NotificationRequest> before = m_pending;
-    replay(m_pending, change, Clock::now());
-    // Taking away what is not here writes nothing, so that reminders that are off leave no file behind; an
-    // addition is always written, for the file may have lost it.
-    if (change.kind != Change::Kind::add && m_pending == before)
-        return;
-    // Many changes come in one burst (one per scheduled domain): write the file once after it.
+    // Kept even when this copy's list does not change: the file may hold what another copy added.
+    if (change.kind == Change::Kind::clear)
+        m_changes.clear();
     m_changes.append(change);
+    replay(m_pending, change, Clock::now());
+    // Many changes come in one burst (one per scheduled domain): write the file once after it.
     m_saveTimer.start(0);
     arm();
 }
 
-bool DesktopNotificationCenter::locked(const std::function<void()>& step)
-{
-    try {
-        LibraryFile::makeFolder(QFileInfo(m_file).absolutePath());
-        const LibraryFile::Lock lock(m_file);
-        step();
-        return true;
-    } catch (const LibraryIssue&) {
-        return false;
-    }
-}
-
-void DesktopNotificationCenter::save()
+void DesktopNotificationCenter::sync()
 {
     m_saveTimer.stop();
-    if (m_changes.isEmpty())
-        return;
-    const QList<Change> changes = std::exchange(m_changes, {});
-    // Another copy's changes since the last reading stay; without a place for the file, this copy's own
-    // list stands alone.
-    locked([&] {
-        const Instant now = Clock::now();
-        const QList<NotificationRequest> stored = readPending(m_file);
-        QList<NotificationRequest> pending = stored;
-        for (const Change& c : changes)
-            replay(pending, c, now);
-        // A scheduling run adds again what is already there: the file is written only when it changes.
-        if (pending != stored)
-            writePending(m_file, pending);
-        m_pending = pending;
-    });
+    const Instant now = Clock::now();
+    const auto replayed = [&](QList<NotificationRequest> list) {
+        for (const Change& c : std::as_const(m_changes))
+            replay(list, c, now);
+        return list;
+    };
+    bool written = m_changes.isEmpty();
+    if (written) {
+        if (auto stored = readPending(m_file))
+            m_pending = *std::move(stored);
+    } else if (!QFileInfo::exists(m_file) && replayed({}).isEmpty()) {
+        // Taking away what is not there writes nothing: reminders that are off leave no file behind.
+        m_pending.clear();
+        written = true;
+    } else {
+        try {
+            LibraryFile::makeFolder(QFileInfo(m_file).absolutePath());
+            const LibraryFile::Lock lock(m_file);
+            if (const auto stored = readPending(m_file)) {
+                const QList<NotificationRequest> pending = replayed(*stored);
+                // A scheduling run adds again what is already there: the file is written only when it
+                // changes.
+                if (pending != *stored)
+                    writePending(m_file, pending);
+                m_pending = pending;
+                written = true;
+            }
+        } catch (const LibraryIssue&) {
+        }
+    }
+    if (written) {
+        m_changes.clear();
+    } else {
+        // Kept for the next chance; meanwhile another copy's changes count where the file can be read, and
+        // this copy's own list stands alone where it cannot.
+        if (const auto stored = readPending(m_file))
+            m_pending = replayed(*stored);
+        m_saveTimer.start(longestWaitMs);
+    }
     arm();
 }
 
-qint64 DesktopNotificationCenter::senderToken()
+QList<NotificationRequest> DesktopNotificationCenter::due(Instant now) const
 {
-    if (!m_presence)
-        m_presence = std::make_unique<Presence>(QFileInfo(m_file).absolutePath() +
-                                                QStringLiteral("/.Envio de lembretes.copias"));
-    return m_presence->token();
+    QList<NotificationRequest> due;
+    for (const NotificationRequest& r : m_pending) {
+        const Key key{r.identifier, r.fireAt.seconds};
+        if (r.fireAt <= now && !m_sending.contains(key) && !m_held.contains(key))
+            due.append(r);
+    }
+    return due;
 }
 
 void DesktopNotificationCenter::arm()
@@ -397,177 +291,129 @@ void DesktopNotificationCenter::arm()
     std::optional<Instant> next;
     for (const NotificationRequest& r : std::as_const(m_pending)) {
         const Key key{r.identifier, r.fireAt.seconds};
-        if (m_sending.contains(key))
-            continue;
-        const Instant at = std::max(r.fireAt, m_lookAgain.value(key, r.fireAt));
-        if (!next || at < *next)
-            next = at;
+        if (!m_sending.contains(key) && !m_held.contains(key) && (!next || r.fireAt < *next))
+            next = r.fireAt;
     }
-    if (!next)
+    // The sender looks again at what the other copies scheduled.
+    if (!next && !m_sender)
         return;
+    if (!next)
+        next = now.addingSeconds(longestWaitMs / 1000.0);
     if (m_quietUntil && *next < *m_quietUntil)
         next = m_quietUntil;
     const double waitMs = std::clamp(next->secondsSince(now) * 1000.0, 0.0, double(longestWaitMs));
     m_timer.start(std::chrono::milliseconds(qint64(std::ceil(waitMs))));
 }
 
+bool DesktopNotificationCenter::isSender()
+{
+    if (m_sender)
+        return true;
+    const QString file = senderFile(m_file);
+    if (m_senderFd < 0) {
+        try {
+            LibraryFile::makeFolder(QFileInfo(file).absolutePath());
+        } catch (const LibraryIssue&) {
+        }
+        m_senderFd =
+            ::open(QFile::encodeName(file).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+        // Without a place for the lock, this copy is taken to be the only one.
+        if (m_senderFd < 0)
+            return true;
+    }
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    if (::fcntl(m_senderFd, F_OFD_SETLK, &whole) != 0)
+        return errno != EAGAIN && errno != EACCES;
+    m_sender = true;
+    // An earlier version's records of what was being sent and sent, which the pending file now keeps.
+    const QString folder = QFileInfo(m_file).absolutePath() + u'/';
+    const QString delivered = folder + QStringLiteral("Lembretes entregues.json");
+    for (const QString& earlier :
+         {folder + QStringLiteral("Envio de lembretes.json"),
+          folder + QStringLiteral(".Envio de lembretes.copias"), delivered, LibraryFile::lockPath(delivered)})
+        QFile::remove(earlier);
+    return true;
+}
+
+QString DesktopNotificationCenter::owner() const
+{
+    if (!m_bus.isConnected() || !m_bus.interface())
+        return {};
+    const QDBusReply<QString> reply = m_bus.interface()->serviceOwner(service);
+    return reply.isValid() ? reply.value() : QString();
+}
+
 void DesktopNotificationCenter::deliverDue()
 {
-    save();
+    sync();
     const Instant now = Clock::now();
-    // Nothing due here touches no file: a copy without reminders leaves the data folder as it is.
-    const bool anyDue = std::any_of(m_pending.cbegin(), m_pending.cend(), [&](const NotificationRequest& r) {
-        return r.fireAt <= now && !m_sending.contains({r.identifier, r.fireAt.seconds});
-    });
-    if (!anyDue || (m_quietUntil && now < *m_quietUntil))
-        return arm();
-    const QList<NotificationRequest> claimed = claim(now);
-    arm();
-    if (claimed.isEmpty())
+    if (m_quietUntil && now < *m_quietUntil)
         return;
+    // What a service took without answering is not sent to it again, but once to another that took its
+    // place.
+    if (!m_held.isEmpty()) {
+        const QString current = owner();
+        if (!current.isEmpty())
+            m_held.removeIf([&](QHash<Key, QString>::iterator held) { return held.value() != current; });
+    }
+    // Nothing due here touches no file: a copy without reminders leaves the data folder as it is.
+    const QList<NotificationRequest> due = this->due(now);
+    if (due.isEmpty())
+        return arm();
+    if (!isSender()) {
+        m_quietUntil = now.addingSeconds(longestWaitMs / 1000.0);
+        return arm();
+    }
+    const QString to = owner();
+    for (const NotificationRequest& r : due)
+        m_sending.insert({r.identifier, r.fireAt.seconds});
+    arm();
     // Body markup is shown only by services that announce it; escape the text only for those.
     auto* watcher = new QDBusPendingCallWatcher(
-        m_bus.asyncCall(call(QStringLiteral("GetCapabilities")), callTimeoutMs), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, claimed](QDBusPendingCallWatcher* w) {
+        m_bus.asyncCall(call(QStringLiteral("GetCapabilities")), m_callTimeoutMs), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, due, to](QDBusPendingCallWatcher* w) {
         w->deleteLater();
         const QDBusPendingReply<QStringList> caps = *w;
-        const bool markup = !caps.isError() && caps.value().contains(QStringLiteral("body-markup"));
-        for (const NotificationRequest& r : claimed)
-            send(r, markup);
+        send(due, !caps.isError() && caps.value().contains(QStringLiteral("body-markup")), to);
     });
 }
 
-QList<NotificationRequest> DesktopNotificationCenter::claim(Instant now)
+void DesktopNotificationCenter::send(const QList<NotificationRequest>& requests, bool markup,
+                                     const QString& to)
 {
-    const auto due = [&](const NotificationRequest& r) {
-        return r.fireAt <= now && !m_sending.contains({r.identifier, r.fireAt.seconds});
-    };
-    QList<NotificationRequest> mine;
-    QHash<Key, Instant> lookAgain;
-    const bool shared = locked([&] {
-        // What the copies still want sent: a request another copy removed or switched off is not.
-        QList<NotificationRequest> pending = readPending(m_file);
-        const QString marksPath = sendingFile(m_file);
-        QList<Mark> marks = readMarks(marksPath, now);
-        const qint64 me = senderToken();
-        // Another copy's sending counts while that copy runs, and no longer than a sending can take; one
-        // that no longer counts is forgotten.
-        const auto othersSending = [&](const Mark& m) {
-            return !m.sent && !(me != 0 && m.sender == me) && m.since > now.seconds - sendingLimit &&
-                   m_presence->running(m.sender);
-        };
-        bool marked = marks.removeIf([&](const Mark& m) {
-            return !m.sent && !(me != 0 && m.sender == me) && !othersSending(m);
-        }) > 0;
-        bool shown = false;
-        for (const NotificationRequest& r : std::as_const(pending)) {
-            const Key key{r.identifier, r.fireAt.seconds};
-            if (!due(r))
-                continue;
-            if (const auto later = m_lookAgain.constFind(key); later != m_lookAgain.cend() && now < *later) {
-                lookAgain.insert(key, *later);
-                continue;
-            }
-            const auto mark =
-                std::find_if(marks.begin(), marks.end(), [&](const Mark& m) { return m.names(r); });
-            if (mark != marks.end() && mark->sent) {
-                shown = true;
-                continue;
-            }
-            if (mark != marks.end() && othersSending(*mark)) {
-                lookAgain.insert(key, now.addingSeconds(lookAgainAfter));
-                continue;
-            }
-            const Mark ours{r.identifier, r.fireAt.seconds, false, me, now.seconds};
-            if (mark != marks.end())
-                *mark = ours;
-            else
-                marks.append(ours);
-            marked = true;
-            mine.append(r);
-        }
-        if (marked) {
-            writeMarks(marksPath, marks);
-            // An earlier version's marks, which told no sending from sent.
-            const QString earlier =
-                QFileInfo(m_file).absolutePath() + QStringLiteral("/Lembretes entregues.json");
-            QFile::remove(earlier);
-            QFile::remove(LibraryFile::lockPath(earlier));
-        }
-        // Shown by another copy: done here too.
-        if (shown) {
-            pending.removeIf([&](const NotificationRequest& r) {
-                return due(r) && std::any_of(marks.cbegin(), marks.cend(),
-                                             [&](const Mark& m) { return m.sent && m.names(r); });
-            });
-            writePending(m_file, pending);
-        }
-        m_pending = pending;
-    });
-    m_lookAgain = lookAgain;
-    if (!shared) {
-        // Without a place to mark them in, this copy is taken to be the only one.
-        mine.clear();
-        for (const NotificationRequest& r : std::as_const(m_pending))
-            if (due(r))
-                mine.append(r);
-    }
-    for (const NotificationRequest& r : std::as_const(mine))
-        m_sending.insert({r.identifier, r.fireAt.seconds});
-    return mine;
-}
-
-void DesktopNotificationCenter::send(const NotificationRequest& request, bool markup)
-{
-    QDBusMessage message = call(QStringLiteral("Notify"));
     const QVariantMap hints{{QStringLiteral("desktop-entry"), QStringLiteral("kestrivane")},
                             {QStringLiteral("urgency"), QVariant::fromValue(uchar(1))}};
-    message << QStringLiteral("Kestrivane") << uint(0) << QStringLiteral("kestrivane") << request.title
-            << (markup ? request.body.toHtmlEscaped() : request.body) << QStringList() << hints << int(-1);
-    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(message, callTimeoutMs), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, request](QDBusPendingCallWatcher* w) {
-        w->deleteLater();
-        m_sending.remove({request.identifier, request.fireAt.seconds});
-        if (w->isError())
-            refused(request);
-        else
-            sent(request);
-    });
-}
-
-void DesktopNotificationCenter::sent(const NotificationRequest& request)
-{
-    m_quietUntil.reset();
-    const bool shared = locked([&] {
-        const Instant now = Clock::now();
-        const QString marksPath = sendingFile(m_file);
-        QList<Mark> marks = readMarks(marksPath, now);
-        marks.removeIf([&](const Mark& m) { return m.names(request); });
-        marks.append({request.identifier, request.fireAt.seconds, true, senderToken(), now.seconds});
-        writeMarks(marksPath, marks);
-        QList<NotificationRequest> pending = readPending(m_file);
-        pending.removeIf([&](const NotificationRequest& r) { return sameMoment(r, request); });
-        writePending(m_file, pending);
-        m_pending = pending;
-    });
-    if (!shared)
-        m_pending.removeIf([&](const NotificationRequest& r) { return sameMoment(r, request); });
-    arm();
-    emit delivered(request.identifier);
-}
-
-void DesktopNotificationCenter::refused(const NotificationRequest& request)
-{
-    // The request stays pending in the file, and the mark goes, so that any copy may try again; this one
-    // does after a pause.
-    locked([&] {
-        const QString marksPath = sendingFile(m_file);
-        QList<Mark> marks = readMarks(marksPath, Clock::now());
-        const qint64 me = senderToken();
-        if (marks.removeIf([&](const Mark& m) { return !m.sent && m.sender == me && m.names(request); }) > 0)
-            writeMarks(marksPath, marks);
-        m_pending = readPending(m_file);
-    });
-    m_quietUntil = Clock::now().addingSeconds(retryPause);
-    arm();
+    for (const NotificationRequest& request : requests) {
+        QDBusMessage message = call(QStringLiteral("Notify"));
+        message << QStringLiteral("Kestrivane") << uint(0) << QStringLiteral("kestrivane") << request.title
+                << (markup ? request.body.toHtmlEscaped() : request.body) << QStringList() << hints
+                << int(-1);
+        auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(message, m_callTimeoutMs), this);
+        connect(watcher, &QDBusPendingCallWatcher::finished, this,
+                [this, request, to](QDBusPendingCallWatcher* w) {
+                    w->deleteLater();
+                    const Key key{request.identifier, request.fireAt.seconds};
+                    m_sending.remove(key);
+                    const QDBusError::ErrorType error =
+                        w->isError() ? w->error().type() : QDBusError::NoError;
+                    if (error == QDBusError::NoError) {
+                        // Shown: it leaves the file, or is kept to leave it at the next chance.
+                        m_quietUntil.reset();
+                        change({Change::Kind::shown, request, {}});
+                        sync();
+                        emit delivered(request.identifier);
+                    } else if (error == QDBusError::NoReply || error == QDBusError::Timeout ||
+                               error == QDBusError::TimedOut) {
+                        // The service may hold it and show it when it comes back; unless it is gone already.
+                        m_held.insert(key, to);
+                        QTimer::singleShot(0, this, &DesktopNotificationCenter::deliverDue);
+                    } else {
+                        // Refused: it stays pending, and is tried again after a pause.
+                        m_quietUntil = Clock::now().addingSeconds(retryPause);
+                        arm();
+                    }
+                });
+    }
 }

@@ -3,11 +3,12 @@
 #include "platform/NotificationCenter.h"
 
 #include <QDBusConnection>
+#include <QDBusServiceWatcher>
 #include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QTimer>
-#include <memory>
+#include <chrono>
 #include <utility>
 
 // Local notifications through the freedesktop notification service (org.freedesktop.Notifications).
@@ -16,12 +17,11 @@
 // runs; what fell due while it was closed is sent on start.
 //
 // Every copy of the application on one library shares that file: each change is replayed on what the file
-// holds when it is written, and a copy sends only what the file still holds. A request whose moment has come
-// stays in it until the desktop has shown it; a new scheduling neither replaces nor removes it, only
-// switching reminders off does. Before sending, a copy marks the request as being sent, by itself and since
-// when, in a second file beside the first; the mark becomes "sent" once the desktop took the notification,
-// and is taken back when it refused it. Another copy leaves a request being sent alone and looks again
-// later; the mark stops counting once its copy is gone or after the longest a sending can take.
+// holds when it is written, and a change that could not be written is kept and replayed again at the next
+// chance. A request whose moment has come stays in the file until the desktop has shown it; only removing
+// it by its identifier or clearing takes it back before. One copy at a time sends: the one that holds the
+// lock of a file beside the pending one, taken when something is due and kept for the copy's life; the
+// kernel frees it however the copy ends, and the others try again when they come forward or once a minute.
 class DesktopNotificationCenter : public QObject, public NotificationCenter {
     Q_OBJECT
 public:
@@ -31,8 +31,11 @@ public:
 
     // The file beside the library that holds the pending requests.
     static QString defaultPendingFile();
-    // The file beside `pendingFile` that marks each request being sent (by which copy, since when) or sent.
-    static QString sendingFile(const QString& pendingFile);
+    // The file beside `pendingFile` whose lock makes a copy the one that sends.
+    static QString senderFile(const QString& pendingFile);
+
+    // How long a call to the service may go unanswered (20 s unless changed).
+    void setCallTimeout(std::chrono::milliseconds timeout) { m_callTimeoutMs = int(timeout.count()); }
 
     bool available() override;
     void authorizationStatus(std::function<void(NotificationAuthorization)> reply) override;
@@ -42,8 +45,8 @@ public:
     void removeAllPendingRequests() override;
     void add(const NotificationRequest& request, std::function<void(std::optional<QString>)> reply) override;
 
-    // Sends every pending request whose moment has come and that no other copy is sending, then waits for
-    // the next one.
+    // When this copy is the sender, sends every pending request whose moment has come, then waits for the
+    // next one.
     void deliverDue();
 
 signals:
@@ -52,35 +55,35 @@ signals:
 private:
     // A request's identity: its identifier and moment.
     using Key = std::pair<QString, double>;
-    // One call of the reminders, replayed on the file's list when the file is written.
+    // One change of the pending requests, replayed on the file's list when the file is written.
     struct Change {
-        enum class Kind { add, remove, clear } kind;
+        enum class Kind { add, remove, clear, shown } kind;
         NotificationRequest request;
         QStringList identifiers;
     };
-    class Presence;
 
     void change(const Change& change);
-    void save();
+    // Reads the file again and writes into it the changes not yet written; they stay kept when it fails.
+    void sync();
     void arm();
-    // Runs `step` under the lock both files share; false when the folder, the lock or a write refused.
-    bool locked(const std::function<void()>& step);
-    // The due requests this copy may send, now marked as being sent by it.
-    QList<NotificationRequest> claim(Instant now);
-    void send(const NotificationRequest& request, bool markup);
-    void sent(const NotificationRequest& request);
-    void refused(const NotificationRequest& request);
-    qint64 senderToken();
+    bool isSender();
+    QList<NotificationRequest> due(Instant now) const;
+    void send(const QList<NotificationRequest>& requests, bool markup, const QString& owner);
+    QString owner() const;
 
     QString m_file;
     QDBusConnection m_bus;
+    int m_callTimeoutMs = 20'000;
     QList<NotificationRequest> m_pending;
     QList<Change> m_changes;
     QSet<Key> m_sending;
-    // Requests another copy is sending, and when to look at them again.
-    QHash<Key, Instant> m_lookAgain;
+    // Requests a service took without answering, by the service's unique name on the bus: not sent to it
+    // again, sent once to another that takes its place.
+    QHash<Key, QString> m_held;
     std::optional<Instant> m_quietUntil;
-    std::unique_ptr<Presence> m_presence;
+    int m_senderFd = -1;
+    bool m_sender = false;
     QTimer m_timer;
     QTimer m_saveTimer;
+    QDBusServiceWatcher m_watcher;
 };

@@ -1,9 +1,11 @@
 #include "PrivateBus.h"
+#include "core/LibraryFile.h"
 #include "platform/DesktopNotificationCenter.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusContext>
 #include <QDBusMessage>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QSocketNotifier>
@@ -71,6 +73,7 @@ public:
     QList<Shown> shown;
     int refused = 0;
     int held = 0;
+    int notifies = 0;
 
 public slots:
     QStringList GetCapabilities()
@@ -84,6 +87,7 @@ public slots:
     uint Notify(const QString& app, uint, const QString&, const QString& summary, const QString& body,
                 const QStringList&, const QVariantMap& hints, int)
     {
+        ++notifies;
         if (answer == Answer::refuses) {
             ++refused;
             sendErrorReply(QDBusError::Failed, QStringLiteral("refused"));
@@ -161,6 +165,12 @@ class DesktopNotificationsTest : public QObject {
             titles << shown.summary;
         return titles;
     }
+    // What the pending file holds, as a copy that starts now reads it.
+    QList<NotificationRequest> stored()
+    {
+        DesktopNotificationCenter reader(pendingFile(), QDBusConnection(QString()));
+        return pending(reader);
+    }
     static QStringList titles(const QList<NotificationRequest>& requests)
     {
         QStringList titles;
@@ -184,6 +194,7 @@ private slots:
         m_service.answer = FakeNotifications::Answer::shows;
         m_service.refused = 0;
         m_service.held = 0;
+        m_service.notifies = 0;
         m_service.capabilities = {QStringLiteral("body"), QStringLiteral("body-markup")};
         Clock::setFixed(Instant{800'000'000});
     }
@@ -348,8 +359,8 @@ private slots:
     }
 
     // The reminders are scheduled again between a refusal and the retry: the one that fell due is still
-    // sent, once, beside the new moment of the same domain; a reminder the new scheduling no longer has
-    // also stays until it is shown.
+    // sent, once, beside the new moment of the same domain; a due reminder taken away by its identifier,
+    // as for a removed domain, goes before it is shown.
     void aDueReminderOutlivesANewScheduling()
     {
         publishService();
@@ -365,45 +376,182 @@ private slots:
         center.removePendingRequests({due[1].identifier});
         center.add(again, [](auto) {});
         QCoreApplication::processEvents();
-        DesktopNotificationCenter restarted(pendingFile(), m_appConnection);
-        QCOMPARE(pending(restarted).size(), 3);
+        QCOMPARE(stored(), (QList{due[0], again}));
 
         m_service.answer = FakeNotifications::Answer::shows;
         Clock::setFixed(Instant{startOfTest + 301});
         center.deliverDue();
-        QCOMPARE(shownOnce(2), titles(due));
+        QCOMPARE(shownOnce(1), titles(due.first(1)));
         QCOMPARE(pending(center), QList{again});
     }
 
-    // One copy switched the reminders off: the other, which scheduled them too, sends nothing at their
-    // moment.
-    void aReminderSwitchedOffInAnotherCopyIsNotSent()
+    // A service that took the reminders without answering (frozen, or answering too late) holds them and
+    // shows them when it comes back: they are not sent to it again, also when the capabilities went
+    // unanswered. Another service that takes its place before any answer gets each of them once.
+    void aServiceThatTookThemWithoutAnsweringGetsThemOnce()
     {
         publishService();
-        QProcess copy;
-        startCopy(copy);
-        tell(copy, "ahead");
+        m_service.answer = FakeNotifications::Answer::never;
+        DesktopNotificationCenter center(pendingFile(), m_appConnection);
+        center.setCallTimeout(std::chrono::milliseconds(400));
+        for (const NotificationRequest& r : reminders())
+            center.add(r, [](auto) {});
+        QTRY_COMPARE(m_service.notifies, 3);
+        QTest::qWait(800);
+        Clock::setFixed(Instant{startOfTest + 3600});
+        center.deliverDue();
+        QTest::qWait(300);
+        QCOMPARE(m_service.notifies, 3);
+        QCOMPARE(pending(center).size(), 3);
+
+        QVERIFY(m_serviceConnection.unregisterService(QStringLiteral("org.freedesktop.Notifications")));
+        center.deliverDue();
+        FakeNotifications replacement;
+        QDBusConnection other = m_bus->connect(QStringLiteral("replacement%1").arg(m_round));
+        QVERIFY(other.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &replacement,
+                                     QDBusConnection::ExportAllSlots));
+        QVERIFY(other.registerService(QStringLiteral("org.freedesktop.Notifications")));
+        QTRY_COMPARE(replacement.shown.size(), 3);
+        QTest::qWait(300);
+        center.deliverDue();
+        QCOMPARE(replacement.notifies, 3);
+        QCOMPARE(m_service.notifies, 3);
+        QTRY_VERIFY(pending(center).isEmpty());
+    }
+
+    // The pending file or its lock cannot be written: a reminder shown leaves this copy's list and is not
+    // sent again, a reminder scheduled meanwhile is still sent at its moment, and what could not be written
+    // is written at the next chance.
+    void keepsWhatCouldNotBeWritten_data()
+    {
+        QTest::addColumn<bool>("folderAtTheFile");
+        QTest::newRow("lock refused") << false;
+        QTest::newRow("a folder at the file's path") << true;
+    }
+    void keepsWhatCouldNotBeWritten()
+    {
+        QFETCH(bool, folderAtTheFile);
+        publishService();
+        const QList<NotificationRequest> three = reminders();
+        NotificationRequest ahead = three[1];
+        ahead.fireAt = Instant{startOfTest + 3600};
+        const QString obstacle = folderAtTheFile ? pendingFile() : LibraryFile::lockPath(pendingFile());
+        if (!folderAtTheFile) {
+            DesktopNotificationCenter before(pendingFile(), QDBusConnection(QString()));
+            before.add(three[0], [](auto) {});
+        }
+        QFile::remove(obstacle);
+        QVERIFY(QDir().mkpath(obstacle));
+
+        DesktopNotificationCenter center(pendingFile(), m_appConnection);
+        center.add(three[0], [](auto) {});
+        center.add(ahead, [](auto) {});
+        QCOMPARE(shownOnce(1), titles({three[0]}));
+        QTRY_COMPARE(pending(center), QList{ahead});
+        Clock::setFixed(Instant{startOfTest + 600});
+        center.deliverDue();
+        QCOMPARE(shownOnce(1).size(), 1);
+
+        Clock::setFixed(Instant{startOfTest + 3600});
+        center.deliverDue();
+        QCOMPARE(shownOnce(2), titles({three[0], ahead}));
+
+        NotificationRequest later = three[2];
+        later.fireAt = Instant{startOfTest + 7200};
+        center.add(later, [](auto) {});
+        QCoreApplication::processEvents();
+        QVERIFY(QDir(obstacle).removeRecursively());
+        center.deliverDue();
+        QCOMPARE(stored(), QList{later});
+    }
+
+    // A copy that has lost sight of a reminder another copy added still takes it away from the file when
+    // told to.
+    void takesAwayWhatAnotherCopyAdded_data()
+    {
+        QTest::addColumn<bool>("clear");
+        QTest::newRow("removal") << false;
+        QTest::newRow("clearing") << true;
+    }
+    void takesAwayWhatAnotherCopyAdded()
+    {
+        QFETCH(bool, clear);
+        DesktopNotificationCenter one(pendingFile(), m_appConnection);
+        DesktopNotificationCenter other(pendingFile(), m_appConnection);
+        other.add(reminders(startOfTest + 3600)[0], [](auto) {});
+        QCoreApplication::processEvents();
+        QCOMPARE(stored().size(), 1);
+        if (clear)
+            one.removeAllPendingRequests();
+        else
+            one.removePendingRequests({u"ID-1"_qs});
+        QCoreApplication::processEvents();
+        QVERIFY(stored().isEmpty());
+    }
+
+    // A copy with nothing due leaves the data folder as it is; the pending file is written only when what
+    // it holds changes.
+    void touchesFilesOnlyForAChange()
+    {
+        publishService();
+        const QDir folder = QFileInfo(pendingFile()).absoluteDir();
+        {
+            DesktopNotificationCenter center(pendingFile(), m_appConnection);
+            center.removeAllPendingRequests();
+            center.removePendingRequests({u"ID-1"_qs});
+            QTest::qWait(50);
+            center.deliverDue();
+        }
+        QVERIFY(!folder.exists());
+
         DesktopNotificationCenter center(pendingFile(), m_appConnection);
         for (const NotificationRequest& r : reminders(startOfTest + 3600))
             center.add(r, [](auto) {});
-        QCoreApplication::processEvents();
-        tell(copy, "off");
-        Clock::setFixed(Instant{startOfTest + 3601});
+        QTest::qWait(50);
         center.deliverDue();
-        QVERIFY(shownOnce(0).isEmpty());
-        QVERIFY(pending(center).isEmpty());
-        quit(copy);
+        QVERIFY(!QFile::exists(DesktopNotificationCenter::senderFile(pendingFile())));
+
+        // The same list in another layout: a scheduling run that adds the same again leaves it so.
+        QFile file(pendingFile());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray laidOut = QJsonDocument::fromJson(file.readAll()).toJson(QJsonDocument::Indented);
+        file.close();
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(laidOut);
+        file.close();
+        for (const NotificationRequest& r : reminders(startOfTest + 3600))
+            center.add(r, [](auto) {});
+        QTest::qWait(50);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), laidOut);
     }
 
-    void unreadableFileStartsEmpty()
+    // A file damaged from outside keeps the whole reminders before the damage.
+    void damagedFileKeepsWhatCanBeRead_data()
     {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("kept");
+        const QByteArray first =
+            "[{\"identifier\":\"X\",\"title\":\"t\",\"body\":\"b\",\"fireAt\":800000000}";
+        QTest::newRow("cut in the first")
+            << QByteArray("[{\"identifier\": \"X\", \"fireAt\": ") << QStringList();
+        QTest::newRow("cut in the second") << first + ",{\"identifier\":\"Y\",\"fi" << QStringList{u"X"_qs};
+        QTest::newRow("garbage after") << first + ", garbage" << QStringList{u"X"_qs};
+        QTest::newRow("garbage") << QByteArray("\x7f\x45LF") << QStringList();
+    }
+    void damagedFileKeepsWhatCanBeRead()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, kept);
         QDir().mkpath(QFileInfo(pendingFile()).absolutePath());
         QFile file(pendingFile());
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("[{\"identifier\": \"X\", \"fireAt\": ");
+        file.write(bytes);
         file.close();
-        DesktopNotificationCenter center(pendingFile(), m_appConnection);
-        QVERIFY(pending(center).isEmpty());
+        QStringList ids;
+        for (const NotificationRequest& r : stored())
+            ids << r.identifier;
+        QCOMPARE(ids, kept);
     }
 };
 
