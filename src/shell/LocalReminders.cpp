@@ -31,6 +31,11 @@ qint64 readLeadDays(const QVariant& value)
     return ok ? days : LocalReminders::defaultLeadDays;
 }
 
+QString expiryLine(Instant expiry)
+{
+    return QStringLiteral("Vencimento em ") + PortfolioFormat::date(expiry) + QStringLiteral(" · ");
+}
+
 } // namespace
 
 LocalReminders::LocalReminders(NotificationCenter& center, QSettings* settings, QObject* parent)
@@ -89,10 +94,33 @@ NotificationRequest LocalReminders::request(const OwnedDomain& domain, Instant f
     const QString provider =
         domain.provider.isEmpty() ? QStringLiteral("Sem provedor informado") : domain.provider;
     return NotificationRequest{Uuids::text(domain.id), QStringLiteral("Renovação de ") + domain.name,
-                               QStringLiteral("Vencimento em ") +
-                                   PortfolioFormat::date(domain.expiry.value_or(fireAt)) +
-                                   QStringLiteral(" · ") + provider,
-                               fireAt};
+                               expiryLine(domain.expiry.value_or(fireAt)) + provider, fireAt};
+}
+
+bool LocalReminders::fallen(const NotificationRequest& request, Instant now) const
+{
+    if (request.fireAt > now)
+        return false;
+    const QUuid id(request.identifier);
+    const auto domain =
+        std::find_if(m_domains.cbegin(), m_domains.cend(), [&](const OwnedDomain& d) { return d.id == id; });
+    return domain == m_domains.cend() || !domain->expiry ||
+           !request.body.startsWith(expiryLine(*domain->expiry));
+}
+
+void LocalReminders::dropFallen()
+{
+    m_center.pendingRequests([self = QPointer(this)](QList<NotificationRequest> pending) {
+        if (!self)
+            return;
+        const Instant now = Clock::now();
+        QStringList fallen;
+        for (const NotificationRequest& p : pending)
+            if (self->fallen(p, now))
+                fallen.append(p.identifier);
+        if (!fallen.isEmpty())
+            self->m_center.removePendingRequests(fallen);
+    });
 }
 
 void LocalReminders::setStatus(const QString& status)
@@ -106,6 +134,8 @@ void LocalReminders::setStatus(const QString& status)
 void LocalReminders::update(const QList<OwnedDomain>& domains)
 {
     m_domains = domains;
+    // At once, before the center sends them, whether or not there is a run.
+    dropFallen();
     if (!m_center.available())
         return;
     ++m_revision;
@@ -173,15 +203,16 @@ void LocalReminders::schedule(std::function<void()> done)
             requests.append(request(self->m_domains[p.index], p.at));
 
         self->m_center.pendingRequests(
-            [self, requests, schedulable, done](QList<NotificationRequest> pending) {
+            [self, requests, schedulable, done, now](QList<NotificationRequest> pending) {
                 if (!self)
                     return;
                 QSet<QString> kept;
                 for (const NotificationRequest& r : requests)
                     kept.insert(r.identifier);
+                // A reminder whose moment has come stays while its domain stands as it was scheduled.
                 QStringList stale;
                 for (const NotificationRequest& p : pending)
-                    if (!kept.contains(p.identifier))
+                    if (self->fallen(p, now) || (p.fireAt > now && !kept.contains(p.identifier)))
                         stale.append(p.identifier);
                 if (!stale.isEmpty())
                     self->m_center.removePendingRequests(stale);

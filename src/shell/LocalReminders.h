@@ -5,6 +5,7 @@
 #include "platform/NotificationCenter.h"
 
 #include <QObject>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -63,6 +64,10 @@ private:
     void addRequests(QList<NotificationRequest> requests, int next, int schedulable,
                      std::function<void()> done);
     void setStatus(const QString& status);
+    // A reminder whose moment has come but whose domain no longer stands as it was scheduled: removed,
+    // or its expiry moved.
+    bool fallen(const NotificationRequest& request, Instant now) const;
+    void dropFallen();
 
     NotificationCenter& m_center;
     std::unique_ptr<QSettings> m_ownSettings;

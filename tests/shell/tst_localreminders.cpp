@@ -261,7 +261,7 @@ private slots:
         m_center->authorization = authorization;
         if (failAfter >= 0)
             m_center->failAfterAdds = failAfter;
-        m_center->pending.append({u"STALE"_qs, u"t"_qs, u"b"_qs, Instant{}});
+        m_center->pending.append({u"STALE"_qs, u"t"_qs, u"b"_qs, instant("2026-05-01 09:00")});
         QList<OwnedDomain> domains{domain(u"sem-data.com"_qs, std::nullopt),
                                    domain(u"vencido.com"_qs, instant("2026-02-01 12:00"))};
         QHash<QString, QString> names; // identifier → D<n> in order of expiry
@@ -360,6 +360,36 @@ private slots:
         QTRY_VERIFY(settled(*r));
         QCOMPARE(m_center->pending[0].fireAt, instant("2026-03-10 09:00"));
         QCOMPARE(m_center->pending[1].fireAt, instant("2026-06-15 09:00"));
+    }
+
+    // A reminder whose moment has come stays pending only while its domain stands as it was scheduled:
+    // a removed domain's or a moved expiry's goes at once, also without a notification service, while a
+    // standing domain's stays.
+    void dueRemindersOfFallenDomainsGo_data()
+    {
+        QTest::addColumn<bool>("service");
+        QTest::newRow("service") << true;
+        QTest::newRow("no service") << false;
+    }
+    void dueRemindersOfFallenDomainsGo()
+    {
+        QFETCH(bool, service);
+        m_center->isAvailable = service;
+        const auto removed = domain(u"alfa.com"_qs, instant("2026-03-08 12:00"));
+        const auto stands = domain(u"beta.com"_qs, instant("2026-03-01 18:00"));
+        auto renewed = domain(u"gama.com"_qs, instant("2026-03-05 12:00"));
+        m_center->pending = {LocalReminders::request(removed, instant("2026-03-01 09:00")),
+                             LocalReminders::request(stands, instant("2026-02-22 09:00")),
+                             LocalReminders::request(renewed, instant("2026-02-26 09:00"))};
+        renewed.expiry = instant("2027-03-05 12:00");
+        auto r = make();
+        r->update({stands, renewed});
+        QTRY_VERIFY(settled(*r));
+        QTest::qWait(0);
+        QList<NotificationRequest> expected{LocalReminders::request(stands, instant("2026-02-22 09:00"))};
+        if (service)
+            expected.append(LocalReminders::request(renewed, instant("2027-02-26 09:00")));
+        QCOMPARE(m_center->pending, expected);
     }
 
     // Another copy of the application on the same settings switched reminders off, or changed the lead:
