@@ -152,6 +152,27 @@ void LibraryStore::throwSizeIssue() const
                        memoryCount(m_byteLimit) + u'.');
 }
 
+bool LibraryStore::changedOnDisk() const
+{
+    if (!m_fileURL || !m_expectedRevision)
+        return false;
+    struct stat st {};
+    std::optional<DiskLook> look;
+    if (::stat(native(*m_fileURL).constData(), &st) == 0)
+        look = DiskLook{qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec,
+                        quint64(st.st_dev), quint64(st.st_ino)};
+    if (look && look == m_matchedLook)
+        return false;
+    try {
+        if (snapshot(*m_fileURL, false).revision != *m_expectedRevision)
+            return true;
+    } catch (const std::exception&) {
+        return true;
+    }
+    m_matchedLook = look;
+    return false;
+}
+
 // Plain reads, never a memory map: a file truncated under a mapping would kill the process.
 LibraryStore::DiskSnapshot LibraryStore::snapshot(const QString& path, bool keepBytes) const
 {

@@ -83,6 +83,10 @@ public:
     std::optional<Instant> lastPriceCheck(const QSet<QString>& extensions) const;
     std::optional<Instant> lastCatalogRead(const QSet<QString>& extensions) const;
     bool checkedPricesToday(const QSet<QString>& extensions) const;
+    // Whether the file on disk is no longer the one last read or written here, as when another copy of the
+    // application wrote it since: one look at its size, modification time and inode, and its digest only
+    // when they changed.
+    bool changedOnDisk() const;
 
 signals:
     // After the document, the load issue or the undo and redo lists changed; never after a failure.
@@ -97,6 +101,13 @@ private:
     };
     struct Missing {
         friend bool operator==(const Missing&, const Missing&) = default;
+    };
+    struct DiskLook {
+        qint64 size = 0;
+        qint64 modifiedNs = 0;
+        quint64 device = 0;
+        quint64 inode = 0;
+        friend bool operator==(const DiskLook&, const DiskLook&) = default;
     };
     using Digest = Sha256::Digest;
     using DiskRevision = std::variant<Digest, Oversized, Missing>;
@@ -127,6 +138,8 @@ private:
     QList<UndoStep> m_undoSteps;
     QList<UndoStep> m_redoSteps;
     std::optional<DiskRevision> m_expectedRevision;
+    // The file's look when its digest last matched the expected revision.
+    mutable std::optional<DiskLook> m_matchedLook;
     qint64 m_byteLimit;
     // The size of the file as last read or written: the encoder's first guess at the next one.
     qsizetype m_fileSize = 0;

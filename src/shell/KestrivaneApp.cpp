@@ -318,6 +318,7 @@ LocalReminders* KestrivaneApp::reminders()
 {
     if (!m_reminders && m_makeReminders) {
         m_reminders = m_makeReminders();
+        m_reminders->setLibraryOutOfDate([store = m_store] { return store->changedOnDisk(); });
         if (m_waitingDomains)
             m_reminders->update(*std::exchange(m_waitingDomains, std::nullopt));
     }

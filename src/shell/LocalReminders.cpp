@@ -110,6 +110,8 @@ bool LocalReminders::fallen(const NotificationRequest& request, Instant now) con
 
 void LocalReminders::dropFallen()
 {
+    if (m_outOfDate && m_outOfDate())
+        return;
     m_center.pendingRequests([self = QPointer(this)](QList<NotificationRequest> pending) {
         if (!self)
             return;
@@ -177,6 +179,8 @@ void LocalReminders::schedule(std::function<void()> done)
         setStatus(QString());
         return done();
     }
+    if (m_outOfDate && m_outOfDate())
+        return done();
     m_center.authorizationStatus([self = QPointer(this), done](NotificationAuthorization authorization) {
         if (!self)
             return;

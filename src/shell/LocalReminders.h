@@ -34,6 +34,11 @@ public:
     const QList<OwnedDomain>& domains() const { return m_domains; }
     bool scheduling() const { return m_scheduling; }
 
+    // Asked before each run: true when the library the domains come from was written by another copy of the
+    // application since it was read here. Such a copy schedules nothing and leaves the reminders to that
+    // one, which scheduled them on its change; only switching them off still clears them.
+    void setLibraryOutOfDate(std::function<bool()> outOfDate) { m_outOfDate = std::move(outOfDate); }
+
     // Keeps the list and, when notifications can be delivered here, reschedules soon; returns at once.
     // Updates that come while a run is in progress cause exactly one further run.
     void update(const QList<OwnedDomain>& domains);
@@ -80,4 +85,5 @@ private:
     QList<OwnedDomain> m_domains;
     bool m_scheduling = false;
     quint64 m_revision = 0;
+    std::function<bool()> m_outOfDate;
 };

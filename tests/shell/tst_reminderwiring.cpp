@@ -99,6 +99,49 @@ private slots:
         QCOMPARE(made, 1);
     }
 
+    // Another copy wrote the library since this one read it: this copy's view is out of date and schedules
+    // nothing; a file only touched, its content the same, is still this copy's.
+    void aCopyWhoseLibraryChangedOnDiskDoesNotSchedule_data()
+    {
+        QTest::addColumn<bool>("rewritten");
+        QTest::newRow("written by another copy") << true;
+        QTest::newRow("touched only") << false;
+    }
+    void aCopyWhoseLibraryChangedOnDiskDoesNotSchedule()
+    {
+        QFETCH(bool, rewritten);
+        const TempLibraryFolder folder;
+        seed(folder, {"exemplo.com.br"});
+        QSettings settings(folder.dir.filePath("settings.ini"), QSettings::IniFormat);
+        settings.setValue(LocalReminders::enabledKey, true);
+        MemoryNotificationCenter center;
+        KestrivaneApp app(folder.libraryPath());
+        app.setReminders([&] { return std::make_unique<LocalReminders>(center, &settings); });
+        app.newLibraryWindow();
+        QVERIFY(app.reminders());
+        QTRY_COMPARE(app.reminders()->status(), u"1 lembrete agendado."_qs);
+        const int adds = center.addCalls;
+
+        if (rewritten) {
+            LibraryStore other(folder.libraryPath(), LibraryData{});
+            other.removeDomain(other.data().domains.at(0).id);
+        } else {
+            QFile file(folder.libraryPath());
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(60),
+                                     QFileDevice::FileModificationTime));
+        }
+        emit app.remindersUpdate(app.store().data().domains);
+        if (rewritten) {
+            app.reminders()->setLeadDays(30);
+            QTest::qWait(50);
+            QCOMPARE(center.addCalls, adds);
+            QCOMPARE(center.pending.size(), 1);
+        } else {
+            QTRY_COMPARE(center.addCalls, adds + 1);
+        }
+    }
+
 private:
     static OwnedDomain domain(const QString& name)
     {
