@@ -319,6 +319,30 @@ private slots:
         QCOMPARE(m_service.shown.size(), 3);
     }
 
+    // Only the copy that holds the sender's lock sends, even when the desktop refused and the others see the
+    // reminders due; once it is gone, another takes its place without a restart.
+    void anotherCopySendsOnceTheSenderIsGone()
+    {
+        publishService();
+        m_service.answer = FakeNotifications::Answer::refuses;
+        auto sender = std::make_unique<DesktopNotificationCenter>(pendingFile(), m_appConnection);
+        for (const NotificationRequest& r : reminders())
+            sender->add(r, [](auto) {});
+        QTRY_COMPARE(m_service.refused, 3);
+        DesktopNotificationCenter other(pendingFile(), m_appConnection);
+        QCOMPARE(pending(other).size(), 3);
+        other.deliverDue();
+        QTest::qWait(100);
+        QCOMPARE(m_service.notifies, 3);
+
+        sender.reset();
+        m_service.answer = FakeNotifications::Answer::shows;
+        Clock::setFixed(Instant{startOfTest + 120});
+        other.deliverDue();
+        QCOMPARE(shownOnce(3), titles(reminders()));
+        QTRY_VERIFY(pending(other).isEmpty());
+    }
+
     // A copy ended while the desktop had not answered: its reminders were never shown, and the next start
     // sends each of them once.
     void aSendingCutOffIsSentOnTheNextStart()
@@ -397,10 +421,11 @@ private slots:
         for (const NotificationRequest& r : reminders())
             center.add(r, [](auto) {});
         QTRY_COMPARE(m_service.notifies, 3);
-        QTest::qWait(800);
+        // Past both calls' time-outs, with the retry's pause over.
+        QTest::qWait(600);
         Clock::setFixed(Instant{startOfTest + 3600});
         center.deliverDue();
-        QTest::qWait(300);
+        QTest::qWait(1000);
         QCOMPARE(m_service.notifies, 3);
         QCOMPARE(pending(center).size(), 3);
 
