@@ -28,8 +28,7 @@ const QString path = QStringLiteral("/org/freedesktop/Notifications");
 const QString interface = QStringLiteral("org.freedesktop.Notifications");
 
 // Waiting is re-checked at least this often, so a suspended machine or a changed clock delays a
-// notification by no more than this, a copy that is not the sender tries again to become it, and the
-// sender sees what the other copies scheduled.
+// notification by no more than this, and each copy reads again what the others scheduled or sent.
 constexpr qint64 longestWaitMs = 60 * 1000;
 // A notification the desktop refused is tried again after this pause rather than at once.
 constexpr double retryPause = 5 * 60;
@@ -294,9 +293,8 @@ void DesktopNotificationCenter::arm()
         if (!m_sending.contains(key) && !m_held.contains(key) && (!next || r.fireAt < *next))
             next = r.fireAt;
     }
-    // The sender looks again at what the other copies scheduled.
-    if (!next && !m_sender)
-        return;
+    // Even with nothing here: the sender sends what the others schedule, the others take its place once
+    // it is gone.
     if (!next)
         next = now.addingSeconds(longestWaitMs / 1000.0);
     if (m_quietUntil && *next < *m_quietUntil)
