@@ -21,7 +21,7 @@
 // chance. A request whose moment has come stays in the file until the desktop has shown it; only removing
 // it by its identifier or clearing takes it back before. One copy at a time sends: the one that holds the
 // lock of a file beside the pending one, taken when something is due and kept for the copy's life; the
-// kernel frees it however the copy ends, and the others try again when they come forward or once a minute.
+// kernel frees it however the copy ends, and the others try again once a minute.
 class DesktopNotificationCenter : public QObject, public NotificationCenter {
     Q_OBJECT
 public:
