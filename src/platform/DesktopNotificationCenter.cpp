@@ -9,7 +9,6 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusReply>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
