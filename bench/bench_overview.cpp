@@ -138,17 +138,19 @@ int main(int argc, char** argv)
     measure(
         "notes edited (nothing shown)",
         [](LibraryStore& s, int round) {
-            OwnedDomain changed = s.data().domains.first();
+            const OwnedDomain opened = s.data().domains.first();
+            OwnedDomain changed = opened;
             changed.notes = QStringLiteral("nota %1").arg(round);
-            s.saveDomain(changed);
+            s.saveDomain(changed, opened);
         },
         store, bare, brief, kept);
     measure(
         "expiry moved by one day",
         [&](LibraryStore& s, int round) {
-            OwnedDomain changed = horizonDomain(s, 10, round);
+            const OwnedDomain opened = horizonDomain(s, 10, round);
+            OwnedDomain changed = opened;
             changed.expiry = changed.expiry->addingSeconds(86'400.0);
-            s.saveDomain(changed);
+            s.saveDomain(changed, opened);
         },
         store, bare, brief, kept);
     measure(
@@ -162,7 +164,7 @@ int main(int argc, char** argv)
             payment.paidAt = today;
             payment.previousExpiry = domain.expiry;
             payment.newExpiry = domain.expiry->addingSeconds(365 * 86'400.0);
-            s.recordPayment(payment, domain.expiry);
+            s.recordPayment(payment, domain);
         },
         store, bare, brief, kept);
     measure(

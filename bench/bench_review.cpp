@@ -62,7 +62,7 @@ int main(int argc, char** argv)
     const auto edit = [&](const OwnedDomain& domain, int round) {
         OwnedDomain changed = domain;
         changed.notes = QStringLiteral("nota %1").arg(round);
-        store.saveDomain(changed);
+        store.saveDomain(changed, domain);
     };
     // A queued domain's notes (the rows stay), a domain outside the queue (the queue stays as it was), and a
     // queued domain paid for a year (it leaves: the rows change).
@@ -81,7 +81,7 @@ int main(int argc, char** argv)
             return;
         OwnedDomain changed = found.first().domain;
         changed.expiry = today.addingSeconds(400 * 86'400.0);
-        store.saveDomain(changed);
+        store.saveDomain(changed, found.first().domain);
     });
 
     std::printf(

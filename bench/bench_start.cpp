@@ -294,10 +294,12 @@ int runApplication(int argc, char** argv, const QString& report, int edits)
         return 0;
     LibraryStore& store = kestrivane.store();
     for (int i = 0; i < edits; ++i) {
-        OwnedDomain domain = store.data().domains.at((qsizetype(i) * 997) % store.data().domains.size());
+        const OwnedDomain opened =
+            store.data().domains.at((qsizetype(i) * 997) % store.data().domains.size());
+        OwnedDomain domain = opened;
         if (i % 2 == 0) {
             domain.notes += QStringLiteral(" Revisado.");
-            store.saveDomain(domain);
+            store.saveDomain(domain, opened);
         } else {
             Payment payment;
             payment.domainID = domain.id;
@@ -306,7 +308,7 @@ int runApplication(int argc, char** argv, const QString& report, int edits)
             payment.paidAt = Clock::now();
             payment.previousExpiry = domain.expiry;
             payment.newExpiry = domain.expiry.value_or(Clock::now()).addingSeconds(365 * 86'400.0);
-            store.recordPayment(payment, domain.expiry);
+            store.recordPayment(payment, domain);
         }
         runEvents(50);
     }

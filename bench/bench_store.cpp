@@ -116,7 +116,7 @@ int measure(const QString& path)
         resetPeak();
         OwnedDomain d = store.data().domains.at(0);
         d.notes = QStringLiteral("alterado");
-        store.saveDomain(d);
+        store.saveDomain(d, store.data().domains.at(0));
         saveMemory = double(peakKiB()) * 1024 / double(size);
     }
 
@@ -158,7 +158,7 @@ int measure(const QString& path)
         d.notes = QStringLiteral("alterado %1").arg(i);
         QElapsedTimer timer;
         timer.start();
-        store.saveDomain(d);
+        store.saveDomain(d, store.data().domains.at(i));
         saveMs = std::min(saveMs, timer.nsecsElapsed() / 1e6);
     }
     if (qEnvironmentVariableIsSet("BENCH_STORE_DETAIL")) {

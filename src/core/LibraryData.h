@@ -126,31 +126,6 @@ struct LibraryData {
     friend bool operator==(const LibraryData& a, const LibraryData& b);
 };
 
-// The stored record with the id of `copy`, a copy taken earlier; null once it has gone.
-template <typename Record> const Record* storedWithId(const QList<Record>& records, const Record& copy)
-{
-    for (const Record& record : records)
-        if (record.id == copy.id)
-            return &record;
-    return nullptr;
-}
-
-// Whether a record a confirmation named, copied when it was asked, still stands as it was or has gone:
-// changed meanwhile, the answer no longer names what is there.
-template <typename Record> bool unchangedOrGone(const QList<Record>& records, const Record& named)
-{
-    const Record* stored = storedWithId(records, named);
-    return !stored || *stored == named;
-}
-
-// Whether the record an editor opened with is still stored as it was: neither removed nor changed since.
-// An editor saves only then, so that it never writes over another window's change.
-template <typename Record> bool storedAsOpened(const QList<Record>& records, const Record& opened)
-{
-    const Record* stored = storedWithId(records, opened);
-    return stored && *stored == opened;
-}
-
 // White space and line breaks: general category Z, U+0009 to U+000D and U+0085.
 bool isWhiteSpaceOrLineBreak(char32_t c);
 // Trimmed of white space and line breaks at both ends; case kept.

@@ -130,6 +130,70 @@ LibraryStore::LibraryStore(std::optional<QString> path, LibraryData initial, boo
 
 LibraryStore::~LibraryStore() = default;
 
+StaleCopy::StaleCopy(Reason reason, const std::optional<QString>& message)
+    : LibraryIssue(message ? *message
+                   : reason == Reason::removed
+                       ? QStringLiteral("Este registro foi removido em outra janela. Feche e abra novamente.")
+                       : QStringLiteral("Este registro mudou em outra janela. Feche e abra novamente.")),
+      m_reason(reason)
+{
+}
+
+namespace {
+
+QUuid storedKey(const OwnedDomain& record)
+{
+    return record.id;
+}
+QUuid storedKey(const Payment& record)
+{
+    return record.id;
+}
+QUuid storedKey(const WishItem& record)
+{
+    return record.id;
+}
+QUuid storedKey(const PriceQuote& record)
+{
+    return record.id;
+}
+QString storedKey(const ProviderAccess& record)
+{
+    return record.id();
+}
+
+template <typename Record> const Record* storedUnder(const QList<Record>& records, const Record& copy)
+{
+    const auto key = storedKey(copy);
+    const auto found =
+        std::find_if(records.cbegin(), records.cend(), [&](const Record& r) { return storedKey(r) == key; });
+    return found == records.cend() ? nullptr : &*found;
+}
+
+// A save goes ahead only onto what its sheet opened: the same record, or none for a new one.
+template <typename Record>
+void requireStoredAsOpened(const QList<Record>& records, const Record& written,
+                           const std::optional<Record>& opened)
+{
+    if (opened && storedKey(*opened) != storedKey(written))
+        throw StaleCopy(StaleCopy::Reason::changed);
+    const Record* stored = storedUnder(records, written);
+    if (opened && !stored)
+        throw StaleCopy(StaleCopy::Reason::removed);
+    if (stored && (!opened || !(*stored == *opened)))
+        throw StaleCopy(StaleCopy::Reason::changed);
+}
+
+// A removal takes only what its confirmation named; one that has gone already is what was asked.
+template <typename Record> void requireUnchangedOrGone(const QList<Record>& records, const Record& named)
+{
+    const Record* stored = storedUnder(records, named);
+    if (stored && !(*stored == named))
+        throw StaleCopy(StaleCopy::Reason::changed);
+}
+
+} // namespace
+
 QString LibraryStore::defaultURL()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
@@ -377,10 +441,12 @@ void LibraryStore::importBackup(const QString& path)
     change(QStringLiteral("importação de backup"), [&](LibraryData& data) { data = backup; });
 }
 
-void LibraryStore::saveDomain(const OwnedDomain& domain, std::optional<Instant> registryExpiry)
+void LibraryStore::saveDomain(const OwnedDomain& domain, const std::optional<OwnedDomain>& opened,
+                              std::optional<Instant> registryExpiry)
 {
     const OwnedDomain normalized = LibraryValidation::normalizedDomain(domain);
     change(QStringLiteral("cadastro de domínio"), [&](LibraryData& data) {
+        requireStoredAsOpened(data.domains, normalized, opened);
         for (const OwnedDomain& stored : std::as_const(data.domains)) {
             if (stored.name == normalized.name && stored.id != normalized.id)
                 throw LibraryIssue(QStringLiteral("Este domínio já está no portfólio."));
@@ -408,10 +474,11 @@ void LibraryStore::saveDomain(const OwnedDomain& domain, std::optional<Instant> 
     });
 }
 
-void LibraryStore::removeDomain(const QUuid& id)
+void LibraryStore::removeDomain(const OwnedDomain& opened)
 {
     change(QStringLiteral("remoção de domínio"), [&](LibraryData& data) {
-        data.domains.removeIf([&](const OwnedDomain& d) { return d.id == id; });
+        requireUnchangedOrGone(data.domains, opened);
+        data.domains.removeIf([&](const OwnedDomain& d) { return d.id == opened.id; });
     });
 }
 
@@ -436,21 +503,24 @@ void LibraryStore::saveDomains(const QList<OwnedDomain>& domains)
     });
 }
 
-void LibraryStore::recordPayment(const Payment& payment, std::optional<Instant> expectedExpiry)
+void LibraryStore::recordPayment(const Payment& payment, const OwnedDomain& openedDomain)
 {
     change(QStringLiteral("registro de pagamento"), [&](LibraryData& data) {
         const auto found = std::find_if(data.domains.begin(), data.domains.end(),
                                         [&](const OwnedDomain& d) { return d.id == payment.domainID; });
         if (found == data.domains.end())
-            throw LibraryIssue(QStringLiteral("O domínio foi removido do portfólio."));
+            throw StaleCopy(StaleCopy::Reason::removed,
+                            QStringLiteral("O domínio foi removido do portfólio."));
         OwnedDomain& domain = *found;
-        const LibraryIssue changedExpiry(
-            QStringLiteral("O vencimento foi alterado. Reabra o domínio para conferir os dados."));
-        if (domain.expiry != expectedExpiry)
-            throw changedExpiry;
+        const QString changedExpiry =
+            QStringLiteral("O vencimento foi alterado. Reabra o domínio para conferir os dados.");
+        // The form shows and derives from the whole record (the expiry before a registry update, the
+        // cost, the provider), not only the expiry.
+        if (!(domain == openedDomain))
+            throw StaleCopy(StaleCopy::Reason::changed, changedExpiry);
         if (std::any_of(data.payments.cbegin(), data.payments.cend(),
                         [&](const Payment& p) { return p.id == payment.id; }))
-            throw changedExpiry;
+            throw LibraryIssue(changedExpiry);
         if (!LibraryValidation::passesAmountTest(payment.amount) ||
             !LibraryValidation::validCurrency(payment.currency) ||
             (payment.coveredYearsOverride && *payment.coveredYearsOverride < 1) ||
@@ -475,9 +545,10 @@ void LibraryStore::recordPayment(const Payment& payment, std::optional<Instant> 
     });
 }
 
-void LibraryStore::correctPayment(const Payment& payment)
+void LibraryStore::correctPayment(const Payment& payment, const Payment& opened)
 {
     change(QStringLiteral("correção de pagamento"), [&](LibraryData& data) {
+        requireStoredAsOpened(data.payments, payment, std::optional(opened));
         const auto found = std::find_if(data.payments.begin(), data.payments.end(),
                                         [&](const Payment& p) { return p.id == payment.id; });
         if (found == data.payments.end() || !LibraryValidation::passesAmountTest(payment.amount) ||
@@ -492,17 +563,20 @@ void LibraryStore::correctPayment(const Payment& payment)
     });
 }
 
-void LibraryStore::removePayment(const QUuid& id)
+void LibraryStore::removePayment(const Payment& opened)
 {
-    change(QStringLiteral("remoção de pagamento"),
-           [&](LibraryData& data) { data.payments.removeIf([&](const Payment& p) { return p.id == id; }); });
+    change(QStringLiteral("remoção de pagamento"), [&](LibraryData& data) {
+        requireUnchangedOrGone(data.payments, opened);
+        data.payments.removeIf([&](const Payment& p) { return p.id == opened.id; });
+    });
 }
 
-void LibraryStore::saveWish(const WishItem& wish)
+void LibraryStore::saveWish(const WishItem& wish, const std::optional<WishItem>& opened)
 {
     WishItem normalized = wish;
     normalized.name = RegistrationLookup::normalize(wish.name);
     change(QStringLiteral("lista de interesse"), [&](LibraryData& data) {
+        requireStoredAsOpened(data.wishes, normalized, opened);
         for (const WishItem& stored : std::as_const(data.wishes)) {
             if (stored.name == normalized.name && stored.id != normalized.id)
                 throw LibraryIssue(QStringLiteral("Este domínio já está salvo."));
@@ -516,10 +590,12 @@ void LibraryStore::saveWish(const WishItem& wish)
     });
 }
 
-void LibraryStore::removeWish(const QUuid& id)
+void LibraryStore::removeWish(const WishItem& opened)
 {
-    change(QStringLiteral("remoção de interesse"),
-           [&](LibraryData& data) { data.wishes.removeIf([&](const WishItem& w) { return w.id == id; }); });
+    change(QStringLiteral("remoção de interesse"), [&](LibraryData& data) {
+        requireUnchangedOrGone(data.wishes, opened);
+        data.wishes.removeIf([&](const WishItem& w) { return w.id == opened.id; });
+    });
 }
 
 void LibraryStore::saveQuotes(const QList<PriceQuote>& quotes,
@@ -554,13 +630,15 @@ void LibraryStore::saveQuotes(const QList<PriceQuote>& quotes,
     });
 }
 
-void LibraryStore::removeQuote(const QUuid& id)
+void LibraryStore::removeQuote(const PriceQuote& opened)
 {
-    change(QStringLiteral("remoção de cotação"),
-           [&](LibraryData& data) { data.quotes.removeIf([&](const PriceQuote& q) { return q.id == id; }); });
+    change(QStringLiteral("remoção de cotação"), [&](LibraryData& data) {
+        requireUnchangedOrGone(data.quotes, opened);
+        data.quotes.removeIf([&](const PriceQuote& q) { return q.id == opened.id; });
+    });
 }
 
-void LibraryStore::saveProvider(const ProviderAccess& profile)
+void LibraryStore::saveProvider(const ProviderAccess& profile, const std::optional<ProviderAccess>& opened)
 {
     const QString key = providerKey(profile.provider);
     if (key.isEmpty())
@@ -569,6 +647,7 @@ void LibraryStore::saveProvider(const ProviderAccess& profile)
     normalized.portalURL = ProviderAccess::parseURL(profile.portalURL ? profile.portalURL->text : QString());
     change(QStringLiteral("acesso ao provedor"), [&](LibraryData& data) {
         QList<ProviderAccess> profiles = data.providerAccess.value_or(QList<ProviderAccess>{});
+        requireStoredAsOpened(profiles, normalized, opened);
         profiles.removeIf([&](const ProviderAccess& p) { return p.id() == key; });
         profiles.append(normalized);
         data.providerAccess = std::move(profiles);

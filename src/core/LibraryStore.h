@@ -2,6 +2,7 @@
 
 #include "core/LibraryData.h"
 #include "core/LibraryDelta.h"
+#include "core/LibraryIssue.h"
 #include "core/Sha256.h"
 
 #include <QByteArray>
@@ -15,6 +16,20 @@
 #include <functional>
 #include <optional>
 #include <variant>
+
+// A write refused because the record is no longer stored as the copy the sheet, page or confirmation
+// opened: another window changed it, removed it or added it meanwhile. Its message is a general sentence;
+// each sheet says its own.
+class StaleCopy : public LibraryIssue {
+public:
+    enum class Reason { changed, removed };
+    // `message`: the sentence to show; a general one when absent.
+    explicit StaleCopy(Reason reason, const std::optional<QString>& message = std::nullopt);
+    Reason reason() const { return m_reason; }
+
+private:
+    Reason m_reason;
+};
 
 // The only writer of the library file. Every operation runs on the main thread and returns after the
 // file has been written; on failure it throws (LibraryIssue or RegistrationError) and nothing of the
@@ -64,19 +79,26 @@ public:
     // Changes.
     void undo();
     void redo();
-    void saveDomain(const OwnedDomain& domain, std::optional<Instant> registryExpiry = std::nullopt);
-    void removeDomain(const QUuid& id);
+    // A sheet, page or confirmation names the copy it opened: the record as it was stored then, or nothing
+    // when it adds a new one. When what is stored now differs (changed, removed, or already added), the
+    // write throws StaleCopy and nothing changes. A removal whose record has gone already does nothing.
+    void saveDomain(const OwnedDomain& domain, const std::optional<OwnedDomain>& opened,
+                    std::optional<Instant> registryExpiry = std::nullopt);
+    void removeDomain(const OwnedDomain& opened);
+    // New domains only, as a batch adds them.
     void saveDomains(const QList<OwnedDomain>& domains);
-    void recordPayment(const Payment& payment, std::optional<Instant> expectedExpiry);
-    void correctPayment(const Payment& payment);
-    void removePayment(const QUuid& id);
-    void saveWish(const WishItem& wish);
-    void removeWish(const QUuid& id);
-    // checkedExtensions: catalog source display name → extensions asked of it.
+    // `openedDomain`: the payment's domain as the form opened, every field of it.
+    void recordPayment(const Payment& payment, const OwnedDomain& openedDomain);
+    void correctPayment(const Payment& payment, const Payment& opened);
+    void removePayment(const Payment& opened);
+    void saveWish(const WishItem& wish, const std::optional<WishItem>& opened);
+    void removeWish(const WishItem& opened);
+    // checkedExtensions: catalog source display name → extensions asked of it. New observations only.
     void saveQuotes(const QList<PriceQuote>& quotes, const QMap<QString, QSet<QString>>& checkedExtensions,
                     Instant checkedAt);
-    void removeQuote(const QUuid& id);
-    void saveProvider(const ProviderAccess& profile);
+    void removeQuote(const PriceQuote& opened);
+    // `opened`: the stored profile of that provider as the sheet opened, or nothing.
+    void saveProvider(const ProviderAccess& profile, const std::optional<ProviderAccess>& opened);
 
     // Queries; they change nothing.
     std::optional<ProviderAccess> profile(const QString& provider) const;

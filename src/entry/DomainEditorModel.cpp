@@ -249,9 +249,6 @@ bool DomainEditorModel::save()
     try {
         const QString name = RegistrationLookup::normalize(m_name);
         const std::optional<Decimal> cost = RegistrationInput::amount(m_cost);
-        if (m_original && !storedAsOpened(m_store.data().domains, *m_original))
-            throw LibraryIssue(
-                QStringLiteral("Este domínio mudou em outra janela. Feche e abra o cadastro novamente."));
         // A new record has a fresh id, "BRL" and nothing else; an edited one keeps its id and the
         // expiry a registry update replaced.
         OwnedDomain record = m_original.value_or(OwnedDomain());
@@ -267,7 +264,15 @@ bool DomainEditorModel::save()
         std::optional<Instant> registryExpiry;
         if (m_importedExpiry)
             registryExpiry = calendar.startOfDay(*m_importedExpiry);
-        m_store.saveDomain(record, registryExpiry);
+        m_store.saveDomain(record, m_original, registryExpiry);
+    } catch (const StaleCopy& stale) {
+        m_saveError =
+            stale.reason() == StaleCopy::Reason::removed
+                ? QStringLiteral("Este domínio foi removido em outra janela. Feche o cadastro; para "
+                                 "mantê-lo, adicione-o novamente.")
+                : QStringLiteral("Este domínio mudou em outra janela. Feche e abra o cadastro novamente.");
+        emit changed();
+        return false;
     } catch (const RegistrationError& e) {
         m_saveError = e.message();
         emit changed();

@@ -29,6 +29,7 @@ PaymentEditorModel::PaymentEditorModel(LibraryStore& store, RegistrationLookupSe
                                        const OwnedDomain& domain, QObject* parent)
     : PaymentEditorModel(store, lookup, parent)
 {
+    m_openedDomain = domain;
     m_domainID = domain.id;
     m_domainName = domain.name;
     m_provider = domain.provider;
@@ -248,9 +249,6 @@ bool PaymentEditorModel::save()
         calendar.startOfDay(m_newExpiry) <= calendar.startOfDay(m_previousExpiryDate))
         return fail(QStringLiteral("O novo vencimento deve ser posterior ao vencimento anterior."));
 
-    if (m_original && !storedAsOpened(m_store.data().payments, *m_original))
-        return fail(changedElsewhereText());
-
     Payment record = m_original.value_or(Payment());
     record.domainID = m_domainID;
     record.domainName = m_domainName;
@@ -264,9 +262,11 @@ bool PaymentEditorModel::save()
     record.coveredYearsOverride = m_manualCoverage ? override : std::nullopt;
     try {
         if (isCorrection())
-            m_store.correctPayment(record);
+            m_store.correctPayment(record, *m_original);
         else
-            m_store.recordPayment(record, m_expectedExpiry);
+            m_store.recordPayment(record, m_openedDomain);
+    } catch (const StaleCopy& stale) {
+        return fail(isCorrection() ? changedElsewhereText() : stale.message());
     } catch (const LibraryIssue& issue) {
         return fail(issue.message());
     }
@@ -278,10 +278,10 @@ bool PaymentEditorModel::remove()
     if (!m_original)
         return false;
     // Already gone is what the person asked for; changed meanwhile, it stays until they look again.
-    if (!unchangedOrGone(m_store.data().payments, *m_original))
-        return fail(changedElsewhereText());
     try {
-        m_store.removePayment(m_original->id);
+        m_store.removePayment(*m_original);
+    } catch (const StaleCopy&) {
+        return fail(changedElsewhereText());
     } catch (const LibraryIssue& issue) {
         return fail(issue.message());
     }

@@ -109,6 +109,8 @@ private:
     QUuid m_domainID;
     QString m_domainName;
     QString m_provider;
+    // Recording: the domain as the form opened; the store records only onto that record.
+    OwnedDomain m_openedDomain;
     std::optional<Instant> m_expectedExpiry;
     std::optional<Instant> m_initialPreviousExpiry;
 

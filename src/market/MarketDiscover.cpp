@@ -178,7 +178,7 @@ std::optional<QString> saveWish(LibraryStore& store, const QString& name,
                                 const std::optional<QString>& reason, Instant now)
 {
     try {
-        store.saveWish(wish(name, reason, now));
+        store.saveWish(wish(name, reason, now), std::nullopt);
     } catch (const LibraryIssue& issue) {
         return issue.message();
     } catch (const RegistrationError& error) {

@@ -50,13 +50,11 @@ QString QuoteHistory::prices(const PriceQuote& record)
 
 bool QuoteHistory::remove(const PriceQuote& record)
 {
-    if (!unchangedOrGone(m_store.data().quotes, record)) {
-        m_error = QStringLiteral("Esta anotação de preço mudou em outra janela e não foi excluída.");
-        return false;
-    }
     try {
-        m_store.removeQuote(record.id);
+        m_store.removeQuote(record);
         return true;
+    } catch (const StaleCopy&) {
+        m_error = QStringLiteral("Esta anotação de preço mudou em outra janela e não foi excluída.");
     } catch (const LibraryIssue& issue) {
         m_error = issue.message();
     }

@@ -23,11 +23,11 @@ bool WishEditorModel::canSave() const
 bool WishEditorModel::save()
 {
     try {
-        if (m_original && !storedAsOpened(m_store.data().wishes, *m_original))
-            throw LibraryIssue(
-                QStringLiteral("Este item mudou em outra janela. Reabra a anotação para editar."));
         m_item.name = RegistrationLookup::normalize(m_item.name);
-        m_store.saveWish(m_item);
+        m_store.saveWish(m_item, m_original);
+    } catch (const StaleCopy&) {
+        m_errorText = QStringLiteral("Este item mudou em outra janela. Reabra a anotação para editar.");
+        return false;
     } catch (const LibraryIssue& issue) {
         m_errorText = issue.message();
         return false;

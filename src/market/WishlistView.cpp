@@ -315,10 +315,9 @@ void WishlistView::removeWish(const WishItem& named)
 {
     std::optional<QString> issue;
     try {
-        if (!unchangedOrGone(m_store.data().wishes, named))
-            throw LibraryIssue(
-                QStringLiteral("Este item mudou em outra janela e não foi removido da lista."));
-        m_store.removeWish(named.id);
+        m_store.removeWish(named);
+    } catch (const StaleCopy&) {
+        issue = QStringLiteral("Este item mudou em outra janela e não foi removido da lista.");
     } catch (const LibraryIssue& error) {
         issue = error.message();
     } catch (const RegistrationError& error) {

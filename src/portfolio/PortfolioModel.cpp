@@ -348,13 +348,10 @@ void PortfolioModel::confirmRemoval(const OwnedDomain& named)
     if (!m_removing || m_removing->id != named.id)
         return;
     m_removing.reset();
-    if (!unchangedOrGone(m_store.data().domains, named)) {
-        m_error = QStringLiteral("Este domínio mudou em outra janela e não foi removido.");
-        changed();
-        return;
-    }
     try {
-        m_store.removeDomain(named.id);
+        m_store.removeDomain(named);
+    } catch (const StaleCopy&) {
+        m_error = QStringLiteral("Este domínio mudou em outra janela e não foi removido.");
     } catch (const LibraryIssue& issue) {
         m_error = issue.message();
     } catch (const std::exception& failure) {

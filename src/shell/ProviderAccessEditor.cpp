@@ -16,8 +16,8 @@
 
 ProviderAccessEditor::ProviderAccessEditor(LibraryStore& store, const QString& provider,
                                            const std::optional<ProviderAccess>& profile, QWidget* parent)
-    : SheetDialog(parent), m_store(store), m_provider(provider), m_account(new QLineEdit(this)),
-      m_address(new QLineEdit(this)), m_feedback(new QLabel(this))
+    : SheetDialog(parent), m_store(store), m_provider(provider), m_opened(profile),
+      m_account(new QLineEdit(this)), m_address(new QLineEdit(this)), m_feedback(new QLabel(this))
 {
     setWindowTitle(QStringLiteral("Acesso a ") + provider);
     setUsualSize(sheetSize);
@@ -98,7 +98,12 @@ void ProviderAccessEditor::save()
         profile.portalURL = ProviderAccess::parseURL(m_address->text());
         profile.provider = m_provider;
         profile.accountLabel = trimmedText(m_account->text());
-        m_store.saveProvider(profile);
+        m_store.saveProvider(profile, m_opened);
+    } catch (const StaleCopy&) {
+        m_feedback->setText(QStringLiteral(
+            "O acesso a este provedor mudou em outra janela. Feche e abra a configuração novamente."));
+        m_feedback->show();
+        return;
     } catch (const LibraryIssue& issue) {
         m_feedback->setText(issue.message());
         m_feedback->show();

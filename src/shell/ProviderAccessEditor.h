@@ -25,6 +25,8 @@ public:
 private:
     LibraryStore& m_store;
     QString m_provider;
+    // The stored profile as the sheet opened; the store saves only onto it.
+    std::optional<ProviderAccess> m_opened;
     QLineEdit* m_account;
     QLineEdit* m_address;
     QLabel* m_feedback;

@@ -1,10 +1,11 @@
 #include "FixedClock.h"
 #include "StoreTestSupport.h"
+#include "StoreWrites.h"
 #include "core/LibraryIssue.h"
 #include "core/LibraryJson.h"
 #include "core/LibraryStore.h"
-#include "core/RecordFields.h"
 #include "core/MarketCatalog.h"
+#include "core/RecordFields.h"
 #include "core/RegistrationLookup.h"
 #include "core/Sha256.h"
 
@@ -119,7 +120,7 @@ private slots:
 
         LibraryStore store(m_path, LibraryData{});
         QSignalSpy published(&store, &LibraryStore::dataChanged);
-        store.saveDomain(domain(QStringLiteral("Exemplo.COM.br.")));
+        StoreWrites::saveDomain(store, domain(QStringLiteral("Exemplo.COM.br.")));
         QCOMPARE(published.size(), 1);
         QCOMPARE(store.data().domains.at(0).name, QStringLiteral("exemplo.com.br"));
         QCOMPARE(bytesOf(m_path), LibraryJson::encode(store.data()));
@@ -133,13 +134,13 @@ private slots:
         LibraryData written;
         {
             LibraryStore store(m_path, LibraryData{});
-            store.saveDomain(domain(QStringLiteral("a.com"), noon(2027, 1, 1)));
+            StoreWrites::saveDomain(store, domain(QStringLiteral("a.com"), noon(2027, 1, 1)));
             written = store.data();
         }
         LibraryStore again(m_path, LibraryData{});
         QVERIFY(!again.loadIssue());
         QCOMPARE(again.data(), written);
-        again.removeDomain(written.domains.at(0).id);
+        StoreWrites::removeDomain(again, written.domains.at(0).id);
         QVERIFY(again.data().domains.isEmpty());
     }
 
@@ -196,19 +197,19 @@ private slots:
     void oversizedChangeWritesNothing()
     {
         LibraryStore store(m_path, LibraryData{}, false, 300);
-        store.saveDomain(domain(QStringLiteral("a.com")));
+        StoreWrites::saveDomain(store, domain(QStringLiteral("a.com")));
         const QByteArray before = bytesOf(m_path);
         const LibraryData data = store.data();
         OwnedDomain big = domain(QStringLiteral("b.com"));
         big.notes = QString(400, u'x');
-        QCOMPARE(issueOf([&] { store.saveDomain(big); }),
+        QCOMPARE(issueOf([&] { StoreWrites::saveDomain(store, big); }),
                  QStringLiteral("A biblioteca ultrapassa o limite de armazenamento de 300 bytes."));
         QCOMPARE(bytesOf(m_path), before);
         QCOMPARE(store.data(), data);
         QCOMPARE(store.undoSteps().size(), 1);
 
         LibraryStore example(std::nullopt, LibraryData{}, true, 300);
-        QCOMPARE(issueOf([&] { example.saveDomain(big); }),
+        QCOMPARE(issueOf([&] { StoreWrites::saveDomain(example, big); }),
                  QStringLiteral("A biblioteca ultrapassa o limite de armazenamento de 300 bytes."));
         QVERIFY(example.data().domains.isEmpty());
     }
@@ -233,7 +234,8 @@ private slots:
 
         LibraryStore store(m_path, LibraryData{});
         QCOMPARE(store.loadIssue(), std::optional(loadPrefix + notAFile));
-        QCOMPARE(issueOf([&] { store.saveDomain(domain(QStringLiteral("a.com"))); }), *store.loadIssue());
+        QCOMPARE(issueOf([&] { StoreWrites::saveDomain(store, domain(QStringLiteral("a.com"))); }),
+                 *store.loadIssue());
         QCOMPARE(issueOf([&] { store.importBackup(target); }), notAFile);
 
         // A regular file in its place meanwhile: no revision was ever recorded.
@@ -253,10 +255,11 @@ private slots:
         QVERIFY(store.loadIssue());
         QVERIFY(store.loadIssue()->startsWith(loadPrefix));
         QVERIFY(store.loadIssue()->size() > loadPrefix.size());
-        QCOMPARE(issueOf([&] { store.saveDomain(domain(QStringLiteral("a.com"))); }), *store.loadIssue());
-        QCOMPARE(issueOf([&] { store.removeDomain(QUuid::createUuid()); }), *store.loadIssue());
+        QCOMPARE(issueOf([&] { StoreWrites::saveDomain(store, domain(QStringLiteral("a.com"))); }),
+                 *store.loadIssue());
+        QCOMPARE(issueOf([&] { StoreWrites::removeDomain(store, QUuid::createUuid()); }), *store.loadIssue());
         // Record rules come before the read-only refusal.
-        QCOMPARE(issueOf([&] { store.saveDomain(domain(QStringLiteral("sem ponto"))); }),
+        QCOMPARE(issueOf([&] { StoreWrites::saveDomain(store, domain(QStringLiteral("sem ponto"))); }),
                  QStringLiteral("RegistrationError: ") +
                      RegistrationError(RegistrationError::Kind::invalidName).errorDescription());
         QCOMPARE(issueOf([&] { store.exportBackup(m_dir.path() + QStringLiteral("/out.json")); }),
@@ -285,7 +288,7 @@ private slots:
         QCOMPARE(bytesOf(QFileInfo(m_path).absolutePath() + u'/' + preserved.at(0)),
                  QByteArray("{ not json"));
 
-        store.saveDomain(domain(QStringLiteral("b.com")));
+        StoreWrites::saveDomain(store, domain(QStringLiteral("b.com")));
         QCOMPARE(store.undoSteps().size(), 1);
     }
 
@@ -335,7 +338,7 @@ private slots:
 
         // The same bytes written again by someone else do not disturb the store.
         writeFile(m_path, LibraryJson::encode(sample()));
-        store.saveDomain(domain(QStringLiteral("a.com")));
+        StoreWrites::saveDomain(store, domain(QStringLiteral("a.com")));
 
         LibraryData other = sample();
         other.domains[0].notes = QStringLiteral("outro programa");
@@ -343,7 +346,8 @@ private slots:
         const LibraryData before = store.data();
         QSignalSpy published(&store, &LibraryStore::dataChanged);
         for (int attempt = 0; attempt < 2; ++attempt)
-            QCOMPARE(issueOf([&] { store.saveDomain(domain(QStringLiteral("b.com"))); }), changedSentence);
+            QCOMPARE(issueOf([&] { StoreWrites::saveDomain(store, domain(QStringLiteral("b.com"))); }),
+                     changedSentence);
         QCOMPARE(issueOf([&] { store.undo(); }), changedSentence);
         QCOMPARE(published.size(), 0);
         QCOMPARE(store.data(), before);
@@ -356,8 +360,9 @@ private slots:
     {
         LibraryStore first(m_path, LibraryData{});
         LibraryStore second(m_path, LibraryData{});
-        first.saveDomain(domain(QStringLiteral("a.com")));
-        QCOMPARE(issueOf([&] { second.saveDomain(domain(QStringLiteral("b.com"))); }), changedSentence);
+        StoreWrites::saveDomain(first, domain(QStringLiteral("a.com")));
+        QCOMPARE(issueOf([&] { StoreWrites::saveDomain(second, domain(QStringLiteral("b.com"))); }),
+                 changedSentence);
         QCOMPARE(LibraryJson::decode(bytesOf(m_path)), first.data());
     }
 
@@ -374,7 +379,7 @@ private slots:
     {
         QFETCH(QString, kind);
         LibraryStore store(m_path, LibraryData{});
-        store.saveDomain(domain(QStringLiteral("a.com")));
+        StoreWrites::saveDomain(store, domain(QStringLiteral("a.com")));
         const QByteArray before = bytesOf(m_path);
         QString destination = m_path;
         if (kind == u"symlink") {
@@ -406,7 +411,7 @@ private slots:
     void exportWritesCompactSortedJson()
     {
         LibraryStore store(m_path, sample());
-        store.saveDomain(domain(QStringLiteral("a.com")));
+        StoreWrites::saveDomain(store, domain(QStringLiteral("a.com")));
         const QString out = m_dir.path() + QStringLiteral("/Kestrivane-2026-12-14.json");
         store.exportBackup(out);
         QCOMPARE(bytesOf(out), LibraryJson::encode(store.data()));
@@ -414,13 +419,13 @@ private slots:
                  QStringLiteral("Não foi possível salvar o arquivo “copia.json” porque a pasta não existe."));
         QVERIFY(bytesOf(out).startsWith("{\"domains\":[{"));
         // The export is no write of the library: later changes still go through.
-        store.saveDomain(domain(QStringLiteral("b.com")));
+        StoreWrites::saveDomain(store, domain(QStringLiteral("b.com")));
     }
 
     void importBackupIsUndoable()
     {
         LibraryStore store(m_path, LibraryData{});
-        store.saveDomain(domain(QStringLiteral("a.com")));
+        StoreWrites::saveDomain(store, domain(QStringLiteral("a.com")));
         const QString backup = m_dir.path() + QStringLiteral("/backup.json");
         writeFile(backup, LibraryJson::encode(store.data()));
 
@@ -471,7 +476,7 @@ private slots:
         LibraryStore store(m_path, LibraryData{});
         QList<LibraryData> states{store.data()};
         for (int i = 0; i < 21; ++i) {
-            store.saveDomain(domain(QStringLiteral("d%1.com").arg(i)));
+            StoreWrites::saveDomain(store, domain(QStringLiteral("d%1.com").arg(i)));
             states.append(store.data());
         }
         QCOMPARE(store.undoSteps().size(), 20);
@@ -488,7 +493,7 @@ private slots:
     void undoRedo()
     {
         LibraryStore store(m_path, LibraryData{});
-        store.saveDomain(domain(QStringLiteral("a.com")));
+        StoreWrites::saveDomain(store, domain(QStringLiteral("a.com")));
         const LibraryData afterChange = store.data();
         store.undo();
         QVERIFY(store.data().domains.isEmpty());
@@ -501,7 +506,8 @@ private slots:
         QCOMPARE(LibraryJson::decode(bytesOf(m_path)), afterChange);
 
         store.undo();
-        store.saveWish(WishItem{Uuids::create(), QStringLiteral("x.io"), QString(), noon(2026, 1, 1)});
+        StoreWrites::saveWish(store,
+                              WishItem{Uuids::create(), QStringLiteral("x.io"), QString(), noon(2026, 1, 1)});
         QVERIFY(!store.canRedo());
     }
 
@@ -557,14 +563,14 @@ private slots:
         second.tld = QStringLiteral("net");
         store.saveQuotes({first, second}, {}, noon(2026, 1, 1));
         const WishItem wish{Uuids::create(), QStringLiteral("ideia.dev"), QString(), noon(2026, 1, 1)};
-        store.saveWish(wish);
+        StoreWrites::saveWish(store, wish);
 
         QList<QByteArray> files{bytesOf(m_path)};
         const auto changed = [&] { files.append(bytesOf(m_path)); };
 
         OwnedDomain edited = store.data().domains[2];
         edited.provider = QStringLiteral("Porkbun");
-        store.saveDomain(edited);
+        StoreWrites::saveDomain(store, edited);
         changed();
         QCOMPARE(store.undoSteps().last().data.recordCount(), 1); // only the domain that changed
 
@@ -584,17 +590,18 @@ private slots:
         payment.paidAt = noon(2026, 2, 1);
         payment.previousExpiry = store.data().domains[4].expiry;
         payment.newExpiry = noon(2028, 3, 1);
-        store.recordPayment(payment, store.data().domains[4].expiry);
+        StoreWrites::recordPayment(store, payment, store.data().domains[4].expiry);
         changed();
-        store.removeDomain(store.data().domains[0].id);
+        StoreWrites::removeDomain(store, store.data().domains[0].id);
         changed();
         PriceQuote newer = first;
         newer.renewal = Decimal::fromParts(1299, -2);
         store.saveQuotes({newer}, {}, noon(2026, 2, 1)); // moves to the end
         changed();
-        store.removeWish(wish.id);
+        StoreWrites::removeWish(store, wish.id);
         changed();
-        store.saveProvider(ProviderAccess{QStringLiteral("Porkbun"), QStringLiteral("conta"), std::nullopt});
+        StoreWrites::saveProvider(
+            store, ProviderAccess{QStringLiteral("Porkbun"), QStringLiteral("conta"), std::nullopt});
         changed();
 
         for (qsizetype i = files.size() - 2; i >= 0; --i) {
@@ -625,17 +632,17 @@ private slots:
     {
         QFETCH(int, operation);
         LibraryStore store(m_path, LibraryData{});
-        store.saveDomain(domain(QStringLiteral("a.com")));
-        store.saveDomain(domain(QStringLiteral("b.com")));
+        StoreWrites::saveDomain(store, domain(QStringLiteral("a.com")));
+        StoreWrites::saveDomain(store, domain(QStringLiteral("b.com")));
         store.undo();
         const QByteArray before = bytesOf(m_path);
         QSignalSpy published(&store, &LibraryStore::dataChanged);
         switch (operation) {
         case 0:
-            store.removeDomain(QUuid::createUuid());
+            StoreWrites::removeDomain(store, QUuid::createUuid());
             break;
         case 1:
-            store.saveDomain(store.data().domains.at(0));
+            StoreWrites::saveDomain(store, store.data().domains.at(0));
             break;
         case 2:
             store.saveDomains({});
@@ -644,13 +651,13 @@ private slots:
             store.saveQuotes({}, {}, noon(2026, 1, 1));
             break;
         case 4:
-            store.removePayment(QUuid::createUuid());
+            StoreWrites::removePayment(store, QUuid::createUuid());
             break;
         case 5:
-            store.removeWish(QUuid::createUuid());
+            StoreWrites::removeWish(store, QUuid::createUuid());
             break;
         case 6:
-            store.removeQuote(QUuid::createUuid());
+            StoreWrites::removeQuote(store, QUuid::createUuid());
             break;
         }
         QCOMPARE(published.size(), 0);
@@ -663,7 +670,7 @@ private slots:
     {
         LibraryStore example(std::nullopt, sample(), true);
         QVERIFY(!example.loadIssue());
-        example.saveDomain(domain(QStringLiteral("a.com")));
+        StoreWrites::saveDomain(example, domain(QStringLiteral("a.com")));
         QCOMPARE(example.data().domains.size(), 2);
         example.undo();
         QCOMPARE(example.data(), sample());
@@ -679,16 +686,16 @@ private slots:
     void saveDomainNames()
     {
         LibraryStore store(std::nullopt, LibraryData{});
-        store.saveDomain(domain(QStringLiteral("a.com"), noon(2027, 1, 1)));
-        QCOMPARE(issueOf([&] { store.saveDomain(domain(QStringLiteral("A.com."))); }),
+        StoreWrites::saveDomain(store, domain(QStringLiteral("a.com"), noon(2027, 1, 1)));
+        QCOMPARE(issueOf([&] { StoreWrites::saveDomain(store, domain(QStringLiteral("A.com."))); }),
                  QStringLiteral("Este domínio já está no portfólio."));
         OwnedDomain same = store.data().domains.at(0);
         same.expiry = noon(2028, 1, 1);
-        store.saveDomain(same);
+        StoreWrites::saveDomain(store, same);
         QCOMPARE(store.data().domains.at(0).expiry, std::optional(noon(2028, 1, 1)));
         OwnedDomain badCost = domain(QStringLiteral("c.com"));
         badCost.currency = QStringLiteral("brl");
-        QCOMPARE(issueOf([&] { store.saveDomain(badCost); }),
+        QCOMPARE(issueOf([&] { StoreWrites::saveDomain(store, badCost); }),
                  QStringLiteral("Informe um custo e uma moeda válidos."));
     }
 
@@ -697,48 +704,48 @@ private slots:
         LibraryStore store(std::nullopt, LibraryData{});
         const Instant first = noon(2027, 3, 10, 9);
         OwnedDomain d = domain(QStringLiteral("a.com"), first);
-        store.saveDomain(d);
+        StoreWrites::saveDomain(store, d);
 
         // A lookup moved the expiry one day later: the old expiry is remembered.
         d.expiry = noon(2027, 3, 11);
-        store.saveDomain(d, noon(2027, 3, 11, 0));
+        StoreWrites::saveDomain(store, d, noon(2027, 3, 11, 0));
         QCOMPARE(store.data().domains.at(0).expiryBeforeRegistryUpdate, std::optional(first));
 
         // A second such move keeps the first remembered value.
         d = store.data().domains.at(0);
         d.expiry = noon(2028, 3, 11);
         d.expiryBeforeRegistryUpdate.reset();
-        store.saveDomain(d, noon(2028, 3, 11));
+        StoreWrites::saveDomain(store, d, noon(2028, 3, 11));
         QCOMPARE(store.data().domains.at(0).expiryBeforeRegistryUpdate, std::optional(first));
 
         // Keeping the day keeps the value even when the form passes none.
         d = store.data().domains.at(0);
         d.expiry = noon(2028, 3, 11, 18);
         d.expiryBeforeRegistryUpdate.reset();
-        store.saveDomain(d);
+        StoreWrites::saveDomain(store, d);
         QCOMPARE(store.data().domains.at(0).expiryBeforeRegistryUpdate, std::optional(first));
 
         // A day the registry did not report clears it.
         d.expiry = noon(2029, 3, 11);
-        store.saveDomain(d, noon(2029, 3, 12));
+        StoreWrites::saveDomain(store, d, noon(2029, 3, 12));
         QVERIFY(!store.data().domains.at(0).expiryBeforeRegistryUpdate);
 
         // Renaming clears it whatever the dates.
         d = domain(QStringLiteral("b.com"), noon(2027, 1, 1));
-        store.saveDomain(d);
+        StoreWrites::saveDomain(store, d);
         d.expiry = noon(2027, 1, 2);
-        store.saveDomain(d, noon(2027, 1, 2));
+        StoreWrites::saveDomain(store, d, noon(2027, 1, 2));
         QVERIFY(store.data().domains.at(1).expiryBeforeRegistryUpdate);
         d.name = QStringLiteral("c.com");
         d.expiryBeforeRegistryUpdate = noon(2020, 1, 1);
-        store.saveDomain(d);
+        StoreWrites::saveDomain(store, d);
         QVERIFY(!store.data().domains.at(1).expiryBeforeRegistryUpdate);
     }
 
     void saveDomainsBatch()
     {
         LibraryStore store(m_path, LibraryData{});
-        store.saveDomain(domain(QStringLiteral("a.com")));
+        StoreWrites::saveDomain(store, domain(QStringLiteral("a.com")));
         QCOMPARE(issueOf([&] {
                      store.saveDomains({domain(QStringLiteral("b.com")), domain(QStringLiteral("A.COM"))});
                  }),
@@ -761,10 +768,10 @@ private slots:
         const Instant expiry = noon(2027, 3, 10);
         OwnedDomain d = domain(QStringLiteral("a.com"), expiry);
         d.provider = QStringLiteral("Porkbun");
-        store.saveDomain(d);
+        StoreWrites::saveDomain(store, d);
         // A remembered expiry of a registry lookup is cleared by a payment.
         d.expiry = noon(2027, 3, 11);
-        store.saveDomain(d, noon(2027, 3, 11));
+        StoreWrites::saveDomain(store, d, noon(2027, 3, 11));
         const Instant current = noon(2027, 3, 11);
 
         Payment p;
@@ -774,25 +781,25 @@ private slots:
         p.previousExpiry = current;
         p.newExpiry = noon(2028, 3, 11, 15);
 
-        QCOMPARE(issueOf([&] { store.recordPayment(p, current.addingSeconds(1)); }),
+        QCOMPARE(issueOf([&] { StoreWrites::recordPayment(store, p, current.addingSeconds(1)); }),
                  QStringLiteral("O vencimento foi alterado. Reabra o domínio para conferir os dados."));
         Payment sameDay = p;
         sameDay.newExpiry = current.addingSeconds(3600);
-        QCOMPARE(issueOf([&] { store.recordPayment(sameDay, current); }),
+        QCOMPARE(issueOf([&] { StoreWrites::recordPayment(store, sameDay, current); }),
                  QStringLiteral("Revise o valor, a moeda e o novo vencimento."));
         Payment noDomain = p;
         noDomain.domainID = QUuid::createUuid();
-        QCOMPARE(issueOf([&] { store.recordPayment(noDomain, current); }),
+        QCOMPARE(issueOf([&] { StoreWrites::recordPayment(store, noDomain, current); }),
                  QStringLiteral("O domínio foi removido do portfólio."));
 
-        store.recordPayment(p, current);
+        StoreWrites::recordPayment(store, p, current);
         QCOMPARE(store.undoLabel(), std::optional(QStringLiteral("registro de pagamento")));
         const Payment& stored = store.data().payments.at(0);
         QCOMPARE(stored.domainName, QStringLiteral("a.com"));
         QCOMPARE(stored.provider, QStringLiteral("Porkbun"));
         QCOMPARE(store.data().domains.at(0).expiry, std::optional(p.newExpiry));
         QVERIFY(!store.data().domains.at(0).expiryBeforeRegistryUpdate);
-        QCOMPARE(issueOf([&] { store.recordPayment(p, p.newExpiry); }),
+        QCOMPARE(issueOf([&] { StoreWrites::recordPayment(store, p, p.newExpiry); }),
                  QStringLiteral("O vencimento foi alterado. Reabra o domínio para conferir os dados."));
 
         // A payment on the current expiry day keeps the instant; without previous expiry it passes.
@@ -800,18 +807,18 @@ private slots:
         onDay.domainID = d.id;
         onDay.amount = 0;
         onDay.newExpiry = noon(2028, 3, 11, 8);
-        store.recordPayment(onDay, p.newExpiry);
+        StoreWrites::recordPayment(store, onDay, p.newExpiry);
         QCOMPARE(store.data().domains.at(0).expiry, std::optional(p.newExpiry));
         QCOMPARE(store.data().payments.size(), 2);
 
         // A domain without expiry takes the payment's.
         OwnedDomain bare = domain(QStringLiteral("b.com"));
-        store.saveDomain(bare);
+        StoreWrites::saveDomain(store, bare);
         Payment first;
         first.domainID = bare.id;
         first.amount = 10;
         first.newExpiry = noon(2026, 1, 1);
-        store.recordPayment(first, std::nullopt);
+        StoreWrites::recordPayment(store, first, std::nullopt);
         QCOMPARE(store.data().domains.at(1).expiry, std::optional(noon(2026, 1, 1)));
     }
 
@@ -819,12 +826,12 @@ private slots:
     {
         LibraryStore store(std::nullopt, LibraryData{});
         OwnedDomain d = domain(QStringLiteral("a.com"), noon(2027, 3, 10));
-        store.saveDomain(d);
+        StoreWrites::saveDomain(store, d);
         Payment p;
         p.domainID = d.id;
         p.amount = 50;
         p.newExpiry = noon(2028, 3, 10);
-        store.recordPayment(p, d.expiry);
+        StoreWrites::recordPayment(store, p, d.expiry);
 
         Payment fix = store.data().payments.at(0);
         fix.amount = *Decimal::parse(std::string_view("59.9"));
@@ -833,7 +840,7 @@ private slots:
         fix.coveredYearsOverride = 2;
         fix.newExpiry = noon(2030, 1, 1);
         fix.domainName = QStringLiteral("z.com");
-        store.correctPayment(fix);
+        StoreWrites::correctPayment(store, fix);
         const Payment& stored = store.data().payments.at(0);
         QCOMPARE(stored.amount, fix.amount);
         QCOMPARE(stored.currency, QStringLiteral("USD"));
@@ -844,14 +851,221 @@ private slots:
         QCOMPARE(store.undoLabel(), std::optional(QStringLiteral("correção de pagamento")));
 
         fix.coveredYearsOverride = 0;
-        QCOMPARE(issueOf([&] { store.correctPayment(fix); }), QStringLiteral("Pagamento inválido."));
+        QCOMPARE(issueOf([&] { StoreWrites::correctPayment(store, fix); }),
+                 QStringLiteral("Pagamento inválido."));
         Payment unknown;
-        QCOMPARE(issueOf([&] { store.correctPayment(unknown); }), QStringLiteral("Pagamento inválido."));
+        QCOMPARE(issueOf([&] { StoreWrites::correctPayment(store, unknown); }),
+                 QStringLiteral("Este registro foi removido em outra janela. Feche e abra novamente."));
 
-        store.removePayment(p.id);
+        StoreWrites::removePayment(store, p.id);
         QVERIFY(store.data().payments.isEmpty());
         QCOMPARE(store.data().domains.at(0).expiry, std::optional(noon(2028, 3, 10)));
         QCOMPARE(store.undoLabel(), std::optional(QStringLiteral("remoção de pagamento")));
+    }
+
+    // Every write of a sheet, page or confirmation names the copy it opened. When another window changed,
+    // removed or created that record meanwhile, the store refuses with a StaleCopy and writes nothing.
+    void staleCopyIsRefused_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<int>("reason");
+        const int changed = int(StaleCopy::Reason::changed);
+        const int removed = int(StaleCopy::Reason::removed);
+        QTest::newRow("save domain, changed") << "domain notes"
+                                              << "save domain" << changed;
+        QTest::newRow("save domain, removed") << "domain removed"
+                                              << "save domain" << removed;
+        QTest::newRow("remove domain, changed") << "domain notes"
+                                                << "remove domain" << changed;
+        QTest::newRow("record payment, paid meanwhile") << "payment recorded"
+                                                        << "record payment" << changed;
+        QTest::newRow("record payment, cost changed") << "domain cost"
+                                                      << "record payment" << changed;
+        QTest::newRow("record payment, removed") << "domain removed"
+                                                 << "record payment" << removed;
+        QTest::newRow("correct payment, changed") << "payment corrected"
+                                                  << "correct payment" << changed;
+        QTest::newRow("correct payment, removed") << "payment removed"
+                                                  << "correct payment" << removed;
+        QTest::newRow("remove payment, changed") << "payment corrected"
+                                                 << "remove payment" << changed;
+        QTest::newRow("save wish, changed") << "wish notes"
+                                            << "save wish" << changed;
+        QTest::newRow("save wish, removed") << "wish removed"
+                                            << "save wish" << removed;
+        QTest::newRow("remove wish, changed") << "wish notes"
+                                              << "remove wish" << changed;
+        QTest::newRow("remove quote, changed") << "quote repriced"
+                                               << "remove quote" << changed;
+        QTest::newRow("save access, changed") << "access account"
+                                              << "save access" << changed;
+        QTest::newRow("save access, created") << "access created"
+                                              << "create access" << changed;
+    }
+    void staleCopyIsRefused()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, write);
+        QFETCH(int, reason);
+        LibraryData opened;
+        OwnedDomain d = domain(QStringLiteral("exemplo.com.br"), noon(2026, 11, 22));
+        d.expiryBeforeRegistryUpdate = noon(2025, 11, 22);
+        d.annualCost = 40;
+        opened.domains = {d};
+        Payment p;
+        p.domainID = d.id;
+        p.domainName = d.name;
+        p.provider = d.provider;
+        p.amount = 40;
+        p.paidAt = noon(2024, 11, 1);
+        p.newExpiry = noon(2025, 11, 22);
+        opened.payments = {p};
+        const WishItem w{Uuids::create(), QStringLiteral("ideia.dev"), QStringLiteral("nota"),
+                         noon(2026, 1, 1)};
+        opened.wishes = {w};
+        PriceQuote q;
+        q.provider = QStringLiteral("Porkbun");
+        q.tld = QStringLiteral("dev");
+        q.currency = QStringLiteral("USD");
+        q.registration = 10;
+        q.renewal = 12;
+        q.observedAt = noon(2026, 12, 1);
+        opened.quotes = {q};
+        const ProviderAccess a{QStringLiteral("Registro.br"), QStringLiteral("estudio"), std::nullopt};
+        opened.providerAccess = QList<ProviderAccess>{a};
+        LibraryStore store(m_path, opened);
+        QCOMPARE(store.data().domains.first(), d);
+
+        // The renewal the registry update announced, as a payment form fills it in.
+        Payment renewal;
+        renewal.domainID = d.id;
+        renewal.amount = 40;
+        renewal.previousExpiry = d.expiryBeforeRegistryUpdate;
+        renewal.newExpiry = *d.expiry;
+        const auto noted = [](auto record, const char* notes) {
+            record.notes = QString::fromUtf8(notes);
+            return record;
+        };
+
+        // Another window, meanwhile.
+        const QHash<QString, std::function<void()>> elsewhere{
+            {QStringLiteral("domain notes"),
+             [&] {
+                 StoreWrites::saveDomain(store, noted(d, "outra janela"));
+             }},
+            {QStringLiteral("domain cost"),
+             [&] {
+                 OwnedDomain changed = d;
+                 changed.annualCost = 45;
+                 StoreWrites::saveDomain(store, changed);
+             }},
+            {QStringLiteral("domain removed"),
+             [&] {
+                 StoreWrites::removeDomain(store, d.id);
+             }},
+            {QStringLiteral("payment recorded"),
+             [&] {
+                 StoreWrites::recordPayment(store, renewal, d.expiry);
+             }},
+            {QStringLiteral("payment corrected"),
+             [&] {
+                 StoreWrites::correctPayment(store, noted(p, "outra janela"));
+             }},
+            {QStringLiteral("payment removed"),
+             [&] {
+                 StoreWrites::removePayment(store, p.id);
+             }},
+            {QStringLiteral("wish notes"),
+             [&] {
+                 StoreWrites::saveWish(store, noted(w, "outra janela"));
+             }},
+            {QStringLiteral("wish removed"),
+             [&] {
+                 StoreWrites::removeWish(store, w.id);
+             }},
+            {QStringLiteral("quote repriced"),
+             [&] {
+                 PriceQuote changed = q;
+                 changed.renewal = 13;
+                 store.saveQuotes({changed}, {}, noon(2026, 12, 2));
+             }},
+            {QStringLiteral("access account"),
+             [&] {
+                 StoreWrites::saveProvider(store, ProviderAccess{a.provider, QStringLiteral("conta-B"), {}});
+             }},
+            {QStringLiteral("access created"),
+             [&] {
+                 StoreWrites::saveProvider(
+                     store, ProviderAccess{QStringLiteral("Porkbun"), QStringLiteral("B"), {}});
+             }},
+        };
+        // This window's sheet or confirmation, with the copy it opened.
+        const QHash<QString, std::function<void()>> writes{
+            {QStringLiteral("save domain"),
+             [&] {
+                 store.saveDomain(noted(d, "esta janela"), d);
+             }},
+            {QStringLiteral("remove domain"),
+             [&] {
+                 store.removeDomain(d);
+             }},
+            {QStringLiteral("record payment"),
+             [&] {
+                 Payment again = renewal;
+                 again.id = Uuids::create();
+                 store.recordPayment(again, d);
+             }},
+            {QStringLiteral("correct payment"),
+             [&] {
+                 store.correctPayment(noted(p, "esta janela"), p);
+             }},
+            {QStringLiteral("remove payment"),
+             [&] {
+                 store.removePayment(p);
+             }},
+            {QStringLiteral("save wish"),
+             [&] {
+                 store.saveWish(noted(w, "esta janela"), w);
+             }},
+            {QStringLiteral("remove wish"),
+             [&] {
+                 store.removeWish(w);
+             }},
+            {QStringLiteral("remove quote"),
+             [&] {
+                 store.removeQuote(q);
+             }},
+            {QStringLiteral("save access"),
+             [&] {
+                 ProviderAccess edited = a;
+                 edited.portalURL = WebAddress{QStringLiteral("https://registro.br/novo-painel")};
+                 store.saveProvider(edited, a);
+             }},
+            {QStringLiteral("create access"),
+             [&] {
+                 store.saveProvider(ProviderAccess{QStringLiteral("Porkbun"), QStringLiteral("A"), {}},
+                                    std::nullopt);
+             }},
+        };
+        QVERIFY(elsewhere.contains(meanwhile) && writes.contains(write));
+        elsewhere[meanwhile]();
+        const LibraryData before = store.data();
+        const QByteArray bytes = bytesOf(m_path);
+        const qsizetype steps = store.undoSteps().size();
+        QSignalSpy changes(&store, &LibraryStore::dataChanged);
+        std::optional<StaleCopy::Reason> refused;
+        try {
+            writes[write]();
+        } catch (const StaleCopy& stale) {
+            refused = stale.reason();
+        } catch (const LibraryIssue&) {
+        }
+        QCOMPARE(refused, std::optional(StaleCopy::Reason(reason)));
+        QCOMPARE(store.data(), before);
+        QCOMPARE(bytesOf(m_path), bytes);
+        QCOMPARE(store.undoSteps().size(), steps);
+        QCOMPARE(changes.count(), 0);
     }
 
     void wishes()
@@ -859,16 +1073,17 @@ private slots:
         LibraryStore store(std::nullopt, LibraryData{});
         WishItem w{Uuids::create(), QStringLiteral("Ideia.COM.BR."), QStringLiteral("nota"),
                    noon(2026, 1, 1)};
-        store.saveWish(w);
+        StoreWrites::saveWish(store, w);
         QCOMPARE(store.data().wishes.at(0).name, QStringLiteral("ideia.com.br"));
         QCOMPARE(store.undoLabel(), std::optional(QStringLiteral("lista de interesse")));
         WishItem other{Uuids::create(), QStringLiteral("ideia.com.br"), QString(), noon(2026, 1, 2)};
-        QCOMPARE(issueOf([&] { store.saveWish(other); }), QStringLiteral("Este domínio já está salvo."));
+        QCOMPARE(issueOf([&] { StoreWrites::saveWish(store, other); }),
+                 QStringLiteral("Este domínio já está salvo."));
         w.notes = QStringLiteral("outra");
-        store.saveWish(w);
+        StoreWrites::saveWish(store, w);
         QCOMPARE(store.data().wishes.size(), 1);
         QCOMPARE(store.data().wishes.at(0).notes, QStringLiteral("outra"));
-        store.removeWish(w.id);
+        StoreWrites::removeWish(store, w.id);
         QVERIFY(store.data().wishes.isEmpty());
         QCOMPARE(store.undoLabel(), std::optional(QStringLiteral("remoção de interesse")));
     }
@@ -924,7 +1139,7 @@ private slots:
                  }),
                  QStringLiteral("Revise o provedor, a extensão, os valores e a moeda da cotação."));
 
-        store.removeQuote(a.id);
+        StoreWrites::removeQuote(store, a.id);
         QCOMPARE(store.data().quotes.size(), 1);
         QCOMPARE(store.undoLabel(), std::optional(QStringLiteral("remoção de cotação")));
         QVERIFY(store.data().priceCatalogChecks->contains(QStringLiteral("OVHcloud")));
@@ -988,23 +1203,26 @@ private slots:
         LibraryStore store(std::nullopt, LibraryData{});
         QVERIFY(!store.profile(QStringLiteral("Porkbun")));
         QCOMPARE(issueOf([&] {
-                     store.saveProvider(ProviderAccess{QStringLiteral("  "), QString(), std::nullopt});
+                     StoreWrites::saveProvider(store,
+                                               ProviderAccess{QStringLiteral("  "), QString(), std::nullopt});
                  }),
                  QStringLiteral("Informe o nome do provedor."));
         QCOMPARE(issueOf([&] {
-                     store.saveProvider(ProviderAccess{QStringLiteral("Porkbun"), QString(),
-                                                       WebAddress{QStringLiteral("http://porkbun.com")}});
+                     StoreWrites::saveProvider(
+                         store, ProviderAccess{QStringLiteral("Porkbun"), QString(),
+                                               WebAddress{QStringLiteral("http://porkbun.com")}});
                  }),
                  QStringLiteral("Informe um endereço HTTPS válido para o painel do provedor."));
-        store.saveProvider(ProviderAccess{QStringLiteral("Porkbun"), QStringLiteral("estúdio"),
-                                          WebAddress{QStringLiteral("porkbun.com/conta")}});
-        store.saveProvider(ProviderAccess{QStringLiteral("Cloudflare"), QString(), std::nullopt});
+        StoreWrites::saveProvider(store, ProviderAccess{QStringLiteral("Porkbun"), QStringLiteral("estúdio"),
+                                                        WebAddress{QStringLiteral("porkbun.com/conta")}});
+        StoreWrites::saveProvider(store,
+                                  ProviderAccess{QStringLiteral("Cloudflare"), QString(), std::nullopt});
         QCOMPARE(store.profile(QStringLiteral(" PORKBUN "))->portalURL->text,
                  QStringLiteral("https://porkbun.com/conta"));
         QCOMPARE(store.undoLabel(), std::optional(QStringLiteral("acesso ao provedor")));
 
-        store.saveProvider(
-            ProviderAccess{QStringLiteral(" porkbun "), QStringLiteral("outra"), std::nullopt});
+        StoreWrites::saveProvider(
+            store, ProviderAccess{QStringLiteral(" porkbun "), QStringLiteral("outra"), std::nullopt});
         const QList<ProviderAccess> profiles = *store.data().providerAccess;
         QCOMPARE(profiles.size(), 2);
         QCOMPARE(profiles.at(1).provider, QStringLiteral(" porkbun "));

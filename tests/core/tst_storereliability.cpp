@@ -6,6 +6,7 @@
 #include "core/LibraryJson.h"
 #include "core/LibraryStore.h"
 #include "core/LibraryValidation.h"
+#include "support/StoreWrites.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -51,7 +52,7 @@ int loopWriter(const QString& path)
     QElapsedTimer timer;
     timer.start();
     for (qint64 i = 0;; ++i) {
-        store.saveDomain(bulkyDomain(QStringLiteral("w%1-%2.com").arg(::getpid()).arg(i)));
+        StoreWrites::saveDomain(store, bulkyDomain(QStringLiteral("w%1-%2.com").arg(::getpid()).arg(i)));
         say("wrote");
         if (qEnvironmentVariableIsSet("KESTRIVANE_TRACE_WRITER"))
             std::cerr << i << " " << timer.elapsed() << std::endl;
@@ -64,7 +65,7 @@ int adder(const QString& path, const QString& prefix, int count)
     auto store = std::make_unique<LibraryStore>(path, LibraryData{});
     for (int i = 0; i < count;) {
         try {
-            store->saveDomain(domain(QStringLiteral("%1%2.com").arg(prefix).arg(i)));
+            StoreWrites::saveDomain(*store, domain(QStringLiteral("%1%2.com").arg(prefix).arg(i)));
             ++i;
         } catch (const LibraryIssue& issue) {
             if (issue.message() != changedSentence)
@@ -84,7 +85,7 @@ int lateSaver(const QString& path)
     std::getline(std::cin, line);
     say("saving");
     try {
-        store.saveDomain(domain(QStringLiteral("tarde.com")));
+        StoreWrites::saveDomain(store, domain(QStringLiteral("tarde.com")));
     } catch (const LibraryIssue& issue) {
         std::cout << issue.message().toStdString() << std::endl;
         return issue.message() == changedSentence ? 3 : 4;
@@ -195,7 +196,7 @@ private slots:
         LibraryStore after(m_path, LibraryData{});
         QVERIFY(!after.loadIssue());
         QCOMPARE(leftovers().size(), remaining + 1);
-        after.saveDomain(domain(QStringLiteral("depois.com")));
+        StoreWrites::saveDomain(after, domain(QStringLiteral("depois.com")));
         QCOMPARE(leftovers(), QStringList());
         for (const QString& name : foreign)
             QCOMPARE(bytesOf(folder.filePath(name)), name.toUtf8());
@@ -206,7 +207,7 @@ private slots:
 
     void twoProcessesLoseNoUpdate()
     {
-        LibraryStore(m_path, LibraryData{}).saveDomain(domain(QStringLiteral("inicio.com")));
+        LibraryStore(m_path, LibraryData{}).saveDomain(domain(QStringLiteral("inicio.com")), std::nullopt);
         QProcess a;
         QProcess b;
         startChild(a, {QStringLiteral("--adder"), m_path, QStringLiteral("a"), QStringLiteral("15")});
@@ -228,7 +229,7 @@ private slots:
 
     void secondProcessWaitsThenFails()
     {
-        LibraryStore(m_path, LibraryData{}).saveDomain(domain(QStringLiteral("inicio.com")));
+        LibraryStore(m_path, LibraryData{}).saveDomain(domain(QStringLiteral("inicio.com")), std::nullopt);
         QProcess late;
         startChild(late, {QStringLiteral("--late-saver"), m_path});
         QVERIFY(waitForLine(late, "opened"));
@@ -254,7 +255,7 @@ private slots:
     void writeFailingAfterSomeBytesChangesNothing()
     {
         LibraryStore store(m_path, LibraryData{});
-        store.saveDomain(domain(QStringLiteral("a.com")));
+        StoreWrites::saveDomain(store, domain(QStringLiteral("a.com")));
         const QByteArray before = bytesOf(m_path);
         const LibraryData data = store.data();
 
@@ -267,7 +268,7 @@ private slots:
         QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
         QString sentence;
         try {
-            store.saveDomain(bulkyDomain(QStringLiteral("b.com")));
+            StoreWrites::saveDomain(store, bulkyDomain(QStringLiteral("b.com")));
         } catch (const LibraryIssue& issue) {
             sentence = issue.message();
         }
@@ -290,7 +291,7 @@ private slots:
         QCOMPARE(QDir(QFileInfo(m_path).absolutePath()).entryList(QDir::Files | QDir::Hidden),
                  (QStringList{QStringLiteral(".Biblioteca.json.lock"), QStringLiteral("Biblioteca.json")}));
         // The revision stayed: the next write goes through.
-        store.saveDomain(bulkyDomain(QStringLiteral("b.com")));
+        StoreWrites::saveDomain(store, bulkyDomain(QStringLiteral("b.com")));
         QCOMPARE(LibraryJson::decode(bytesOf(m_path)), store.data());
     }
 
@@ -299,13 +300,13 @@ private slots:
         if (::geteuid() == 0)
             QSKIP("permissions do not stop the superuser");
         LibraryStore store(m_path, LibraryData{});
-        store.saveDomain(domain(QStringLiteral("a.com")));
+        StoreWrites::saveDomain(store, domain(QStringLiteral("a.com")));
         const QByteArray before = bytesOf(m_path);
         const QString folder = QFileInfo(m_path).absolutePath();
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         QString sentence;
         try {
-            store.saveDomain(domain(QStringLiteral("b.com")));
+            StoreWrites::saveDomain(store, domain(QStringLiteral("b.com")));
         } catch (const LibraryIssue& issue) {
             sentence = issue.message();
         }
@@ -316,7 +317,7 @@ private slots:
                      "Não foi possível salvar o arquivo “Biblioteca.json” porque você não tem permissão."));
         QCOMPARE(bytesOf(m_path), before);
         QCOMPARE(store.data().domains.size(), 1);
-        store.saveDomain(domain(QStringLiteral("b.com")));
+        StoreWrites::saveDomain(store, domain(QStringLiteral("b.com")));
     }
 
     void folderThatCannotBeMade()

@@ -1,5 +1,6 @@
 #include "EntryTestSupport.h"
 #include "FinanceTestSupport.h"
+#include "StoreWrites.h"
 #include "core/LibraryStore.h"
 #include "entry/RegistrationBatch.h"
 #include "entry/RegistrationBatchModel.h"
@@ -300,7 +301,7 @@ private slots:
 
     void selectionCommands()
     {
-        store->saveDomain(owned(QStringLiteral("meu.com")));
+        StoreWrites::saveDomain(*store, owned(QStringLiteral("meu.com")));
         auto batch = reviewed(QStringLiteral("a.com\nb.com\nc.com\nd.com\nmeu.com\nruim"));
         batch->consult();
         QVERIFY(lookup->answer(ScriptedLookupSeam::registered(QStringLiteral("a.com"))));
@@ -329,7 +330,7 @@ private slots:
 
     void modelFollowsTheRows()
     {
-        store->saveDomain(owned(QStringLiteral("meu.com")));
+        StoreWrites::saveDomain(*store, owned(QStringLiteral("meu.com")));
         RegistrationBatch batch(*store, *lookup);
         RegistrationBatchModel model(batch);
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -436,7 +437,7 @@ private slots:
         auto batch = reviewed(QStringLiteral("a.com\nb.com"));
         batch->markManually();
         // Another window adds one of the names after the review.
-        store->saveDomain(owned(QStringLiteral("b.com")));
+        StoreWrites::saveDomain(*store, owned(QStringLiteral("b.com")));
         const QList<Row> before = batch->rows();
         QVERIFY(!batch->save());
         QCOMPARE(batch->message(), QStringLiteral("O domínio b.com já está no portfólio ou no lote."));

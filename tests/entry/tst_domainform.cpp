@@ -1,5 +1,6 @@
 #include "EntryTestSupport.h"
 #include "FinanceTestSupport.h"
+#include "StoreWrites.h"
 #include "core/FinanceFormat.h"
 #include "core/LibraryStore.h"
 #include "entry/DomainEditorModel.h"
@@ -46,7 +47,7 @@ class DomainFormTest : public QObject, EntryTestCase {
 
     OwnedDomain add(const OwnedDomain& domain)
     {
-        store->saveDomain(domain);
+        StoreWrites::saveDomain(*store, domain);
         return store->data().domains.last();
     }
 
@@ -424,30 +425,34 @@ private slots:
         QVERIFY(f->save());
     }
 
-    // The stored record changed elsewhere: refused even when the form now holds the same values.
+    // The stored record changed or was removed elsewhere: refused even when the form now holds the same
+    // values, saying which happened.
     void staleCopy_data()
     {
         QTest::addColumn<bool>("removed");
-        QTest::newRow("changed") << false;
-        QTest::newRow("removed") << true;
+        QTest::addColumn<QString>("sentence");
+        QTest::newRow("changed") << false
+                                 << "Este domínio mudou em outra janela. Feche e abra o cadastro novamente.";
+        QTest::newRow("removed") << true
+                                 << "Este domínio foi removido em outra janela. Feche o cadastro; para "
+                                    "mantê-lo, adicione-o novamente.";
     }
     void staleCopy()
     {
         QFETCH(bool, removed);
+        QFETCH(QString, sentence);
         const OwnedDomain d = add(stored("exemplo.com.br"));
         const auto f = form(d);
         OwnedDomain changed = d;
         changed.notes = "outra janela";
         if (removed)
-            store->removeDomain(d.id);
+            StoreWrites::removeDomain(*store, d.id);
         else
-            store->saveDomain(changed);
+            StoreWrites::saveDomain(*store, changed);
         const LibraryData before = store->data();
         f->setNotes("outra janela");
         QVERIFY(!f->save());
-        QCOMPARE(
-            f->saveError(),
-            std::optional<QString>("Este domínio mudou em outra janela. Feche e abra o cadastro novamente."));
+        QCOMPARE(f->saveError(), std::optional(sentence));
         QCOMPARE(store->data(), before);
     }
 

@@ -2,6 +2,7 @@
 #include "FinanceTestSupport.h"
 #include "LocalHttpServer.h"
 #include "ReroutingTransport.h"
+#include "StoreWrites.h"
 #include "TextFit.h"
 #include "core/LibraryStore.h"
 #include "entry/DomainEditor.h"
@@ -294,7 +295,7 @@ private slots:
     {
         OwnedDomain d;
         d.name = QStringLiteral("loja.com.br");
-        store->saveDomain(d);
+        StoreWrites::saveDomain(*store, d);
         DomainEditor editor(*store, store->data().domains.constFirst());
         editor.show();
         QApplication::setActiveWindow(&editor);
@@ -323,7 +324,7 @@ private slots:
             OwnedDomain d;
             d.name = TextFit::longDomain;
             d.provider = TextFit::longProvider;
-            store->saveDomain(d);
+            StoreWrites::saveDomain(*store, d);
             stored = store->data().domains.first();
         }
         DomainEditor editor(*store, stored);
@@ -349,7 +350,7 @@ private slots:
         OwnedDomain d;
         d.name = "exemplo.com.br";
         d.expiry = saoPaulo(2027, 3, 10, 0);
-        store->saveDomain(d);
+        StoreWrites::saveDomain(*store, d);
         d = store->data().domains.first();
         DomainEditor editor(*store, d, "ignorado.com");
         editor.show();

@@ -1,5 +1,6 @@
 #include "EntryTestSupport.h"
 #include "FinanceTestSupport.h"
+#include "StoreWrites.h"
 #include "core/FinanceFormat.h"
 #include "core/LibraryIssue.h"
 #include "entry/ChoosePaymentDomainModel.h"
@@ -34,7 +35,7 @@ class PaymentFormTest : public QObject, EntryTestCase {
 
     OwnedDomain add(const OwnedDomain& d)
     {
-        store->saveDomain(d);
+        StoreWrites::saveDomain(*store, d);
         return store->data().domains.last();
     }
     std::unique_ptr<PaymentEditorModel> recording(const OwnedDomain& d)
@@ -282,7 +283,7 @@ private slots:
         f->setNotes("NF 7");
         OwnedDomain moved = d;
         moved.expiry = saoPaulo(2027, 4, 1, 0);
-        store->saveDomain(moved);
+        StoreWrites::saveDomain(*store, moved);
         QVERIFY(!f->save());
         QCOMPARE(f->error(), std::optional<QString>(
                                  "O vencimento foi alterado. Reabra o domínio para conferir os dados."));
@@ -290,6 +291,31 @@ private slots:
         QCOMPARE(f->notes(), QStringLiteral("NF 7"));
         QCOMPARE(f->expectedExpiry(), d.expiry);
         QVERIFY(store->data().payments.isEmpty());
+    }
+
+    // Two windows record the renewal a registry update announced: the first payment clears the expiry before
+    // the update, which the other form shows as "Vencimento anterior", so that form records nothing.
+    void secondRecordingOfThePeriodIsRefused()
+    {
+        OwnedDomain updated = domain("exemplo.com.br", saoPaulo(2026, 11, 22, 0));
+        updated.expiryBeforeRegistryUpdate = saoPaulo(2025, 11, 22, 0);
+        const OwnedDomain d = add(updated);
+        QCOMPARE(d.expiryBeforeRegistryUpdate, updated.expiryBeforeRegistryUpdate);
+        const auto first = recording(d);
+        const auto second = recording(d);
+        first->setAmount("40");
+        second->setAmount("40");
+        QVERIFY(second->save());
+        QCOMPARE(store->data().domains.first().expiry, d.expiry);
+        QVERIFY(!store->data().domains.first().expiryBeforeRegistryUpdate);
+
+        const LibraryData before = store->data();
+        QVERIFY(!first->save());
+        QCOMPARE(first->error(), std::optional<QString>(
+                                     "O vencimento foi alterado. Reabra o domínio para conferir os dados."));
+        QCOMPARE(first->amount(), QStringLiteral("40"));
+        QCOMPARE(store->data(), before);
+        QCOMPARE(store->data().payments.size(), 1);
     }
 
     void removal()
@@ -328,7 +354,7 @@ private slots:
         const Payment p = recorded(d, "12");
         const auto stale = correcting(p);
         if (removedElsewhere) {
-            store->removePayment(p.id);
+            StoreWrites::removePayment(*store, p.id);
         } else {
             const auto other = correcting(p);
             other->setAmount("13");
@@ -352,7 +378,7 @@ private slots:
         PaymentEditorModel f(broken, *lookup, p);
         QString sentence;
         try {
-            broken.removePayment(p.id);
+            StoreWrites::removePayment(broken, p.id);
         } catch (const LibraryIssue& issue) {
             sentence = issue.message();
         }
@@ -505,9 +531,9 @@ private slots:
         chooser.select(a.id);
         OwnedDomain changed = a;
         changed.provider = "Outro";
-        store->saveDomain(changed);
+        StoreWrites::saveDomain(*store, changed);
         QCOMPARE(chooser.chosen(), std::optional(changed));
-        store->removeDomain(a.id);
+        StoreWrites::removeDomain(*store, a.id);
         QVERIFY(!chooser.chosen());
         QVERIFY(chooser.canContinue()); // the selection stays
         chooser.setQuery("x");          // a selection whose domain is gone is not cleared by a query

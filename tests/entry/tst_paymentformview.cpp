@@ -1,6 +1,7 @@
 #include "EntryTestSupport.h"
 #include "FinanceTestSupport.h"
 #include "LivePaletteSwitch.h"
+#include "StoreWrites.h"
 #include "TextFit.h"
 #include "entry/ChoosePaymentDomainView.h"
 #include "entry/PaymentEditor.h"
@@ -37,7 +38,7 @@ class PaymentFormViewTest : public QObject, EntryTestCase {
         d.name = name;
         d.provider = "Registro.br";
         d.expiry = expiry;
-        store->saveDomain(d);
+        StoreWrites::saveDomain(*store, d);
         return store->data().domains.last();
     }
 
@@ -102,7 +103,7 @@ private slots:
         OwnedDomain d;
         d.name = TextFit::longDomain;
         d.provider = TextFit::longProvider;
-        store->saveDomain(d);
+        StoreWrites::saveDomain(*store, d);
         PaymentSheetDialog sheet(*store, store->data().domains.first());
         showActive(&sheet);
         auto* name = child<QLabel>(&sheet, label.toLatin1().constData());
@@ -407,7 +408,7 @@ private slots:
 
         // A domain removed elsewhere while selected: "Continuar" does nothing.
         child<QListWidget>(&again, "domains")->setCurrentRow(0);
-        store->removeDomain(store->data().domains.first().id);
+        StoreWrites::removeDomain(*store, store->data().domains.first().id);
         child<QPushButton>(&again, "continue")->click();
         QVERIFY(again.chooser());
         QVERIFY(!again.editor());

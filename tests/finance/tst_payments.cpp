@@ -2,6 +2,7 @@
 #include "FixedClock.h"
 #include "LibraryRecords.h"
 #include "LivePaletteSwitch.h"
+#include "StoreWrites.h"
 #include "core/AnnualDomainCosts.h"
 #include "core/LibraryStore.h"
 #include "core/TextKit.h"
@@ -309,7 +310,7 @@ private slots:
         year->setCurrentIndex(2);
         Payment corrected = only2025;
         corrected.paidAt = saoPaulo(2026, 3, 1);
-        store.correctPayment(corrected);
+        StoreWrites::correctPayment(store, corrected);
         QCOMPARE(page.filters().year, std::nullopt);
         QCOMPARE(year->currentText(), QStringLiteral("Todos"));
         QCOMPARE(year->count(), 2);

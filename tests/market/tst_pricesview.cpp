@@ -1,6 +1,7 @@
 #include "DesktopUrlHandler.h"
 #include "LivePaletteSwitch.h"
 #include "PriceTestSupport.h"
+#include "StoreWrites.h"
 #include "brief/BriefTarget.h"
 #include "core/LibraryStore.h"
 #include "core/RegistrationLookup.h"
@@ -314,9 +315,9 @@ void TestPricesView::currencyPickerAppearsFiltersAndFallsBack()
     QCOMPARE(prices.findChild<QuoteConflicts*>()->quotes().size(), 1);
 
     // The dollar quotes go: every quote is shown and the picker, gone, would read "Todas".
-    store.removeQuote(dollars.id);
-    store.removeQuote(conflictA.id);
-    store.removeQuote(conflictB.id);
+    StoreWrites::removeQuote(store, dollars.id);
+    StoreWrites::removeQuote(store, conflictA.id);
+    StoreWrites::removeQuote(store, conflictB.id);
     QVERIFY(!picker->isVisible());
     QCOMPARE(texts(visible<QLabel>(&prices, QStringLiteral("providerName"))), QStringList{"Reais"});
     QCOMPARE(prices.state().currency, QStringLiteral("USD"));
@@ -513,7 +514,7 @@ void TestPricesView::comparisonRowsFollowEachChangeInPlace_data()
         return ComparisonChange([providers](LibraryStore& store, MarketComparisonContent&) {
             for (const PriceQuote& q : QList<PriceQuote>(store.data().quotes)) {
                 if (providers.contains(q.provider))
-                    store.removeQuote(q.id);
+                    StoreWrites::removeQuote(store, q.id);
             }
         });
     };
@@ -859,7 +860,7 @@ void TestPricesView::aRowGoneUnderItsAlertOutlivesTheClick()
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(source).center());
     const QPointer<QMessageBox> alert = shownAlert();
     QVERIFY(alert);
-    store.removeQuote(porkbun.id);
+    StoreWrites::removeQuote(store, porkbun.id);
     QTRY_VERIFY(!button);
     QVERIFY(alert->isVisible());
     QTest::keyClick(alert, Qt::Key_Escape);
@@ -893,7 +894,7 @@ void TestPricesView::aHistoryStaysWhenItsRecordGoesUnderAnAlert()
     QTest::mouseClick(link, Qt::LeftButton, {}, link->rect().center());
     const QPointer<QMessageBox> alert = shownAlert();
     QVERIFY(alert);
-    store.removeQuote(newer.id);
+    StoreWrites::removeQuote(store, newer.id);
     QTRY_VERIFY(!clicked);
     QTest::keyClick(alert, Qt::Key_Escape);
     QTRY_VERIFY(!alert);
@@ -1033,10 +1034,10 @@ void TestPricesView::wishlistMenuAddsWithoutTouchingTheField()
     auto* scope = page.findChild<MarketPriceRefreshView*>(QStringLiteral("scopeRefresh"));
     QCOMPARE(scope->controller()->scopeDescription(), QStringLiteral("Extensões em destaque"));
     QVERIFY(!scope->controller()->refreshOnEntry());
-    store.saveWish(wish("zeta.com"));
+    StoreWrites::saveWish(store, wish("zeta.com"));
     QCOMPARE(scope->controller()->scopeDescription(),
              QStringLiteral("Extensões em destaque e da lista de interesse"));
-    store.saveWish(wish("alfa.com.br"));
+    StoreWrites::saveWish(store, wish("alfa.com.br"));
     QVERIFY(wishes->isVisible());
 
     auto* input = page.findChild<QLineEdit*>(QStringLiteral("domainInput"));

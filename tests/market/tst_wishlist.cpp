@@ -1,5 +1,6 @@
 #include "FinanceTestSupport.h"
 #include "FixedClock.h"
+#include "StoreWrites.h"
 #include "core/LibraryStore.h"
 #include "core/RegistrationLookup.h"
 #include "market/MarketWishlist.h"
@@ -170,11 +171,11 @@ private slots:
         QVERIFY(!model.row(store.data().wishes[1].id));
         QVERIFY(model.hasWishes());
 
-        store.removeWish(store.data().wishes[0].id);
+        StoreWrites::removeWish(store, store.data().wishes[0].id);
         model.setLibrary(store.data());
         QCOMPARE(model.rowCount(), 0);
         QVERIFY(model.hasWishes());
-        store.removeWish(store.data().wishes[0].id);
+        StoreWrites::removeWish(store, store.data().wishes[0].id);
         model.setLibrary(store.data());
         QVERIFY(!model.hasWishes());
     }
@@ -195,9 +196,9 @@ private slots:
         WishItem other = stored;
         other.notes = QStringLiteral("depois");
         if (removed)
-            store.removeWish(stored.id);
+            StoreWrites::removeWish(store, stored.id);
         else
-            store.saveWish(other);
+            StoreWrites::saveWish(store, other);
         const LibraryData before = store.data();
         // Typing exactly what the other window stored does not make the copy fresh.
         editor.setNotes(QStringLiteral("depois"));

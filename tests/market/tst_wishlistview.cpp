@@ -1,5 +1,6 @@
 #include "FinanceTestSupport.h"
 #include "FixedClock.h"
+#include "StoreWrites.h"
 #include "TempLibrary.h"
 #include "TextFit.h"
 #include "core/LibraryStore.h"
@@ -129,7 +130,7 @@ private slots:
                  QStringLiteral("Salve um domínio aqui ou nos resultados da busca."));
 
         // The first wish brings the field and the list.
-        store.saveWish(wish("a.com.br"));
+        StoreWrites::saveWish(store, wish("a.com.br"));
         QVERIFY(page.filter()->isVisibleTo(&page));
         QVERIFY(page.list()->isVisibleTo(&page));
     }
@@ -244,7 +245,7 @@ private slots:
         window.hide();
         const QUuid gone = store.data().wishes[10].id;
         QVERIFY(!window.navigation().revealWish(store.data(), gone));
-        store.removeWish(gone);
+        StoreWrites::removeWish(store, gone);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(window.page(), page);
@@ -406,12 +407,12 @@ private slots:
     {
         QFETCH(bool, changedMeanwhile);
         TempLibrary library;
-        library.store.saveWish(wish("a.com.br"));
+        StoreWrites::saveWish(library.store, wish("a.com.br"));
         WishItem changed = library.store.data().wishes[0];
         changed.notes = QStringLiteral("outra janela");
         if (changedMeanwhile)
             m_alerts.whileShown = [&] {
-                library.store.saveWish(changed);
+                StoreWrites::saveWish(library.store, changed);
             };
         else // the store refuses to overwrite a file another program rewrote
             library.changeFileBehindTheStore();

@@ -1,3 +1,4 @@
+#include "StoreWrites.h"
 #include "TempLibrary.h"
 #include "brief/BriefReadingPanel.h"
 #include "overview/OverviewView.h"
@@ -212,7 +213,7 @@ private slots:
         // A note changes nothing the rows show: they are the same rows.
         OwnedDomain noted = late;
         noted.notes = QStringLiteral("Ligar para o cliente");
-        library.store.saveDomain(noted);
+        StoreWrites::saveDomain(library.store, noted);
         QCOMPARE(view->evaluation().followUps, insights);
         QCOMPARE(rows(), first);
 
@@ -224,8 +225,8 @@ private slots:
             return;
 
         // Fewer insights, fewer rows; a row leads where its present insight leads.
-        library.store.removeDomain(late.id);
-        library.store.saveDomain(domain(QStringLiteral("longe.example"), 200, true));
+        StoreWrites::removeDomain(library.store, late.id);
+        StoreWrites::saveDomain(library.store, domain(QStringLiteral("longe.example"), 200, true));
         verifyRows();
         if (QTest::currentTestFailed())
             return;
@@ -325,7 +326,7 @@ private slots:
         // A note shows nowhere in the horizon: the bars and the open week stay.
         OwnedDomain noted = first;
         noted.notes = QStringLiteral("Renovar com o cartão novo");
-        library.store.saveDomain(noted);
+        StoreWrites::saveDomain(library.store, noted);
         QCOMPARE(bars(view), weekBars);
         QVERIFY(popover && popover->isVisible());
 
@@ -340,7 +341,7 @@ private slots:
         // The open week's domain moves to the next week: its list no longer holds and closes.
         OwnedDomain moved = later;
         moved.expiry = moved.expiry->addingSeconds(86400.0);
-        library.store.saveDomain(moved);
+        StoreWrites::saveDomain(library.store, moved);
         QTRY_VERIFY(!popover);
         QTRY_VERIFY(!horizon->selectedWeek());
         const QList<QAbstractButton*> now = bars(view);

@@ -2,6 +2,7 @@
 #include "FixedClock.h"
 #include "LibraryRecords.h"
 #include "LivePaletteSwitch.h"
+#include "StoreWrites.h"
 #include "core/FinanceFormat.h"
 #include "core/LibraryStore.h"
 #include "portfolio/DomainDetailsSheet.h"
@@ -248,7 +249,7 @@ private slots:
         groupToggle(&panel, "paymentsGroup")->click();
         QVERIFY(panel.historyExpanded());
 
-        store.removeDomain(d.id);
+        StoreWrites::removeDomain(store, d.id);
         QVERIFY(panel.removed());
         QVERIFY(panel.findChild<EmptyStateWidget*>("inspectorRemoved")->isVisible());
         QVERIFY(!panel.findChild<QWidget*>("inspectorHeader")->isVisible());

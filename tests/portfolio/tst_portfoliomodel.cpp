@@ -1,6 +1,7 @@
 #include "FinanceTestSupport.h"
 #include "FixedClock.h"
 #include "LibraryRecords.h"
+#include "StoreWrites.h"
 #include "TempLibrary.h"
 #include "core/LibraryStore.h"
 #include "core/TextKit.h"
@@ -221,7 +222,7 @@ private slots:
         }
         // A new library drops what was kept.
         OwnedDomain extra = domain(QStringLiteral("0primeiro.com"), QStringLiteral("porkbun"));
-        page.store.saveDomain(extra);
+        StoreWrites::saveDomain(page.store, extra);
         model.setSort(PortfolioSort::name);
         model.clearFilters();
         QCOMPARE(model.rows(), fresh(PortfolioSort::name));
@@ -269,7 +270,7 @@ private slots:
         model.shown();
         model.openDetails(page.store.data().domains[0], true);
         QVERIFY(model.inspectorVisible());
-        page.store.removeDomain(page.store.data().domains[0].id);
+        StoreWrites::removeDomain(page.store, page.store.data().domains[0].id);
         QTRY_VERIFY(!model.showingInspector());
         QVERIFY(!model.selected());
     }
@@ -401,7 +402,7 @@ private slots:
 
         const OwnedDomain asked = alpha;
         alpha.notes = QStringLiteral("Mudou em outra janela");
-        page.store.saveDomain(alpha);
+        StoreWrites::saveDomain(page.store, alpha);
         model.confirmRemoval(asked);
         QVERIFY(!model.removing());
         QCOMPARE(model.error(),
@@ -486,7 +487,7 @@ private slots:
         paid.paidAt = saoPaulo(2026, 1, 10);
         paid.previousExpiry = saoPaulo(2025, 12, 10);
         paid.newExpiry = saoPaulo(2027, 12, 10);
-        page.store.recordPayment(paid, late.expiry);
+        StoreWrites::recordPayment(page.store, paid, late.expiry);
         PortfolioModel& model = page.make();
         PortfolioTableModel table(model);
         QAbstractItemModelTester tester(&table, QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -532,7 +533,7 @@ private slots:
 
         model.setSearch(QStringLiteral("trinta"));
         QCOMPARE(table.rowCount(), 2);
-        page.store.removeDomain(due31.id);
+        StoreWrites::removeDomain(page.store, due31.id);
         QCOMPARE(table.rowCount(), 1);
     }
 };

@@ -1,6 +1,7 @@
 #include "FinanceTestSupport.h"
 #include "LibraryRecords.h"
 #include "PaintedContrast.h"
+#include "StoreWrites.h"
 #include "TextFit.h"
 #include "core/LibraryStore.h"
 #include "entry/DomainEditor.h"
@@ -624,7 +625,7 @@ private slots:
         QVERIFY2(paintedCosts().contains(money), qPrintable(paintedCosts().join(QStringLiteral(" | "))));
 
         hosting.annualCost = dec("123456.78");
-        store.saveDomain(hosting);
+        StoreWrites::saveDomain(store, hosting);
         QCoreApplication::processEvents();
         const QString larger = symbol + QChar(0xa0) + QStringLiteral("123.456,78");
         QVERIFY2(paintedCosts().contains(larger), qPrintable(paintedCosts().join(QStringLiteral(" | "))));

@@ -1,6 +1,7 @@
 #include "FinanceTestSupport.h"
 #include "FixedClock.h"
 #include "LibraryRecords.h"
+#include "StoreWrites.h"
 #include "TextFit.h"
 #include "WidgetInk.h"
 #include "core/LibraryStore.h"
@@ -320,7 +321,7 @@ private slots:
             true);
         ProviderAccess access = profile(QStringLiteral("Nuvem Local"), QStringLiteral("conta"));
         access.portalURL = ProviderAccess::parseURL(QStringLiteral("https://painel.nuvem.example"));
-        store.saveProvider(access);
+        StoreWrites::saveProvider(store, access);
         WorkspaceWindow window(store);
         window.resize(1190, 792);
         window.show();

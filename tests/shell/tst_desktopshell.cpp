@@ -1,4 +1,5 @@
 #include "DesktopPalettes.h"
+#include "StoreWrites.h"
 #include "SystemWheel.h"
 #include "TestSupport.h"
 #include "TextFit.h"
@@ -209,7 +210,7 @@ private slots:
         {
             LibraryStore example(std::nullopt, LibraryData{}, true);
             WishItem wish{Uuids::create(), QStringLiteral("ideia.dev"), {}, Clock::now()};
-            example.saveWish(wish);
+            StoreWrites::saveWish(example, wish);
             example.exportBackup(backup);
         }
         ScriptedFileDialog files;
@@ -1026,7 +1027,7 @@ private slots:
         for (const char* name : {"a.com.br", "b.com.br"}) {
             OwnedDomain d;
             d.name = QString::fromLatin1(name);
-            store.saveDomain(d);
+            StoreWrites::saveDomain(store, d);
         }
         WorkspaceWindow window(store);
         window.setGeometry(80, 40, 870, 640);

@@ -1,4 +1,5 @@
 #include "DesktopUrlHandler.h"
+#include "StoreWrites.h"
 #include "TempLibrary.h"
 #include "TextFit.h"
 #include "shell/MessageDialog.h"
@@ -93,11 +94,48 @@ private slots:
         QCOMPARE(link.toolTip(), QStringLiteral("Abrir o painel de minha registradora em painel.example"));
     }
 
+    // Two windows' sheets on one profile: the one saved second keeps what was typed and says why, and the
+    // account the other window saved stays. So does a profile another window created meanwhile.
+    void staleSheetKeepsTheOtherWindowsChange_data()
+    {
+        QTest::addColumn<bool>("storedBefore");
+        QTest::newRow("profile changed meanwhile") << true;
+        QTest::newRow("profile created meanwhile") << false;
+    }
+    void staleSheetKeepsTheOtherWindowsChange()
+    {
+        QFETCH(bool, storedBefore);
+        const QString provider = QStringLiteral("Registro.br");
+        if (storedBefore)
+            StoreWrites::saveProvider(m_library->store,
+                                      ProviderAccess{provider, QStringLiteral("estudio"), std::nullopt});
+        ProviderAccessEditor first(m_library->store, provider, m_library->store.profile(provider));
+        ProviderAccessEditor second(m_library->store, provider, m_library->store.profile(provider));
+        second.findChild<QLineEdit*>(QStringLiteral("account"))->setText(QStringLiteral("conta-B"));
+        second.save();
+        QCOMPARE(second.result(), int(QDialog::Accepted));
+
+        auto* address = first.findChild<QLineEdit*>(QStringLiteral("address"));
+        address->setText(QStringLiteral("https://registro.br/novo-painel"));
+        first.save();
+        QCOMPARE(first.result(), int(QDialog::Rejected));
+        QCOMPARE(first.findChild<QLabel*>(QStringLiteral("feedback"))->text(),
+                 QStringLiteral("O acesso a este provedor mudou em outra janela. Feche e abra a configuração "
+                                "novamente."));
+        QCOMPARE(address->text(), QStringLiteral("https://registro.br/novo-painel"));
+        const LibraryData reread = LibraryStore(m_library->libraryPath(), LibraryData()).data();
+        QCOMPARE(reread.providerAccess->size(), 1);
+        QCOMPARE(reread.providerAccess->first().accountLabel, QStringLiteral("conta-B"));
+        QCOMPARE(reread.providerAccess->first().portalURL, m_library->store.profile(provider)->portalURL);
+        QVERIFY(m_library->store.profile(provider)->portalURL->text != address->text());
+    }
+
     void storedProfileWithoutAddressHidesTheSuggestion()
     {
         ProviderPortalLink link(m_library->store, QStringLiteral("Porkbun"));
         QVERIFY(!link.isHidden());
-        m_library->store.saveProvider(ProviderAccess{QStringLiteral("Porkbun"), QString(), std::nullopt});
+        StoreWrites::saveProvider(m_library->store,
+                                  ProviderAccess{QStringLiteral("Porkbun"), QString(), std::nullopt});
         QVERIFY(link.isHidden());
         QCOMPARE(link.accessibleName(), QStringLiteral("Abrir painel de Porkbun"));
     }
@@ -114,8 +152,8 @@ private slots:
     {
         QFETCH(bool, browser);
         const QString address = QStringLiteral("https://painel.example/contas/estudio?aba=dominios");
-        m_library->store.saveProvider(
-            ProviderAccess{QStringLiteral("Minha Registradora"), QString(), WebAddress::parse(address)});
+        StoreWrites::saveProvider(m_library->store, ProviderAccess{QStringLiteral("Minha Registradora"),
+                                                                   QString(), WebAddress::parse(address)});
         QWidget window;
         auto* link = new ProviderPortalLink(m_library->store, QStringLiteral("Minha Registradora"), &window);
         DesktopUrlHandler desktop(QStringLiteral("https"), browser ? DesktopUrlHandler::Answer::opens

@@ -1,4 +1,5 @@
 #include "LivePaletteSwitch.h"
+#include "StoreWrites.h"
 #include "core/LibraryStore.h"
 #include "shell/AppArtwork.h"
 #include "shell/MessageDialog.h"
@@ -211,7 +212,7 @@ private slots:
 
         OwnedDomain added;
         added.name = QStringLiteral("novo.com");
-        store.saveDomain(added);
+        StoreWrites::saveDomain(store, added);
         QVERIFY(panel.findChild<QuickFindIndexBuilder*>()->isBuilding());
         QVERIFY(waitForIndex(panel));
         QCOMPARE(panel.selected(), providers);

@@ -1,3 +1,4 @@
+#include "StoreWrites.h"
 #include "TempLibrary.h"
 #include "core/LibraryStore.h"
 #include "platform/MemoryNotificationCenter.h"
@@ -31,7 +32,7 @@ private slots:
         domain.name = u"exemplo.com.br"_qs;
         domain.provider = u"Registro.br"_qs;
         domain.expiry = Clock::now().addingSeconds(40 * 86400.0);
-        app.store().saveDomain(domain);
+        StoreWrites::saveDomain(app.store(), domain);
         QCOMPARE(updates, 2);
         QCOMPARE(reminders.domains().size(), 1);
         QTRY_COMPARE(reminders.status(), u"1 lembrete agendado."_qs);
@@ -67,7 +68,7 @@ private slots:
         QCOMPARE(center.pending.size(), 1);
         QCOMPARE(center.pending[0].title, u"Renovação de exemplo.com.br"_qs);
 
-        app.store().saveDomain(domain(u"outro.com.br"_qs));
+        StoreWrites::saveDomain(app.store(), domain(u"outro.com.br"_qs));
         QTRY_COMPARE(app.reminders()->status(), u"2 lembretes agendados."_qs);
         app.newLibraryWindow();
         QTest::qWait(50);
@@ -156,7 +157,7 @@ private:
     {
         LibraryStore store(folder.libraryPath(), LibraryData{});
         for (const QString& name : names)
-            store.saveDomain(domain(name));
+            StoreWrites::saveDomain(store, domain(name));
     }
 };
 

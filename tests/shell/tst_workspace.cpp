@@ -1,4 +1,5 @@
 #include "FixedClock.h"
+#include "StoreWrites.h"
 #include "TextFit.h"
 #include "WidgetLookup.h"
 #include "core/LibraryStore.h"
@@ -718,7 +719,8 @@ private slots:
         const FixedClock clock(
             Instant::fromDateTime(QDateTime(QDate(2026, 3, 5), QTime(22, 30), Qt::LocalTime)));
         KestrivaneApp app(libraryPath());
-        app.store().saveWish(WishItem{Uuids::create(), QStringLiteral("ideia.dev"), {}, Clock::now()});
+        StoreWrites::saveWish(app.store(),
+                              WishItem{Uuids::create(), QStringLiteral("ideia.dev"), {}, Clock::now()});
         WorkspaceWindow* window = app.newLibraryWindow();
 
         window->actions().exportBackup();                                            // cancelled
@@ -770,11 +772,13 @@ private slots:
     {
         KestrivaneApp app(libraryPath());
         WorkspaceWindow* window = app.newLibraryWindow();
-        app.store().saveWish(WishItem{Uuids::create(), QStringLiteral("ideia.dev"), {}, Clock::now()});
+        StoreWrites::saveWish(app.store(),
+                              WishItem{Uuids::create(), QStringLiteral("ideia.dev"), {}, Clock::now()});
         {
             // Another program rewrites the file: the store refuses to write over it.
             LibraryStore other(libraryPath(), LibraryData{});
-            other.saveWish(WishItem{Uuids::create(), QStringLiteral("outra.dev"), {}, Clock::now()});
+            StoreWrites::saveWish(other,
+                                  WishItem{Uuids::create(), QStringLiteral("outra.dev"), {}, Clock::now()});
         }
         window->actions().undo();
         QCOMPARE(m_alerts.shown.size(), 1);
@@ -811,7 +815,7 @@ private slots:
         QCOMPARE(main->findChild<QLabel*>(QStringLiteral("footerText"))->text(),
                  QStringLiteral("Biblioteca local"));
 
-        example->store().removeDomain(example->store().data().domains[0].id);
+        StoreWrites::removeDomain(example->store(), example->store().data().domains[0].id);
         QCOMPARE(reminders.count(), 0);
         QVERIFY(!QFile::exists(libraryPath()));
 
@@ -840,7 +844,7 @@ private slots:
         const QList<OwnedDomain> domains = app.store().data().domains;
         for (const OwnedDomain& d : domains)
             if (!d.autoRenew || !d.expiry || *d.expiry < Clock::now())
-                app.store().removeDomain(d.id);
+                StoreWrites::removeDomain(app.store(), d.id);
         QCOMPARE(window->sidebar()->reviewBadge(), 0);
     }
 
@@ -850,15 +854,16 @@ private slots:
         QSignalSpy reminders(&app, &KestrivaneApp::remindersUpdate);
         app.newLibraryWindow();
         QCOMPARE(reminders.count(), 1); // at start, before any change
-        app.store().saveWish(WishItem{Uuids::create(), QStringLiteral("ideia.dev"), {}, Clock::now()});
+        StoreWrites::saveWish(app.store(),
+                              WishItem{Uuids::create(), QStringLiteral("ideia.dev"), {}, Clock::now()});
         QCOMPARE(reminders.count(), 1);
-        app.store().saveDomain(domain(QStringLiteral("novo.example"), 40, true));
+        StoreWrites::saveDomain(app.store(), domain(QStringLiteral("novo.example"), 40, true));
         QCOMPARE(reminders.count(), 2);
         QCOMPARE(reminders.last().at(0).value<QList<OwnedDomain>>().size(), 1);
 
         app.newLibraryWindow();
         QCOMPARE(reminders.count(), 3);
-        app.store().saveDomain(domain(QStringLiteral("outro.example"), 40, true));
+        StoreWrites::saveDomain(app.store(), domain(QStringLiteral("outro.example"), 40, true));
         QCOMPARE(reminders.count(), 5); // once per window
     }
 
@@ -1168,7 +1173,7 @@ private slots:
         }
         focused->setFocus(Qt::TabFocusReason);
         QCOMPARE(QApplication::focusWidget(), focused);
-        store.saveDomain(changed);
+        StoreWrites::saveDomain(store, changed);
         // What was just built shows once the layouts have taken it in.
         QTRY_VERIFY(window.focusWidget() && window.focusWidget()->isVisible());
         QWidget* now = window.focusWidget();

@@ -1,3 +1,4 @@
+#include "StoreWrites.h"
 #include "core/LibraryStore.h"
 #include "shell/ButtonKeys.h"
 #include "shell/SidebarView.h"
@@ -216,7 +217,7 @@ private slots:
         QVERIFY(!undo->isEnabled());
         QVERIFY(!redo->isEnabled());
 
-        f.store.saveDomain(sampleDomain());
+        StoreWrites::saveDomain(f.store, sampleDomain());
         QCOMPARE(undo->text(), QStringLiteral("Desfazer cadastro de domínio"));
         QVERIFY(undo->isEnabled());
 
@@ -268,7 +269,7 @@ private slots:
     void shortcutsActOnTheWindow()
     {
         Fixture f;
-        f.store.saveDomain(sampleDomain());
+        StoreWrites::saveDomain(f.store, sampleDomain());
         f.window.show();
         QApplication::setActiveWindow(&f.window);
         QVERIFY(QTest::qWaitForWindowActive(&f.window));
@@ -338,7 +339,7 @@ private slots:
         QFETCH(QString, before);
         QFETCH(bool, secondWindow);
         Fixture f;
-        f.store.saveDomain(sampleDomain());
+        StoreWrites::saveDomain(f.store, sampleDomain());
         if (redo)
             f.store.undo();
         const qsizetype domains = f.store.data().domains.size();
@@ -426,7 +427,7 @@ private slots:
         QFETCH(QKeyCombination, redo);
         keyLeftOut = redo;
         Fixture f;
-        f.store.saveDomain(sampleDomain());
+        StoreWrites::saveDomain(f.store, sampleDomain());
         f.store.undo();
         QWidget other;
         QWidget* target = nullptr;
@@ -501,7 +502,7 @@ private slots:
         Fixture f;
         OwnedDomain d = sampleDomain();
         d.expiry = Instant::fromSecondsSinceReference(820'000'000);
-        f.store.saveDomain(d);
+        StoreWrites::saveDomain(f.store, d);
         d = f.store.data().domains.first();
         Payment p;
         p.domainID = d.id;
@@ -510,10 +511,10 @@ private slots:
         p.amount = Decimal(40);
         p.paidAt = Instant::fromSecondsSinceReference(780'000'000);
         p.newExpiry = Instant::fromSecondsSinceReference(851'000'000);
-        f.store.recordPayment(p, d.expiry);
+        StoreWrites::recordPayment(f.store, p, d.expiry);
         WishItem wish;
         wish.name = QStringLiteral("ideia-nova.dev");
-        f.store.saveWish(wish);
+        StoreWrites::saveWish(f.store, wish);
         f.window.showPage(*Destinations::fromRawValue(page));
         f.window.show();
         QApplication::setActiveWindow(&f.window);
@@ -597,7 +598,7 @@ private slots:
         Fixture f;
         OwnedDomain soon = sampleDomain();
         soon.expiry = Clock::now().addingSeconds(86400.0 * 20);
-        f.store.saveDomain(soon);
+        StoreWrites::saveDomain(f.store, soon);
         f.window.showPage(Destination::overview);
         auto* agenda = f.window.page()->findChild<QPushButton*>(QStringLiteral("overview-agenda"));
         QVERIFY(agenda);
