@@ -218,11 +218,11 @@ void ReviewWorkspace::open(const ReviewSheet& sheet)
     m_sheet = sheet;
 }
 
-void ReviewWorkspace::reportChange(const QList<OwnedDomain>& domains, const Calendar& calendar)
+void ReviewWorkspace::reportChange(const QList<OwnedDomain>& domains, const Calendar& calendar, bool saved)
 {
     m_sheet.reset();
     const std::optional<OwnedDomain> baseline = std::exchange(m_editingBaseline, std::nullopt);
-    if (!baseline)
+    if (!baseline || !saved)
         return;
     const auto stored = std::find_if(domains.cbegin(), domains.cend(),
                                      [&](const OwnedDomain& d) { return d.id == baseline->id; });

@@ -111,8 +111,9 @@ public:
     void open(const ReviewSheet& sheet);
     // The empty library's "Adicionar domínio": the add sheet, leaving the banner and baseline as they are.
     void openAdd() { m_sheet = ReviewSheet::add(); }
-    // Any sheet closed, saved or not: says whether the domain edited left the queue.
-    void reportChange(const QList<OwnedDomain>& domains, const Calendar& calendar);
+    // Any sheet closed: when it saved, says whether the domain edited left the queue. A sheet closed
+    // without saving reports nothing, whatever another window changed meanwhile.
+    void reportChange(const QList<OwnedDomain>& domains, const Calendar& calendar, bool saved);
     // The start of the day holding `now`; a new day clears the banner. True when the day moved.
     bool refreshDay(Instant now, const Calendar& calendar);
     void closeFeedback() { m_feedback.reset(); }

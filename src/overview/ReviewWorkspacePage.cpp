@@ -306,10 +306,10 @@ void ReviewWorkspacePage::present(const ReviewSheet& sheet)
     dialog->open();
 }
 
-void ReviewWorkspacePage::sheetClosed()
+void ReviewWorkspacePage::sheetClosed(int result)
 {
     m_sheetDialog = nullptr;
-    m_workspace.reportChange(m_store.data().domains, Calendar::current());
+    m_workspace.reportChange(m_store.data().domains, Calendar::current(), result == QDialog::Accepted);
     showBanner();
 }
 

@@ -53,7 +53,7 @@ protected:
 private:
     void evaluate();
     void present(const ReviewSheet& sheet);
-    void sheetClosed();
+    void sheetClosed(int result);
     void select(const QUuid& id, bool focusList);
     void showSelection();
     void showBanner();

@@ -1,6 +1,7 @@
 #include "DesktopUrlHandler.h"
 #include "OverviewTestSupport.h"
 #include "ScriptedLookupSeam.h"
+#include "StoreWrites.h"
 #include "WidgetInk.h"
 #include "core/LibraryStore.h"
 #include "core/ProviderPortal.h"
@@ -374,6 +375,35 @@ private slots:
                  QStringLiteral("renomeado.com foi atualizado e continua em revisão."));
         QCOMPARE(child<QTextEdit>(page, "review-name")->toPlainText(), QStringLiteral("renomeado.com"));
         QCOMPARE(selectedName(page), QStringLiteral("renomeado.com"));
+    }
+
+    // Another window edits the domain while its form is open here: this form's refused save and its
+    // "Cancelar" report nothing; the page shows the other window's change without the banner.
+    void changeElsewhereIsNotReported_data()
+    {
+        QTest::addColumn<bool>("triesToSave");
+        QTest::newRow("save refused, then cancelled") << true;
+        QTest::newRow("cancelled") << false;
+    }
+    void changeElsewhereIsNotReported()
+    {
+        QFETCH(bool, triesToSave);
+        ReviewWorkspacePage* page = open({domain("manual.com", 6), domain("outro.com", 8)});
+        child<QPushButton>(page, "review-edit")->click();
+        auto* form = qobject_cast<DomainEditor*>(page->sheetDialog());
+        QVERIFY(form);
+        OwnedDomain changed = m_store->data().domains.first();
+        changed.notes = QStringLiteral("anotado em outra janela");
+        StoreWrites::saveDomain(*m_store, changed);
+        if (triesToSave) {
+            rename(form, QStringLiteral("renomeado.com"));
+            QCOMPARE(page->sheetDialog(), form);
+        }
+        form->reject();
+        QTRY_VERIFY(!page->sheetDialog());
+        QCOMPARE(m_store->data().domains.first(), changed);
+        QVERIFY(!child<QWidget>(page, "review-banner")->isVisible());
+        QCOMPARE(selectedName(page), QStringLiteral("manual.com"));
     }
 
     void listWidthFollowsTheWindow_data()

@@ -218,7 +218,7 @@ private slots:
             domains.removeFirst();
             break;
         }
-        w.reportChange(domains, calendar);
+        w.reportChange(domains, calendar, true);
         QVERIFY(!w.sheet());
         QVERIFY(!w.editingBaseline());
         QCOMPARE(w.feedback().value_or(QString()), feedback);
@@ -237,7 +237,7 @@ private slots:
         ReviewWorkspace w(today);
         w.evaluate(before, calendar);
         w.open(ReviewSheet::edit(manual));
-        w.reportChange(after, calendar);
+        w.reportChange(after, calendar, true);
         QVERIFY(w.showsBanner(after));
         QVERIFY(!w.showsBanner(before)); // undone
         QVERIFY(w.showsBanner(after));   // redone
@@ -246,19 +246,19 @@ private slots:
         // A sheet of any kind hides it; so does its close button.
         w.open(ReviewSheet::portal("Porkbun"));
         QVERIFY(!w.feedback());
-        w.reportChange(after, calendar);
+        w.reportChange(after, calendar, true);
         QVERIFY(!w.showsBanner(after));
         w.open(ReviewSheet::edit(after.first()));
         QList<OwnedDomain> again = after;
         again[0].notes = QStringLiteral("de novo");
-        w.reportChange(again, calendar);
+        w.reportChange(again, calendar, true);
         QVERIFY(w.showsBanner(again));
         w.closeFeedback();
         QVERIFY(!w.showsBanner(again));
         // The add sheet leaves the banner as it is.
         w.open(ReviewSheet::edit(again.first()));
         again[0].notes = QStringLiteral("terceira");
-        w.reportChange(again, calendar);
+        w.reportChange(again, calendar, true);
         w.openAdd();
         QVERIFY(w.showsBanner(again));
     }
@@ -271,7 +271,7 @@ private slots:
         w.evaluate(domains, calendar);
         w.open(ReviewSheet::edit(manual));
         domains[0].notes = QStringLiteral("conferido");
-        w.reportChange(domains, calendar);
+        w.reportChange(domains, calendar, true);
         QVERIFY(!w.refreshDay(now.addingSeconds(3600), calendar));
         QVERIFY(w.showsBanner(domains));
         QVERIFY(w.refreshDay(*calendar.addingDays(now, 1), calendar));
@@ -291,7 +291,7 @@ private slots:
         QCOMPARE(w.items().size(), 1);
         w.open(ReviewSheet::edit(manual));
         domains[0].notes = QStringLiteral("conferido");
-        w.reportChange(domains, calendar);
+        w.reportChange(domains, calendar, true);
         QCOMPARE(*w.feedback(), QStringLiteral("manual.com foi atualizado e continua em revisão."));
     }
 
