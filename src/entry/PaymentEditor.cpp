@@ -315,8 +315,19 @@ void PaymentEditor::confirmRemoval()
     alert.buttons = {{QStringLiteral("Cancelar"), AlertMessage::Role::cancel},
                      {QStringLiteral("Remover pagamento"), AlertMessage::Role::destructive}};
     MessageDialog::instance().ask(this, alert, [this](const std::optional<QString>& answer) {
-        if (answer == QStringLiteral("Remover pagamento") && m_model->remove())
+        if (answer != QStringLiteral("Remover pagamento"))
+            return;
+        if (m_model->remove()) {
             emit closeRequested(true);
+            return;
+        }
+        // The same sentence may already stand under the form from a refused save: the alert shows that
+        // this removal was refused too.
+        AlertMessage refused;
+        refused.title = QStringLiteral("Não foi possível remover o pagamento");
+        refused.text = m_model->error().value_or(QString());
+        refused.buttons = {{QStringLiteral("OK"), AlertMessage::Role::accept}};
+        MessageDialog::instance().ask(this, refused);
     });
 }
 

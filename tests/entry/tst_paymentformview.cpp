@@ -248,6 +248,34 @@ private slots:
         QVERIFY(store->data().payments.isEmpty());
     }
 
+    // A removal refused after a refused save, whose sentence already stands under the form, still shows
+    // that it was refused: in an alert.
+    void refusedRemovalAfterARefusedSaveIsShown()
+    {
+        add("exemplo.com.br");
+        PaymentEditorModel first(*store, *lookup, store->data().domains.first());
+        first.setAmount("40");
+        QVERIFY(first.save());
+        const Payment p = store->data().payments.first();
+        PaymentSheetDialog sheet(*store, p);
+        showActive(&sheet);
+        PaymentEditorModel elsewhere(*store, *lookup, p);
+        elsewhere.setAmount("41");
+        QVERIFY(elsewhere.save());
+        const LibraryData before = store->data();
+
+        child<QPushButton>(&sheet, "save")->click();
+        auto* error = child<QWidget>(&sheet, "error");
+        QVERIFY(error->isVisible());
+        alerts->setNextButton("Remover pagamento");
+        child<QPushButton>(&sheet, "remove")->click();
+        QCOMPARE(alerts->shown.size(), 2);
+        QCOMPARE(alerts->shown[1].title, QStringLiteral("Não foi possível remover o pagamento"));
+        QCOMPARE(alerts->shown[1].text, PaymentEditorModel::changedElsewhereText());
+        QVERIFY(sheet.isVisible());
+        QCOMPARE(store->data(), before);
+    }
+
     void correctionSavesWithReturn()
     {
         add("exemplo.com.br");
