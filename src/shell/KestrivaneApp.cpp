@@ -296,6 +296,12 @@ WorkspaceWindow* KestrivaneApp::newLibraryWindow()
     connect(window, &WorkspaceWindow::settingsRequested, this,
             [this, window] { emit settingsRequested(window); });
     connect(window, &WorkspaceWindow::exampleRequested, this, [this] { showExample(); });
+    ++m_openLibraryWindows;
+    // Counted, not looked up: the window is no WorkspaceWindow any more by then.
+    connect(window, &QObject::destroyed, this, [this] {
+        if (--m_openLibraryWindows == 0 && m_settings)
+            m_settings->close();
+    });
     emit windowCreated(window);
     window->show();
     feedReminders(window);
@@ -333,15 +339,23 @@ void KestrivaneApp::attachDesktop()
                                                             QDBusConnection::sessionBus(), this);
         return std::make_unique<LocalReminders>(*notifications);
     });
-    connect(this, &KestrivaneApp::settingsRequested, this, [this](QWidget* from) {
-        if (!m_settings)
-            m_settings = std::make_unique<SettingsWindow>(*m_store, *reminders());
-        m_settings->present(from);
-    });
+    connect(this, &KestrivaneApp::settingsRequested, this, &KestrivaneApp::showSettings);
     connect(this, &KestrivaneApp::windowCreated, this, [this](WorkspaceWindow* window) {
         WorkspaceMenuView::install(
             *window, [this] { showExample(); }, [this] { newLibraryWindow(); });
     });
+}
+
+SettingsWindow* KestrivaneApp::showSettings(QWidget* from)
+{
+    if (!m_settings) {
+        LocalReminders* shown = reminders();
+        if (!shown)
+            return nullptr;
+        m_settings = std::make_unique<SettingsWindow>(*m_store, *shown);
+    }
+    m_settings->present(from);
+    return m_settings.get();
 }
 
 void KestrivaneApp::watchFirstFrame(WorkspaceWindow* window)

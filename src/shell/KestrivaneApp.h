@@ -48,6 +48,9 @@ public:
     void setReminders(std::function<std::unique_ptr<LocalReminders>()> make);
     // Made now if they were not yet; none without setReminders().
     LocalReminders* reminders();
+    // Shows the one settings window, made when first asked for, centred on `from`; none without reminders.
+    // It closes with the last library window: it is no way back to a library of its own.
+    SettingsWindow* showSettings(QWidget* from);
     // What the program's entry adds: the desktop's notification service behind the reminders, the menu
     // bar of every window made from now on, and the one settings window, made when first asked for.
     void attachDesktop();
@@ -74,4 +77,5 @@ private:
     std::unique_ptr<SettingsWindow> m_settings;
     std::optional<QList<OwnedDomain>> m_waitingDomains;
     bool m_watchingFirstFrame = false;
+    int m_openLibraryWindows = 0;
 };

@@ -462,6 +462,27 @@ private slots:
                  qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
     }
 
+    // "Ajustes" goes with the last library window, so that it never stays alone with no way back to a
+    // library.
+    void theSettingsWindowClosesWithTheLastLibraryWindow()
+    {
+        MemoryNotificationCenter center;
+        QSettings settings(m_dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+        KestrivaneApp app(m_dir.filePath(QStringLiteral("Biblioteca.json")));
+        app.setReminders([&] { return std::make_unique<LocalReminders>(center, &settings); });
+        WorkspaceWindow* first = app.newLibraryWindow();
+        WorkspaceWindow* second = app.newLibraryWindow();
+        SettingsWindow* panel = app.showSettings(first);
+        QVERIFY(panel);
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        first->close();
+        QTRY_COMPARE(app.libraryWindows().size(), 1);
+        QVERIFY(panel->isVisible());
+        second->close();
+        QTRY_VERIFY(app.libraryWindows().isEmpty());
+        QVERIFY(!panel->isVisible());
+    }
+
     // The settings window shows the application's icon, as the library windows do.
     void theSettingsWindowCarriesTheIcon()
     {
