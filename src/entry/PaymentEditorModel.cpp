@@ -8,6 +8,8 @@
 #include "entry/CurrencyChoices.h"
 #include "entry/RegistrationInput.h"
 
+#include <algorithm>
+
 namespace {
 
 template <typename T> bool assign(T& field, const T& value)
@@ -266,7 +268,17 @@ bool PaymentEditorModel::save()
         else
             m_store.recordPayment(record, m_openedDomain);
     } catch (const StaleCopy& stale) {
-        return fail(isCorrection() ? changedElsewhereText() : stale.message());
+        if (isCorrection())
+            return fail(changedElsewhereText());
+        // The store's sentence names the expiry; a change elsewhere that left both expiries is another.
+        const auto stored = std::find_if(m_store.data().domains.cbegin(), m_store.data().domains.cend(),
+                                         [&](const OwnedDomain& d) { return d.id == m_domainID; });
+        const bool sameExpiries =
+            stored != m_store.data().domains.cend() && stored->expiry == m_openedDomain.expiry &&
+            stored->expiryBeforeRegistryUpdate == m_openedDomain.expiryBeforeRegistryUpdate;
+        return fail(sameExpiries ? QStringLiteral("Este domínio mudou em outra janela. Feche e registre o "
+                                                  "pagamento novamente.")
+                                 : stale.message());
     } catch (const LibraryIssue& issue) {
         return fail(issue.message());
     }

@@ -294,28 +294,44 @@ private slots:
     }
 
     // Two windows record the renewal a registry update announced: the first payment clears the expiry before
-    // the update, which the other form shows as "Vencimento anterior", so that form records nothing.
-    void secondRecordingOfThePeriodIsRefused()
+    // the update, which the other form shows as "Vencimento anterior", so that form records nothing. A
+    // change elsewhere that leaves both expiries is refused with its own sentence.
+    void staleRecording_data()
     {
+        QTest::addColumn<bool>("paidElsewhere");
+        QTest::addColumn<QString>("sentence");
+        QTest::newRow("paid in another window")
+            << true << "O vencimento foi alterado. Reabra o domínio para conferir os dados.";
+        QTest::newRow("notes changed in another window")
+            << false << "Este domínio mudou em outra janela. Feche e registre o pagamento novamente.";
+    }
+    void staleRecording()
+    {
+        QFETCH(bool, paidElsewhere);
+        QFETCH(QString, sentence);
         OwnedDomain updated = domain("exemplo.com.br", saoPaulo(2026, 11, 22, 0));
         updated.expiryBeforeRegistryUpdate = saoPaulo(2025, 11, 22, 0);
         const OwnedDomain d = add(updated);
         QCOMPARE(d.expiryBeforeRegistryUpdate, updated.expiryBeforeRegistryUpdate);
         const auto first = recording(d);
-        const auto second = recording(d);
         first->setAmount("40");
-        second->setAmount("40");
-        QVERIFY(second->save());
-        QCOMPARE(store->data().domains.first().expiry, d.expiry);
-        QVERIFY(!store->data().domains.first().expiryBeforeRegistryUpdate);
+        if (paidElsewhere) {
+            const auto second = recording(d);
+            second->setAmount("40");
+            QVERIFY(second->save());
+            QCOMPARE(store->data().domains.first().expiry, d.expiry);
+            QVERIFY(!store->data().domains.first().expiryBeforeRegistryUpdate);
+        } else {
+            OwnedDomain noted = d;
+            noted.notes = "outra janela";
+            StoreWrites::saveDomain(*store, noted);
+        }
 
         const LibraryData before = store->data();
         QVERIFY(!first->save());
-        QCOMPARE(first->error(), std::optional<QString>(
-                                     "O vencimento foi alterado. Reabra o domínio para conferir os dados."));
+        QCOMPARE(first->error(), std::optional(sentence));
         QCOMPARE(first->amount(), QStringLiteral("40"));
         QCOMPARE(store->data(), before);
-        QCOMPARE(store->data().payments.size(), 1);
     }
 
     void removal()
