@@ -478,8 +478,17 @@ private slots:
         first->close();
         QTRY_COMPARE(app.libraryWindows().size(), 1);
         QVERIFY(panel->isVisible());
-        second->close();
-        QTRY_VERIFY(app.libraryWindows().isEmpty());
+        // Closed while the application runs, the last library window takes "Ajustes" along, and with nothing
+        // left on screen the application ends by itself (0); the timer only ends a run that would not (1).
+        QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
+        QTimer::singleShot(0, second, &QWidget::close);
+        QTimer stuck;
+        stuck.setSingleShot(true);
+        connect(&stuck, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
+        stuck.start(std::chrono::seconds(5));
+        QCOMPARE(QApplication::exec(), 0);
+        QCOMPARE(lastClosed.count(), 1);
+        QVERIFY(app.libraryWindows().isEmpty());
         QVERIFY(!panel->isVisible());
     }
 
