@@ -125,7 +125,7 @@ private slots:
 
         if (rewritten) {
             LibraryStore other(folder.libraryPath(), LibraryData{});
-            other.removeDomain(other.data().domains.at(0).id);
+            other.removeDomain(other.data().domains.at(0));
         } else {
             QFile file(folder.libraryPath());
             QVERIFY(file.open(QIODevice::ReadWrite));
