@@ -30,6 +30,13 @@ void GrowingTextWidget::keyPressEvent(QKeyEvent* event)
     QPlainTextEdit::keyPressEvent(event);
 }
 
+QVariant GrowingTextWidget::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    if (query == Qt::ImEnterKeyType)
+        return m_returnBreaksLines ? Qt::EnterKeyReturn : Qt::EnterKeyDone;
+    return QPlainTextEdit::inputMethodQuery(query);
+}
+
 void GrowingTextWidget::resizeEvent(QResizeEvent* event)
 {
     QPlainTextEdit::resizeEvent(event);

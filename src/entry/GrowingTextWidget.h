@@ -15,6 +15,11 @@ public:
     // Return breaks the line and Ctrl+Return submits, as in the desktop's notes fields.
     void setReturnBreaksLines(bool breaks) { m_returnBreaksLines = breaks; }
 
+    // What Return does here, for what asks before a key reaches the field (a held Return adds lines only
+    // where it breaks them).
+    using QPlainTextEdit::inputMethodQuery;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
 signals:
     void submitted();
 

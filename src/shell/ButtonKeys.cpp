@@ -23,10 +23,9 @@ bool pressOnEnter(QWidget* widget, QEvent* event)
         auto* button = qobject_cast<QAbstractButton*>(widget);
         if (!button || !isEnter(key) || widget != QApplication::focusWidget())
             return false;
+        // Held down, it presses once: the held keys' filter takes the repeats before they come here.
         if (ButtonKeys::pressedByEnter(button)) {
-            // Held down, it presses once; its repeats must not reach the window's default either.
-            if (!key->isAutoRepeat())
-                button->click();
+            button->click();
             return true;
         }
         // A choice leaves Enter to the window around it, also where the platform theme's keys would have it

@@ -7,6 +7,7 @@
 #include "shell/ContextMenuKey.h"
 #include "shell/ExampleLibrary.h"
 #include "shell/FieldWheel.h"
+#include "shell/HeldKeys.h"
 #include "shell/KeyboardScroll.h"
 #include "shell/LocalReminders.h"
 #include "shell/PortfolioFormat.h"
@@ -257,6 +258,8 @@ bool KestrivaneApp::setUpApplication()
     KeyboardScroll::install();
     ButtonKeys::install();
     ContextMenuKey::install();
+    // Last, so that a held key's repeats are taken before the filters above see them.
+    HeldKeys::install();
 
     static QTranslator* qtTexts = nullptr;
     if (qtTexts)

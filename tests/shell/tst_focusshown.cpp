@@ -7,6 +7,8 @@
 #include "entry/DomainEditor.h"
 #include "entry/PaymentSheetDialog.h"
 #include "entry/RegistrationBatch.h"
+#include "finance/RenewalAgendaModel.h"
+#include "finance/RenewalsView.h"
 #include "market/MarketComparisonSheet.h"
 #include "market/QuoteHistorySheet.h"
 #include "market/WishEditor.h"
@@ -21,9 +23,12 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QLineEdit>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QtTest>
 
 namespace {
@@ -110,6 +115,107 @@ std::unique_ptr<QWidget> openSheet(const QString& name, LibraryStore& store, con
     return sheet;
 }
 
+// The places the walks go through: the sidebar, each page, the inspector, each sheet and each popover.
+QStringList places()
+{
+    QStringList out{QStringLiteral("sidebar")};
+    for (const Destination page : Destinations::allCases())
+        out << Destinations::rawValue(page);
+    out << QStringLiteral("domain inspector") << QStringLiteral("domain details")
+        << QStringLiteral("comparison") << QStringLiteral("quote history") << QStringLiteral("domain form")
+        << QStringLiteral("payment") << QStringLiteral("wish") << QStringLiteral("batch entry")
+        << QStringLiteral("batch review") << QStringLiteral("horizon week") << QStringLiteral("brief facts");
+    return out;
+}
+
+// The example library in a window at its first size, with `place` open in it or over it: a page, the
+// inspector, a sheet or a popover. No window is walked where it did not open.
+struct OpenPlace {
+    LibraryStore store{std::nullopt, library(), true};
+    WorkspaceWindow window{store};
+    ScriptedLookupSeam lookup;
+    std::unique_ptr<QWidget> sheet;
+    Walked walked;
+
+    explicit OpenPlace(const QString& place)
+    {
+        window.resize(KestrivaneApp::mainWidth, KestrivaneApp::mainHeight);
+        window.show();
+        if (QTest::qWaitForWindowExposed(&window))
+            walked = open(place);
+    }
+
+private:
+    Walked open(const QString& place)
+    {
+        const OwnedDomain domain = store.data().domains.constFirst();
+        Walked opened{&window, window.sidebar()};
+        if (const auto page = Destinations::fromRawValue(place)) {
+            window.showPage(*page);
+            opened.within = window.page();
+        } else if (place == "domain inspector") {
+            window.showPage(Destination::domains);
+            auto* list = qobject_cast<PortfolioView*>(window.page());
+            list->model().openDetails(domain, list->model().docked());
+            if (!QTest::qWaitFor(
+                    [list] { return list->inspectorPanel() && list->inspectorPanel()->isVisible(); }))
+                return {};
+            opened.within = list->inspectorPanel();
+        } else if (place == "horizon week" || place == "brief facts") {
+            window.showPage(Destination::overview);
+            QWidget* popover = openPopover(window.page(), place == "horizon week");
+            if (!popover)
+                return {};
+            opened = {popover, popover};
+        } else if (place != "sidebar") {
+            sheet = openSheet(place, store, domain, &window, &lookup);
+            if (!sheet)
+                return {};
+            opened = {sheet.get(), sheet.get()};
+        }
+        QCoreApplication::processEvents();
+        return opened;
+    }
+};
+
+// Holds `key` down on what has the focus: the press unless only `repeats` are sent, then the auto-repeats as
+// the desktop sends them (each a release and a press), then the release. The repeats go where the focus is
+// then, as a sheet that the press opened takes it; once a sheet closes, the desktop makes `under` active
+// again, as the window it was over.
+void hold(int key, int repeats, bool pressed = true, QWidget* under = nullptr)
+{
+    const Qt::KeyboardModifiers modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+    const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r");
+    const auto send = [&](bool press, bool repeat) {
+        QCoreApplication::processEvents();
+        if (under && !QApplication::activeWindow())
+            QApplication::setActiveWindow(under);
+        QWidget* target = QApplication::activePopupWidget();
+        if (!target)
+            target = QApplication::focusWidget();
+        if (target)
+            QTest::simulateEvent(target, press, key, modifiers, text, repeat);
+    };
+    if (pressed)
+        send(true, false);
+    for (int i = 0; i < repeats; ++i) {
+        send(false, true);
+        send(true, true);
+    }
+    if (pressed)
+        send(false, false);
+    QCoreApplication::processEvents();
+}
+
+QSet<QWidget*> shownWindows()
+{
+    QSet<QWidget*> shown;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible())
+            shown << top;
+    return shown;
+}
+
 } // namespace
 
 class TestFocusShown : public QObject {
@@ -121,17 +227,9 @@ private slots:
     {
         QTest::addColumn<QPalette>("palette");
         QTest::addColumn<QString>("place");
-        QStringList places{QStringLiteral("sidebar")};
-        for (const Destination page : Destinations::allCases())
-            places << Destinations::rawValue(page);
-        places << QStringLiteral("domain inspector") << QStringLiteral("domain details")
-               << QStringLiteral("comparison") << QStringLiteral("quote history")
-               << QStringLiteral("domain form") << QStringLiteral("payment") << QStringLiteral("wish")
-               << QStringLiteral("batch entry") << QStringLiteral("batch review")
-               << QStringLiteral("horizon week") << QStringLiteral("brief facts");
         for (const auto& [name, palette] : {std::pair{"light", DesktopPalettes::light()},
                                             std::pair{"qt6ct darker", DesktopPalettes::qt6ctDarker()}})
-            for (const QString& place : places)
+            for (const QString& place : places())
                 QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(name), place)))
                     << palette << place;
     }
@@ -145,35 +243,9 @@ private slots:
         QFETCH(QPalette, palette);
         QFETCH(QString, place);
         const DesktopPalettes::Scope desktop(palette);
-        LibraryStore store{std::nullopt, library(), true};
-        const OwnedDomain domain = store.data().domains.constFirst();
-        WorkspaceWindow window{store};
-        window.resize(KestrivaneApp::mainWidth, KestrivaneApp::mainHeight);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        ScriptedLookupSeam lookup;
-        std::unique_ptr<QWidget> sheet;
-        Walked walked{&window, window.sidebar()};
-        if (const auto page = Destinations::fromRawValue(place)) {
-            window.showPage(*page);
-            walked.within = window.page();
-        } else if (place == "domain inspector") {
-            window.showPage(Destination::domains);
-            auto* list = qobject_cast<PortfolioView*>(window.page());
-            list->model().openDetails(domain, list->model().docked());
-            QTRY_VERIFY(list->inspectorPanel() && list->inspectorPanel()->isVisible());
-            walked.within = list->inspectorPanel();
-        } else if (place == "horizon week" || place == "brief facts") {
-            window.showPage(Destination::overview);
-            QWidget* popover = openPopover(window.page(), place == "horizon week");
-            QVERIFY(popover);
-            walked = {popover, popover};
-        } else if (place != "sidebar") {
-            sheet = openSheet(place, store, domain, &window, &lookup);
-            QVERIFY(sheet);
-            walked = {sheet.get(), sheet.get()};
-        }
-        QCoreApplication::processEvents();
+        const OpenPlace opened(place);
+        const Walked& walked = opened.walked;
+        QVERIFY(walked.window);
 
         const QList<FocusShown::Stop> stops = FocusShown::walk(walked.window, walked.within);
         QVERIFY(!stops.isEmpty());
@@ -257,6 +329,103 @@ private slots:
         QVERIFY(marked != plain);
         QTest::keyClick(cancel, Qt::Key_Backtab);
         QCOMPARE(look(), marked);
+    }
+
+    void aHeldKeyActsOnce_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("key");
+        QTest::newRow("Enter on a renewal") << "row" << int(Qt::Key_Return);
+        QTest::newRow("keypad Enter on a renewal") << "row" << int(Qt::Key_Enter);
+        QTest::newRow("Enter in Valor pago") << "amount" << int(Qt::Key_Return);
+        QTest::newRow("keypad Enter in Valor pago") << "amount" << int(Qt::Key_Enter);
+        QTest::newRow("Enter on Salvar") << "save" << int(Qt::Key_Return);
+        QTest::newRow("Space on Salvar") << "save" << int(Qt::Key_Space);
+    }
+
+    // One press, one action. Held on a renewal, Enter opens one payment sheet and records nothing; held in
+    // the sheet's "Valor pago" or on its "Salvar", it records one payment and opens no sheet again.
+    void aHeldKeyActsOnce()
+    {
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        LibraryStore store{std::nullopt, library(), true};
+        WorkspaceWindow window{store};
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.showPage(Destination::renewals);
+        auto* page = qobject_cast<RenewalsView*>(window.page());
+        auto* list = child<QListView>(page, "agenda");
+        list->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(list->hasFocus());
+        list->setCurrentIndex(page->model().index(1));
+        const qsizetype payments = store.data().payments.size();
+        if (focus != "row") {
+            QTest::keyClick(list, Qt::Key_Return);
+            auto* sheet = qobject_cast<PaymentSheetDialog*>(page->sheet());
+            QVERIFY(sheet);
+            QVERIFY(QTest::qWaitForWindowActive(sheet));
+            auto* amount = child<QLineEdit>(sheet, "amount");
+            amount->selectAll();
+            QTest::keyClicks(amount, "40");
+            child<QWidget>(sheet, qPrintable(focus))->setFocus(Qt::TabFocusReason);
+        }
+        hold(key, 8, true, &window);
+        QTRY_COMPARE(store.data().payments.size(), payments + (focus == "row" ? 0 : 1));
+        int sheets = 0;
+        for (QWidget* shown : shownWindows())
+            sheets += qobject_cast<PaymentSheetDialog*>(shown) != nullptr;
+        QCOMPARE(sheets, focus == "row" ? 1 : 0);
+    }
+
+    void aHeldKeyActsAtNoStop_data()
+    {
+        QTest::addColumn<QString>("place");
+        for (const QString& place : places())
+            QTest::newRow(qPrintable(place)) << place;
+    }
+
+    // At every stop Tab reaches in every page, inspector, sheet and popover, the repeats of a held Enter,
+    // keypad Enter or Space, without their first press, change no record, open no window and close none.
+    void aHeldKeyActsAtNoStop()
+    {
+        QFETCH(QString, place);
+        OpenPlace opened(place);
+        const Walked& walked = opened.walked;
+        QVERIFY(walked.window);
+        QApplication::setActiveWindow(walked.window);
+        QList<QWidget*> seen;
+        QList<QWidget*> stops;
+        for (int i = 0, inside = 0; i < 120; ++i) {
+            QWidget* from = QApplication::focusWidget();
+            if (!walked.window->isAncestorOf(from))
+                from = nullptr;
+            QTest::keyClick(from ? from : walked.window, Qt::Key_Tab);
+            QWidget* reached = QApplication::focusWidget();
+            // Tab moving between the links of one label.
+            if (reached && reached == from && ++inside <= 4)
+                continue;
+            inside = 0;
+            if (!reached || seen.contains(reached))
+                break;
+            seen << reached;
+            if (walked.within == reached || walked.within->isAncestorOf(reached))
+                stops << reached;
+        }
+        QVERIFY(!stops.isEmpty());
+        const QSet<QWidget*> windows = shownWindows();
+        QSignalSpy changes(&opened.store, &LibraryStore::dataChanged);
+        for (QWidget* stop : std::as_const(stops)) {
+            stop->setFocus(Qt::TabFocusReason);
+            if (QApplication::focusWidget() != stop)
+                continue;
+            for (const int key : {int(Qt::Key_Return), int(Qt::Key_Enter), int(Qt::Key_Space)})
+                hold(key, 3, false);
+            const QString at = FocusShown::describe(stop);
+            QVERIFY2(changes.isEmpty(), qPrintable(at));
+            QVERIFY2(shownWindows() == windows, qPrintable(at));
+        }
     }
 };
 
