@@ -8,6 +8,7 @@
 #include "entry/MessageLineWidget.h"
 #include "entry/RegistrationLookupSeam.h"
 #include "entry/SheetHeaderWidget.h"
+#include "shell/BusyFocus.h"
 #include "shell/FieldText.h"
 #include "shell/PortfolioFormat.h"
 
@@ -23,7 +24,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <utility>
 
 namespace {
 
@@ -269,16 +269,9 @@ void DomainEditor::refresh()
 
     m_renewal->setRowShown(m_expiry, m.hasExpiry());
     m_busy->setVisible(m.isLookupRunning());
-    // A disabled button hands its focus on to the next field, the provider, with its text selected, so that
-    // a key would overwrite it: the sheet holds the focus while the lookup runs, then gives it back.
-    const bool canLookUp = m.canLookUp();
-    if (!canLookUp && m_lookupButton->hasFocus()) {
-        setFocus(Qt::OtherFocusReason);
-        m_lookupHeldFocus = true;
-    }
-    m_lookupButton->setEnabled(canLookUp);
-    if (canLookUp && std::exchange(m_lookupHeldFocus, false) && hasFocus())
-        m_lookupButton->setFocus(Qt::OtherFocusReason);
+    // Pressed, it keeps the focus while the lookup runs: disabled, it would hand it on to the provider field,
+    // whose selected text a key would overwrite.
+    keepFocusWhileBusy(m_lookupButton, !m.canLookUp());
     m_primary->setEnabled(m.canSave());
     if (const auto& feedback = m.feedback()) {
         m_feedback->setMessage(feedback->message, feedback->success ? QStringLiteral("checkmark.circle")

@@ -68,5 +68,4 @@ private:
     MessageLineWidget* m_error;
     QPushButton* m_primary;
     bool m_shownOnce = false;
-    bool m_lookupHeldFocus = false;
 };

@@ -9,10 +9,12 @@
 #include "entry/RegistrationLookupSeam.h"
 #include "entry/SheetHeaderWidget.h"
 #include "shell/AppArtwork.h"
+#include "shell/BusyFocus.h"
 #include "shell/ElidedLabel.h"
 #include "shell/MessageDialog.h"
 #include "shell/PortfolioFormat.h"
 #include "shell/ProviderPortalLink.h"
+#include "shell/TabChain.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -268,7 +270,7 @@ void PaymentEditor::refresh()
         setDay(m_newExpiry, m.newExpiry());
         m_dates->setRowShown(m_previous, m.hasPreviousExpiry());
         m_newExpiry->setEnabled(!checking);
-        m_fetch->setEnabled(!checking);
+        keepFocusWhileBusy(m_fetch, checking);
         m_busy->setVisible(checking);
         if (const auto& feedback = m.registryFeedback())
             m_registryFeedback->setMessage(*feedback, {});

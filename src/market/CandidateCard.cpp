@@ -5,6 +5,7 @@
 #include "market/MarketDiscover.h"
 #include "market/sources/MarketRegistrationLinksView.h"
 #include "shell/AppArtwork.h"
+#include "shell/BusyFocus.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -226,7 +227,7 @@ void CandidateCard::applySaved()
             icon.addPixmap(icon.pixmap(size), QIcon::Disabled);
     }
     m_save->setIcon(icon);
-    m_save->setEnabled(!m_saved);
+    keepFocusWhileBusy(m_save, m_saved);
     m_save->setAccessibleName(prefix + QStringLiteral(": ") + m_name);
     m_save->setToolTip(prefix);
 }

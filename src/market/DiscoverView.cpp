@@ -14,6 +14,7 @@
 #include "market/MarketSegmentedControl.h"
 #include "portfolio/ContentCardWidget.h"
 #include "shell/AppArtwork.h"
+#include "shell/BusyFocus.h"
 #include "shell/MessageDialog.h"
 #include "shell/PageTitle.h"
 
@@ -119,6 +120,12 @@ QLabel* textLabel(const QString& text, const QFont& font, QWidget* parent, bool 
     if (secondary)
         AppArtwork::setTone(label, AppArtwork::Tone::secondary);
     return label;
+}
+
+// Whether "Gerar nomes" runs: its button may keep the focus while generating, enabled but taking no press.
+bool generates(const MarketSearchSession& session)
+{
+    return MarketDiscover::canGenerate(session.brief(), session.generatingWithModel());
 }
 
 QPushButton* prominentButton(const QString& text, const QString& objectName, QWidget* parent)
@@ -288,7 +295,7 @@ QWidget* DiscoverView::buildNamingForm()
         m_session.setBrief(brief);
     });
     connect(m_description, &GrowingTextWidget::submitted, this, [this] {
-        if (m_generate->isEnabled())
+        if (generates(m_session))
             generate();
     });
 
@@ -357,7 +364,7 @@ QWidget* DiscoverView::buildNamingForm()
     shortcut->setKeys({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
     shortcut->setContext(Qt::WindowShortcut);
     connect(shortcut, &QShortcut::activated, this, [this] {
-        if (m_generate->isVisible() && m_generate->isEnabled())
+        if (m_generate->isVisible() && generates(m_session))
             generate();
     });
     return m_namingForm;
@@ -532,7 +539,7 @@ void DiscoverView::applyBrief()
     m_examples->setVisible(MarketDiscover::showsExamples(brief));
     m_style->setCurrentIndex(m_style->findData(int(brief.style)));
     m_length->setCurrentIndex(m_length->findData(brief.maxLength));
-    m_generate->setEnabled(MarketDiscover::canGenerate(brief, m_session.generatingWithModel()));
+    keepFocusWhileBusy(m_generate, !generates(m_session));
 }
 
 void DiscoverView::applyIdeas()

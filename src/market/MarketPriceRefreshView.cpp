@@ -3,6 +3,7 @@
 #include "entry/BusyIndicatorWidget.h"
 #include "market/MarketPriceRefresh.h"
 #include "shell/AppArtwork.h"
+#include "shell/BusyFocus.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -132,6 +133,6 @@ void MarketPriceRefreshView::render()
     }
     // setText drops the shortcut a button had; it is the bar's in every state.
     m_button->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
-    m_button->setEnabled(c.canRefresh());
+    keepFocusWhileBusy(m_button, !c.canRefresh());
     m_button->setToolTip(c.helpTag());
 }

@@ -9,6 +9,7 @@
 #include "overview/ReviewRowDelegate.h"
 #include "portfolio/EmptyStateWidget.h"
 #include "shell/AppArtwork.h"
+#include "shell/BusyFocus.h"
 #include "shell/PageTitle.h"
 #include "shell/ProviderAccessEditor.h"
 #include "shell/WorkspaceNavigation.h"
@@ -230,8 +231,8 @@ void ReviewWorkspacePage::showSelection()
         const QString digits(QString::number(m_workspace.items().size()).size(), u'8');
         m_position->setMinimumWidth(
             m_position->fontMetrics().horizontalAdvance(digits + QStringLiteral(" de ") + digits));
-        m_previous->setEnabled(m_workspace.previous().has_value());
-        m_next->setEnabled(m_workspace.next().has_value());
+        keepFocusWhileBusy(m_previous, !m_workspace.previous().has_value());
+        keepFocusWhileBusy(m_next, !m_workspace.next().has_value());
     }
 }
 

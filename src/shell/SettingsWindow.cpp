@@ -2,6 +2,7 @@
 
 #include "core/LibraryStore.h"
 #include "shell/AppArtwork.h"
+#include "shell/BusyFocus.h"
 #include "shell/DesktopOpen.h"
 #include "shell/LocalReminders.h"
 #include "shell/SheetDialog.h"
@@ -12,11 +13,9 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
-#include <QStyleOptionButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -49,42 +48,6 @@ QHBoxLayout* row(const QString& label, QWidget* field)
 
 } // namespace
 
-// The reminders' switch. While the desktop is asked it looks disabled and takes no flip, yet keeps the
-// focus: a disabled control hands it on, and the next Space would press what took it.
-class SettingsWindow::RequestSwitch : public QCheckBox {
-public:
-    using QCheckBox::QCheckBox;
-
-    void setBusy(bool busy)
-    {
-        if (busy == m_busy)
-            return;
-        m_busy = busy;
-        update();
-    }
-
-protected:
-    void initStyleOption(QStyleOptionButton* option) const override
-    {
-        QCheckBox::initStyleOption(option);
-        if (m_busy) {
-            option->state &= ~QStyle::State_Enabled;
-            option->palette.setCurrentColorGroup(QPalette::Disabled);
-        }
-    }
-    bool hitButton(const QPoint& at) const override { return !m_busy && QCheckBox::hitButton(at); }
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        // Space and the select key flip the switch; other keys (Tab, Escape) go on as usual.
-        if (m_busy && (event->key() == Qt::Key_Space || event->key() == Qt::Key_Select))
-            return event->accept();
-        QCheckBox::keyPressEvent(event);
-    }
-
-private:
-    bool m_busy = false;
-};
-
 QString SettingsWindow::leadLabel(qint64 days)
 {
     return days == 1 ? QStringLiteral("1 dia") : QStringLiteral("%1 dias").arg(days);
@@ -98,7 +61,7 @@ SettingsWindow::SettingsWindow(LibraryStore& store, LocalReminders& reminders, Q
 
     auto* remindersBox = new QGroupBox(QStringLiteral("Lembretes de renovação"));
     auto* remindersLayout = new QVBoxLayout(remindersBox);
-    m_switch = new RequestSwitch(QStringLiteral("Notificações neste computador"));
+    m_switch = new QCheckBox(QStringLiteral("Notificações neste computador"));
     m_switch->setObjectName(QStringLiteral("remindersSwitch"));
     remindersLayout->addWidget(m_switch);
     m_lead = new QComboBox;
@@ -200,7 +163,8 @@ void SettingsWindow::fitSize()
 void SettingsWindow::refresh()
 {
     m_switch->setChecked(m_reminders.enabled());
-    m_switch->setBusy(m_reminders.requesting());
+    // While the desktop is asked, the switch looks disabled and takes no flip, yet keeps the focus.
+    keepFocusWhileBusy(m_switch, m_reminders.requesting());
     // A stored lead time outside the four options selects none of them.
     m_lead->setCurrentIndex(m_lead->findData(m_reminders.leadDays()));
     m_lead->setEnabled(m_reminders.enabled());

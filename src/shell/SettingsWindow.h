@@ -7,6 +7,7 @@
 
 class LibraryStore;
 class LocalReminders;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -40,14 +41,12 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    class RequestSwitch;
-
     void fitSize();
 
     LibraryStore& m_store;
     LocalReminders& m_reminders;
     std::optional<QDBusConnection> m_fileManagerBus;
-    RequestSwitch* m_switch = nullptr;
+    QCheckBox* m_switch = nullptr;
     QComboBox* m_lead = nullptr;
     QLabel* m_status = nullptr;
     QPushButton* m_showLibrary = nullptr;

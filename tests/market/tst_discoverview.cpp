@@ -547,6 +547,28 @@ private slots:
                      ->isEnabled());
     }
 
+    // Saved from the keys, the bookmark keeps the focus: it looks disabled and takes no second press, and the
+    // next Tab goes on from it. Once left, it is no stop.
+    void theBookmarkKeepsTheFocusOnceSaved()
+    {
+        Page page;
+        page.exactSearch(QStringLiteral("lua.com"));
+        auto* save = page.exactCard("lua.com")->findChild<QToolButton*>(QStringLiteral("candidateSave"));
+        save->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(save->hasFocus());
+        QTest::keyClick(save, Qt::Key_Space);
+        QCOMPARE(page.store.data().wishes.size(), 1);
+        QVERIFY(page.exactCard("lua.com")->isSaved());
+        QCOMPARE(QApplication::focusWidget(), save);
+        QTest::keyClick(save, Qt::Key_Space);
+        QTest::mouseClick(save, Qt::LeftButton);
+        QVERIFY(m_alerts->shown.isEmpty());
+        QCOMPARE(page.store.data().wishes.size(), 1);
+        QTest::keyClick(save, Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != save);
+        QVERIFY(!save->isEnabled());
+    }
+
     void failedSaveOnAReadOnlyLibrary()
     {
         QTemporaryDir dir;

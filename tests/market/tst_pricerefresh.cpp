@@ -91,6 +91,7 @@ private slots:
     void emptyExtensionsDoNothing();
     void failedSaveIsTheFeedback();
     void barShowsItsStates();
+    void theButtonKeepsTheFocusWhileRefreshing();
     void minimisingIsNoLeaving();
     void quoteCaption();
 
@@ -350,11 +351,15 @@ void PriceRefreshTest::barShowsItsStates()
     // Ctrl+R in the bar's window.
     QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier);
     QTRY_VERIFY(view->controller()->isRefreshing()); // a shortcut presses the button visibly first
-    QVERIFY(!button->isEnabled());
+    // Busy, it takes no press: disabled, or, where it has the focus, keeping it and looking disabled.
+    const qsizetype reads = m_catalogs.asked.size();
+    QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier);
+    QCOMPARE(m_catalogs.asked.size(), reads);
     QCOMPARE(button->accessibleName(), QStringLiteral("Atualizando…"));
 
     m_catalogs.release();
-    QTRY_VERIFY(button->isEnabled());
+    QTRY_VERIFY(!view->controller()->isRefreshing());
+    QVERIFY(button->isEnabled());
     QCOMPARE(button->text(), QStringLiteral("Atualizar preços"));
     QCOMPARE(feedback->text(), QStringLiteral("Preços conferidos nas fontes oficiais."));
     QVERIFY(!feedback->isHidden());
@@ -363,6 +368,39 @@ void PriceRefreshTest::barShowsItsStates()
     // Hidden by its page: the feedback goes.
     view->hide();
     QVERIFY(!view->controller()->feedback());
+}
+
+// Pressed from the keys, "Atualizar preços" keeps the focus while it runs: it takes no press meanwhile, and
+// the focus is still there when it is done.
+void PriceRefreshTest::theButtonKeepsTheFocusWhileRefreshing()
+{
+    m_catalogs.holding = true;
+    QWidget window;
+    auto* view = new MarketPriceRefreshView(m_fixture->store, set("com"), false, {}, std::nullopt, &window);
+    view->controller()->setLoader(m_catalogs.reader());
+    auto* after = new QPushButton(QStringLiteral("Depois"), &window);
+    after->move(0, 200);
+    int pressedAfter = 0;
+    connect(after, &QPushButton::clicked, this, [&] { ++pressedAfter; });
+    auto* button = window.findChild<QPushButton*>(QStringLiteral("refreshButton"));
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    button->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(button, Qt::Key_Space);
+    QTRY_VERIFY(view->controller()->isRefreshing());
+    QCOMPARE(QApplication::focusWidget(), button);
+    QCOMPARE(button->palette().color(QPalette::Active, QPalette::ButtonText),
+             button->palette().color(QPalette::Disabled, QPalette::ButtonText));
+    const qsizetype reads = m_catalogs.asked.size();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::ControlModifier);
+    QCOMPARE(m_catalogs.asked.size(), reads);
+    QCOMPARE(pressedAfter, 0);
+    m_catalogs.release();
+    QTRY_VERIFY(!view->controller()->isRefreshing());
+    QCOMPARE(QApplication::focusWidget(), button);
+    QVERIFY(button->isEnabled());
 }
 
 void PriceRefreshTest::minimisingIsNoLeaving()
