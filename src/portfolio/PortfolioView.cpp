@@ -19,6 +19,7 @@
 #include "shell/MessageDialog.h"
 #include "shell/PageTitle.h"
 #include "shell/PortfolioFormat.h"
+#include "shell/RingedRow.h"
 #include "shell/WorkspaceNavigation.h"
 
 #include <QActionGroup>
@@ -26,6 +27,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -180,6 +182,7 @@ PortfolioView::PortfolioView(LibraryStore& store, WorkspaceNavigation& navigatio
     m_table->setObjectName(QStringLiteral("domainTable"));
     m_table->setAccessibleName(QStringLiteral("Domínios do portfólio"));
     m_table->setModel(m_tableModel);
+    RingedRow::follow(m_table, PortfolioTableModel::IdRole);
     m_table->setItemDelegate(new PortfolioTableDelegate(m_table));
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -534,7 +537,9 @@ bool PortfolioView::eventFilter(QObject* watched, QEvent* event)
     } else if (watched == m_search) {
         if (event->type() == QEvent::FocusIn)
             m_model->setSearchFocused(true);
-        else if (event->type() == QEvent::FocusOut)
+        else if (event->type() == QEvent::FocusOut &&
+                 static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+            // The field's own menu, over it, leaves the search going and the focus where it comes back.
             m_model->setSearchFocused(false);
     } else if (watched == m_table && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);

@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
@@ -95,6 +96,18 @@ OwnedDomain domain(const QString& name, const QString& provider = {}, std::optio
     d.provider = provider;
     d.expiry = expiry;
     return d;
+}
+
+// The search command in `window`, shown and active: the page's search field once it has the focus.
+QLineEdit* startSearch(WorkspaceWindow& window)
+{
+    window.beginSearch();
+    window.show();
+    window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&window))
+        return nullptr;
+    auto* field = window.page()->findChild<QLineEdit*>(QStringLiteral("searchField"));
+    return field && QTest::qWaitFor([field] { return field->hasFocus(); }) ? field : nullptr;
 }
 
 } // namespace
@@ -543,13 +556,71 @@ private slots:
     {
         LibraryStore store(std::nullopt, libraryOf({domain("alpha.com")}), true);
         WorkspaceWindow window(store);
-        window.beginSearch();
-        window.show();
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        auto* field = window.page()->findChild<QLineEdit*>(QStringLiteral("searchField"));
+        QVERIFY(startSearch(window));
+        QVERIFY(qobject_cast<PortfolioView*>(window.page())->model().searchFocused());
+    }
+
+    void aRemovedRowHandsTheRingOn_data()
+    {
+        QTest::addColumn<int>("removed");
+        QTest::addColumn<int>("ringed");
+        QTest::newRow("middle row") << 1 << 1;
+        QTest::newRow("first row") << 0 << 0;
+        QTest::newRow("last row") << 2 << 1;
+    }
+
+    // Delete and its confirmation ring the row now in the removed one's place, the new last row when the
+    // last one went; undoing it rings the row that comes back.
+    void aRemovedRowHandsTheRingOn()
+    {
+        QFETCH(int, removed);
+        QFETCH(int, ringed);
+        LibraryStore store(std::nullopt,
+                           libraryOf({domain("alpha.com"), domain("beta.com"), domain("gamma.com")}), true);
+        WorkspaceNavigation navigation;
+        PortfolioView page(store, navigation, {});
+        page.resize(800, 600);
+        page.show();
+        QApplication::setActiveWindow(&page);
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        QTableView* table = page.table();
+        table->setFocus(Qt::TabFocusReason);
+        table->selectRow(removed);
+        const QUuid gone = table->currentIndex().data(PortfolioTableModel::IdRole).toUuid();
+        const QUuid next =
+            table->model()->index(ringed + (ringed == removed), 0).data(PortfolioTableModel::IdRole).toUuid();
+        m_alerts.setNextButton(QStringLiteral("Remover"));
+        QTest::keyClick(table, Qt::Key_Delete);
+        QTRY_COMPARE(store.data().domains.size(), 2);
+        QVERIFY(table->hasFocus());
+        QCOMPARE(table->currentIndex().row(), ringed);
+        QCOMPARE(table->currentIndex().data(PortfolioTableModel::IdRole).toUuid(), next);
+        store.undo();
+        QCOMPARE(table->currentIndex().data(PortfolioTableModel::IdRole).toUuid(), gone);
+        QCOMPARE(table->currentIndex().row(), removed);
+    }
+
+    // The search field's menu, opened from the keys and closed with Escape, leaves the search going and the
+    // focus in the field: the next key types on.
+    void theSearchFieldsMenuKeepsTheSearch()
+    {
+        LibraryStore store(std::nullopt, libraryOf({domain("cafes.com"), domain("cafesa.com")}), true);
+        WorkspaceWindow window(store);
+        QLineEdit* field = startSearch(window);
         QVERIFY(field);
+        QTest::keyClicks(field, "cafes");
+        QTimer::singleShot(0, [] {
+            if (QWidget* menu = QApplication::activePopupWidget())
+                QTest::keyClick(menu, Qt::Key_Escape);
+        });
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(4, 4), field->mapToGlobal(QPoint(4, 4)));
+        QApplication::sendEvent(field, &menu);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        // The window comes back to the front as the menu goes.
+        QApplication::setActiveWindow(&window);
         QTRY_VERIFY(field->hasFocus());
+        QTest::keyClicks(QApplication::focusWidget(), "a");
+        QCOMPARE(field->text(), QStringLiteral("cafesa"));
         QVERIFY(qobject_cast<PortfolioView*>(window.page())->model().searchFocused());
     }
 
