@@ -215,6 +215,8 @@ void PaymentEditor::build(LibraryStore& store)
         m_remove->setAutoDefault(false);
         paintRemoveButton();
         buttons.row->insertWidget(0, m_remove);
+        // Leftmost, it comes first as Tab reads the row.
+        TabChain::precede(buttons.cancel, {m_remove});
         connect(m_remove, &QPushButton::clicked, this, &PaymentEditor::confirmRemoval);
     }
 

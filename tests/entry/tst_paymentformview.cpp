@@ -32,6 +32,16 @@ class PaymentFormViewTest : public QObject, EntryTestCase {
         if (!QTest::qWaitForWindowActive(window))
             qFatal("window not active");
     }
+    // A payment of 40 recorded for a new domain of that name.
+    Payment paidOnce(const QString& name)
+    {
+        add(name);
+        PaymentEditorModel first(*store, *lookup, store->data().domains.first());
+        first.setAmount("40");
+        if (!first.save())
+            qFatal("payment not recorded");
+        return store->data().payments.first();
+    }
     OwnedDomain add(const QString& name, std::optional<Instant> expiry = std::nullopt)
     {
         OwnedDomain d;
@@ -278,11 +288,7 @@ private slots:
 
     void correctionSavesWithReturn()
     {
-        add("exemplo.com.br");
-        PaymentEditorModel first(*store, *lookup, store->data().domains.first());
-        first.setAmount("40");
-        QVERIFY(first.save());
-        PaymentSheetDialog sheet(*store, store->data().payments.first());
+        PaymentSheetDialog sheet(*store, paidOnce("exemplo.com.br"));
         showActive(&sheet);
         auto* amount = child<QLineEdit>(&sheet, "amount");
         QTRY_VERIFY(amount->hasFocus());
@@ -291,6 +297,20 @@ private slots:
         QTest::keyClick(amount, Qt::Key_Return);
         QVERIFY(!sheet.isVisible());
         QCOMPARE(store->data().payments.first().amount, dec("45"));
+    }
+
+    // The correction's footer tabs as it reads: "Remover pagamento…", leftmost, then "Cancelar" and "Salvar".
+    void correctionFooterTabsAsItReads()
+    {
+        PaymentSheetDialog sheet(*store, paidOnce("exemplo.com.br"));
+        showActive(&sheet);
+        child<QPlainTextEdit>(&sheet, "notes")->setFocus(Qt::TabFocusReason);
+        QStringList reached;
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            reached << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(reached, (QStringList{"remove", "cancel", "save"}));
     }
 
     // The desktop switching to dark while a correction is open over its window: "Remover pagamento…" takes
