@@ -215,6 +215,9 @@ QuoteEditor::QuoteEditor(LibraryStore& store, const QString& tld, QWidget* paren
     const FormSectionWidget::ButtonRow buttons = FormSectionWidget::addButtonRow(
         column, this, QMargins(16, 16, 16, 16), QStringLiteral("Salvar preço"));
     m_save = buttons.primary;
+    // Return alone never saves here (eventFilter): "Salvar preço" is not drawn as the button it would press.
+    m_save->setDefault(false);
+    m_save->setAutoDefault(false);
     FormSectionWidget::pressOnCtrlReturn(m_save);
     connect(buttons.cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_save, &QPushButton::clicked, this, &QuoteEditor::save);

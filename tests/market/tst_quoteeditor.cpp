@@ -545,6 +545,11 @@ void QuoteEditorTest::savesWithUndoAndCloses()
     currency->setCurrentIndex(currency->findData(QStringLiteral("EUR")));
     emit currency->activated(currency->currentIndex());
     child<QLineEdit>(&editor, "link")->setText(QStringLiteral("http://loja.example/precos"));
+    // Return alone saves nothing, so no button is drawn as the sheet's default that it would press.
+    QTest::keyClick(child<QLineEdit>(&editor, "renewal"), Qt::Key_Return);
+    QCOMPARE(saved, 0);
+    for (const QPushButton* button : editor.findChildren<QPushButton*>())
+        QVERIFY2(!button->isDefault(), qPrintable(button->text()));
     QTest::keyClick(&editor, Qt::Key_Return, Qt::ControlModifier);
     QTRY_COMPARE(saved, 1);
     QVERIFY(!editor.isVisible());
