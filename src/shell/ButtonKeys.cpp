@@ -4,9 +4,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QRadioButton>
 
 namespace {
 
@@ -57,7 +60,12 @@ bool ButtonKeys::pressedByEnter(const QWidget* widget)
     if (qobject_cast<const QPushButton*>(widget))
         return true;
     const auto* button = qobject_cast<const QAbstractButton*>(widget);
-    return button && !button->isCheckable();
+    if (!button || !button->isCheckable())
+        return button;
+    // A checkable button that is not a choice among others, a disclosure, opens and closes with Enter too.
+    const bool choice = qobject_cast<const QCheckBox*>(button) || qobject_cast<const QRadioButton*>(button) ||
+                        button->autoExclusive() || (button->group() && button->group()->exclusive());
+    return !choice;
 }
 
 bool ButtonKeys::defaultPassedOver(const QWidget* button)

@@ -12,7 +12,8 @@ namespace ButtonKeys {
 void install();
 
 // Whether Enter presses `widget` while it has the focus: a push button, or another button that is not a
-// choice (a checkable segment or box is chosen with Space and the arrows, and Enter there runs the default).
+// choice (a checkable segment or box is chosen with Space and the arrows, and Enter there runs the default);
+// a checkable disclosure opens and closes with it as with Space.
 bool pressedByEnter(const QWidget* widget);
 
 // Whether Enter in the window of `button`, a window's default button, presses another button instead: the

@@ -1,5 +1,6 @@
 #include "EntryTestSupport.h"
 #include "FinanceTestSupport.h"
+#include "GnomeButtonKeys.h"
 #include "LocalHttpServer.h"
 #include "ReroutingTransport.h"
 #include "StoreWrites.h"
@@ -25,29 +26,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
-
-namespace {
-
-// The keys of GNOME's platform theme for buttons: Return presses a focused button, a check box among them, as
-// Space does, where other themes leave it to the window.
-class GnomeButtonKeys : public QObject {
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        auto* button = qobject_cast<QAbstractButton*>(watched);
-        const bool press = event->type() == QEvent::KeyPress;
-        if (!button || (!press && event->type() != QEvent::KeyRelease) ||
-            static_cast<QKeyEvent*>(event)->key() != Qt::Key_Return)
-            return false;
-        if (press)
-            button->setDown(true);
-        else if (button->isDown())
-            button->click();
-        return true;
-    }
-};
-
-} // namespace
 
 class DomainFormViewTest : public QObject, EntryTestCase {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "FinanceTestSupport.h"
 #include "FixedClock.h"
+#include "GnomeButtonKeys.h"
 #include "LibraryRecords.h"
 #include "LivePaletteSwitch.h"
 #include "StoreWrites.h"
@@ -12,6 +13,7 @@
 #include "portfolio/PortfolioModel.h"
 #include "portfolio/PortfolioView.h"
 #include "shell/AppArtwork.h"
+#include "shell/ButtonKeys.h"
 #include "shell/PortfolioFormat.h"
 #include "shell/WorkspaceNavigation.h"
 
@@ -79,6 +81,8 @@ class InspectorTest : public QObject {
     const FixedClock m_clock{today};
 
 private slots:
+    void initTestCase() { ButtonKeys::install(); }
+
     void dueHints_data()
     {
         QTest::addColumn<int>("days");
@@ -264,6 +268,40 @@ private slots:
         QTRY_VERIFY(panel.findChildren<QWidget*>("paymentRow").value(0) &&
                     panel.findChildren<QWidget*>("paymentRow").first()->isVisible());
         QVERIFY(!panel.findChild<QLabel*>("nameserverRow")->isVisible());
+    }
+
+    void enterAndSpaceOpenADisclosure_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("gnomeKeys");
+        QTest::newRow("Return") << int(Qt::Key_Return) << false;
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << false;
+        QTest::newRow("Space") << int(Qt::Key_Space) << false;
+        QTest::newRow("Return, GNOME's keys") << int(Qt::Key_Return) << true;
+    }
+
+    // Enter and Space both open and close a disclosure, whatever the platform theme's keys for buttons.
+    void enterAndSpaceOpenADisclosure()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, gnomeKeys);
+        OwnedDomain d = domain("dns.com.br");
+        d.nameservers = {"a.dns.br"};
+        LibraryStore store(std::nullopt, libraryOf({d}), true);
+        PortfolioInspectorPanel panel(store, d.id, PortfolioInspectorPanel::Presentation::inspector, [] {});
+        panel.show();
+        QApplication::setActiveWindow(&panel);
+        QVERIFY(QTest::qWaitForWindowActive(&panel));
+        QToolButton* toggle = groupToggle(&panel, "dnsGroup");
+        toggle->setFocus(Qt::TabFocusReason);
+        GnomeButtonKeys gnome;
+        if (gnomeKeys)
+            toggle->installEventFilter(&gnome);
+        const Qt::KeyboardModifiers modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+        QTest::keyClick(toggle, Qt::Key(key), modifiers);
+        QVERIFY(panel.dnsExpanded());
+        QTest::keyClick(toggle, Qt::Key(key), modifiers);
+        QVERIFY(!panel.dnsExpanded());
     }
 
     void presentations_data()
