@@ -9,6 +9,7 @@
 #include "entry/RegistrationBatchModel.h"
 #include "entry/SheetHeaderWidget.h"
 #include "shell/AppArtwork.h"
+#include "shell/BusyFocus.h"
 #include "shell/TabChain.h"
 
 #include <QEvent>
@@ -285,10 +286,17 @@ void BulkDomainEditor::refresh()
     m_steps->setCurrentIndex(reviewed ? 1 : 0);
     m_header->setSentence(reviewed ? reviewLine : entryLine);
 
-    m_consult->setVisible(!querying);
-    m_consult->setEnabled(b.canLookUp());
+    // "Parar consulta" stands in the lookup's place while it runs: the one shown takes the focus the other
+    // had.
+    QPushButton* shown = querying ? m_stop : m_consult;
+    QPushButton* hidden = querying ? m_consult : m_stop;
+    const bool handOn = hidden->hasFocus();
+    keepFocusWhileBusy(m_consult, !b.canLookUp());
+    shown->setVisible(true);
+    if (handOn)
+        shown->setFocus(Qt::OtherFocusReason);
+    hidden->setVisible(false);
     m_passBusy->setVisible(querying);
-    m_stop->setVisible(querying);
     m_selection->setEnabled(!querying);
     m_markManual->setEnabled(!querying && b.canSelectManual());
     m_clear->setEnabled(b.canClearSelection());

@@ -202,6 +202,27 @@ private slots:
         QCOMPARE(child<QLineEdit>(&editor, "provider")->text(), QStringLiteral("Registro.br "));
     }
 
+    // Pressed from the keys, the lookup hands the focus to "Parar consulta" in its place, and that hands it
+    // back.
+    void theLookupAndItsStopPassTheFocus()
+    {
+        BulkDomainEditor editor(*store);
+        editor.show();
+        QApplication::setActiveWindow(&editor);
+        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        paste(&editor, QStringLiteral("a.com\nb.com"));
+        QTest::mouseClick(child<QPushButton>(&editor, "save"), Qt::LeftButton);
+        auto* consult = child<QPushButton>(&editor, "consult");
+        auto* stop = child<QPushButton>(&editor, "stop");
+        consult->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(consult, Qt::Key_Space);
+        QVERIFY(editor.batch().isQuerying());
+        QCOMPARE(QApplication::focusWidget(), stop);
+        QTest::keyClick(stop, Qt::Key_Space);
+        QVERIFY(!editor.batch().isQuerying());
+        QCOMPARE(QApplication::focusWidget(), consult);
+    }
+
     // The review's footer tabs as it reads: "Voltar", then "Cancelar", then the primary button.
     void theReviewFooterTabsAsItReads()
     {
