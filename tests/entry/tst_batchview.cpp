@@ -29,6 +29,18 @@ class BatchViewTest : public QObject, EntryTestCase {
         child<QPlainTextEdit>(editor, "pastedText")->setPlainText(text);
     }
 
+    // `editor` shown and active, reviewing the names of `text`.
+    static bool review(BulkDomainEditor* editor, const QString& text)
+    {
+        editor->show();
+        QApplication::setActiveWindow(editor);
+        if (!QTest::qWaitForWindowActive(editor))
+            return false;
+        paste(editor, text);
+        QTest::mouseClick(child<QPushButton>(editor, "save"), Qt::LeftButton);
+        return editor->batch().isReviewed();
+    }
+
     static QStringList sections(BulkDomainEditor* editor)
     {
         QStringList titles;
@@ -113,11 +125,7 @@ private slots:
     void passLocksTheListAndStops()
     {
         BulkDomainEditor editor(*store);
-        editor.show();
-        QApplication::setActiveWindow(&editor);
-        QVERIFY(QTest::qWaitForWindowActive(&editor));
-        paste(&editor, QStringLiteral("a.com\nb.com\nc.com"));
-        QTest::mouseClick(child<QPushButton>(&editor, "save"), Qt::LeftButton);
+        QVERIFY(review(&editor, QStringLiteral("a.com\nb.com\nc.com")));
         auto* consult = child<QPushButton>(&editor, "consult");
         QVERIFY(consult->isEnabled());
         QTest::keyClick(&editor, Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
@@ -207,11 +215,7 @@ private slots:
     void theLookupAndItsStopPassTheFocus()
     {
         BulkDomainEditor editor(*store);
-        editor.show();
-        QApplication::setActiveWindow(&editor);
-        QVERIFY(QTest::qWaitForWindowActive(&editor));
-        paste(&editor, QStringLiteral("a.com\nb.com"));
-        QTest::mouseClick(child<QPushButton>(&editor, "save"), Qt::LeftButton);
+        QVERIFY(review(&editor, QStringLiteral("a.com\nb.com")));
         auto* consult = child<QPushButton>(&editor, "consult");
         auto* stop = child<QPushButton>(&editor, "stop");
         consult->setFocus(Qt::TabFocusReason);
