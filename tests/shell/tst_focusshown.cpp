@@ -379,6 +379,41 @@ private slots:
         QCOMPARE(sheets, focus == "row" ? 1 : 0);
     }
 
+    void aHeldKeyStillTypes_data()
+    {
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("Space in a field") << "domain form"
+                                          << "name" << int(Qt::Key_Space) << " ";
+        QTest::newRow("Enter in the batch's box") << "batch entry"
+                                                  << "pastedText" << int(Qt::Key_Return) << "\n";
+    }
+
+    // What a held key types, it keeps typing: spaces in a text field, new lines in a multi-line box.
+    void aHeldKeyStillTypes()
+    {
+        QFETCH(QString, sheet);
+        QFETCH(QString, text);
+        QFETCH(int, key);
+        QFETCH(QString, typed);
+        OpenPlace opened(sheet);
+        QVERIFY(opened.walked.window);
+        QApplication::setActiveWindow(opened.walked.window);
+        auto* field = child<QWidget>(opened.walked.window, qPrintable(text));
+        field->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(field->hasFocus());
+        const auto contents = [field] {
+            if (auto* line = qobject_cast<QLineEdit*>(field))
+                return line->text();
+            return qobject_cast<QPlainTextEdit*>(field)->toPlainText();
+        };
+        const qsizetype before = contents().count(typed);
+        hold(key, 4);
+        QCOMPARE(contents().count(typed), before + 5);
+    }
+
     void aHeldKeyActsAtNoStop_data()
     {
         QTest::addColumn<QString>("place");
