@@ -98,3 +98,8 @@ void keepFocusWhileBusy(QWidget* control, bool busy)
     }
     control->setEnabled(false);
 }
+
+bool keptBusy(const QWidget* control)
+{
+    return control->findChild<QObject*>(guardName, Qt::FindDirectChildrenOnly) != nullptr;
+}

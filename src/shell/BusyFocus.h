@@ -8,3 +8,7 @@ class QWidget;
 // Tab, Shift+Tab and Escape. Once the focus leaves it, it is disabled as usual. Without the focus it is
 // simply disabled; `busy` false enables it again.
 void keepFocusWhileBusy(QWidget* control, bool busy);
+
+// Whether `control` is busy while keeping the focus: enabled, yet it takes no press, also from code that
+// presses a focused button for a key.
+bool keptBusy(const QWidget* control);

@@ -1,6 +1,7 @@
 #include "shell/ButtonKeys.h"
 
 #include "shell/ApplicationFilter.h"
+#include "shell/BusyFocus.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -26,9 +27,11 @@ bool pressOnEnter(QWidget* widget, QEvent* event)
         auto* button = qobject_cast<QAbstractButton*>(widget);
         if (!button || !isEnter(key) || widget != QApplication::focusWidget())
             return false;
-        // Held down, it presses once: the held keys' filter takes the repeats before they come here.
+        // Held down, it presses once: the held keys' filter takes the repeats before they come here. A busy
+        // button that kept the focus takes no press.
         if (ButtonKeys::pressedByEnter(button)) {
-            button->click();
+            if (!keptBusy(button))
+                button->click();
             return true;
         }
         // A choice leaves Enter to the window around it, also where the platform theme's keys would have it

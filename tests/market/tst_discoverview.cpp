@@ -11,6 +11,7 @@
 #include "market/MarketSegmentedControl.h"
 #include "platform/ScriptedLanguageModel.h"
 #include "shell/AppArtwork.h"
+#include "shell/ButtonKeys.h"
 #include "shell/MessageDialog.h"
 #include "shell/WorkspaceNavigation.h"
 #include "shell/WorkspaceWindow.h"
@@ -560,7 +561,9 @@ private slots:
         QCOMPARE(page.store.data().wishes.size(), 1);
         QVERIFY(page.exactCard("lua.com")->isSaved());
         QCOMPARE(QApplication::focusWidget(), save);
+        ButtonKeys::install();
         QTest::keyClick(save, Qt::Key_Space);
+        QTest::keyClick(save, Qt::Key_Return);
         QTest::mouseClick(save, Qt::LeftButton);
         QVERIFY(m_alerts->shown.isEmpty());
         QCOMPARE(page.store.data().wishes.size(), 1);

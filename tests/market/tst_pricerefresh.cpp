@@ -8,6 +8,7 @@
 #include "market/MarketPriceRefreshView.h"
 #include "market/QuoteConfirmationLabel.h"
 #include "market/sources/MarketCatalogError.h"
+#include "shell/ButtonKeys.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -393,7 +394,9 @@ void PriceRefreshTest::theButtonKeepsTheFocusWhileRefreshing()
     QCOMPARE(button->palette().color(QPalette::Active, QPalette::ButtonText),
              button->palette().color(QPalette::Disabled, QPalette::ButtonText));
     const qsizetype reads = m_catalogs.asked.size();
+    ButtonKeys::install();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::ControlModifier);
     QCOMPARE(m_catalogs.asked.size(), reads);
     QCOMPARE(pressedAfter, 0);
