@@ -24,37 +24,6 @@ namespace {
 
 constexpr qreal frameRadius = 11;
 
-// A viewing sheet's controls come in after its "Concluir", first in Tab's order: the sheet opens on the
-// first of them in reading order, ringed as the keys ring it, rather than on "Concluir" unseen.
-class FirstStopOnShow : public QObject {
-public:
-    FirstStopOnShow(QDialog* sheet, QWidget* content) : QObject(sheet), m_sheet(sheet), m_content(content)
-    {
-        sheet->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched != m_sheet || event->type() != QEvent::Show || event->spontaneous())
-            return false;
-        m_sheet->removeEventFilter(this);
-        deleteLater();
-        for (QWidget* stop : TabChain::stops(m_content)) {
-            if (stop->isEnabled() && stop->isVisibleTo(m_sheet)) {
-                m_sheet->setAttribute(Qt::WA_KeyboardFocusChange);
-                stop->setFocus(Qt::OtherFocusReason);
-                break;
-            }
-        }
-        return false;
-    }
-
-private:
-    QDialog* m_sheet;
-    QWidget* m_content;
-};
-
 class Divider : public QWidget {
 public:
     explicit Divider(QWidget* parent) : QWidget(parent)
@@ -241,7 +210,8 @@ QWidget* MarketStyle::sheetBody(QDialog* sheet, QWidget* top, const QMargins& ma
     QObject::connect(done, &QPushButton::clicked, sheet, &QDialog::reject);
     bar->addWidget(done);
     layout->addLayout(bar);
-    new FirstStopOnShow(sheet, content);
+    // Its controls come in after "Concluir", first in Tab's order.
+    TabChain::openOnFirstStop(sheet, content);
     return content;
 }
 

@@ -7,6 +7,7 @@
 #include "shell/DesktopOpen.h"
 #include "shell/MessageDialog.h"
 #include "shell/PortfolioFormat.h"
+#include "shell/TabChain.h"
 
 #include <QEvent>
 #include <QFocusEvent>
@@ -123,6 +124,7 @@ QuoteHistorySheet::QuoteHistorySheet(LibraryStore& store, const PriceQuote& quot
 
     connect(&store, &LibraryStore::dataChanged, this, &QuoteHistorySheet::render);
     render();
+    TabChain::openOnFirstStop(this, this);
 }
 
 QuoteHistorySheet* QuoteHistorySheet::present(LibraryStore& store, const PriceQuote& quote, QWidget* parent)

@@ -1,6 +1,7 @@
 #include "portfolio/DomainDetailsSheet.h"
 
 #include "portfolio/PortfolioDomainPanel.h"
+#include "shell/TabChain.h"
 
 #include <QVBoxLayout>
 
@@ -17,6 +18,7 @@ DomainDetailsSheet::DomainDetailsSheet(LibraryStore& store, const QUuid& domainI
         store, domainID, PortfolioInspectorPanel::Presentation::sheet, [this] { reject(); }, this,
         navigation);
     layout->addWidget(m_panel);
+    TabChain::openOnFirstStop(this, m_panel);
 }
 
 DomainDetailsSheet* DomainDetailsSheet::present(LibraryStore& store, const QUuid& domainID, QWidget* parent,

@@ -6,6 +6,7 @@
 #include "shell/DesktopOpen.h"
 #include "shell/LocalReminders.h"
 #include "shell/SheetDialog.h"
+#include "shell/TabChain.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -123,6 +124,7 @@ SettingsWindow::SettingsWindow(LibraryStore& store, LocalReminders& reminders, Q
     connect(quit, &QShortcut::activated, qApp, &QApplication::closeAllWindows, Qt::QueuedConnection);
     connect(&m_reminders, &LocalReminders::changed, this, &SettingsWindow::refresh);
     connect(&m_store, &LibraryStore::dataChanged, this, &SettingsWindow::refresh);
+    TabChain::openOnFirstStop(this, this);
     refresh();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QEvent>
 #include <QWidget>
 #include <algorithm>
 
@@ -39,6 +40,36 @@ QList<QWidget*> takers(const QWidget* part)
     }
     return out;
 }
+
+// Gives the focus to the first stop of a part as its window first shows, ringed as the keys ring it.
+class FirstStopOnShow : public QObject {
+public:
+    FirstStopOnShow(QWidget* window, QWidget* part) : QObject(window), m_window(window), m_part(part)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_window || event->type() != QEvent::Show || event->spontaneous())
+            return false;
+        m_window->removeEventFilter(this);
+        deleteLater();
+        for (QWidget* stop : TabChain::stops(m_part)) {
+            if (stop->isEnabled() && stop->isVisibleTo(m_window)) {
+                m_window->setAttribute(Qt::WA_KeyboardFocusChange);
+                stop->setFocus(Qt::OtherFocusReason);
+                break;
+            }
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+    QWidget* m_part;
+};
 
 } // namespace
 
@@ -200,4 +231,9 @@ void TabChain::stopAtChoice(QButtonGroup* group)
         });
     }
     keepStop();
+}
+
+void TabChain::openOnFirstStop(QWidget* window, QWidget* part)
+{
+    new FirstStopOnShow(window, part);
 }

@@ -27,6 +27,11 @@ void precede(QWidget* next, const QList<QWidget*>& widgets);
 // choice made while another of them has it. Called again once buttons are added.
 void stopAtChoice(QButtonGroup* group);
 
+// A window that shows its content to read rather than to fill in opens with the focus on the first stop of
+// `part` in reading order, ringed as the keys ring it, rather than on a stop after it (its closing button)
+// unseen.
+void openOnFirstStop(QWidget* window, QWidget* part);
+
 // Where the focus is inside a part about to be built anew, told by what the new part has too: from the part
 // down to the focused widget, each widget's object name, dynamic properties (the record a card shows) and
 // spoken name or text, its place among its like siblings, and the focus's place among its stops.
