@@ -117,7 +117,7 @@ public:
         }
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         if (element == PE_FrameLineEdit)
-            ring(option, painter);
+            ring(option, painter, true);
     }
 
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
@@ -150,10 +150,12 @@ public:
             QProxyStyle::drawComplexControl(control, static_cast<const QStyleOptionComplex*>(plain), painter,
                                             widget);
         };
-        if (!showsRing(option) ||
+        const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option);
+        const bool typed = control == CC_SpinBox || (combo && combo->editable);
+        if (!showsRing(option, typed) ||
             !(unfocused<QStyleOptionComboBox>(option, draw) || unfocused<QStyleOptionSpinBox>(option, draw)))
             QProxyStyle::drawComplexControl(control, option, painter, widget);
-        ring(option, painter);
+        ring(option, painter, typed);
     }
 
     // A multi-line text box: its frame lies under the text's viewport but for one pixel, so the ring goes
@@ -185,16 +187,19 @@ private:
         return plain && !plain->isReadOnly();
     }
 
-    // Whether the ring shows the focus of the control `option` draws.
-    bool showsRing(const QStyleOption* option) const
+    // Whether the ring shows the focus of the control `option` draws. A field that takes typing shows it
+    // however the focus came (a sheet opening on it, a click), as the multi-line boxes do: what is typed
+    // goes there; a button shows it once the keys move the focus.
+    bool showsRing(const QStyleOption* option, bool typed = false) const
     {
-        return m_ringed && (option->state & State_HasFocus) && (option->state & State_KeyboardFocusChange);
+        return m_ringed && (option->state & State_HasFocus) &&
+               (typed || (option->state & State_KeyboardFocusChange));
     }
 
     // Over the frame of a control that has the keyboard's focus.
-    void ring(const QStyleOption* option, QPainter* painter) const
+    void ring(const QStyleOption* option, QPainter* painter, bool typed = false) const
     {
-        if (showsRing(option))
+        if (showsRing(option, typed))
             AppArtwork::drawFocusRing(painter, option->rect, AppArtwork::focusColour(option->palette), 3);
     }
 
