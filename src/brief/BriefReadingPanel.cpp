@@ -360,9 +360,10 @@ void BriefReadingPanel::applyStyle()
     const QString text = palette().color(QPalette::WindowText).name();
     // Each sheet sits on the widgets it styles: a widget under a style sheet is left out when its parent's
     // palette changes, so one on the whole panel kept its texts in the old colours after a switch between
-    // light and dark.
-    const QString plainButton = QStringLiteral(
-        "QPushButton { border: none; background: transparent; padding: 0px; text-align: left; color: %1; }");
+    // light and dark. Their texts lie inside the room of the focus ring.
+    const QString plainButton =
+        QStringLiteral("QPushButton { border: none; background: transparent; padding: ") +
+        QString::number(AppArtwork::ringRoom) + QStringLiteral("px; text-align: left; color: %1; }");
     for (QPushButton* b : findChildren<QPushButton*>()) {
         if (b->property("briefLink").toBool())
             b->setStyleSheet(plainButton.arg(tint.name()) +
@@ -563,7 +564,8 @@ void BriefReadingPanel::showFacts()
     m_factsTitle->setObjectName(QStringLiteral("briefFactsTitle"));
     m_factsTitle->setFont(scaled(QWidget::font(), 13, QFont::Bold));
     QFrame* divider = AppArtwork::divider(popover);
-    auto* scroll = new QScrollArea(popover);
+    // A stop of its own, so that the keys scroll the facts.
+    QScrollArea* scroll = AppArtwork::ringedScrollArea(popover);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -574,8 +576,6 @@ void BriefReadingPanel::showFacts()
     m_factsList->setSpacing(10);
     scroll->setWidget(list);
     scroll->viewport()->setAutoFillBackground(false);
-    // A stop of its own, so that the keys scroll the facts.
-    AppArtwork::showFocus(scroll);
     auto* done = new QPushButton(QStringLiteral("Concluído"), popover);
     done->setObjectName(QStringLiteral("briefFactsDone"));
     connect(done, &QPushButton::clicked, popover, &QWidget::close);

@@ -280,6 +280,7 @@ QWidget* DiscoverView::buildNamingForm()
     m_description->setPlaceholderText(
         QStringLiteral("Ex.: uma cafeteria de bairro com torra artesanal e clima acolhedor"));
     m_description->setAccessibleName(QStringLiteral("Descrição do projeto"));
+    AppArtwork::ringedByItsBox(m_description);
     // The inner margin of 11 points: the document's own margin plus the frame's.
     const int documentMargin = int(m_description->document()->documentMargin());
     const int inset = std::max(0, 11 - documentMargin);

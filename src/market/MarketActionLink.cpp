@@ -11,6 +11,8 @@ namespace {
 
 constexpr int iconGap = 5;
 constexpr int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+// The symbol and text lie inside the focus ring's room.
+constexpr int room = AppArtwork::ringRoom;
 
 } // namespace
 
@@ -39,7 +41,7 @@ int MarketActionLink::iconSide() const
 int MarketActionLink::textWidth(int width) const
 {
     const int icon = iconSide();
-    return std::max(1, width - (icon ? icon + iconGap : 0) - 2);
+    return std::max(1, width - (icon ? icon + iconGap : 0) - 2 * room);
 }
 
 QRect MarketActionLink::textBounds(int width) const
@@ -51,21 +53,22 @@ QSize MarketActionLink::sizeHint() const
 {
     const int icon = iconSide();
     const int natural = fontMetrics().horizontalAdvance(text()) + 2;
-    const int width = natural + (icon ? icon + iconGap : 0) + 2;
-    return {width, std::max(icon, fontMetrics().height()) + 4};
+    const int width = natural + (icon ? icon + iconGap : 0) + 2 * room;
+    return {width, std::max(icon, fontMetrics().height()) + 2 * room};
 }
 
 QSize MarketActionLink::minimumSizeHint() const
 {
     // Wraps down to the width of a short word before it is cut.
     const int icon = iconSide();
-    return {std::min(sizeHint().width(), (icon ? icon + iconGap : 0) + fontMetrics().averageCharWidth() * 8),
+    return {std::min(sizeHint().width(),
+                     (icon ? icon + iconGap : 0) + fontMetrics().averageCharWidth() * 8 + 2 * room),
             sizeHint().height()};
 }
 
 int MarketActionLink::heightForWidth(int width) const
 {
-    return std::max(iconSide(), textBounds(width).height()) + 4;
+    return std::max(iconSide(), textBounds(width).height()) + 2 * room;
 }
 
 void MarketActionLink::paintEvent(QPaintEvent*)
@@ -77,17 +80,17 @@ void MarketActionLink::paintEvent(QPaintEvent*)
         colour = AppArtwork::secondaryText(palette(), QPalette::Disabled);
     if (isDown())
         colour = colour.darker(AppArtwork::isDark(palette()) ? 80 : 125);
-    int x = 1;
+    int x = room;
     const int icon = iconSide();
     if (icon) {
-        AppArtwork::symbol(m_symbol, colour).paint(&painter, QRect(x, 2, icon, icon));
+        AppArtwork::symbol(m_symbol, colour).paint(&painter, QRect(x, room, icon, icon));
         x += icon + iconGap;
     }
     QFont font = this->font();
     font.setUnderline(m_hovered && isEnabled());
     painter.setFont(font);
     painter.setPen(colour);
-    painter.drawText(QRect(x, 2, textWidth(width()), height() - 2), flags, text());
+    painter.drawText(QRect(x, room, textWidth(width()), height() - 2 * room), flags, text());
     if (hasFocus()) {
         QStyleOptionFocusRect focus;
         focus.initFrom(this);

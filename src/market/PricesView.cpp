@@ -505,9 +505,9 @@ void PricesView::updateAddButton()
 void PricesView::paintDiscoverButtons()
 {
     m_headerDiscover->setStyleSheet(
-        QStringLiteral("QPushButton { border: none; background: transparent; padding: 0px; color: %1; }"
+        QStringLiteral("QPushButton { border: none; background: transparent; padding: %2px; color: %1; }"
                        "QPushButton:hover { text-decoration: underline; }")
-            .arg(AppArtwork::linkText(palette()).name()));
+            .arg(AppArtwork::linkText(palette()).name(), QString::number(AppArtwork::ringRoom)));
     // The prominent button: the accent filled, its text and symbol in the colour drawn on the accent.
     m_discoverButton->setIcon(
         AppArtwork::symbol(QStringLiteral("sparkles"), palette().color(QPalette::HighlightedText)));

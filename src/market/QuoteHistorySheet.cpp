@@ -52,7 +52,11 @@ QFrame* separator(QWidget* parent, const QPalette& ink)
 // nothing, and its link only at the next Tab.
 class SourceLink : public QLabel {
 public:
-    explicit SourceLink(QWidget* parent) : QLabel(parent) { AppArtwork::showFocus(this); }
+    explicit SourceLink(QWidget* parent) : QLabel(parent)
+    {
+        AppArtwork::showFocus(this);
+        setMargin(AppArtwork::ringRoom); // the ring round the label lies outside the link
+    }
 
 protected:
     void focusInEvent(QFocusEvent* event) override

@@ -193,14 +193,16 @@ private:
     QString m_symbol;
 };
 
-// A flat button whose label is laid out by child widgets that let the clicks through.
+// A flat button, its label set in only by the focus ring's room (or laid out by child widgets that let the
+// clicks through, inside that room).
 QPushButton* flatButton(QWidget* parent)
 {
     auto* button = new QPushButton(parent);
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(
-        QStringLiteral("QPushButton { border: none; background: transparent; padding: 0; }"));
+        QStringLiteral("QPushButton { border: none; background: transparent; padding: %1px; }")
+            .arg(AppArtwork::ringRoom));
     return button;
 }
 
@@ -277,7 +279,8 @@ OverviewView::OverviewView(LibraryStore& store, WorkspaceNavigation& navigation,
     m_counts->setObjectName(QStringLiteral("overview-counts"));
     m_counts->setToolTip(QStringLiteral("Abrir meus domínios"));
     auto* countsRow = new QHBoxLayout(m_counts);
-    countsRow->setContentsMargins(0, 0, 0, 0);
+    countsRow->setContentsMargins(AppArtwork::ringRoom, AppArtwork::ringRoom, AppArtwork::ringRoom,
+                                  AppArtwork::ringRoom);
     countsRow->setSpacing(6);
     m_countsText = passive(new QLabel(m_counts));
     m_countsArrow = passive(new QLabel(m_counts));

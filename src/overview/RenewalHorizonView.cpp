@@ -390,10 +390,9 @@ QFrame* RenewalHorizonView::weekDetails(const HorizonWeek& week, const QString& 
     layout->addWidget(heading);
     layout->addWidget(AppArtwork::divider(popover));
 
-    auto* scroll = new QScrollArea(popover);
-    scroll->setObjectName(QStringLiteral("horizon-week-list"));
     // A stop of its own, so that the keys scroll a long week.
-    AppArtwork::showFocus(scroll);
+    QScrollArea* scroll = AppArtwork::ringedScrollArea(popover);
+    scroll->setObjectName(QStringLiteral("horizon-week-list"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);

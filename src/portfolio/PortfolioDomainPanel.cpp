@@ -28,10 +28,11 @@
 
 namespace {
 
-// Borderless tool buttons: the close button and the disclosures.
+// Borderless tool buttons: the close button and the disclosures, their symbol and text inside the room of
+// the focus ring.
 QString plainToolButton()
 {
-    return QStringLiteral("QToolButton { border: none; padding: 0; }");
+    return QStringLiteral("QToolButton { border: none; padding: %1px; }").arg(AppArtwork::ringRoom);
 }
 
 void makePlain(QToolButton* button)

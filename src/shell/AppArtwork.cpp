@@ -7,6 +7,8 @@
 #include <QFrame>
 #include <QHash>
 #include <QPainter>
+#include <QPointer>
+#include <QScrollArea>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QSvgRenderer>
@@ -349,32 +351,39 @@ public:
 namespace {
 
 // Rings a stop, or the viewport of a scroll area, while the stop has the focus: a ring laid over it, which
-// lets the mouse through and shows only with the focus.
+// lets the mouse through and shows only with the focus. Round a scroll area that keeps its viewport the
+// ring's room in from its edges, the ring lies in that room, outside what the viewport shows; round a stop
+// whose text reaches its edges (a link that lines up with the texts around it), just outside the stop.
 class FocusRing : public QWidget {
 public:
-    explicit FocusRing(QWidget* stop)
-        : QWidget(qobject_cast<QAbstractScrollArea*>(stop)
-                      ? static_cast<QAbstractScrollArea*>(stop)->viewport()
-                      : stop),
-          m_stop(stop)
+    enum class Place { over, viewportRoom, around };
+
+    explicit FocusRing(QWidget* stop, Place where = Place::over)
+        : QWidget(parentFor(stop, where)), m_stop(stop), m_where(where)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setFocusPolicy(Qt::NoFocus);
         hide();
         stop->installEventFilter(this);
-        parentWidget()->installEventFilter(this);
+        if (where == Place::viewportRoom)
+            static_cast<QAbstractScrollArea*>(stop)->viewport()->installEventFilter(this);
+        else if (where == Place::over)
+            parentWidget()->installEventFilter(this);
+        // Laid in a box above the stop, it goes with the stop.
+        connect(stop, &QObject::destroyed, this, &QObject::deleteLater);
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == m_stop && event->type() == QEvent::FocusIn) {
-            setGeometry(parentWidget()->rect());
+        const QEvent::Type type = event->type();
+        if (watched == m_stop && type == QEvent::FocusIn) {
+            place();
             raise();
             show();
-        } else if (watched == m_stop && event->type() == QEvent::FocusOut) {
+        } else if (watched == m_stop && (type == QEvent::FocusOut || type == QEvent::Hide)) {
             hide();
-        } else if (watched == parentWidget() && event->type() == QEvent::Resize) {
-            setGeometry(parentWidget()->rect());
+        } else if ((type == QEvent::Resize || type == QEvent::Move) && isVisible()) {
+            place();
         }
         return false;
     }
@@ -382,25 +391,90 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
+        if (!m_stop)
+            return;
         QPainter painter(this);
         drawFocusRing(&painter, QRectF(rect()), focusColour(m_stop->palette()));
     }
     // A text box's viewport moves what it holds along with the text it scrolls.
     void moveEvent(QMoveEvent*) override
     {
-        if (pos() != QPoint(0, 0))
+        if (m_where == Place::over && pos() != QPoint(0, 0))
             move(0, 0);
     }
 
 private:
-    QWidget* m_stop;
+    static QWidget* parentFor(QWidget* stop, Place where)
+    {
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(stop); area && where == Place::over)
+            return area->viewport();
+        return stop;
+    }
+
+    void place()
+    {
+        if (!m_stop)
+            return;
+        const QMargins room(ringRoom, ringRoom, ringRoom, ringRoom);
+        if (m_where == Place::over) {
+            setGeometry(parentWidget()->rect());
+        } else if (m_where == Place::viewportRoom) {
+            const QWidget* viewport = static_cast<QAbstractScrollArea*>(m_stop.data())->viewport();
+            setGeometry(viewport->geometry().marginsAdded(room) & parentWidget()->rect());
+        } else {
+            // In the nearest box above the stop that holds the ring whole, short of a scroll area's viewport.
+            QWidget* box = m_stop->parentWidget();
+            while (
+                box && !box->isWindow() && !qobject_cast<QAbstractScrollArea*>(box->parentWidget()) &&
+                !box->rect().contains(QRect(m_stop->mapTo(box, QPoint()), m_stop->size()).marginsAdded(room)))
+                box = box->parentWidget();
+            if (!box)
+                return;
+            if (parentWidget() != box)
+                setParent(box);
+            setGeometry(QRect(m_stop->mapTo(box, QPoint()), m_stop->size()).marginsAdded(room) & box->rect());
+        }
+    }
+
+    QPointer<QWidget> m_stop;
+    Place m_where;
+};
+
+// A scroll area that is a stop of its own, its viewport set in by the ring's room.
+class RingedScrollArea : public QScrollArea {
+public:
+    explicit RingedScrollArea(QWidget* parent) : QScrollArea(parent)
+    {
+        setViewportMargins(ringRoom, ringRoom, ringRoom, ringRoom);
+        new FocusRing(this, FocusRing::Place::viewportRoom);
+    }
 };
 
 } // namespace
 
+QScrollArea* ringedScrollArea(QWidget* parent)
+{
+    return new RingedScrollArea(parent);
+}
+
 void showFocus(QWidget* stop)
 {
     new FocusRing(stop);
+}
+
+void showFocusAround(QWidget* stop)
+{
+    new FocusRing(stop, FocusRing::Place::around);
+}
+
+void ringedByItsBox(QWidget* stop)
+{
+    stop->setProperty("ringed", true);
+    for (QObject* child : stop->children())
+        delete dynamic_cast<FocusRing*>(child);
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(stop))
+        for (QObject* child : area->viewport()->children())
+            delete dynamic_cast<FocusRing*>(child);
 }
 
 void setButtonSymbol(QAbstractButton* button, const QString& name)

@@ -11,6 +11,7 @@
 
 class QAbstractButton;
 class QFrame;
+class QScrollArea;
 class QPainter;
 class QRectF;
 class QStyleOptionViewItem;
@@ -68,11 +69,23 @@ QColor focusColour(const QPalette& palette, std::optional<QColor> under = std::n
 QColor focusColourOn(const QColor& fill, const QPalette& palette);
 // The ring just inside `rect`.
 void drawFocusRing(QPainter* painter, const QRectF& rect, const QColor& colour, qreal radius = 4);
+// The room a control ringed round its edge leaves between that edge and its text or symbol: the ring and a
+// gap as wide, so that the ring lies outside them.
+constexpr int ringRoom = 4;
 // The ring inside a row's `plate` while the row is the current one of a list that has the focus.
 void drawRowFocus(QPainter* painter, const QStyleOptionViewItem& option, const QRectF& plate, qreal radius);
-// A Tab stop the style shows no focus on (a borderless tool button under a style sheet, a scroll area of
-// texts that is a stop so that the keys scroll it) rings itself, or its viewport, while it has the focus.
+// A Tab stop the style shows no focus on (a borderless tool button under a style sheet, a multi-line text
+// box) rings itself, or its viewport, while it has the focus.
 void showFocus(QWidget* stop);
+// A stop whose text and symbol reach its edges, so that they line up with the texts around it (a link),
+// rings itself just outside its edges, in `ringRoom` of what holds it, while it has the focus.
+void showFocusAround(QWidget* stop);
+// A scroll area that is a Tab stop of its own, so that the keys scroll what it holds: its viewport set in by
+// `ringRoom`, and the ring in that room while it has the focus, outside what it shows as it scrolls.
+QScrollArea* ringedScrollArea(QWidget* parent);
+// A multi-line text box whose own box rings it while it has the focus, outside its text: the box's ring is
+// its only one.
+void ringedByItsBox(QWidget* stop);
 
 // Whether a palette is a dark scheme: its window colour is dark.
 bool isDark(const QPalette& palette);

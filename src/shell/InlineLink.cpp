@@ -1,9 +1,10 @@
 #include "shell/InlineLink.h"
 
+#include "shell/AppArtwork.h"
+
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionButton>
-#include <QStyleOptionFocusRect>
 
 namespace {
 
@@ -17,6 +18,8 @@ InlineLink::InlineLink(const QString& text, QWidget* parent) : QPushButton(text,
     setFlat(true);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // Its text reaches its edges: the ring goes round it, outside them.
+    AppArtwork::showFocusAround(this);
 }
 
 QSize InlineLink::sizeHint() const
@@ -50,9 +53,4 @@ void InlineLink::paintEvent(QPaintEvent*)
     style()->drawItemText(&painter, QStyle::visualRect(layoutDirection(), rect(), area),
                           Qt::AlignLeading | Qt::AlignVCenter, palette(), isEnabled(), text(),
                           QPalette::ButtonText);
-    if (hasFocus()) {
-        QStyleOptionFocusRect focus;
-        focus.initFrom(this);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
-    }
 }

@@ -17,6 +17,7 @@
 #include "shell/WorkspaceMenuView.h"
 #include "shell/WorkspaceWindow.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QPainter>
@@ -99,7 +100,11 @@ public:
                 std::optional<QColor> under;
                 if (option->state & State_Selected)
                     under = option->palette.color(group, QPalette::Highlight);
-                AppArtwork::drawFocusRing(painter, option->rect,
+                // A control's ring goes round the whole of it, outside its text and symbol, where the base
+                // style would draw it round its label (a button's, a check box's) or just inside its edge
+                // (a tool button's); an item's goes round the item.
+                const bool control = widget && !qobject_cast<const QAbstractItemView*>(widget);
+                AppArtwork::drawFocusRing(painter, control ? widget->rect() : option->rect,
                                           AppArtwork::focusColour(option->palette, under), 3);
             }
             return;
@@ -159,7 +164,7 @@ public:
     }
 
     // A multi-line text box: its frame lies under the text's viewport but for one pixel, so the ring goes
-    // round the viewport, as round a scroll area that is a stop.
+    // round the viewport, as round a scroll area that is a stop; not where the box's own box rings it.
     void polish(QWidget* widget) override
     {
         QProxyStyle::polish(widget);

@@ -1,5 +1,6 @@
 #include "DesktopPalettes.h"
 #include "FocusShown.h"
+#include "TextFit.h"
 #include "ScriptedLookupSeam.h"
 #include "WidgetLookup.h"
 #include "core/LibraryStore.h"
@@ -10,14 +11,19 @@
 #include "finance/RenewalAgendaModel.h"
 #include "finance/RenewalsView.h"
 #include "market/MarketComparisonSheet.h"
+#include "market/QuoteEditor.h"
 #include "market/QuoteHistorySheet.h"
 #include "market/WishEditor.h"
+#include "platform/MemoryNotificationCenter.h"
 #include "portfolio/DomainDetailsSheet.h"
 #include "portfolio/PortfolioDomainPanel.h"
 #include "portfolio/PortfolioModel.h"
 #include "portfolio/PortfolioView.h"
 #include "shell/ExampleLibrary.h"
 #include "shell/KestrivaneApp.h"
+#include "shell/LocalReminders.h"
+#include "shell/ProviderAccessEditor.h"
+#include "shell/SettingsWindow.h"
 #include "shell/SidebarView.h"
 #include "shell/WorkspaceWindow.h"
 
@@ -28,7 +34,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -92,6 +100,12 @@ std::unique_ptr<QWidget> openSheet(const QString& name, LibraryStore& store, con
         sheet = std::make_unique<DomainDetailsSheet>(store, domain.id, window);
     else if (name == "domain form")
         sheet = std::make_unique<DomainEditor>(store, domain, QString(), window, lookup);
+    else if (name == "new domain")
+        sheet = std::make_unique<DomainEditor>(store, std::nullopt, QString(), window, lookup);
+    else if (name == "provider access")
+        sheet = std::make_unique<ProviderAccessEditor>(store, domain.provider, std::nullopt, window);
+    else if (name == "manual price")
+        sheet = std::make_unique<QuoteEditor>(store, QStringLiteral("com.br"), window);
     else if (name == "payment")
         sheet = std::make_unique<PaymentSheetDialog>(store, domain, window);
     else if (name == "wish")
@@ -115,7 +129,8 @@ std::unique_ptr<QWidget> openSheet(const QString& name, LibraryStore& store, con
     return sheet;
 }
 
-// The places the walks go through: the sidebar, each page, the inspector, each sheet and each popover.
+// The places the walks go through: the sidebar, each page, the inspector, each sheet, the settings window
+// and each popover.
 QStringList places()
 {
     QStringList out{QStringLiteral("sidebar")};
@@ -123,8 +138,10 @@ QStringList places()
         out << Destinations::rawValue(page);
     out << QStringLiteral("domain inspector") << QStringLiteral("domain details")
         << QStringLiteral("comparison") << QStringLiteral("quote history") << QStringLiteral("domain form")
-        << QStringLiteral("payment") << QStringLiteral("wish") << QStringLiteral("batch entry")
-        << QStringLiteral("batch review") << QStringLiteral("horizon week") << QStringLiteral("brief facts");
+        << QStringLiteral("new domain") << QStringLiteral("payment") << QStringLiteral("wish")
+        << QStringLiteral("provider access") << QStringLiteral("manual price") << QStringLiteral("batch entry")
+        << QStringLiteral("batch review") << QStringLiteral("horizon week") << QStringLiteral("brief facts")
+        << QStringLiteral("settings");
     return out;
 }
 
@@ -134,6 +151,10 @@ struct OpenPlace {
     LibraryStore store{std::nullopt, library(), true};
     WorkspaceWindow window{store};
     ScriptedLookupSeam lookup;
+    QTemporaryDir folder;
+    QSettings settings{folder.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat};
+    MemoryNotificationCenter center;
+    LocalReminders reminders{center, &settings};
     std::unique_ptr<QWidget> sheet;
     Walked walked;
 
@@ -167,6 +188,13 @@ private:
             if (!popover)
                 return {};
             opened = {popover, popover};
+        } else if (place == "settings") {
+            auto* settingsWindow = new SettingsWindow(store, reminders);
+            sheet.reset(settingsWindow);
+            settingsWindow->present(&window);
+            if (!QTest::qWaitForWindowExposed(settingsWindow))
+                return {};
+            opened = {settingsWindow, settingsWindow};
         } else if (place != "sidebar") {
             sheet = openSheet(place, store, domain, &window, &lookup);
             if (!sheet)
@@ -226,23 +254,32 @@ private slots:
     void everyStopShowsFocus_data()
     {
         QTest::addColumn<QPalette>("palette");
+        QTest::addColumn<int>("points");
         QTest::addColumn<QString>("place");
-        for (const auto& [name, palette] : {std::pair{"light", DesktopPalettes::light()},
-                                            std::pair{"qt6ct darker", DesktopPalettes::qt6ctDarker()}})
+        // The desktop's font, and a larger one that brings texts nearer a control's edges.
+        for (const auto& [name, palette, points] :
+             {std::tuple{"light", DesktopPalettes::light(), 0},
+              std::tuple{"qt6ct darker", DesktopPalettes::qt6ctDarker(), 0},
+              std::tuple{"qt6ct darker, 13 pt", DesktopPalettes::qt6ctDarker(), 13}})
             for (const QString& place : places())
                 QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(name), place)))
-                    << palette << place;
+                    << palette << points << place;
     }
 
-    // Tab through each page, inspector, sheet and popover of a window at its first size, in the light palette
-    // and in qt6ct's darker one: every stop's look changes where it stands by at least 3:1, over at least a
-    // line along its short sides, and no side of its ring fades into what it lies on. A list shows its
-    // current row, the first one when none was current.
+    // Each page, inspector, sheet, window and popover of a window at its first size, in the light palette
+    // and in qt6ct's darker one (also at 13 points): the stop a sheet or window opens on, and every stop Tab
+    // and a click on a field bring the focus to, changes its look where it stands by at least 3:1, over at
+    // least a line along its short sides, with one ring that lies off its texts and symbols and no side of
+    // which fades into what it lies on. A list shows its current row, the first one when none was current.
     void everyStopShowsFocus()
     {
         QFETCH(QPalette, palette);
+        QFETCH(int, points);
         QFETCH(QString, place);
         const DesktopPalettes::Scope desktop(palette);
+        std::optional<TextFit::DesktopFont> font;
+        if (points > 0)
+            font.emplace(points);
         const OpenPlace opened(place);
         const Walked& walked = opened.walked;
         QVERIFY(walked.window);
@@ -251,6 +288,10 @@ private slots:
         QVERIFY(!stops.isEmpty());
         const QStringList silent = FocusShown::silent(stops);
         QVERIFY2(silent.isEmpty(), qPrintable(u"Tab stops showing no focus:\n"_qs + silent.join(u'\n')));
+        // A sheet or window opens with the focus on one of its controls, shown.
+        if (opened.sheet && place != "domain form")
+            QVERIFY2(stops.constFirst().name.endsWith(FocusShown::opening),
+                     qPrintable(place + u" opens with no control focused"_qs));
         for (const QAbstractItemView* list : walked.within->findChildren<QAbstractItemView*>())
             if (list->isVisible() && list->model() && list->model()->rowCount() > 0 &&
                 (list->focusPolicy() & Qt::TabFocus))
