@@ -4,6 +4,7 @@
 #include "shell/AppArtwork.h"
 #include "shell/PageTitle.h"
 #include "shell/TabChain.h"
+#include "shell/WrappingText.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -598,14 +599,16 @@ void BriefReadingPanel::fillFacts()
         delete item;
     }
     const QFont callout = scaled(QWidget::font(), 12);
+    // A long domain name in a fact runs onto further lines rather than past the popover's edge.
     for (const QString& fact : m_reading.supportingFacts()) {
-        auto* label = new QLabel(fact, m_factsList->parentWidget());
-        label->setObjectName(QStringLiteral("briefFact"));
-        label->setTextFormat(Qt::PlainText);
-        label->setWordWrap(true);
-        label->setFont(callout);
-        label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-        m_factsList->addWidget(label);
+        auto* text = new WrappingText(m_factsList->parentWidget());
+        text->setObjectName(QStringLiteral("briefFact"));
+        text->setFont(callout);
+        QPalette ink = text->palette();
+        ink.setColor(QPalette::Text, palette().color(QPalette::WindowText));
+        text->setPalette(ink);
+        text->setShownText(fact);
+        m_factsList->addWidget(text);
     }
     m_factsList->addStretch(1);
 }

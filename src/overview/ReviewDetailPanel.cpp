@@ -7,8 +7,8 @@
 #include "shell/InlineLink.h"
 #include "shell/ProviderPortalLink.h"
 #include "shell/TabChain.h"
+#include "shell/WrappingText.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -21,7 +21,6 @@
 #include <QScrollBar>
 #include <QTextEdit>
 #include <QVBoxLayout>
-#include <cmath>
 
 namespace {
 
@@ -90,52 +89,6 @@ protected:
 
 private:
     QString m_symbol;
-};
-
-// Read-only text that can be selected and wraps anywhere when a word is longer than the line: a long
-// domain name runs onto further lines instead of being cut or widening the pane.
-class WrappingText : public QTextEdit {
-public:
-    explicit WrappingText(QWidget* parent) : QTextEdit(parent)
-    {
-        setReadOnly(true);
-        setFrameShape(QFrame::NoFrame);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-        setFocusPolicy(Qt::ClickFocus);
-        setContextMenuPolicy(Qt::DefaultContextMenu);
-        document()->setDocumentMargin(0);
-        viewport()->setAutoFillBackground(false);
-        viewport()->setCursor(Qt::IBeamCursor);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    }
-    void setShownText(const QString& text)
-    {
-        setPlainText(text);
-        fitHeight();
-    }
-    void fitHeight()
-    {
-        document()->setTextWidth(viewport()->width());
-        const int h = int(std::ceil(document()->documentLayout()->documentSize().height()));
-        if (h != height())
-            setFixedHeight(std::max(h, fontMetrics().height()));
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QTextEdit::resizeEvent(event);
-        fitHeight();
-    }
-    void changeEvent(QEvent* event) override
-    {
-        QTextEdit::changeEvent(event);
-        if (event->type() == QEvent::FontChange)
-            fitHeight();
-    }
 };
 
 QLabel* selectable(QWidget* parent)

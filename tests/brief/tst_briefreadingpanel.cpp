@@ -1,4 +1,5 @@
 #include "FinanceTestSupport.h"
+#include "PaintedContrast.h"
 #include "TempLibrary.h"
 #include "WidgetLookup.h"
 #include "brief/BriefReadingPanel.h"
@@ -16,18 +17,19 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtTest>
 
 namespace {
 
-BriefReading::Inputs inputs(bool isPreview = false)
+BriefReading::Inputs inputs(bool isPreview = false, const QString& firstName = {})
 {
     LibraryData data;
     for (int i = 0; i < 3; ++i) {
         OwnedDomain d;
-        d.name = QStringLiteral("estudio%1.com.br").arg(i);
+        d.name = i == 0 && !firstName.isEmpty() ? firstName : QStringLiteral("estudio%1.com.br").arg(i);
         d.provider = QStringLiteral("Registro.br");
         d.expiry = saoPaulo(2026, 12, 20 + i);
         d.annualCost = dec("40");
@@ -154,9 +156,20 @@ private slots:
         }
     }
 
+    void factsAreListed_data()
+    {
+        QTest::addColumn<QString>("firstName");
+        QTest::newRow("usual names") << QString();
+        QTest::newRow("a 68-character name")
+            << QStringLiteral("cafelojadeferramentasartesanaisepresentesdecriadoresindepende.com.br");
+    }
+
+    // The facts, each in its own text: one with a long name runs onto further lines, so that each keeps
+    // within the popover's list, which does not scroll sideways, and none of its lines runs past it.
     void factsAreListed()
     {
-        BriefReadingPanel panel(inputs(), {});
+        QFETCH(QString, firstName);
+        BriefReadingPanel panel(inputs(false, firstName), {});
         panel.resize(900, 300);
         panel.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
@@ -165,11 +178,25 @@ private slots:
         QVERIFY(facts);
         QCOMPARE(facts->size(), QSize(370, 350));
         QCOMPARE(facts->findChild<QLabel*>("briefFactsTitle")->text(), "Indicadores da biblioteca");
+        const QList<QWidget*> texts = facts->findChildren<QWidget*>("briefFact");
+        QVERIFY(!texts.isEmpty());
+        const QWidget* list = texts.constFirst()->parentWidget()->parentWidget(); // the scroll's viewport
         QStringList shown;
-        for (QLabel* l : facts->findChildren<QLabel*>("briefFact"))
-            shown.append(l->text());
+        bool named = false;
+        for (QWidget* fact : texts) {
+            const int right = fact->mapTo(list, QPoint(fact->width(), 0)).x();
+            QVERIFY2(right <= list->width(),
+                     qPrintable(QStringLiteral("%1 of %2").arg(right).arg(list->width())));
+            for (const PaintedContrast::Mark& line : PaintedContrast::marks(fact)) {
+                named = named || (!firstName.isEmpty() && line.what.contains(firstName.left(12)));
+                QVERIFY2(line.rect.right() <= fact->width() + 0.5, qPrintable(line.what));
+            }
+            if (const auto* text = qobject_cast<QTextEdit*>(fact))
+                shown.append(text->toPlainText());
+        }
         QCOMPARE(shown, panel.reading().source().facts);
         QVERIFY(shown.contains("3 domínios · 1 provedor"));
+        QCOMPARE(named, !firstName.isEmpty());
         QTest::keyClick(facts, Qt::Key_Escape);
         QTRY_VERIFY(!popover("briefFactsPopover"));
     }
