@@ -42,6 +42,8 @@ ChoosePaymentDomainView::ChoosePaymentDomainView(LibraryStore& store, QWidget* p
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setAlternatingRowColors(false);
     m_list->setUniformItemSizes(true);
+    // A long name keeps its extension in view, as the domain table keeps it.
+    m_list->setTextElideMode(Qt::ElideMiddle);
     m_list->installEventFilter(this);
     column->addWidget(m_list, 1);
 

@@ -1,6 +1,7 @@
 #include "EntryTestSupport.h"
 #include "FinanceTestSupport.h"
 #include "LivePaletteSwitch.h"
+#include "PaintedContrast.h"
 #include "StoreWrites.h"
 #include "TextFit.h"
 #include "entry/ChoosePaymentDomainView.h"
@@ -432,6 +433,28 @@ private slots:
                         enter == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
         QVERIFY(sheet.editor());
         QCOMPARE(sheet.editor()->model().domainName(), chosen);
+    }
+
+    // A name too long for the list keeps its extension in view, cut in the middle, and gives itself whole
+    // in the row's tooltip.
+    void chooserKeepsALongNamesExtension()
+    {
+        const QString longer =
+            QStringLiteral("cafelojadeferramentasartesanaisepresentesdecriadoresindepende.com.br");
+        QCOMPARE(longer.size(), 68);
+        add(longer);
+        add("b.com.br");
+        PaymentSheetDialog sheet(*store);
+        showActive(&sheet);
+        auto* list = child<QListWidget>(&sheet, "domains");
+        const QList<QListWidgetItem*> rows = list->findItems(longer, Qt::MatchExactly);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first()->toolTip(), longer);
+        QString shown;
+        for (const PaintedContrast::Mark& mark : PaintedContrast::marks(list->viewport()))
+            if (mark.what.startsWith(u"cafe"))
+                shown = mark.what;
+        QVERIFY2(shown.contains(u'…') && shown.endsWith(u".com.br"), qPrintable(shown));
     }
 
     void chooserClosesAndStartsAfresh()
