@@ -1,7 +1,8 @@
 #include "DesktopPalettes.h"
+#include "DesktopUrlHandler.h"
 #include "FocusShown.h"
-#include "TextFit.h"
 #include "ScriptedLookupSeam.h"
+#include "TextFit.h"
 #include "WidgetLookup.h"
 #include "core/LibraryStore.h"
 #include "entry/BulkDomainEditor.h"
@@ -31,12 +32,16 @@
 #include <QAbstractItemView>
 #include <QLineEdit>
 #include <QListView>
+#include <QNetworkProxy>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
 
 namespace {
@@ -139,9 +144,9 @@ QStringList places()
     out << QStringLiteral("domain inspector") << QStringLiteral("domain details")
         << QStringLiteral("comparison") << QStringLiteral("quote history") << QStringLiteral("domain form")
         << QStringLiteral("new domain") << QStringLiteral("payment") << QStringLiteral("wish")
-        << QStringLiteral("provider access") << QStringLiteral("manual price") << QStringLiteral("batch entry")
-        << QStringLiteral("batch review") << QStringLiteral("horizon week") << QStringLiteral("brief facts")
-        << QStringLiteral("settings");
+        << QStringLiteral("provider access") << QStringLiteral("manual price")
+        << QStringLiteral("batch entry") << QStringLiteral("batch review") << QStringLiteral("horizon week")
+        << QStringLiteral("brief facts") << QStringLiteral("settings");
     return out;
 }
 
@@ -233,6 +238,47 @@ void hold(int key, int repeats, bool pressed = true, QWidget* under = nullptr)
     if (pressed)
         send(false, false);
     QCoreApplication::processEvents();
+}
+
+// Whether the focus moved as Tab moves it while this lives, with no Tab pressed: as it does off a control
+// disabled under it.
+struct FocusMoves : QObject {
+    bool asTab = false;
+    FocusMoves() { qApp->installEventFilter(this); }
+    ~FocusMoves() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            asTab = asTab || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+        }
+        return false;
+    }
+};
+
+// The stops Tab reaches within the walked part of a window, in order, from where the focus is.
+QList<QWidget*> tabStops(const Walked& walked)
+{
+    QApplication::setActiveWindow(walked.window);
+    QList<QWidget*> seen;
+    QList<QWidget*> stops;
+    for (int i = 0, inside = 0; i < 120; ++i) {
+        QWidget* from = QApplication::focusWidget();
+        if (!walked.window->isAncestorOf(from))
+            from = nullptr;
+        QTest::keyClick(from ? from : walked.window, Qt::Key_Tab);
+        QWidget* reached = QApplication::focusWidget();
+        // Tab moving between the links of one label.
+        if (reached && reached == from && ++inside <= 4)
+            continue;
+        inside = 0;
+        if (!reached || seen.contains(reached))
+            break;
+        seen << reached;
+        if (walked.within == reached || walked.within->isAncestorOf(reached))
+            stops << reached;
+    }
+    return stops;
 }
 
 QSet<QWidget*> shownWindows()
@@ -470,25 +516,7 @@ private slots:
         OpenPlace opened(place);
         const Walked& walked = opened.walked;
         QVERIFY(walked.window);
-        QApplication::setActiveWindow(walked.window);
-        QList<QWidget*> seen;
-        QList<QWidget*> stops;
-        for (int i = 0, inside = 0; i < 120; ++i) {
-            QWidget* from = QApplication::focusWidget();
-            if (!walked.window->isAncestorOf(from))
-                from = nullptr;
-            QTest::keyClick(from ? from : walked.window, Qt::Key_Tab);
-            QWidget* reached = QApplication::focusWidget();
-            // Tab moving between the links of one label.
-            if (reached && reached == from && ++inside <= 4)
-                continue;
-            inside = 0;
-            if (!reached || seen.contains(reached))
-                break;
-            seen << reached;
-            if (walked.within == reached || walked.within->isAncestorOf(reached))
-                stops << reached;
-        }
+        const QList<QWidget*> stops = tabStops(walked);
         QVERIFY(!stops.isEmpty());
         const QSet<QWidget*> windows = shownWindows();
         QSignalSpy changes(&opened.store, &LibraryStore::dataChanged);
@@ -501,6 +529,57 @@ private slots:
             const QString at = FocusShown::describe(stop);
             QVERIFY2(changes.isEmpty(), qPrintable(at));
             QVERIFY2(shownWindows() == windows, qPrintable(at));
+        }
+    }
+
+    void aPressedButtonKeepsTheFocus_data() { aHeldKeyActsAtNoStop_data(); }
+
+    // Each button Tab reaches in every page, inspector, sheet and popover, pressed from the keys in a place
+    // of its own: where it stays on screen and opens no window, it is not disabled under the focus, which
+    // would hand the focus to the next stop; a button its press makes busy or done keeps the focus.
+    void aPressedButtonKeepsTheFocus()
+    {
+        QFETCH(QString, place);
+        // Nothing leaves the machine: the web goes to a closed local port, links and folders to no program.
+        QNetworkProxy::setApplicationProxy(
+            QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), 9));
+        const auto direct = qScopeGuard([] { QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy); });
+        const DesktopUrlHandler web(QStringLiteral("https"), DesktopUrlHandler::Answer::opens);
+        const DesktopUrlHandler files(QStringLiteral("file"), DesktopUrlHandler::Answer::opens);
+        qsizetype count = 0;
+        {
+            const OpenPlace opened(place);
+            QVERIFY(opened.walked.window);
+            count = tabStops(opened.walked).size();
+        }
+        for (qsizetype i = 0; i < count; ++i) {
+            const OpenPlace opened(place);
+            QVERIFY(opened.walked.window);
+            const QList<QWidget*> stops = tabStops(opened.walked);
+            auto* button = i < stops.size() ? qobject_cast<QAbstractButton*>(stops.at(i)) : nullptr;
+            // A button's own menu pops up in a loop of its own, and leaves the focus on the button.
+            const auto* withMenu = qobject_cast<QPushButton*>(button);
+            const auto* tool = qobject_cast<QToolButton*>(button);
+            if (!button || !button->isEnabled() || (withMenu && withMenu->menu()) || (tool && tool->menu()))
+                continue;
+            button->setFocus(Qt::TabFocusReason);
+            if (QApplication::focusWidget() != button)
+                continue;
+            const QString at = FocusShown::describe(button);
+            const QSet<QWidget*> windows = shownWindows();
+            const QPointer<QAbstractButton> still(button);
+            const FocusMoves moves;
+            QTest::keyClick(button, Qt::Key_Space);
+            // At once, while what the press started may still be running, and once it has settled. A
+            // control the page moves the focus to on purpose is fine; a disabled one hands it on as Tab does.
+            for (const bool settled : {false, true}) {
+                if (settled)
+                    QTest::qWait(0);
+                if (!still || !button->isVisible() || shownWindows() != windows)
+                    break;
+                QVERIFY2(button->isEnabled() || QApplication::focusWidget() == button || !moves.asTab,
+                         qPrintable(u"disabled under the focus: "_qs + at));
+            }
         }
     }
 };
