@@ -37,9 +37,11 @@ QFont SheetHeaderWidget::titleFont(QFont base)
 
 void SheetHeaderWidget::setSubtitle(const QString& text)
 {
-    // A long domain name gives way to the sheet's width.
+    // A long domain name gives way to the sheet's width, cut in the middle so that its extension stays in
+    // view, as the domain table and the chooser before the sheet show it.
     if (!m_subtitle) {
         auto* label = new ElidedLabel(QString(), this);
+        label->setElideMode(Qt::ElideMiddle);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         addSubtitle(label);
     }

@@ -5,8 +5,8 @@
 #include <QWidget>
 
 // The head of an entry sheet: a symbol in the accent colour beside the title, and an optional selectable
-// line under the title: a name, cut with "…" where the sheet is narrower, or a sentence of the sheet's own,
-// which the sheet grows to show whole.
+// line under the title: a name, cut in its middle with "…" where the sheet is narrower, or a sentence of the
+// sheet's own, which the sheet grows to show whole.
 class SheetHeaderWidget : public QWidget {
     Q_OBJECT
 public:

@@ -127,6 +127,23 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("antes"));
     }
 
+    // A domain name too long for the sheet's head is cut in its middle: its extension stays in view, as
+    // in the chooser before the sheet.
+    void cutDomainKeepsItsExtension()
+    {
+        const TextFit::DesktopFont font(12);
+        PaymentSheetDialog sheet(*store, add(TextFit::longDomain));
+        showActive(&sheet);
+        auto* name = child<QLabel>(&sheet, "subtitle");
+        QStringList shown;
+        for (const PaintedContrast::Mark& mark : PaintedContrast::marks(name))
+            shown << mark.what;
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().contains(u'…') && shown.first().endsWith(QStringLiteral("-exemplo.com.br")),
+                 qPrintable(shown.first()));
+        QVERIFY(shown.first().startsWith(QStringLiteral("provedor-regional")));
+    }
+
     // In the notes Return breaks the line and Ctrl+Return records; Return in the amount records.
     void notesKeys()
     {
