@@ -61,7 +61,8 @@ bool ReviewRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
 {
     if (event->type() == QEvent::ToolTip && !index.data(ReviewListModel::HeaderRole).toBool()) {
         const auto [name, timing] = texts(option);
-        if (ElidedText::showWhole(event, view, name, index.data().toString(), nameFont(option.font)) ||
+        if (ElidedText::showWhole(event, view, name, index.data().toString(), nameFont(option.font),
+                                  Qt::ElideMiddle) ||
             ElidedText::showWhole(event, view, timing, index.data(ReviewListModel::TimingRole).toString(),
                                   captionFont(option.font)))
             return true;
@@ -110,8 +111,9 @@ void ReviewRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const auto [nameRect, timingRect] = texts(option);
     painter->setFont(name);
     painter->setPen(text);
+    // A long name keeps its extension in view, as the domain table keeps it.
     painter->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
-                      nameMetrics.elidedText(index.data().toString(), Qt::ElideRight, nameRect.width()));
+                      nameMetrics.elidedText(index.data().toString(), Qt::ElideMiddle, nameRect.width()));
     painter->setFont(caption);
     painter->setPen(faint);
     painter->drawText(timingRect, Qt::AlignLeft | Qt::AlignVCenter,

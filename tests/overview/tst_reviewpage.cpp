@@ -1,7 +1,9 @@
 #include "DesktopUrlHandler.h"
 #include "OverviewTestSupport.h"
+#include "PaintedContrast.h"
 #include "ScriptedLookupSeam.h"
 #include "StoreWrites.h"
+#include "TextFit.h"
 #include "WidgetInk.h"
 #include "core/LibraryStore.h"
 #include "core/ProviderPortal.h"
@@ -433,6 +435,19 @@ private slots:
             QVERIFY(std::abs(page->list()->width() - 0.36 * page->width()) <= 0.5);
         // The detail pane takes the rest.
         QTRY_COMPARE(page->details()->width(), page->width() - page->list()->width() - 1);
+    }
+
+    // A name too long for its row is cut in its middle, its extension in view, as in the domain table.
+    void longNameKeepsItsExtension()
+    {
+        ReviewWorkspacePage* page = open({domain(TextFit::longDomain, 3), domain("b.com", 4)});
+        QTRY_COMPARE(page->list()->model()->rowCount(), 3);
+        QString shown;
+        for (const PaintedContrast::Mark& mark : PaintedContrast::marks(page->list()))
+            if (mark.what.startsWith(QStringLiteral("provedor-")))
+                shown = mark.what;
+        QVERIFY2(shown.contains(u'…') && shown.endsWith(QStringLiteral("-exemplo.com.br")),
+                 qPrintable(shown));
     }
 
     // A day change in the window clears the banner and moves the queue.
