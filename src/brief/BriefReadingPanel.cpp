@@ -38,53 +38,6 @@ QFont scaled(const QFont& base, qreal points, QFont::Weight weight = QFont::Norm
     return font;
 }
 
-// The reading is narrower than the panel at large widths, but the panel's layout asks a wrapped label for
-// its height at the full width of the row: the height is worked out for the width the label really gets,
-// or its last lines would be cut.
-class ReadingText : public QLabel {
-public:
-    using QLabel::QLabel;
-    int heightForWidth(int width) const override
-    {
-        width = std::min(width, maximumWidth());
-        // A layout settling asks for the same few widths over and over, and each answer lays the whole
-        // rich text out again: remember them for the text, font and margins they were measured with.
-        const Measure measure{text(), font().key(), contentsMargins(), frameWidth(), margin(), indent()};
-        if (!(measure == m_measure)) {
-            m_measure = measure;
-            m_heights.clear();
-        }
-        const auto known = m_heights.constFind(width);
-        if (known != m_heights.cend())
-            return *known;
-        const int height = QLabel::heightForWidth(width);
-        m_heights.insert(width, height);
-        return height;
-    }
-
-protected:
-    void changeEvent(QEvent* event) override
-    {
-        // Another style or screen may measure the same text otherwise.
-        if (event->type() == QEvent::StyleChange || event->type() == QEvent::ScreenChangeInternal)
-            m_heights.clear();
-        QLabel::changeEvent(event);
-    }
-
-private:
-    struct Measure {
-        QString text;
-        QString font;
-        QMargins margins;
-        int frame = 0;
-        int margin = 0;
-        int indent = -1;
-        bool operator==(const Measure&) const = default;
-    };
-    mutable Measure m_measure;
-    mutable QHash<int, int> m_heights;
-};
-
 QLabel* symbolLabel(QWidget* parent)
 {
     auto* label = new QLabel(parent);
@@ -181,14 +134,11 @@ BriefReadingPanel::BriefReadingPanel(BriefReading::Inputs inputs, std::function<
     m_headingRow->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     layout->addWidget(m_headingRow);
 
-    // The reading.
-    m_text = new ReadingText(this);
+    // The reading, selectable: a domain name longer than the line runs onto the next ones rather than
+    // widening the page.
+    m_text = new WrappingText(this);
     m_text->setObjectName(QStringLiteral("briefReadingText"));
-    m_text->setTextFormat(Qt::RichText);
-    m_text->setWordWrap(true);
-    m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_text->setMaximumWidth(880);
-    m_text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     layout->addWidget(m_text);
 
     // Footer: where the text comes from, the facts and, in the preview, the example.
@@ -319,6 +269,10 @@ void BriefReadingPanel::applyStyle()
     serif.setStyleHint(QFont::Serif);
     serif.setLetterSpacing(QFont::AbsoluteSpacing, -0.2);
     m_text->setFont(serif);
+    // Set again at each palette change, as the texts drawn as labels follow the window's text colour.
+    QPalette ink = m_text->palette();
+    ink.setColor(QPalette::Text, palette().color(QPalette::WindowText));
+    m_text->setPalette(ink);
 
     const QFont callout = scaled(body, 12);
     const QFont caption = scaled(body, 10);
@@ -432,8 +386,7 @@ void BriefReadingPanel::refresh()
     m_menu->setCurrentIndex(current);
 
     const QString text = r.text();
-    m_text->setText(QStringLiteral("<div style=\"-qt-line-height-type: line-distance; line-height: 3px;\">") +
-                    text.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")) + QStringLiteral("</div>"));
+    m_text->setShownText(text, 3);
     m_text->setAccessibleName(QStringLiteral("Resumo. ") + text);
 
     using Control = BriefReading::SourceControl;

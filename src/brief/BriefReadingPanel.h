@@ -18,6 +18,7 @@ class QLabel;
 class QPushButton;
 class QToolButton;
 class QVBoxLayout;
+class WrappingText;
 
 // The written summary at the top of the overview: the application's own reading of the chosen subject,
 // or a checked summary of the on-device model, with the facts behind it. The rules live in BriefReading.
@@ -61,7 +62,7 @@ private:
     QComboBox* m_menu;
     QList<ReadingFocus> m_shownChoices;
 
-    QLabel* m_text;
+    WrappingText* m_text;
 
     QWidget* m_footer;
     QVBoxLayout* m_footerLayout;

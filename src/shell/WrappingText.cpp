@@ -2,6 +2,8 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QEvent>
+#include <QTextBlockFormat>
+#include <QTextCursor>
 #include <cmath>
 
 WrappingText::WrappingText(QWidget* parent) : QTextEdit(parent)
@@ -20,9 +22,16 @@ WrappingText::WrappingText(QWidget* parent) : QTextEdit(parent)
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
 }
 
-void WrappingText::setShownText(const QString& text)
+void WrappingText::setShownText(const QString& text, int lineGap)
 {
     setPlainText(text);
+    if (lineGap != 0) {
+        QTextCursor all(document());
+        all.select(QTextCursor::Document);
+        QTextBlockFormat gap;
+        gap.setLineHeight(lineGap, QTextBlockFormat::LineDistanceHeight);
+        all.mergeBlockFormat(gap);
+    }
     fitHeight();
 }
 

@@ -8,7 +8,8 @@
 class WrappingText : public QTextEdit {
 public:
     explicit WrappingText(QWidget* parent);
-    void setShownText(const QString& text);
+    // `lineGap` pixels apart between its lines, beside the font's own leading.
+    void setShownText(const QString& text, int lineGap = 0);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

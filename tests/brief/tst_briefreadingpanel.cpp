@@ -87,7 +87,7 @@ private slots:
             QAccessible::queryAccessibleInterface(child<QLabel>(&panel, "briefHeading"));
         QCOMPARE(heading->role(), QAccessible::Heading);
         QCOMPARE(heading->text(QAccessible::Name), "Resumo do portfólio");
-        auto* text = child<QLabel>(&panel, "briefReadingText");
+        auto* text = child<QTextEdit>(&panel, "briefReadingText");
         QCOMPARE(text->accessibleName(), "Resumo. " + panel.reading().inputs().brief.priorityReading);
         QVERIFY(child<QWidget>(&panel, "briefSubjects")->isVisible());
         QVERIFY(!child<QComboBox>(&panel, "briefSubjectMenu")->isVisible());
@@ -95,7 +95,7 @@ private slots:
 
         QTest::mouseClick(subject(&panel, "Custos"), Qt::LeftButton);
         QCOMPARE(text->accessibleName(), "Resumo. " + panel.reading().inputs().brief.costReading);
-        QVERIFY(text->text().contains(panel.reading().inputs().brief.costReading.toHtmlEscaped()));
+        QCOMPARE(text->document()->toRawText(), panel.reading().inputs().brief.costReading);
         QVERIFY(subject(&panel, "Custos")->isChecked());
 
         // Too narrow for the segments: a menu instead, showing the same subject.
@@ -129,8 +129,34 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
         QVERIFY(subject(panel, "Nomes salvos")->isChecked());
         QCOMPARE(QApplication::focusWidget(), subject(panel, "Nomes salvos"));
-        auto* text = child<QLabel>(panel, "briefReadingText");
+        auto* text = child<QTextEdit>(panel, "briefReadingText");
         QCOMPARE(text->accessibleName(), "Resumo. " + panel->reading().inputs().brief.interestReading);
+    }
+
+    // A domain name longer than the line runs onto further lines of the reading, which keeps within the
+    // panel, rather than holding the panel (and the page) wider than its place.
+    void longNameWrapsInTheReading()
+    {
+        const QString name =
+            QStringLiteral("cafelojadeferramentasartesanaisepresentesdecriadoresindepende.com.br");
+        QWidget host;
+        auto* layout = new QVBoxLayout(&host);
+        auto* panel = new BriefReadingPanel(inputs(false, name), {}, &host);
+        layout->addWidget(panel);
+        host.resize(520, 900);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QCoreApplication::processEvents();
+        QCOMPARE(host.width(), 520);
+        auto* text = child<QWidget>(panel, "briefReadingText");
+        QVERIFY(text->mapTo(&host, QPoint(text->width(), 0)).x() <= host.width());
+        QString shown;
+        for (const PaintedContrast::Mark& line : PaintedContrast::marks(text)) {
+            QVERIFY2(line.rect.right() <= text->width() + 0.5, qPrintable(line.what));
+            shown += line.what;
+        }
+        QVERIFY2(shown.contains(name.left(20)) && shown.contains(QStringLiteral("com.br")),
+                 qPrintable(shown));
     }
 
     // The reading stops widening at large widths; its height must still be that of the width it gets.
@@ -144,15 +170,16 @@ private slots:
         host.resize(400, 1500);
         host.show();
         QVERIFY(QTest::qWaitForWindowExposed(&host));
-        auto* text = child<QLabel>(panel, "briefReadingText");
+        auto* text = child<QTextEdit>(panel, "briefReadingText");
         for (int width = 300; width <= 1700; width += 23) {
             host.resize(width, 1500);
             QCoreApplication::processEvents();
-            QVERIFY2(text->height() >= text->heightForWidth(text->width()),
-                     qPrintable(QStringLiteral("%1 wide: %2 of %3 high")
-                                    .arg(width)
-                                    .arg(text->height())
-                                    .arg(text->heightForWidth(text->width()))));
+            const qreal needed = text->document()->size().height();
+            QCOMPARE(text->document()->textWidth(), qreal(text->viewport()->width()));
+            QVERIFY2(
+                text->height() >= needed,
+                qPrintable(
+                    QStringLiteral("%1 wide: %2 of %3 high").arg(width).arg(text->height()).arg(needed)));
         }
     }
 
@@ -267,7 +294,7 @@ private slots:
         QCOMPARE(panel.reading().generated()->isExtract, !written);
         QCOMPARE(shown->text(), label);
         QCOMPARE(child<QWidget>(&panel, "briefSourceModel")->toolTip(), help);
-        QCOMPARE(child<QLabel>(&panel, "briefReadingText")->accessibleName(),
+        QCOMPARE(child<QWidget>(&panel, "briefReadingText")->accessibleName(),
                  "Resumo. " + panel.reading().generated()->text);
     }
 
@@ -350,10 +377,13 @@ private slots:
         QApplication::setPalette(dark);
         QCoreApplication::processEvents();
         const QColor window = page.palette().color(QPalette::Window);
-        for (const char* name : {"briefHeading", "briefReadingText"}) {
-            auto* label = child<QLabel>(panel, name);
-            QVERIFY2(AppArtwork::contrast(label->palette().color(QPalette::WindowText), window) >= 4.5, name);
-        }
+        // A label draws in the window's text colour, the selectable reading in the text colour.
+        QVERIFY(
+            AppArtwork::contrast(child<QLabel>(panel, "briefHeading")->palette().color(QPalette::WindowText),
+                                 window) >= 4.5);
+        QVERIFY(
+            AppArtwork::contrast(child<QTextEdit>(panel, "briefReadingText")->palette().color(QPalette::Text),
+                                 window) >= 4.5);
         QApplication::setPalette(before);
     }
 
