@@ -537,7 +537,7 @@ void BriefReadingPanel::showFacts()
     connect(escape, &QShortcut::activated, popover, &QWidget::close);
     layout->addWidget(m_factsTitle);
     layout->addWidget(divider);
-    layout->addWidget(scroll, 1);
+    AppArtwork::addInLine(layout, scroll, 1);
     layout->addWidget(done, 0, Qt::AlignRight);
     m_factsPopover = popover;
     fillFacts();

@@ -431,6 +431,6 @@ QFrame* RenewalHorizonView::weekDetails(const HorizonWeek& week, const QString& 
     }
     rows->addStretch(1);
     scroll->setWidget(list);
-    layout->addWidget(scroll);
+    AppArtwork::addInLine(layout, scroll);
     return popover;
 }

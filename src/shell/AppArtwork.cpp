@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QBoxLayout>
 #include <QEvent>
 #include <QFile>
 #include <QFrame>
@@ -13,6 +14,7 @@
 #include <QStyleOptionViewItem>
 #include <QSvgRenderer>
 #include <QWidget>
+#include <QWidgetItem>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -450,11 +452,50 @@ public:
     }
 };
 
+// A widget's place in a layout, the widget reaching `room` past its leading edge: its sizes are the widget's
+// less that room, but while the widget is set in its place, which works out from the widget's own.
+class RoomBesideItem : public QWidgetItem {
+public:
+    RoomBesideItem(QWidget* widget, int room) : QWidgetItem(widget), m_room(room, 0, 0, 0) {}
+
+    QSize sizeHint() const override { return less(QWidgetItem::sizeHint()); }
+    QSize minimumSize() const override { return less(QWidgetItem::minimumSize()); }
+    QSize maximumSize() const override { return less(QWidgetItem::maximumSize()); }
+    int heightForWidth(int width) const override
+    {
+        return QWidgetItem::heightForWidth(width + m_room.left() + m_room.right());
+    }
+    void setGeometry(const QRect& rect) override
+    {
+        m_placing = true;
+        QWidgetItem::setGeometry(rect.marginsAdded(m_room));
+        m_placing = false;
+    }
+    QRect geometry() const override { return QWidgetItem::geometry().marginsRemoved(m_room); }
+
+private:
+    QSize less(QSize size) const
+    {
+        if (!m_placing && size.width() < QWIDGETSIZE_MAX)
+            size.setWidth(std::max(0, size.width() - m_room.left() - m_room.right()));
+        return size;
+    }
+
+    QMargins m_room;
+    bool m_placing = false;
+};
+
 } // namespace
 
 QScrollArea* ringedScrollArea(QWidget* parent)
 {
     return new RingedScrollArea(parent);
+}
+
+void addInLine(QBoxLayout* column, QScrollArea* area, int stretch)
+{
+    column->addItem(new RoomBesideItem(area, ringRoom));
+    column->setStretch(column->count() - 1, stretch);
 }
 
 void showFocus(QWidget* stop)

@@ -208,6 +208,9 @@ private slots:
         const QList<QWidget*> texts = facts->findChildren<QWidget*>("briefFact");
         QVERIFY(!texts.isEmpty());
         const QWidget* list = texts.constFirst()->parentWidget()->parentWidget(); // the scroll's viewport
+        // The facts start where the title above them starts, the ring's room kept before them.
+        QCOMPARE(texts.constFirst()->mapTo(facts, QPoint()).x(),
+                 facts->findChild<QLabel*>("briefFactsTitle")->mapTo(facts, QPoint()).x());
         QStringList shown;
         bool named = false;
         for (QWidget* fact : texts) {

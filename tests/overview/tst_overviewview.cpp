@@ -300,6 +300,15 @@ private slots:
         QCOMPARE(popover->findChild<QLabel*>(QStringLiteral("horizon-week-range"))->text(),
                  RenewalHorizon::rangeText(horizon->window().weeks[0]));
         QCOMPARE(popover->findChild<QWidget*>(QStringLiteral("horizon-week-list"))->height(), 2 * 73);
+        // The names start where the week's range above them starts, the ring's room kept before them.
+        const QLabel* name = nullptr;
+        for (const QLabel* label :
+             popover->findChild<QWidget*>(QStringLiteral("horizon-week-list"))->findChildren<QLabel*>())
+            name = label->text() == QStringLiteral("a.example") ? label : name;
+        QVERIFY(name);
+        QCOMPARE(
+            name->mapTo(popover, QPoint()).x(),
+            popover->findChild<QLabel*>(QStringLiteral("horizon-week-range"))->mapTo(popover, QPoint()).x());
         QVERIFY(horizon->isActive(horizon->window().weeks[0].start));
         popover->close();
         QTRY_VERIFY(!horizon->selectedWeek());
