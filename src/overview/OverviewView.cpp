@@ -289,7 +289,7 @@ OverviewView::OverviewView(LibraryStore& store, WorkspaceNavigation& navigation,
     countsRow->addStretch(1);
     connect(m_counts, &QPushButton::clicked, this,
             [this] { m_navigation.openInsight(BriefTarget::of(BriefTarget::Kind::domains)); });
-    m_mastheadText->addWidget(m_counts, 0, Qt::AlignLeft);
+    AppArtwork::addInLine(m_mastheadText, m_counts, 0, Qt::AlignLeft);
 
     m_review = new SolidAction(QString(), QStringLiteral("checklist"), m_mastheadColumn);
     m_review->setObjectName(QStringLiteral("overview-review"));

@@ -492,9 +492,14 @@ QScrollArea* ringedScrollArea(QWidget* parent)
     return new RingedScrollArea(parent);
 }
 
-void addInLine(QBoxLayout* column, QScrollArea* area, int stretch)
+void addInLine(QBoxLayout* column, QWidget* stop, int stretch, Qt::Alignment alignment)
 {
-    column->addItem(new RoomBesideItem(area, ringRoom));
+    // Added as a widget first, so that the column takes it as its own.
+    column->addWidget(stop);
+    delete column->takeAt(column->count() - 1);
+    auto* place = new RoomBesideItem(stop, ringRoom);
+    place->setAlignment(alignment);
+    column->addItem(place);
     column->setStretch(column->count() - 1, stretch);
 }
 

@@ -84,9 +84,10 @@ void showFocusAround(QWidget* stop);
 // A scroll area that is a Tab stop of its own, so that the keys scroll what it holds: its viewport set in by
 // `ringRoom`, and the ring in that room while it has the focus, outside what it shows as it scrolls.
 QScrollArea* ringedScrollArea(QWidget* parent);
-// Adds a ringed scroll area to a column with its ring's room before its place, so that what it shows starts
-// where the texts above and below it start rather than `ringRoom` further in.
-void addInLine(QBoxLayout* column, QScrollArea* area, int stretch = 0);
+// Adds to a column a stop that keeps the ring's room inside its edges (a ringed scroll area, a flat button
+// padded by `ringRoom`) with that room before its place, so that what it shows starts where the texts above
+// and below it start rather than `ringRoom` further in.
+void addInLine(QBoxLayout* column, QWidget* stop, int stretch = 0, Qt::Alignment alignment = {});
 // A multi-line text box whose own box rings it while it has the focus, outside its text: the box's ring is
 // its only one.
 void ringedByItsBox(QWidget* stop);

@@ -90,6 +90,12 @@ private slots:
         auto* counts = view->findChild<QPushButton*>(QStringLiteral("overview-counts"));
         QVERIFY(counts->isVisible());
         QCOMPARE(counts->accessibleName(), QStringLiteral("1 domínio, 1 provedor"));
+        // Its text starts where the title above it starts, the ring's room kept before it.
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QLabel* text = counts->findChild<QLabel*>();
+        QVERIFY(text->text().startsWith(QStringLiteral("1 domínio")));
+        QCOMPARE(text->mapTo(view, QPoint(text->contentsRect().left(), 0)).x(),
+                 view->findChild<QLabel*>(QStringLiteral("overview-title"))->mapTo(view, QPoint()).x());
         QVERIFY(!view->findChild<QPushButton*>(QStringLiteral("overview-review"))->isVisible());
         QTest::mouseClick(counts, Qt::LeftButton);
         QCOMPARE(window.navigation().destination(), Destination::domains);
