@@ -36,6 +36,8 @@
 namespace {
 
 constexpr int sideMargin = 28;
+// The naming form's inner margin.
+constexpr int formMargin = 20;
 constexpr int verticalMargin = 20;
 
 enum ModeSegment { ideasSegment = 0, exactSegment = 1 };
@@ -262,7 +264,7 @@ QWidget* DiscoverView::buildNamingForm()
     m_namingForm = new TintedPanel(m_ideasSection);
     m_namingForm->setObjectName(QStringLiteral("discoverNamingForm"));
     auto* form = new QVBoxLayout(m_namingForm);
-    form->setContentsMargins(20, 20, 20, 20);
+    form->setContentsMargins(formMargin, formMargin, formMargin, formMargin);
     form->setSpacing(15);
 
     auto* heading = textLabel(QStringLiteral("Como é o seu projeto?"),
@@ -322,7 +324,10 @@ QWidget* DiscoverView::buildNamingForm()
     examples->addStretch(1);
     form->addWidget(m_examples);
 
-    auto* controls = row(14);
+    m_controls = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_controls->setContentsMargins(0, 0, 0, 0);
+    m_controls->setSpacing(14);
+    m_pickers = row(14);
     auto* styleLabel = new QLabel(QStringLiteral("Estilo"), m_namingForm);
     m_style = new QComboBox(m_namingForm);
     m_style->setObjectName(QStringLiteral("discoverStyle"));
@@ -341,8 +346,9 @@ QWidget* DiscoverView::buildNamingForm()
         auto* pair = row(6);
         pair->addWidget(label);
         pair->addWidget(box);
-        controls->addLayout(pair);
+        m_pickers->addLayout(pair);
     }
+    m_controls->addLayout(m_pickers);
     connect(m_style, &QComboBox::activated, this, [this] {
         NamingBrief brief = m_session.brief();
         brief.style = NamingStyle(m_style->currentData().toInt());
@@ -353,13 +359,13 @@ QWidget* DiscoverView::buildNamingForm()
         brief.maxLength = m_length->currentData().toInt();
         m_session.setBrief(brief);
     });
-    controls->addStretch(1);
+    m_controls->addStretch(1);
     m_generate =
         prominentButton(QStringLiteral("Gerar nomes"), QStringLiteral("discoverGenerate"), m_namingForm);
     m_generate->setIconSize(QSize(16, 16));
     connect(m_generate, &QPushButton::clicked, this, &DiscoverView::generate);
-    controls->addWidget(m_generate);
-    form->addLayout(controls);
+    m_controls->addWidget(m_generate);
+    form->addLayout(m_controls);
 
     auto* shortcut = new QShortcut(m_generate);
     shortcut->setKeys({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
@@ -801,9 +807,28 @@ void DiscoverView::resizeEvent(QResizeEvent* event)
 
 bool DiscoverView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize)
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize) {
         placeBar();
+        fitControls();
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+// The pickers and "Gerar nomes" in one row while they fit beside each other at their own sizes, else the
+// button on a line of its own under the pickers, so that a larger font never holds the page wider than the
+// window.
+void DiscoverView::fitControls()
+{
+    const int row = m_pickers->sizeHint().width() + m_controls->spacing() + m_generate->sizeHint().width();
+    const int available = m_scroll->viewport()->width() - 2 * sideMargin - 2 * formMargin;
+    const auto direction = row <= available ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (m_controls->direction() == direction)
+        return;
+    m_controls->setDirection(direction);
+    const Qt::Alignment alignment =
+        direction == QBoxLayout::LeftToRight ? Qt::Alignment() : Qt::Alignment(Qt::AlignLeft);
+    m_controls->setAlignment(m_pickers, alignment);
+    m_controls->setAlignment(m_generate, alignment);
 }
 
 void DiscoverView::showEvent(QShowEvent* event)
@@ -822,4 +847,6 @@ void DiscoverView::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
         applyColours();
+    else if (event->type() == QEvent::FontChange)
+        fitControls();
 }

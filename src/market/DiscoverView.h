@@ -13,11 +13,13 @@ class MarketComparisonSheet;
 class MarketSearchSession;
 class MarketSegmentedControl;
 class MessageLineWidget;
+class QBoxLayout;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
+class QHBoxLayout;
 class QVBoxLayout;
 
 // The name-finding page: ideas for a described project or an exact name under the usual extensions,
@@ -71,6 +73,7 @@ private:
     void applyLibrary();
     void applyColours();
     void placeBar();
+    void fitControls();
 
     CandidateCard* makeCard(const QString& name, const std::optional<QString>& reason);
     void refreshCard(CandidateCard* card, const QHash<QString, QString>& prices);
@@ -103,6 +106,8 @@ private:
     QComboBox* m_style;
     QComboBox* m_length;
     QPushButton* m_generate;
+    QBoxLayout* m_controls;
+    QHBoxLayout* m_pickers;
 
     // Idea results
     QWidget* m_ideaResults;

@@ -351,14 +351,15 @@ private slots:
         QTest::addColumn<bool>("least");
         for (const bool least : {true, false})
             for (const bool empty : {false, true})
-                for (const int points : {9, 11, 12})
+                for (const int points : {9, 11, 12, 13})
                     for (const Destination page : Destinations::allCases())
-                        QTest::newRow(qPrintable(QStringLiteral("%1, %2 pt, %3, %4")
-                                                     .arg(Destinations::rawValue(page))
-                                                     .arg(points)
-                                                     .arg(empty ? u"empty" : u"example")
-                                                     .arg(least ? u"least size" : u"first size")))
-                            << int(page) << points << empty << least;
+                        if (points < 13 || page == Destination::discover)
+                            QTest::newRow(qPrintable(QStringLiteral("%1, %2 pt, %3, %4")
+                                                         .arg(Destinations::rawValue(page))
+                                                         .arg(points)
+                                                         .arg(empty ? u"empty" : u"example")
+                                                         .arg(least ? u"least size" : u"first size")))
+                                << int(page) << points << empty << least;
     }
 
     // Each page of a full or an empty library, at the window's least size and at its first size, fits beside
@@ -397,6 +398,28 @@ private slots:
         // The rows' layouts settle over a few posted requests.
         QTest::qWait(100);
         QVERIFY(window.page()->findChild<QWidget*>(QStringLiteral("offerTable")));
+        const QStringList cut = TextFit::cutTexts(window.page());
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
+    }
+
+    // Suggested names in a larger font and the least window: the naming form's controls wrap rather than
+    // holding the page wider than its view, so that nothing runs past the window's edge.
+    void suggestedNamesFitTheLeastWindow()
+    {
+        FontWindow shown(13, false);
+        QVERIFY(shown.show());
+        WorkspaceWindow& window = shown.window;
+        window.showPage(Destination::discover);
+        MarketSearchSession& session = window.navigation().market();
+        session.setBrief({QStringLiteral("Cafeteria de bairro com torra artesanal e clima acolhedor"),
+                          NamingStyle::evocative, 12});
+        session.generate();
+        QVERIFY(!window.page()->findChildren<CandidateCard*>().isEmpty());
+        const auto* scroll = window.page()->findChild<QScrollArea*>(QStringLiteral("discoverScroll"));
+        QTRY_VERIFY2(scroll->widget()->width() <= scroll->viewport()->width(),
+                     qPrintable(QStringLiteral("%1 wide in a view of %2")
+                                    .arg(scroll->widget()->width())
+                                    .arg(scroll->viewport()->width())));
         const QStringList cut = TextFit::cutTexts(window.page());
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
     }
