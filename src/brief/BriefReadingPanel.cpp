@@ -87,7 +87,9 @@ BriefReadingPanel::BriefReadingPanel(BriefReading::Inputs inputs, std::function<
 {
     setObjectName(QStringLiteral("briefReadingPanel"));
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 21);
+    // The ring's room after the footer's trailing link, which reaches into it so that its text ends where the
+    // texts above it end.
+    layout->setContentsMargins(0, 0, AppArtwork::ringRoom, 21);
     layout->setSpacing(14);
 
     // Heading and subject picker.
@@ -209,7 +211,7 @@ BriefReadingPanel::BriefReadingPanel(BriefReading::Inputs inputs, std::function<
         m_footerRow->addWidget(w);
     m_footerRow->addStretch(1);
     m_footerRow->addWidget(m_example);
-    layout->addWidget(m_footer);
+    AppArtwork::addInLineAtEnd(layout, m_footer);
 
     // A failed summary: its sentence and a retry.
     m_issueRow = new QWidget(this);
@@ -419,7 +421,8 @@ void BriefReadingPanel::refresh()
 // footer in one row, else in a column.
 void BriefReadingPanel::arrange()
 {
-    const int available = width();
+    // The footer alone reaches into the ring's room at the trailing edge.
+    const int available = width() - AppArtwork::ringRoom;
     const bool picker = m_shownChoices.size() >= 2;
     const int headingWidth = m_headingIcon->sizeHint().width() + 2 + m_heading->sizeHint().width();
     const bool segmented = picker && headingWidth + 12 + m_segments->sizeHint().width() <= available;
@@ -446,7 +449,7 @@ void BriefReadingPanel::arrange()
     const int sentence = QFontMetrics(m_issue->font()).horizontalAdvance(m_issue->text()) + 2;
     m_issue->setMinimumWidth(std::clamp(available - 8 - m_retry->sizeHint().width(), 0, sentence));
 
-    const bool inRow = row <= available;
+    const bool inRow = row <= width();
     if (inRow != m_footerInRow) {
         m_footerInRow = inRow;
         if (inRow) {
@@ -605,5 +608,6 @@ void BriefReadingPanel::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     QColor line = palette().color(QPalette::WindowText);
     line.setAlphaF(0.12f);
-    painter.fillRect(QRect(0, height() - 1, width(), 1), line);
+    // Under the texts, short of the ring's room at the trailing edge.
+    painter.fillRect(QRect(0, height() - 1, width() - AppArtwork::ringRoom, 1), line);
 }

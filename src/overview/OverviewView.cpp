@@ -349,14 +349,16 @@ OverviewView::OverviewView(LibraryStore& store, WorkspaceNavigation& navigation,
                 m_callbacks.openExample();
         },
         m_column);
-    m_columnLayout->addWidget(m_panel);
+    // The panel and the follow-ups keep the ring's room after their trailing links inside their own edges, in
+    // the column's side: those links end where the texts above and below them end.
+    AppArtwork::addInLineAtEnd(m_columnLayout, m_panel);
     m_horizon = new RenewalHorizonView(m_column);
     m_columnLayout->addWidget(m_horizon);
 
     m_followUp = new QWidget(m_column);
     m_followUp->setObjectName(QStringLiteral("overview-follow-up"));
     auto* followUp = new QVBoxLayout(m_followUp);
-    followUp->setContentsMargins(0, 0, 0, 0);
+    followUp->setContentsMargins(0, 0, AppArtwork::ringRoom, 0);
     followUp->setSpacing(0);
     auto* header = new QHBoxLayout;
     header->setContentsMargins(0, 0, 0, 8);
@@ -369,12 +371,12 @@ OverviewView::OverviewView(LibraryStore& store, WorkspaceNavigation& navigation,
             [this] { m_navigation.openInsight(BriefTarget::of(BriefTarget::Kind::renewals)); });
     header->addWidget(m_followUpTitle, 0, Qt::AlignBottom);
     header->addStretch(1);
-    header->addWidget(m_agenda, 0, Qt::AlignBottom);
+    AppArtwork::addInLineAtEnd(header, m_agenda, 0, Qt::AlignBottom);
     followUp->addLayout(header);
     m_followUpRows = new QVBoxLayout;
     m_followUpRows->setSpacing(0);
     followUp->addLayout(m_followUpRows);
-    m_columnLayout->addWidget(m_followUp);
+    AppArtwork::addInLineAtEnd(m_columnLayout, m_followUp);
 
     m_scroll->setWidget(m_content);
 

@@ -452,11 +452,12 @@ public:
     }
 };
 
-// A widget's place in a layout, the widget reaching `room` past its leading edge: its sizes are the widget's
-// less that room, but while the widget is set in its place, which works out from the widget's own.
+// A widget's place in a layout, the widget reaching `room` past its leading or trailing edge: its sizes are
+// the widget's less that room, but while the widget is set in its place, which works out from the widget's
+// own.
 class RoomBesideItem : public QWidgetItem {
 public:
-    RoomBesideItem(QWidget* widget, int room) : QWidgetItem(widget), m_room(room, 0, 0, 0) {}
+    RoomBesideItem(QWidget* widget, QMargins room) : QWidgetItem(widget), m_room(room) {}
 
     QSize sizeHint() const override { return less(QWidgetItem::sizeHint()); }
     QSize minimumSize() const override { return less(QWidgetItem::minimumSize()); }
@@ -492,15 +493,29 @@ QScrollArea* ringedScrollArea(QWidget* parent)
     return new RingedScrollArea(parent);
 }
 
+namespace {
+
+void addWithRoom(QBoxLayout* line, QWidget* stop, QMargins room, int stretch, Qt::Alignment alignment)
+{
+    // Added as a widget first, so that the line takes it as its own.
+    line->addWidget(stop);
+    delete line->takeAt(line->count() - 1);
+    auto* place = new RoomBesideItem(stop, room);
+    place->setAlignment(alignment);
+    line->addItem(place);
+    line->setStretch(line->count() - 1, stretch);
+}
+
+} // namespace
+
 void addInLine(QBoxLayout* column, QWidget* stop, int stretch, Qt::Alignment alignment)
 {
-    // Added as a widget first, so that the column takes it as its own.
-    column->addWidget(stop);
-    delete column->takeAt(column->count() - 1);
-    auto* place = new RoomBesideItem(stop, ringRoom);
-    place->setAlignment(alignment);
-    column->addItem(place);
-    column->setStretch(column->count() - 1, stretch);
+    addWithRoom(column, stop, QMargins(ringRoom, 0, 0, 0), stretch, alignment);
+}
+
+void addInLineAtEnd(QBoxLayout* line, QWidget* stop, int stretch, Qt::Alignment alignment)
+{
+    addWithRoom(line, stop, QMargins(0, 0, ringRoom, 0), stretch, alignment);
 }
 
 void showFocus(QWidget* stop)

@@ -88,6 +88,10 @@ QScrollArea* ringedScrollArea(QWidget* parent);
 // padded by `ringRoom`) with that room before its place, so that what it shows starts where the texts above
 // and below it start rather than `ringRoom` further in.
 void addInLine(QBoxLayout* column, QWidget* stop, int stretch = 0, Qt::Alignment alignment = {});
+// Adds to a line a stop (or what holds one at its trailing edge, keeping the ring's room inside its own) with
+// that room after its place, so that what it shows ends where the texts above and below it end rather than
+// `ringRoom` short of them. What holds the line must have that room to spare.
+void addInLineAtEnd(QBoxLayout* line, QWidget* stop, int stretch = 0, Qt::Alignment alignment = {});
 // A multi-line text box whose own box rings it while it has the focus, outside its text: the box's ring is
 // its only one.
 void ringedByItsBox(QWidget* stop);

@@ -1,6 +1,7 @@
 #include "FinanceTestSupport.h"
 #include "PaintedContrast.h"
 #include "TempLibrary.h"
+#include "TextFit.h"
 #include "WidgetLookup.h"
 #include "brief/BriefReadingPanel.h"
 #include "brief/PortfolioSummaryEvidence.h"
@@ -403,6 +404,10 @@ private slots:
         };
         QTRY_VERIFY(qAbs(middle(example) - middle(facts)) <= 2);
         QVERIFY(example->x() > facts->x() + facts->width());
+        // It ends where the heading's row above it ends, its ring's room whole inside the panel.
+        const QWidget* heading = child<QLabel>(&panel, "briefHeading")->parentWidget();
+        QCOMPARE(shownEnd(example, &panel), heading->mapTo(&panel, QPoint(heading->width(), 0)).x());
+        QCOMPARE(TextFit::detail::outside(example), QString());
         panel.resize(260, 500);
         QTRY_VERIFY(example->y() >= facts->y() + facts->height());
         QCOMPARE(example->x(), facts->parentWidget()->contentsRect().x());

@@ -1,5 +1,7 @@
 #include "StoreWrites.h"
 #include "TempLibrary.h"
+#include "TextFit.h"
+#include "WidgetLookup.h"
 #include "brief/BriefReadingPanel.h"
 #include "overview/OverviewView.h"
 #include "overview/RenewalHorizonView.h"
@@ -73,6 +75,12 @@ private slots:
         QVERIFY(horizon->isVisible());
         QCOMPARE(horizon->findChild<QLabel*>(QStringLiteral("horizon-title"))->text(),
                  QStringLiteral("Renovações do exemplo"));
+        // "Explorar exemplo" ends where the renewals under it end, its ring's room whole beside it.
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* example = view->findChild<QPushButton*>(QStringLiteral("briefExampleButton"));
+        QVERIFY(example->isVisible());
+        QCOMPARE(shownEnd(example, view), horizon->mapTo(view, QPoint(horizon->width(), 0)).x());
+        QCOMPARE(TextFit::detail::outside(example), QString());
 
         // "Adicionar domínio" opens the form of the window.
         QTest::mouseClick(view->findChild<QPushButton*>(QStringLiteral("overview-add")), Qt::LeftButton);
@@ -174,7 +182,13 @@ private slots:
         const QList<QPushButton*> rows = view->findChildren<QPushButton*>(QStringLiteral("overview-insight"));
         QVERIFY(!rows.isEmpty());
         QVERIFY(rows.size() <= 3);
-        QVERIFY(view->findChild<QPushButton*>(QStringLiteral("overview-agenda"))->isVisible());
+        auto* agenda = view->findChild<QPushButton*>(QStringLiteral("overview-agenda"));
+        QVERIFY(agenda->isVisible());
+        // "Abrir agenda" ends where the renewals above it end, its ring's room whole beside it.
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto* horizon = view->findChild<RenewalHorizonView*>();
+        QCOMPARE(shownEnd(agenda, view), horizon->mapTo(view, QPoint(horizon->width(), 0)).x());
+        QCOMPARE(TextFit::detail::outside(agenda), QString());
         const QList<BriefInsight>& insights = view->evaluation().followUps;
         QCOMPARE(rows.size(), insights.size());
         // The first insight of this library leads to a page (the overdue renewals).

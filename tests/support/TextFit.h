@@ -1,5 +1,6 @@
 #pragma once
 
+#include "WidgetLookup.h"
 #include "core/LibraryData.h"
 
 #include <QAbstractButton>
@@ -60,13 +61,7 @@ inline int buttonRoom(const QAbstractButton* button, int& needed)
         needed = button->minimumSizeHint().width();
         return button->width();
     }
-    QStyleOptionButton option;
-    option.initFrom(push);
-    option.text = push->text();
-    option.icon = push->icon();
-    option.iconSize = push->iconSize();
-    if (push->isDefault())
-        option.features |= QStyleOptionButton::DefaultButton;
+    const QStyleOptionButton option = buttonOption(push);
     needed = push->fontMetrics().horizontalAdvance(QString(push->text()).remove(QLatin1Char('&')));
     if (!push->icon().isNull())
         needed += push->iconSize().width() + 4;

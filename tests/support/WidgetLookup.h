@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QStringList>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QWidget>
 #include <algorithm>
 
@@ -13,6 +16,29 @@ template <typename T> T* child(QWidget* parent, const char* name)
     if (!found)
         qFatal("no widget %s", name);
     return found;
+}
+
+// A push button as the style sees it when it paints.
+inline QStyleOptionButton buttonOption(const QPushButton* button)
+{
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    option.icon = button->icon();
+    option.iconSize = button->iconSize();
+    if (button->isDefault())
+        option.features |= QStyleOptionButton::DefaultButton;
+    if (button->isFlat())
+        option.features |= QStyleOptionButton::Flat;
+    return option;
+}
+
+// Where what a push button shows (its text and symbol, inside its padding) ends, in `in`'s coordinates.
+inline int shownEnd(const QPushButton* button, const QWidget* in)
+{
+    const QStyleOptionButton option = buttonOption(button);
+    const QRect contents = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+    return button->mapTo(in, QPoint(contents.x() + contents.width(), 0)).x();
 }
 
 // The scroll areas shown inside `root` that Tab stops at although they draw no focus; the fields and
