@@ -152,6 +152,9 @@ int measure(const QString& path)
             std::abort();
     });
     double saveMs = 1e300;
+    // Whether the file changed on disk, asked right after a save, as the reminders ask after every change:
+    // the look of what was just written answers it, with no read.
+    double askMs = 1e300;
     for (int i = 0; i < runs; ++i) {
         LibraryStore store(path, LibraryData{});
         OwnedDomain d = store.data().domains.at(i);
@@ -160,6 +163,10 @@ int measure(const QString& path)
         timer.start();
         store.saveDomain(d, store.data().domains.at(i));
         saveMs = std::min(saveMs, timer.nsecsElapsed() / 1e6);
+        timer.start();
+        if (store.changedOnDisk())
+            std::abort();
+        askMs = std::min(askMs, timer.nsecsElapsed() / 1e6);
     }
     if (qEnvironmentVariableIsSet("BENCH_STORE_DETAIL")) {
         QFile f(path);
@@ -176,9 +183,10 @@ int measure(const QString& path)
         std::printf("[decode %.1f ms, check %.1f ms, encode %.1f ms, compare %.1f ms] ", decodeMs, checkMs,
                     encodeMs, equalMs);
     }
-    std::printf("%8.2f MiB %8.1f %8.1f %8.1f %9.1f ms (%5.2fx) %9.1f ms (%5.2fx) %7.2fx %7.2fx %7.2fx\n",
+    std::printf("%8.2f MiB %8.1f %8.1f %8.1f %9.1f ms (%5.2fx) %9.1f ms (%5.2fx) %8.3f ms (%6.4fx) %7.2fx "
+                "%7.2fx %7.2fx\n",
                 size / 1048576.0, oldFloorMs, openFloorMs, changeFloorMs, openMs, openMs / openFloorMs,
-                saveMs, saveMs / changeFloorMs, baseline, openMemory, saveMemory);
+                saveMs, saveMs / changeFloorMs, askMs, askMs / openFloorMs, baseline, openMemory, saveMemory);
     return 0;
 }
 
@@ -196,11 +204,12 @@ int main(int argc, char** argv)
     std::printf(
         "Times in ms, best of 5. Floors: old = Qt's SHA-256 over a fresh buffer (the first version of "
         "this benchmark);\nopen = a streamed read with OpenSSL's SHA-256; change = that plus writing "
-        "and flushing the same bytes (file and folder).\nRatios of the open to the open floor and of "
-        "one saveDomain to the change floor. Memory: whole-process peak / file size,\nat start, "
-        "after the open, during one saveDomain of the open store.\n\n");
+        "and flushing the same bytes (file and folder).\nRatios of the open to the open floor, of "
+        "one saveDomain to the change floor, and of asking whether the file changed on disk right\nafter "
+        "that save to the open floor (it should read nothing). Memory: whole-process peak / file size,\nat "
+        "start, after the open, during one saveDomain of the open store.\n\n");
     std::printf("                    file   floor:  old     open   change      open (ratio)     "
-                "one save (ratio)  memory: start    open    save\n");
+                "one save (ratio)  changed? after save  memory: start    open    save\n");
     std::fflush(stdout);
     for (int domains : {1'000, 10'000, 50'000, 100'000, 125'000}) {
         {

@@ -117,6 +117,7 @@ LibraryStore::LibraryStore(std::optional<QString> path, LibraryData initial, boo
         }
         DiskSnapshot found = snapshot(*m_fileURL);
         m_expectedRevision = found.revision;
+        m_matchedLook = found.look;
         if (found.bytes)
             m_fileSize = found.bytes->size();
         if (std::holds_alternative<Missing>(found.revision))
@@ -216,6 +217,12 @@ void LibraryStore::throwSizeIssue() const
                        memoryCount(m_byteLimit) + u'.');
 }
 
+LibraryStore::DiskLook LibraryStore::lookOf(const struct stat& st)
+{
+    return {qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec,
+            quint64(st.st_dev), quint64(st.st_ino)};
+}
+
 bool LibraryStore::changedOnDisk() const
 {
     if (!m_fileURL || !m_expectedRevision)
@@ -223,8 +230,7 @@ bool LibraryStore::changedOnDisk() const
     struct stat st {};
     std::optional<DiskLook> look;
     if (::stat(native(*m_fileURL).constData(), &st) == 0)
-        look = DiskLook{qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec,
-                        quint64(st.st_dev), quint64(st.st_ino)};
+        look = lookOf(st);
     if (look && look == m_matchedLook)
         return false;
     try {
@@ -244,7 +250,7 @@ LibraryStore::DiskSnapshot LibraryStore::snapshot(const QString& path, bool keep
     struct stat st {};
     if (::lstat(name.constData(), &st) != 0) {
         if (errno == ENOENT)
-            return {Missing{}, std::nullopt};
+            return {Missing{}, std::nullopt, std::nullopt};
         throw LibraryIssue(LibraryFile::errorSentence(errno, path, false));
     }
     const LibraryIssue notAFile(QStringLiteral("Selecione um arquivo JSON de biblioteca."));
@@ -253,7 +259,7 @@ LibraryStore::DiskSnapshot LibraryStore::snapshot(const QString& path, bool keep
     if (quint64(st.st_size) > quint64(m_byteLimit))
         return {Oversized{quint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec,
                           quint64(st.st_ino)},
-                std::nullopt};
+                std::nullopt, lookOf(st)};
 
     const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
@@ -308,10 +314,11 @@ LibraryStore::DiskSnapshot LibraryStore::snapshot(const QString& path, bool keep
             throwSizeIssue();
     }
     const Digest digest = hash.finish();
+    // With the look from before the read: a change while it was read shows as a change later.
     if (!keepBytes)
-        return {digest, std::nullopt};
+        return {digest, std::nullopt, lookOf(opened)};
     bytes.truncate(qsizetype(used));
-    return {digest, std::move(bytes)};
+    return {digest, std::move(bytes), lookOf(opened)};
 }
 
 LibraryData LibraryStore::decode(DiskSnapshot found, const QString& path) const
@@ -347,6 +354,7 @@ void LibraryStore::persist(const LibraryData& data, bool preservingDamagedFile)
     const QString folder = QFileInfo(path).absolutePath();
     LibraryFile::makeFolder(folder);
     Sha256 written;
+    std::optional<DiskLook> look;
     {
         // Held across examine, compare and replace, so that a cooperating writer in another process
         // waits and then sees the new revision.
@@ -365,9 +373,15 @@ void LibraryStore::persist(const LibraryData& data, bool preservingDamagedFile)
                 LibraryFile::copyToNewFile(path, copy);
         }
         LibraryFile::writeAtomically(path, bytes, &written);
+        // Still under the lock: the look of what was written here, so the next question whether the file
+        // changed is answered without reading it.
+        struct stat st {};
+        if (::stat(native(path).constData(), &st) == 0)
+            look = lookOf(st);
     }
     // The digest of what was written, from memory, not read back.
     m_expectedRevision = written.finish();
+    m_matchedLook = look;
     m_fileSize = bytes.size();
     m_data = data;
     m_priceCheckIndex.reset();

@@ -17,6 +17,8 @@
 #include <optional>
 #include <variant>
 
+struct stat;
+
 // A write refused because the record is no longer stored as the copy the sheet, page or confirmation
 // opened: another window changed it, removed it or added it meanwhile. Its message is a general sentence;
 // each sheet says its own.
@@ -136,8 +138,11 @@ private:
     struct DiskSnapshot {
         DiskRevision revision;
         std::optional<QByteArray> bytes;
+        // The file's look as it was read; none for a missing file.
+        std::optional<DiskLook> look;
     };
 
+    static DiskLook lookOf(const struct stat& st);
     // keepBytes false: only the revision is needed, so the file is hashed in chunks, not held.
     DiskSnapshot snapshot(const QString& path, bool keepBytes = true) const;
     LibraryData decode(DiskSnapshot snapshot, const QString& path) const;
@@ -160,7 +165,8 @@ private:
     QList<UndoStep> m_undoSteps;
     QList<UndoStep> m_redoSteps;
     std::optional<DiskRevision> m_expectedRevision;
-    // The file's look when its digest last matched the expected revision.
+    // The file's look when it was last read or written here, or when its digest last matched the expected
+    // revision.
     mutable std::optional<DiskLook> m_matchedLook;
     qint64 m_byteLimit;
     // The size of the file as last read or written: the encoder's first guess at the next one.

@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -354,6 +355,41 @@ private slots:
         QCOMPARE(store.undoSteps().size(), 1);
         QVERIFY(store.redoSteps().isEmpty());
         QCOMPARE(bytesOf(m_path), LibraryJson::encode(other));
+    }
+
+    // Whether the file changed is answered from its size, modification time and inode as they were when
+    // this store read or last wrote it, without reading it again: a rewrite in place that keeps all three
+    // goes unseen there (the next save still compares the digest), and a write by another store is seen.
+    void changedOnDiskLooksBeforeReading_data()
+    {
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("after the open") << false;
+        QTest::newRow("after a save") << true;
+    }
+    void changedOnDiskLooksBeforeReading()
+    {
+        QFETCH(bool, saved);
+        writeFile(m_path, LibraryJson::encode(sample()));
+        LibraryStore store(m_path, LibraryData{});
+        QVERIFY(!store.loadIssue());
+        if (saved)
+            StoreWrites::saveDomain(store, domain(QStringLiteral("a.com")));
+
+        struct stat before {};
+        QCOMPARE(::stat(QFile::encodeName(m_path).constData(), &before), 0);
+        QByteArray bytes = bytesOf(m_path);
+        bytes.replace("exemplo.com.br", "exempla.com.br");
+        QFile file(m_path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QCOMPARE(file.write(bytes), bytes.size());
+        file.close();
+        const struct timespec times[2] = {before.st_atim, before.st_mtim};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(m_path).constData(), times, 0), 0);
+        QVERIFY(!store.changedOnDisk());
+
+        LibraryStore other(m_path, LibraryData{});
+        StoreWrites::saveDomain(other, domain(QStringLiteral("b.com")));
+        QVERIFY(store.changedOnDisk());
     }
 
     void secondStoreOnTheSameFileLoses()
