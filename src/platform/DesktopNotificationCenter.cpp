@@ -29,10 +29,11 @@ const QString interface = QStringLiteral("org.freedesktop.Notifications");
 // Waiting is re-checked at least this often, so a suspended machine or a changed clock delays a
 // notification by no more than this, and each copy reads again what the others scheduled or sent.
 constexpr qint64 longestWaitMs = 60 * 1000;
-// A notification the desktop refused is tried again after this pause rather than at once.
-constexpr double retryPause = 5 * 60;
 
-const QString noService = QStringLiteral("O serviço de notificações da área de trabalho não respondeu.");
+bool isTimeOut(const QDBusError::ErrorType error)
+{
+    return error == QDBusError::NoReply || error == QDBusError::Timeout || error == QDBusError::TimedOut;
+}
 
 bool sameMoment(const NotificationRequest& a, const NotificationRequest& b)
 {
@@ -59,6 +60,8 @@ std::optional<QList<NotificationRequest>> readPending(const QString& path)
         const QJsonObject o = v.toObject();
         NotificationRequest r{o.value(u"identifier").toString(), o.value(u"title").toString(),
                               o.value(u"body").toString(), Instant{o.value(u"fireAt").toDouble(NAN)}};
+        if (const double expiry = o.value(u"expiry").toDouble(NAN); std::isfinite(expiry))
+            r.expiry = Instant{expiry};
         if (!r.identifier.isEmpty() && std::isfinite(r.fireAt.seconds))
             pending.append(r);
     }
@@ -68,11 +71,13 @@ std::optional<QList<NotificationRequest>> readPending(const QString& path)
 void writePending(const QString& path, const QList<NotificationRequest>& pending)
 {
     QJsonArray items;
-    for (const NotificationRequest& r : pending)
-        items.append(QJsonObject{{"identifier", r.identifier},
-                                 {"title", r.title},
-                                 {"body", r.body},
-                                 {"fireAt", r.fireAt.seconds}});
+    for (const NotificationRequest& r : pending) {
+        QJsonObject item{
+            {"identifier", r.identifier}, {"title", r.title}, {"body", r.body}, {"fireAt", r.fireAt.seconds}};
+        if (r.expiry)
+            item.insert(u"expiry", r.expiry->seconds);
+        items.append(item);
+    }
     QSaveFile file(path);
     const QByteArray bytes = QJsonDocument(items).toJson(QJsonDocument::Compact);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
@@ -84,39 +89,22 @@ QDBusMessage call(const QString& method)
     return QDBusMessage::createMethodCall(service, path, interface, method);
 }
 
-// A request whose moment has come is the desktop's until it is shown: a new scheduling of its domain puts
-// the next moment beside it, and only its removal or clearing takes it back.
 void replay(QList<NotificationRequest>& pending, const auto& change, Instant now)
 {
     using Kind = std::decay_t<decltype(change.kind)>;
     switch (change.kind) {
-    case Kind::add: {
-        // In the place of the request it replaces.
-        bool placed = false;
-        for (auto it = pending.begin(); it != pending.end();) {
-            if (it->identifier != change.request.identifier ||
-                !(it->fireAt > now || sameMoment(*it, change.request))) {
-                ++it;
-            } else if (!placed) {
-                *it++ = change.request;
-                placed = true;
-            } else {
-                it = pending.erase(it);
-            }
-        }
-        if (!placed)
-            pending.append(change.request);
+    case Kind::add:
+        PendingRules::add(pending, change.request, now);
         break;
-    }
     case Kind::remove:
-        pending.removeIf(
-            [&](const NotificationRequest& r) { return change.identifiers.contains(r.identifier); });
+        PendingRules::remove(pending, change.identifiers);
         break;
     case Kind::clear:
         pending.clear();
         break;
+    case Kind::removeMoment:
     case Kind::shown:
-        pending.removeIf([&](const NotificationRequest& r) { return sameMoment(r, change.request); });
+        PendingRules::removeMoment(pending, change.request);
         break;
     }
 }
@@ -175,7 +163,12 @@ void DesktopNotificationCenter::authorizationStatus(std::function<void(Notificat
         m_bus.asyncCall(call(QStringLiteral("GetCapabilities")), m_callTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [reply = std::move(reply)](auto* w) {
         w->deleteLater();
-        reply(w->isError() ? NotificationAuthorization::denied : NotificationAuthorization::authorized);
+        if (!w->isError())
+            reply(NotificationAuthorization::authorized);
+        else if (isTimeOut(w->error().type()))
+            reply(NotificationAuthorization::unanswered);
+        else
+            reply(NotificationAuthorization::denied);
     });
 }
 
@@ -186,7 +179,7 @@ void DesktopNotificationCenter::requestAuthorization(std::function<void(bool, st
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [reply = std::move(reply)](auto* w) {
         w->deleteLater();
         if (w->isError())
-            reply(false, noService);
+            reply(false, unansweredText());
         else
             reply(true, std::nullopt);
     });
@@ -202,6 +195,12 @@ void DesktopNotificationCenter::removePendingRequests(const QStringList& identif
     change({Change::Kind::remove, {}, identifiers});
 }
 
+void DesktopNotificationCenter::removePendingMoments(const QList<NotificationRequest>& requests)
+{
+    for (const NotificationRequest& r : requests)
+        change({Change::Kind::removeMoment, r, {}});
+}
+
 void DesktopNotificationCenter::removeAllPendingRequests()
 {
     change({Change::Kind::clear, {}, {}});
@@ -212,6 +211,12 @@ void DesktopNotificationCenter::add(const NotificationRequest& request,
 {
     change({Change::Kind::add, request, {}});
     reply(std::nullopt);
+}
+
+void DesktopNotificationCenter::save(std::function<void(bool)> reply)
+{
+    sync();
+    reply(m_changes.isEmpty());
 }
 
 void DesktopNotificationCenter::change(const Change& change)
@@ -296,10 +301,24 @@ void DesktopNotificationCenter::arm()
     // it is gone.
     if (!next)
         next = now.addingSeconds(longestWaitMs / 1000.0);
-    if (m_quietUntil && *next < *m_quietUntil)
-        next = m_quietUntil;
-    const double waitMs = std::clamp(next->secondsSince(now) * 1000.0, 0.0, double(longestWaitMs));
+    double waitMs = next->secondsSince(now) * 1000.0;
+    if (paused(now))
+        waitMs = std::max(waitMs, std::min(m_pause->until.secondsSince(now) * 1000.0,
+                                           double(m_pause->steady.remainingTime())));
+    waitMs = std::clamp(waitMs, 0.0, double(longestWaitMs));
     m_timer.start(std::chrono::milliseconds(qint64(std::ceil(waitMs))));
+}
+
+void DesktopNotificationCenter::pause(std::chrono::milliseconds length)
+{
+    m_pause = Pause{Clock::now().addingSeconds(double(length.count()) / 1000.0), QDeadlineTimer(length)};
+}
+
+bool DesktopNotificationCenter::paused(Instant now)
+{
+    if (m_pause && (now >= m_pause->until || m_pause->steady.hasExpired()))
+        m_pause.reset();
+    return m_pause.has_value();
 }
 
 bool DesktopNotificationCenter::isSender()
@@ -346,7 +365,7 @@ void DesktopNotificationCenter::deliverDue()
 {
     sync();
     const Instant now = Clock::now();
-    if (m_quietUntil && now < *m_quietUntil)
+    if (paused(now))
         return;
     // What a service took without answering is not sent to it again, but once to another that took its
     // place.
@@ -360,7 +379,7 @@ void DesktopNotificationCenter::deliverDue()
     if (due.isEmpty())
         return arm();
     if (!isSender()) {
-        m_quietUntil = now.addingSeconds(longestWaitMs / 1000.0);
+        pause(m_notSenderPause);
         return arm();
     }
     const QString to = owner();
@@ -373,7 +392,19 @@ void DesktopNotificationCenter::deliverDue()
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, due, to](QDBusPendingCallWatcher* w) {
         w->deleteLater();
         const QDBusPendingReply<QStringList> caps = *w;
-        send(due, !caps.isError() && caps.value().contains(QStringLiteral("body-markup")), to);
+        // Only what is still pending now, here or in the file: a reminder of a domain removed or renewed
+        // while the service was asked is not sent.
+        sync();
+        QList<NotificationRequest> still;
+        for (const NotificationRequest& r : due) {
+            const auto found = std::find_if(m_pending.cbegin(), m_pending.cend(),
+                                            [&](const NotificationRequest& p) { return sameMoment(p, r); });
+            if (found != m_pending.cend())
+                still.append(*found);
+            else
+                m_sending.remove({r.identifier, r.fireAt.seconds});
+        }
+        send(still, !caps.isError() && caps.value().contains(QStringLiteral("body-markup")), to);
     });
 }
 
@@ -397,18 +428,17 @@ void DesktopNotificationCenter::send(const QList<NotificationRequest>& requests,
                         w->isError() ? w->error().type() : QDBusError::NoError;
                     if (error == QDBusError::NoError) {
                         // Shown: it leaves the file, or is kept to leave it at the next chance.
-                        m_quietUntil.reset();
+                        m_pause.reset();
                         change({Change::Kind::shown, request, {}});
                         sync();
                         emit delivered(request.identifier);
-                    } else if (error == QDBusError::NoReply || error == QDBusError::Timeout ||
-                               error == QDBusError::TimedOut) {
+                    } else if (isTimeOut(error)) {
                         // The service may hold it and show it when it comes back; unless it is gone already.
                         m_held.insert(key, to);
                         QTimer::singleShot(0, this, &DesktopNotificationCenter::deliverDue);
                     } else {
                         // Refused: it stays pending, and is tried again after a pause.
-                        m_quietUntil = Clock::now().addingSeconds(retryPause);
+                        pause(m_refusalPause);
                         arm();
                     }
                 });

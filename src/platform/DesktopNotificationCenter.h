@@ -4,6 +4,7 @@
 
 #include <QDBusConnection>
 #include <QDBusServiceWatcher>
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QObject>
 #include <QSet>
@@ -36,14 +37,23 @@ public:
 
     // How long a call to the service may go unanswered (20 s unless changed).
     void setCallTimeout(std::chrono::milliseconds timeout) { m_callTimeoutMs = int(timeout.count()); }
+    // How long a copy that is not the sender waits before it looks again (a minute), and how long the
+    // sender waits after the desktop refused a notification (5 minutes), unless changed.
+    void setPauses(std::chrono::milliseconds notSender, std::chrono::milliseconds afterRefusal)
+    {
+        m_notSenderPause = notSender;
+        m_refusalPause = afterRefusal;
+    }
 
     bool available() override;
     void authorizationStatus(std::function<void(NotificationAuthorization)> reply) override;
     void requestAuthorization(std::function<void(bool, std::optional<QString>)> reply) override;
     void pendingRequests(std::function<void(QList<NotificationRequest>)> reply) override;
     void removePendingRequests(const QStringList& identifiers) override;
+    void removePendingMoments(const QList<NotificationRequest>& requests) override;
     void removeAllPendingRequests() override;
     void add(const NotificationRequest& request, std::function<void(std::optional<QString>)> reply) override;
+    void save(std::function<void(bool)> reply) override;
 
     // When this copy is the sender, sends every pending request whose moment has come, then waits for the
     // next one.
@@ -57,7 +67,8 @@ private:
     using Key = std::pair<QString, double>;
     // One change of the pending requests, replayed on the file's list when the file is written.
     struct Change {
-        enum class Kind { add, remove, clear, shown } kind;
+        // `removeMoment` and `shown` take the request at its moment only.
+        enum class Kind { add, remove, removeMoment, clear, shown } kind;
         NotificationRequest request;
         QStringList identifiers;
     };
@@ -70,6 +81,9 @@ private:
     QList<NotificationRequest> due(Instant now) const;
     void send(const QList<NotificationRequest>& requests, bool markup, const QString& owner);
     QString owner() const;
+    void pause(std::chrono::milliseconds length);
+    // Whether a pause is on at `now`; one that is over is dropped.
+    bool paused(Instant now);
 
     QString m_file;
     QDBusConnection m_bus;
@@ -80,7 +94,15 @@ private:
     // Requests a service took without answering, by the service's unique name on the bus: not sent to it
     // again, sent once to another that takes its place.
     QHash<Key, QString> m_held;
-    std::optional<Instant> m_quietUntil;
+    // A pause in sending is over once its length has passed on the wall clock, which a suspended machine
+    // (and a test) moves on, or on the steady clock, which a clock set back cannot hold back.
+    struct Pause {
+        Instant until;
+        QDeadlineTimer steady;
+    };
+    std::optional<Pause> m_pause;
+    std::chrono::milliseconds m_notSenderPause{60'000};
+    std::chrono::milliseconds m_refusalPause{5 * 60'000};
     int m_senderFd = -1;
     bool m_sender = false;
     QTimer m_timer;

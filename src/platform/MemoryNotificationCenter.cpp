@@ -46,7 +46,14 @@ void MemoryNotificationCenter::pendingRequests(std::function<void(QList<Notifica
 void MemoryNotificationCenter::removePendingRequests(const QStringList& identifiers)
 {
     ++removeCalls;
-    pending.removeIf([&](const NotificationRequest& p) { return identifiers.contains(p.identifier); });
+    PendingRules::remove(pending, identifiers);
+}
+
+void MemoryNotificationCenter::removePendingMoments(const QList<NotificationRequest>& requests)
+{
+    ++removeCalls;
+    for (const NotificationRequest& r : requests)
+        PendingRules::removeMoment(pending, r);
 }
 
 void MemoryNotificationCenter::removeAllPendingRequests()
@@ -62,13 +69,12 @@ void MemoryNotificationCenter::add(const NotificationRequest& request,
         if (failAfterAdds && addCalls >= *failAfterAdds)
             return r(addFailure);
         ++addCalls;
-        auto it = std::find_if(pending.begin(), pending.end(), [&](const NotificationRequest& p) {
-            return p.identifier == request.identifier;
-        });
-        if (it != pending.end())
-            *it = request;
-        else
-            pending.append(request);
+        PendingRules::add(pending, request, Clock::now());
         r(std::nullopt);
     });
+}
+
+void MemoryNotificationCenter::save(std::function<void(bool)> r)
+{
+    reply([this, r = std::move(r)] { r(saves); });
 }

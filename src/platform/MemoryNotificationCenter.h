@@ -16,8 +16,10 @@ public:
     void requestAuthorization(std::function<void(bool, std::optional<QString>)> reply) override;
     void pendingRequests(std::function<void(QList<NotificationRequest>)> reply) override;
     void removePendingRequests(const QStringList& identifiers) override;
+    void removePendingMoments(const QList<NotificationRequest>& requests) override;
     void removeAllPendingRequests() override;
     void add(const NotificationRequest& request, std::function<void(std::optional<QString>)> reply) override;
+    void save(std::function<void(bool)> reply) override;
 
     // Runs the replies kept while holdReplies is set, including those they cause, until none is left.
     void releaseHeld();
@@ -30,6 +32,8 @@ public:
     std::optional<int> failAfterAdds;
     QString addFailure = QStringLiteral("O serviço recusou o pedido.");
     bool holdReplies = false;
+    // Whether what changed is kept for a later start, as where the data folder takes no writing.
+    bool saves = true;
 
     QList<NotificationRequest> pending;
     int statusCalls = 0;

@@ -14,17 +14,26 @@ struct NotificationRequest {
     QString title;
     QString body; // plain text; a center that shows markup escapes it
     Instant fireAt;
+    // The expiry the reminder was made for, by which it is later told whether its domain still stands as
+    // it was; none in a request kept by an earlier version.
+    std::optional<Instant> expiry = std::nullopt;
 
     friend bool operator==(const NotificationRequest& a, const NotificationRequest& b) = default;
 };
 
-enum class NotificationAuthorization { notDetermined, denied, authorized, provisional };
+// `unanswered`: the service did not answer in time, which tells nothing either way.
+enum class NotificationAuthorization { notDetermined, denied, authorized, provisional, unanswered };
 
 // The calls the reminders make of the desktop's notification service. Replies may come at once or later,
 // always on the main thread; a failure carries a finished Portuguese sentence.
 class NotificationCenter {
 public:
     virtual ~NotificationCenter() = default;
+
+    static QString unansweredText()
+    {
+        return QStringLiteral("O serviço de notificações da área de trabalho não respondeu.");
+    }
 
     // Whether this session has a notification service at all; without one nothing is scheduled.
     virtual bool available() = 0;
@@ -35,9 +44,29 @@ public:
     requestAuthorization(std::function<void(bool granted, std::optional<QString> failure)> reply) = 0;
 
     virtual void pendingRequests(std::function<void(QList<NotificationRequest>)> reply) = 0;
+    // Every moment of these identifiers, also one that has come and is not yet shown.
     virtual void removePendingRequests(const QStringList& identifiers) = 0;
+    // Only these requests, each at its moment: the other moments of their identifiers stay.
+    virtual void removePendingMoments(const QList<NotificationRequest>& requests) = 0;
     virtual void removeAllPendingRequests() = 0;
-    // A request with the identifier of a pending one replaces it.
+    // Replaces the request of the same identifier that is still ahead; one whose moment has come stays
+    // beside it until it is shown (PendingRules::add).
     virtual void add(const NotificationRequest& request,
                      std::function<void(std::optional<QString> failure)> reply) = 0;
+    // Keeps what changed where a later start finds it, now; `saved` false when some of it could not be
+    // kept and lives only as long as this center.
+    virtual void save(std::function<void(bool saved)> reply) = 0;
 };
+
+// What a change does to a list of pending requests: one rule for every center, so that the one tests use
+// keeps the desktop's.
+namespace PendingRules {
+
+// A request whose moment has come is the desktop's until it is shown: a new scheduling of its domain puts
+// the next moment beside it, in the place of the one still ahead, and only its removal takes it back.
+void add(QList<NotificationRequest>& pending, const NotificationRequest& request, Instant now);
+void remove(QList<NotificationRequest>& pending, const QStringList& identifiers);
+// The request of that identifier at that moment, and no other.
+void removeMoment(QList<NotificationRequest>& pending, const NotificationRequest& request);
+
+} // namespace PendingRules

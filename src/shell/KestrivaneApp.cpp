@@ -337,7 +337,12 @@ LocalReminders* KestrivaneApp::reminders()
 {
     if (!m_reminders && m_makeReminders) {
         m_reminders = m_makeReminders();
-        m_reminders->setLibraryOutOfDate([store = m_store] { return store->changedOnDisk(); });
+        m_reminders->setLibrary([store = m_store] {
+            using Library = LocalReminders::Library;
+            if (store->loadIssue())
+                return Library::unread;
+            return store->changedOnDisk() ? Library::changedOnDisk : Library::current;
+        });
         if (m_waitingDomains)
             m_reminders->update(*std::exchange(m_waitingDomains, std::nullopt));
     }

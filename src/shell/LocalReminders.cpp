@@ -61,6 +61,19 @@ QString LocalReminders::unavailableText()
                           "notificações da área de trabalho.");
 }
 
+QString LocalReminders::changedOnDiskText()
+{
+    return QStringLiteral(
+        "O arquivo da biblioteca mudou desde a abertura; reabra o aplicativo para agendar os "
+        "lembretes com estes ajustes.");
+}
+
+QString LocalReminders::notSavedText()
+{
+    return QStringLiteral("Os lembretes não puderam ser guardados na pasta de dados e só valem enquanto o "
+                          "Kestrivane estiver aberto.");
+}
+
 QString LocalReminders::scheduledText(int scheduled, int schedulable)
 {
     return QString::number(scheduled) + (schedulable == 1 ? QStringLiteral(" lembrete agendado.")
@@ -94,7 +107,7 @@ NotificationRequest LocalReminders::request(const OwnedDomain& domain, Instant f
     const QString provider =
         domain.provider.isEmpty() ? QStringLiteral("Sem provedor informado") : domain.provider;
     return NotificationRequest{Uuids::text(domain.id), QStringLiteral("Renovação de ") + domain.name,
-                               expiryLine(domain.expiry.value_or(fireAt)) + provider, fireAt};
+                               expiryLine(domain.expiry.value_or(fireAt)) + provider, fireAt, domain.expiry};
 }
 
 bool LocalReminders::fallen(const NotificationRequest& request, Instant now) const
@@ -104,13 +117,23 @@ bool LocalReminders::fallen(const NotificationRequest& request, Instant now) con
     const QUuid id(request.identifier);
     const auto domain =
         std::find_if(m_domains.cbegin(), m_domains.cend(), [&](const OwnedDomain& d) { return d.id == id; });
-    return domain == m_domains.cend() || !domain->expiry ||
-           !request.body.startsWith(expiryLine(*domain->expiry));
+    if (domain == m_domains.cend() || !domain->expiry)
+        return true;
+    // Days of this calendar: the one expiry falls on another day, and reads so, in another zone.
+    if (request.expiry)
+        return !Calendar::current().isSameDay(*request.expiry, *domain->expiry);
+    // Kept by an earlier version, which recorded only the text.
+    return !request.body.startsWith(expiryLine(*domain->expiry));
+}
+
+bool LocalReminders::libraryIsCurrent() const
+{
+    return !m_library || m_library() == Library::current;
 }
 
 void LocalReminders::dropFallen()
 {
-    if (m_outOfDate && m_outOfDate())
+    if (!libraryIsCurrent())
         return;
     m_center.pendingRequests([self = QPointer(this)](QList<NotificationRequest> pending) {
         if (!self)
@@ -179,11 +202,19 @@ void LocalReminders::schedule(std::function<void()> done)
         setStatus(QString());
         return done();
     }
-    if (m_outOfDate && m_outOfDate())
+    if (const Library library = m_library ? m_library() : Library::current; library != Library::current) {
+        if (library == Library::changedOnDisk)
+            setStatus(changedOnDiskText());
         return done();
+    }
     m_center.authorizationStatus([self = QPointer(this), done](NotificationAuthorization authorization) {
         if (!self)
             return;
+        // No answer is no refusal: what is pending stays, and no permission is asked for.
+        if (authorization == NotificationAuthorization::unanswered) {
+            self->setStatus(NotificationCenter::unansweredText());
+            return done();
+        }
         if (authorization != NotificationAuthorization::authorized &&
             authorization != NotificationAuthorization::provisional) {
             self->setStatus(permissionText());
@@ -213,13 +244,20 @@ void LocalReminders::schedule(std::function<void()> done)
                 QSet<QString> kept;
                 for (const NotificationRequest& r : requests)
                     kept.insert(r.identifier);
-                // A reminder whose moment has come stays while its domain stands as it was scheduled.
-                QStringList stale;
-                for (const NotificationRequest& p : pending)
-                    if (self->fallen(p, now) || (p.fireAt > now && !kept.contains(p.identifier)))
-                        stale.append(p.identifier);
+                // A reminder whose moment has come stays while its domain stands as it was scheduled, also
+                // when the domain's next moment is left out: of a left-out domain only the moments ahead go.
+                QStringList fallen;
+                QList<NotificationRequest> stale;
+                for (const NotificationRequest& p : pending) {
+                    if (self->fallen(p, now))
+                        fallen.append(p.identifier);
+                    else if (p.fireAt > now && !kept.contains(p.identifier))
+                        stale.append(p);
+                }
+                if (!fallen.isEmpty())
+                    self->m_center.removePendingRequests(fallen);
                 if (!stale.isEmpty())
-                    self->m_center.removePendingRequests(stale);
+                    self->m_center.removePendingMoments(stale);
                 self->addRequests(requests, 0, schedulable, done);
             });
     });
@@ -229,8 +267,13 @@ void LocalReminders::addRequests(QList<NotificationRequest> requests, int next, 
                                  std::function<void()> done)
 {
     if (next == requests.size()) {
-        setStatus(scheduledText(next, schedulable));
-        return done();
+        m_center.save([self = QPointer(this), next, schedulable, done](bool saved) {
+            if (!self)
+                return;
+            self->setStatus(saved ? scheduledText(next, schedulable) : notSavedText());
+            done();
+        });
+        return;
     }
     const NotificationRequest request = requests[next];
     m_center.add(request,

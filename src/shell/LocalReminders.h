@@ -34,10 +34,13 @@ public:
     const QList<OwnedDomain>& domains() const { return m_domains; }
     bool scheduling() const { return m_scheduling; }
 
-    // Asked before each run: true when the library the domains come from was written by another copy of the
-    // application since it was read here. Such a copy schedules nothing and leaves the reminders to that
-    // one, which scheduled them on its change; only switching them off still clears them.
-    void setLibraryOutOfDate(std::function<bool()> outOfDate) { m_outOfDate = std::move(outOfDate); }
+    // Where the domains handed over come from: the library as read here, a library that did not read (its
+    // empty list removes nothing), or a library another copy of the application wrote since it was read
+    // here (that copy scheduled the reminders with its change).
+    enum class Library { current, unread, changedOnDisk };
+    // Asked before each run. A copy whose library is not current schedules and drops nothing; only
+    // switching the reminders off still clears them.
+    void setLibrary(std::function<Library()> library) { m_library = std::move(library); }
 
     // Keeps the list and, when notifications can be delivered here, reschedules soon; returns at once.
     // Updates that come while a run is in progress cause exactly one further run.
@@ -58,6 +61,9 @@ public:
 
     static QString permissionText();
     static QString unavailableText();
+    // Why a copy whose library changed on disk schedules nothing, and what to do.
+    static QString changedOnDiskText();
+    static QString notSavedText();
 
 signals:
     void changed();
@@ -72,6 +78,7 @@ private:
     // A reminder whose moment has come but whose domain no longer stands as it was scheduled: removed,
     // or its expiry moved.
     bool fallen(const NotificationRequest& request, Instant now) const;
+    bool libraryIsCurrent() const;
     void dropFallen();
 
     NotificationCenter& m_center;
@@ -85,5 +92,5 @@ private:
     QList<OwnedDomain> m_domains;
     bool m_scheduling = false;
     quint64 m_revision = 0;
-    std::function<bool()> m_outOfDate;
+    std::function<Library()> m_library;
 };

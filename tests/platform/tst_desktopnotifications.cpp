@@ -70,6 +70,9 @@ public:
     };
     QStringList capabilities{QStringLiteral("body"), QStringLiteral("body-markup")};
     Answer answer = Answer::shows;
+    // Capabilities asked for are answered only when the test says so.
+    bool holdCapabilities = false;
+    QList<QDBusMessage> heldCapabilities;
     QList<Shown> shown;
     int refused = 0;
     int held = 0;
@@ -81,6 +84,9 @@ public slots:
         if (answer == Answer::never) {
             setDelayedReply(true);
             ++held;
+        } else if (holdCapabilities) {
+            setDelayedReply(true);
+            heldCapabilities.append(message());
         }
         return capabilities;
     }
@@ -195,6 +201,8 @@ private slots:
         m_service.refused = 0;
         m_service.held = 0;
         m_service.notifies = 0;
+        m_service.holdCapabilities = false;
+        m_service.heldCapabilities.clear();
         m_service.capabilities = {QStringLiteral("body"), QStringLiteral("body-markup")};
         Clock::setFixed(Instant{800'000'000});
     }
@@ -228,6 +236,14 @@ private slots:
         center.authorizationStatus([&](NotificationAuthorization a) { status = a; });
         QTRY_VERIFY(status);
         QCOMPARE(*status, NotificationAuthorization::authorized);
+
+        // A service that does not answer in time has refused nothing.
+        m_service.answer = FakeNotifications::Answer::never;
+        center.setCallTimeout(std::chrono::milliseconds(200));
+        status.reset();
+        center.authorizationStatus([&](NotificationAuthorization a) { status = a; });
+        QTRY_VERIFY(status);
+        QCOMPARE(*status, NotificationAuthorization::unanswered);
     }
 
     void deliversDue_data()
@@ -276,7 +292,9 @@ private slots:
     {
         publishService();
         const NotificationRequest soon{u"ID-1"_qs, u"Renovação de a.com"_qs, u"b"_qs, Instant{800'003'600}};
-        const NotificationRequest later{u"ID-2"_qs, u"Renovação de b.com"_qs, u"b"_qs, Instant{800'864'000}};
+        // With the expiry it was made for, kept in the file too.
+        const NotificationRequest later{u"ID-2"_qs, u"Renovação de b.com"_qs, u"b"_qs, Instant{800'864'000},
+                                        Instant{801'468'800}};
         const NotificationRequest removed{u"ID-3"_qs, u"Renovação de c.com"_qs, u"b"_qs,
                                           Instant{800'003'600}};
         {
@@ -409,6 +427,74 @@ private slots:
         QCOMPARE(pending(center), QList{again});
     }
 
+    // A reminder taken away while the service is asked what it shows, here or by another copy, as for a
+    // removed or renewed domain, is not sent once it answers; the others are.
+    void aReminderTakenAwayMeanwhileIsNotSent_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("removed here") << "removed here";
+        QTest::newRow("renewed here") << "renewed here";
+        QTest::newRow("removed in another copy") << "removed in another copy";
+    }
+    void aReminderTakenAwayMeanwhileIsNotSent()
+    {
+        QFETCH(QString, how);
+        publishService();
+        m_service.holdCapabilities = true;
+        DesktopNotificationCenter center(pendingFile(), m_appConnection);
+        const QList<NotificationRequest> three = reminders();
+        for (const NotificationRequest& r : three)
+            center.add(r, [](auto) {});
+        QTRY_COMPARE(m_service.heldCapabilities.size(), 1);
+        if (how == u"removed in another copy") {
+            DesktopNotificationCenter other(pendingFile(), QDBusConnection(QString()));
+            other.removePendingRequests({three[1].identifier});
+        } else {
+            center.removePendingRequests({three[1].identifier});
+            if (how == u"renewed here") {
+                NotificationRequest next = three[1];
+                next.fireAt = Instant{startOfTest + 365 * 86400.0};
+                center.add(next, [](auto) {});
+            }
+        }
+        for (const QDBusMessage& call : std::as_const(m_service.heldCapabilities))
+            QVERIFY(m_serviceConnection.send(call.createReply(QVariant(m_service.capabilities))));
+        QCOMPARE(shownOnce(2), titles({three[0], three[2]}));
+    }
+
+    // A pause in sending, after a refusal or while another copy sends, ends when its length has passed,
+    // also where the clock was set back meanwhile.
+    void aClockSetBackStretchesNoPause_data()
+    {
+        QTest::addColumn<bool>("anotherCopySends");
+        QTest::newRow("after a refusal") << false;
+        QTest::newRow("while another copy sends") << true;
+    }
+    void aClockSetBackStretchesNoPause()
+    {
+        QFETCH(bool, anotherCopySends);
+        constexpr std::chrono::milliseconds pause(200);
+        publishService();
+        m_service.answer = FakeNotifications::Answer::refuses;
+        const QList<NotificationRequest> due = reminders(startOfTest - 2 * 86400.0);
+        auto sender = std::make_unique<DesktopNotificationCenter>(pendingFile(), m_appConnection);
+        sender->setPauses(pause, pause);
+        for (const NotificationRequest& r : due)
+            sender->add(r, [](auto) {});
+        QTRY_COMPARE(m_service.refused, 3);
+        std::unique_ptr<DesktopNotificationCenter> other;
+        if (anotherCopySends) {
+            other = std::make_unique<DesktopNotificationCenter>(pendingFile(), m_appConnection);
+            other->setPauses(pause, pause);
+            other->deliverDue();
+            sender.reset();
+        }
+        m_service.answer = FakeNotifications::Answer::shows;
+        Clock::setFixed(Instant{startOfTest - 86400});
+        QCOMPARE(shownOnce(3), titles(due));
+        QCOMPARE(m_service.notifies, 6);
+    }
+
     // A service that took the reminders without answering (frozen, or answering too late) holds them and
     // shows them when it comes back: they are not sent to it again, also when the capabilities went
     // unanswered. Another service that takes its place before any answer gets each of them once.
@@ -471,6 +557,9 @@ private slots:
         DesktopNotificationCenter center(pendingFile(), m_appConnection);
         center.add(three[0], [](auto) {});
         center.add(ahead, [](auto) {});
+        std::optional<bool> saved;
+        center.save([&](bool s) { saved = s; });
+        QCOMPARE(saved, std::optional(false));
         QCOMPARE(shownOnce(1), titles({three[0]}));
         QTRY_COMPARE(pending(center), QList{ahead});
         Clock::setFixed(Instant{startOfTest + 600});
@@ -488,6 +577,8 @@ private slots:
         QVERIFY(QDir(obstacle).removeRecursively());
         center.deliverDue();
         QCOMPARE(stored(), QList{later});
+        center.save([&](bool s) { saved = s; });
+        QCOMPARE(saved, std::optional(true));
     }
 
     // A copy that has lost sight of a reminder another copy added still takes it away from the file when

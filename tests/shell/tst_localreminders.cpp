@@ -229,31 +229,41 @@ private slots:
         QTest::addColumn<bool>("enabled");
         QTest::addColumn<NotificationAuthorization>("authorization");
         QTest::addColumn<int>("failAfter");
+        QTest::addColumn<bool>("saves");
         QTest::addColumn<int>("schedulable");
         QTest::addColumn<QString>("status");
         QTest::addColumn<QStringList>("pending");
 
         using A = NotificationAuthorization;
-        QTest::newRow("one") << true << A::authorized << -1 << 1 << u"1 lembrete agendado."_qs
+        QTest::newRow("one") << true << A::authorized << -1 << true << 1 << u"1 lembrete agendado."_qs
                              << QStringList{u"D0"_qs};
         QTest::newRow("none removes every request")
-            << true << A::authorized << -1 << 0 << u"0 lembretes agendados."_qs << QStringList{};
-        QTest::newRow("two, provisional") << true << A::provisional << -1 << 2 << u"2 lembretes agendados."_qs
-                                          << QStringList{u"D0"_qs, u"D1"_qs};
+            << true << A::authorized << -1 << true << 0 << u"0 lembretes agendados."_qs << QStringList{};
+        QTest::newRow("two, provisional") << true << A::provisional << -1 << true << 2
+                                          << u"2 lembretes agendados."_qs << QStringList{u"D0"_qs, u"D1"_qs};
         QTest::newRow("denied leaves requests")
-            << true << A::denied << -1 << 2 << LocalReminders::permissionText() << QStringList{u"STALE"_qs};
-        QTest::newRow("not asked yet") << true << A::notDetermined << -1 << 2
+            << true << A::denied << -1 << true << 2 << LocalReminders::permissionText()
+            << QStringList{u"STALE"_qs};
+        QTest::newRow("not asked yet") << true << A::notDetermined << -1 << true << 2
                                        << LocalReminders::permissionText() << QStringList{u"STALE"_qs};
+        // A service that did not answer refused nothing: no advice about permission, nothing touched.
+        QTest::newRow("no answer leaves requests")
+            << true << A::unanswered << -1 << true << 2
+            << u"O serviço de notificações da área de trabalho não respondeu."_qs << QStringList{u"STALE"_qs};
         QTest::newRow("adding fails")
-            << true << A::authorized << 1 << 3
+            << true << A::authorized << 1 << true << 3
             << u"Falha ao agendar lembretes. O serviço recusou o pedido."_qs << QStringList{u"D0"_qs};
-        QTest::newRow("switched off") << false << A::denied << -1 << 2 << QString() << QStringList{};
+        // Scheduled, but only for as long as the program runs.
+        QTest::newRow("not kept") << true << A::authorized << -1 << false << 2
+                                  << LocalReminders::notSavedText() << QStringList{u"D0"_qs, u"D1"_qs};
+        QTest::newRow("switched off") << false << A::denied << -1 << true << 2 << QString() << QStringList{};
     }
     void status()
     {
         QFETCH(bool, enabled);
         QFETCH(NotificationAuthorization, authorization);
         QFETCH(int, failAfter);
+        QFETCH(bool, saves);
         QFETCH(int, schedulable);
         QFETCH(QString, status);
         QFETCH(QStringList, pending);
@@ -261,6 +271,7 @@ private slots:
         m_center->authorization = authorization;
         if (failAfter >= 0)
             m_center->failAfterAdds = failAfter;
+        m_center->saves = saves;
         m_center->pending.append({u"STALE"_qs, u"t"_qs, u"b"_qs, instant("2026-05-01 09:00")});
         QList<OwnedDomain> domains{domain(u"sem-data.com"_qs, std::nullopt),
                                    domain(u"vencido.com"_qs, instant("2026-02-01 12:00"))};
@@ -364,32 +375,60 @@ private slots:
 
     // A reminder whose moment has come stays pending only while its domain stands as it was scheduled:
     // a removed domain's or a moved expiry's goes at once, also without a notification service, while a
-    // standing domain's stays.
+    // standing domain's stays, beside the domain's next moment, also when the program next runs in another
+    // time zone, where the same expiry falls on the day before.
     void dueRemindersOfFallenDomainsGo_data()
     {
         QTest::addColumn<bool>("service");
-        QTest::newRow("service") << true;
-        QTest::newRow("no service") << false;
+        QTest::addColumn<QByteArray>("zone");
+        QTest::newRow("service") << true << QByteArray("America/Sao_Paulo");
+        QTest::newRow("no service") << false << QByteArray("America/Sao_Paulo");
+        QTest::newRow("next run in Manaus") << true << QByteArray("America/Manaus");
     }
     void dueRemindersOfFallenDomainsGo()
     {
         QFETCH(bool, service);
+        QFETCH(QByteArray, zone);
         m_center->isAvailable = service;
         const auto removed = domain(u"alfa.com"_qs, instant("2026-03-08 12:00"));
-        const auto stands = domain(u"beta.com"_qs, instant("2026-03-01 18:00"));
+        // Midnight in São Paulo: 23:00 of the day before in Manaus.
+        const auto stands = domain(u"beta.com"_qs, instant("2026-03-02 00:00"));
         auto renewed = domain(u"gama.com"_qs, instant("2026-03-05 12:00"));
-        m_center->pending = {LocalReminders::request(removed, instant("2026-03-01 09:00")),
-                             LocalReminders::request(stands, instant("2026-02-22 09:00")),
+        const NotificationRequest standing = LocalReminders::request(stands, instant("2026-02-22 09:00"));
+        m_center->pending = {LocalReminders::request(removed, instant("2026-03-01 09:00")), standing,
                              LocalReminders::request(renewed, instant("2026-02-26 09:00"))};
         renewed.expiry = instant("2027-03-05 12:00");
+        m_clock.emplace(instant("2026-03-01 12:00"), Calendar(zone));
         auto r = make();
         r->update({stands, renewed});
         QTRY_VERIFY(settled(*r));
         QTest::qWait(0);
-        QList<NotificationRequest> expected{LocalReminders::request(stands, instant("2026-02-22 09:00"))};
-        if (service)
-            expected.append(LocalReminders::request(renewed, instant("2027-02-26 09:00")));
+        QList<NotificationRequest> expected{standing};
+        for (const OwnedDomain& d : {stands, renewed})
+            if (const auto at = LocalReminders::fireMoment(d, 7, Clock::now(), Calendar::current());
+                at && service)
+                expected.append(LocalReminders::request(d, *at));
+        QCOMPARE(expected.size(), service && zone == "America/Sao_Paulo" ? 3 : 1 + int(service));
         QCOMPARE(m_center->pending, expected);
+    }
+
+    // A domain whose next moment is no longer among the 60 earliest loses that moment, not the reminder
+    // whose moment has come and that the desktop has not shown yet.
+    void aLeftOutDomainKeepsItsDueReminder()
+    {
+        const auto late = domain(u"tarde.com"_qs, instant("2026-03-05 12:00"));
+        const NotificationRequest due = LocalReminders::request(late, instant("2026-02-26 09:00"));
+        m_center->pending = {due, LocalReminders::request(late, instant("2026-03-05 09:00"))};
+        QList<OwnedDomain> domains{late};
+        for (int i = 0; i < LocalReminders::maxScheduled; ++i)
+            domains.append(domain(u"d%1.com"_qs.arg(i), instant("2026-03-03 12:00")));
+        auto r = make();
+        r->update(domains);
+        QTRY_VERIFY(settled(*r));
+        QCOMPARE(r->status(), u"60 lembretes agendados."_qs);
+        QCOMPARE(m_center->pending.size(), 61);
+        QCOMPARE(m_center->pending.first(), due);
+        QCOMPARE(identifiers(m_center->pending.mid(1)), identifiers(domains.mid(1)));
     }
 
     // Another copy of the application on the same settings switched reminders off, or changed the lead:

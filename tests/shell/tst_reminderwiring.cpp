@@ -1,5 +1,6 @@
 #include "StoreWrites.h"
 #include "TempLibrary.h"
+#include "core/LibraryJson.h"
 #include "core/LibraryStore.h"
 #include "platform/MemoryNotificationCenter.h"
 #include "shell/KestrivaneApp.h"
@@ -134,13 +135,61 @@ private slots:
         }
         emit app.remindersUpdate(app.store().data().domains);
         if (rewritten) {
+            // The lead changed here is not applied here, and "Ajustes" says so rather than the count.
             app.reminders()->setLeadDays(30);
             QTest::qWait(50);
             QCOMPARE(center.addCalls, adds);
             QCOMPARE(center.pending.size(), 1);
+            QCOMPARE(app.reminders()->status(), LocalReminders::changedOnDiskText());
         } else {
             QTRY_COMPARE(center.addCalls, adds + 1);
         }
+    }
+
+    // A library that did not read opens empty, which is no removal: the reminders already pending, due or
+    // ahead, stay as they are, and nothing is scheduled.
+    void anUnreadLibraryKeepsTheReminders_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("cut short") << "cut short";
+        QTest::newRow("from a later version") << "later version";
+        QTest::newRow("too large") << "too large";
+    }
+    void anUnreadLibraryKeepsTheReminders()
+    {
+        QFETCH(QString, damage);
+        const TempLibraryFolder folder;
+        seed(folder, {"exemplo.com.br"});
+        const OwnedDomain seeded = LibraryStore(folder.libraryPath(), LibraryData{}).data().domains.at(0);
+        QFile file(folder.libraryPath());
+        if (damage == u"cut short") {
+            QVERIFY(file.resize(file.size() / 2));
+        } else if (damage == u"too large") {
+            QVERIFY(file.resize(LibraryStore::applicationByteLimit + 1));
+        } else {
+            LibraryData later;
+            later.version = 2;
+            later.domains = {seeded};
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(LibraryJson::encode(later));
+            file.close();
+        }
+        QSettings settings(folder.dir.filePath("settings.ini"), QSettings::IniFormat);
+        settings.setValue(LocalReminders::enabledKey, true);
+        MemoryNotificationCenter center;
+        center.pending = {LocalReminders::request(seeded, Clock::now().addingSeconds(-86400)),
+                          LocalReminders::request(seeded, Clock::now().addingSeconds(30 * 86400.0))};
+        const QList<NotificationRequest> before = center.pending;
+        KestrivaneApp app(folder.libraryPath());
+        QVERIFY(app.store().loadIssue());
+        app.setReminders([&] { return std::make_unique<LocalReminders>(center, &settings); });
+        app.newLibraryWindow();
+        QVERIFY(app.reminders());
+        emit app.remindersUpdate(app.store().data().domains);
+        QTRY_VERIFY(!app.reminders()->scheduling());
+        QTest::qWait(50);
+        QCOMPARE(center.pending, before);
+        QCOMPARE(center.addCalls, 0);
     }
 
 private:
