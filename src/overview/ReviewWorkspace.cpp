@@ -129,6 +129,10 @@ ReviewWorkspace::ReviewWorkspace(Instant day) : m_day(day) {}
 
 bool ReviewWorkspace::evaluate(const QList<OwnedDomain>& domains, const Calendar& calendar)
 {
+    // Once the library has left the version the banner speaks of, the sentence is dropped: an undo or an
+    // edit back elsewhere is no change of this window's to report again.
+    if (m_feedback && !holdsUpdated(domains))
+        m_feedback.reset();
     // A change elsewhere in the library (payments alone, quotes, wishes) leaves the very same list.
     if (m_evaluated && m_domains.isSharedWith(domains))
         return false;
@@ -248,7 +252,12 @@ bool ReviewWorkspace::refreshDay(Instant now, const Calendar& calendar)
 
 bool ReviewWorkspace::showsBanner(const QList<OwnedDomain>& domains) const
 {
-    if (!m_feedback || !m_updatedDomain)
+    return m_feedback && holdsUpdated(domains);
+}
+
+bool ReviewWorkspace::holdsUpdated(const QList<OwnedDomain>& domains) const
+{
+    if (!m_updatedDomain)
         return false;
     return std::any_of(domains.cbegin(), domains.cend(), [&](const OwnedDomain& d) {
         return d.id == m_updatedDomain->id && d == *m_updatedDomain;

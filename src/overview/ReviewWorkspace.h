@@ -85,7 +85,8 @@ public:
     const std::optional<QString>& feedback() const { return m_feedback; }
 
     // The queue of the library's domains on the page's day. The first call and every change of the
-    // queue's ids keep the selection up; true when the ids changed (or on the first call).
+    // queue's ids keep the selection up; true when the ids changed (or on the first call). A library that
+    // no longer holds the reported version of the domain drops the banner's sentence for good.
     bool evaluate(const QList<OwnedDomain>& domains, const Calendar& calendar);
     const QList<ReviewItem>& items() const { return m_items; }
     // The selection after the queue's ids went from `before` to `after`: none for an empty queue, the
@@ -125,6 +126,8 @@ public:
     static QString subtitle(int count);
 
 private:
+    bool holdsUpdated(const QList<OwnedDomain>& domains) const;
+
     Instant m_day;
     std::optional<QUuid> m_selected;
     std::optional<ReviewSheet> m_sheet;

@@ -63,6 +63,16 @@ void rename(DomainEditor* form, const QString& name)
     child<QPushButton>(form, QStringLiteral("save"))->click();
 }
 
+// Presses "Editar cadastro" of the item shown and gives the domain form it opened.
+DomainEditor* openEditForm(ReviewWorkspacePage* page)
+{
+    child<QPushButton>(page, QStringLiteral("review-edit"))->click();
+    auto* form = qobject_cast<DomainEditor*>(page->sheetDialog());
+    if (!form)
+        qFatal("no domain form");
+    return form;
+}
+
 QStringList buttonTitles(ReviewWorkspacePage* page)
 {
     QStringList out;
@@ -347,12 +357,11 @@ private slots:
         QCOMPARE(selectedName(page), QStringLiteral("terceiro.com"));
         QCOMPARE(child<QLabel>(page, "review-position")->text(), QStringLiteral("2 de 2"));
 
-        // Undo hides the banner, redo shows it again, the close button clears it.
-        m_window->undo();
-        QVERIFY(!banner->isVisible());
-        m_window->redo();
-        QVERIFY(banner->isVisible());
+        // The close button clears it.
         child<QToolButton>(page, "review-feedback-close")->click();
+        QVERIFY(!banner->isVisible());
+        m_window->undo();
+        m_window->redo();
         QVERIFY(!banner->isVisible());
     }
 
@@ -367,9 +376,7 @@ private slots:
         QVERIFY(!child<QWidget>(page, "review-banner")->isVisible());
         QCOMPARE(selectedName(page), QStringLiteral("manual.com"));
 
-        child<QPushButton>(page, "review-edit")->click();
-        form = qobject_cast<DomainEditor*>(page->sheetDialog());
-        QVERIFY(form);
+        form = openEditForm(page);
         rename(form, QStringLiteral("renomeado.com"));
         QTRY_VERIFY(!page->sheetDialog());
         QCOMPARE(m_store->data().domains.first().name, QStringLiteral("renomeado.com"));
@@ -391,12 +398,8 @@ private slots:
     {
         QFETCH(bool, triesToSave);
         ReviewWorkspacePage* page = open({domain("manual.com", 6), domain("outro.com", 8)});
-        child<QPushButton>(page, "review-edit")->click();
-        auto* form = qobject_cast<DomainEditor*>(page->sheetDialog());
-        QVERIFY(form);
-        OwnedDomain changed = m_store->data().domains.first();
-        changed.notes = QStringLiteral("anotado em outra janela");
-        StoreWrites::saveDomain(*m_store, changed);
+        DomainEditor* form = openEditForm(page);
+        const OwnedDomain changed = noteElsewhere();
         if (triesToSave) {
             rename(form, QStringLiteral("renomeado.com"));
             QCOMPARE(page->sheetDialog(), form);
@@ -406,6 +409,35 @@ private slots:
         QCOMPARE(m_store->data().domains.first(), changed);
         QVERIFY(!child<QWidget>(page, "review-banner")->isVisible());
         QCOMPARE(selectedName(page), QStringLiteral("manual.com"));
+    }
+
+    // Once another window changed the domain this window reported, the banner is gone for good: undoing
+    // that change there, or editing the domain back to this window's values, is no change of this window.
+    void bannerLeftStaysHidden_data()
+    {
+        QTest::addColumn<bool>("undone");
+        QTest::newRow("undone in the other window") << true;
+        QTest::newRow("edited back in the other window") << false;
+    }
+    void bannerLeftStaysHidden()
+    {
+        QFETCH(bool, undone);
+        ReviewWorkspacePage* page = open({domain("manual.com", 6), domain("outro.com", 8)});
+        rename(openEditForm(page), QStringLiteral("renomeado.com"));
+        QTRY_VERIFY(!page->sheetDialog());
+        auto* banner = child<QWidget>(page, "review-banner");
+        QVERIFY(banner->isVisible());
+        const OwnedDomain saved = m_store->data().domains.first();
+
+        noteElsewhere();
+        QVERIFY(!banner->isVisible());
+        if (undone)
+            m_store->undo();
+        else
+            StoreWrites::saveDomain(*m_store, saved);
+        QCOMPARE(m_store->data().domains.first(), saved);
+        QVERIFY(!banner->isVisible());
+        QVERIFY(!page->workspace().feedback());
     }
 
     void listWidthFollowsTheWindow_data()
@@ -454,9 +486,7 @@ private slots:
     void newDay()
     {
         ReviewWorkspacePage* page = open({domain("manual.com", 6), domain("logo.com", 30)});
-        child<QPushButton>(page, "review-edit")->click();
-        auto* form = qobject_cast<DomainEditor*>(page->sheetDialog());
-        rename(form, QStringLiteral("novo.com"));
+        rename(openEditForm(page), QStringLiteral("novo.com"));
         QTRY_VERIFY(!page->sheetDialog());
         QVERIFY(child<QWidget>(page, "review-banner")->isVisible());
         m_window->navigation().updateReviewDay(*calendar.addingDays(now, 7), calendar);
@@ -482,6 +512,15 @@ private:
         if (!page)
             qFatal("no review page");
         return page;
+    }
+
+    // Another window adds a note to the first domain; gives the domain as it then stands.
+    OwnedDomain noteElsewhere()
+    {
+        OwnedDomain changed = m_store->data().domains.first();
+        changed.notes = QStringLiteral("anotado em outra janela");
+        StoreWrites::saveDomain(*m_store, changed);
+        return changed;
     }
 
     ScriptedMessageDialog m_alerts;

@@ -227,7 +227,8 @@ private slots:
             QCOMPARE(*w.updatedDomain(), domains.first());
     }
 
-    // The banner shows only while the library holds the reported version of the domain.
+    // The banner shows only while the library holds the reported version of the domain; once the library
+    // has left it, the banner is gone for good.
     void bannerFollowsTheLibrary()
     {
         const OwnedDomain manual = domain("manual.com", 5);
@@ -239,9 +240,14 @@ private slots:
         w.open(ReviewSheet::edit(manual));
         w.reportChange(after, calendar, true);
         QVERIFY(w.showsBanner(after));
-        QVERIFY(!w.showsBanner(before)); // undone
-        QVERIFY(w.showsBanner(after));   // redone
-        QVERIFY(!w.showsBanner({}));     // removed
+        QVERIFY(!w.showsBanner({})); // removed
+        w.evaluate(after, calendar);
+        QVERIFY(w.showsBanner(after));
+        w.evaluate(before, calendar); // undone
+        QVERIFY(!w.showsBanner(before));
+        w.evaluate(after, calendar); // redone: not this window's change to report again
+        QVERIFY(!w.showsBanner(after));
+        QVERIFY(!w.feedback());
 
         // A sheet of any kind hides it; so does its close button.
         w.open(ReviewSheet::portal("Porkbun"));
