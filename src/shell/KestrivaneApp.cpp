@@ -309,17 +309,22 @@ WorkspaceWindow* KestrivaneApp::newLibraryWindow()
     connect(window, &WorkspaceWindow::settingsRequested, this,
             [this, window] { emit settingsRequested(window); });
     connect(window, &WorkspaceWindow::exampleRequested, this, [this] { showExample(); });
-    ++m_openLibraryWindows;
-    // Counted, not looked up: the window is no WorkspaceWindow any more by then.
-    connect(window, &QObject::destroyed, this, [this] {
-        if (--m_openLibraryWindows == 0 && m_settings)
-            m_settings->close();
-    });
+    closeSettingsAfter(window);
     emit windowCreated(window);
     window->show();
     feedReminders(window);
     watchFirstFrame(window);
     return window;
+}
+
+void KestrivaneApp::closeSettingsAfter(WorkspaceWindow* window)
+{
+    ++m_openWindows;
+    // Counted, not looked up: the window is no WorkspaceWindow any more by then.
+    connect(window, &QObject::destroyed, this, [this] {
+        if (--m_openWindows == 0 && m_settings)
+            m_settings->close();
+    });
 }
 
 void KestrivaneApp::setReminders(std::function<std::unique_ptr<LocalReminders>()> make)
@@ -401,6 +406,7 @@ WorkspaceWindow* KestrivaneApp::showExample()
         connect(m_example, &WorkspaceWindow::settingsRequested, this,
                 [this, window = m_example.data()] { emit settingsRequested(window); });
         connect(m_example, &WorkspaceWindow::exampleRequested, this, [this] { showExample(); });
+        closeSettingsAfter(m_example);
         emit windowCreated(m_example);
     }
     // Brought forward also from the task bar, when the person had minimised it.

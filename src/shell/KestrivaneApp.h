@@ -49,7 +49,7 @@ public:
     // Made now if they were not yet; none without setReminders().
     LocalReminders* reminders();
     // Shows the one settings window, made when first asked for, centred on `from`; none without reminders.
-    // It closes with the last library window: it is no way back to a library of its own.
+    // It closes with the last window, library or example: it is no way back to a library of its own.
     SettingsWindow* showSettings(QWidget* from);
     // What the program's entry adds: the desktop's notification service behind the reminders, the menu
     // bar of every window made from now on, and the one settings window, made when first asked for.
@@ -67,6 +67,8 @@ signals:
 private:
     void feedReminders(WorkspaceWindow* window);
     void watchFirstFrame(WorkspaceWindow* window);
+    // Counts `window` among the open ones; the settings window goes when the last of them does.
+    void closeSettingsAfter(WorkspaceWindow* window);
 
     LibraryStore* m_store;
     QList<QPointer<WorkspaceWindow>> m_windows;
@@ -77,5 +79,5 @@ private:
     std::unique_ptr<SettingsWindow> m_settings;
     std::optional<QList<OwnedDomain>> m_waitingDomains;
     bool m_watchingFirstFrame = false;
-    int m_openLibraryWindows = 0;
+    int m_openWindows = 0; // library and example
 };

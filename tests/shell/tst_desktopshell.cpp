@@ -462,24 +462,38 @@ private slots:
                  qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
     }
 
-    // "Ajustes" goes with the last library window, so that it never stays alone with no way back to a
-    // library.
-    void theSettingsWindowClosesWithTheLastLibraryWindow()
+    // "Ajustes" goes with the last window, library or example, so that it never stays alone with no way
+    // back to a library, and it stays while one of them is open, whichever window asked for it.
+    void theSettingsWindowClosesWithTheLastWindow_data()
     {
+        QTest::addColumn<bool>("example");  // the second window is the example
+        QTest::addColumn<int>("askedFrom"); // 0: the first window, 1: the second, 2: the second once alone
+        QTest::newRow("two library windows") << false << 0;
+        QTest::newRow("asked from the example, the library window closed first") << true << 1;
+        QTest::newRow("the library window closed, then asked from the example") << true << 2;
+    }
+    void theSettingsWindowClosesWithTheLastWindow()
+    {
+        QFETCH(bool, example);
+        QFETCH(int, askedFrom);
         MemoryNotificationCenter center;
         QSettings settings(m_dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
         KestrivaneApp app(m_dir.filePath(QStringLiteral("Biblioteca.json")));
         app.setReminders([&] { return std::make_unique<LocalReminders>(center, &settings); });
-        WorkspaceWindow* first = app.newLibraryWindow();
-        WorkspaceWindow* second = app.newLibraryWindow();
-        SettingsWindow* panel = app.showSettings(first);
+        QPointer<WorkspaceWindow> first = app.newLibraryWindow();
+        WorkspaceWindow* second = example ? app.showExample() : app.newLibraryWindow();
+        SettingsWindow* panel = nullptr;
+        if (askedFrom < 2)
+            panel = app.showSettings(askedFrom == 0 ? first.data() : second);
+        first->close();
+        QTRY_VERIFY(!first);
+        if (!panel)
+            panel = app.showSettings(second);
         QVERIFY(panel);
         QVERIFY(QTest::qWaitForWindowExposed(panel));
-        first->close();
-        QTRY_COMPARE(app.libraryWindows().size(), 1);
         QVERIFY(panel->isVisible());
-        // Closed while the application runs, the last library window takes "Ajustes" along, and with nothing
-        // left on screen the application ends by itself (0); the timer only ends a run that would not (1).
+        // Closed while the application runs, the last window takes "Ajustes" along, and with nothing left
+        // on screen the application ends by itself (0); the timer only ends a run that would not (1).
         QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
         QTimer::singleShot(0, second, &QWidget::close);
         QTimer stuck;
@@ -489,6 +503,7 @@ private slots:
         QCOMPARE(QApplication::exec(), 0);
         QCOMPARE(lastClosed.count(), 1);
         QVERIFY(app.libraryWindows().isEmpty());
+        QVERIFY(!app.exampleWindow());
         QVERIFY(!panel->isVisible());
     }
 
