@@ -269,7 +269,11 @@ bool PaymentEditorModel::save()
             m_store.recordPayment(record, m_openedDomain);
     } catch (const StaleCopy& stale) {
         if (isCorrection())
-            return fail(changedElsewhereText());
+            return fail(
+                stale.reason() == StaleCopy::Reason::removed
+                    ? QStringLiteral("Este pagamento foi removido em outra janela. Feche o lançamento; "
+                                     "para mantê-lo, registre-o novamente.")
+                    : changedElsewhereText());
         // The store's sentence names the expiry; a change elsewhere that left both expiries is another.
         const auto stored = std::find_if(m_store.data().domains.cbegin(), m_store.data().domains.cend(),
                                          [&](const OwnedDomain& d) { return d.id == m_domainID; });

@@ -25,8 +25,11 @@ bool WishEditorModel::save()
     try {
         m_item.name = RegistrationLookup::normalize(m_item.name);
         m_store.saveWish(m_item, m_original);
-    } catch (const StaleCopy&) {
-        m_errorText = QStringLiteral("Este item mudou em outra janela. Reabra a anotação para editar.");
+    } catch (const StaleCopy& stale) {
+        m_errorText = stale.reason() == StaleCopy::Reason::removed
+                          ? QStringLiteral("Este item foi removido em outra janela. Feche a anotação; para "
+                                           "mantê-lo, salve-o novamente na lista de interesse.")
+                          : QStringLiteral("Este item mudou em outra janela. Reabra a anotação para editar.");
         return false;
     } catch (const LibraryIssue& issue) {
         m_errorText = issue.message();

@@ -326,7 +326,7 @@ void WishlistView::removeWish(const WishItem& named)
     if (!issue)
         return;
     AlertMessage alert;
-    alert.title = QStringLiteral("Não foi possível salvar a alteração");
+    alert.title = QStringLiteral("Não foi possível remover");
     alert.text = *issue;
     alert.buttons = {{QStringLiteral("OK"), AlertMessage::Role::accept}};
     MessageDialog::instance().ask(this, alert);

@@ -350,22 +350,27 @@ private slots:
     }
 
     // Another window corrected or removed the payment after this form opened: a save never writes over
-    // it, and a removal of a changed payment says why it did nothing.
+    // it and says which of the two happened, and a removal of a changed payment says why it did nothing.
     void staleCorrection_data()
     {
         QTest::addColumn<bool>("removedElsewhere");
         QTest::addColumn<bool>("removing");
-        QTest::addColumn<bool>("closes");
-        QTest::newRow("save, corrected elsewhere") << false << false << false;
-        QTest::newRow("save, removed elsewhere") << true << false << false;
-        QTest::newRow("removal, corrected elsewhere") << false << true << false;
-        QTest::newRow("removal, removed elsewhere") << true << true << true;
+        QTest::addColumn<QString>("sentence"); // empty: the form closes
+        const QString changed =
+            u"Este pagamento mudou em outra janela. Feche e abra o lançamento novamente."_qs;
+        QTest::newRow("save, corrected elsewhere") << false << false << changed;
+        QTest::newRow("save, removed elsewhere")
+            << true << false
+            << u"Este pagamento foi removido em outra janela. Feche o lançamento; para mantê-lo, registre-o "
+               u"novamente."_qs;
+        QTest::newRow("removal, corrected elsewhere") << false << true << changed;
+        QTest::newRow("removal, removed elsewhere") << true << true << QString();
     }
     void staleCorrection()
     {
         QFETCH(bool, removedElsewhere);
         QFETCH(bool, removing);
-        QFETCH(bool, closes);
+        QFETCH(QString, sentence);
         const OwnedDomain d = add(domain("delta.dev", saoPaulo(2027, 3, 10, 0)));
         const Payment p = recorded(d, "12");
         const auto stale = correcting(p);
@@ -377,12 +382,9 @@ private slots:
             QVERIFY(other->save());
         }
         const LibraryData before = store->data();
-        QCOMPARE(removing ? stale->remove() : stale->save(), closes);
+        QCOMPARE(removing ? stale->remove() : stale->save(), sentence.isEmpty());
         QCOMPARE(store->data(), before);
-        QCOMPARE(stale->error(),
-                 closes ? std::nullopt : std::optional(PaymentEditorModel::changedElsewhereText()));
-        QCOMPARE(PaymentEditorModel::changedElsewhereText(),
-                 u"Este pagamento mudou em outra janela. Feche e abra o lançamento novamente."_qs);
+        QCOMPARE(stale->error(), sentence.isEmpty() ? std::nullopt : std::optional(sentence));
     }
 
     void removalRefusedByAReadOnlyLibrary()

@@ -183,12 +183,17 @@ private slots:
     void editorRefusesAStaleCopy_data()
     {
         QTest::addColumn<bool>("removed");
-        QTest::newRow("changed meanwhile") << false;
-        QTest::newRow("removed meanwhile") << true;
+        QTest::addColumn<QString>("sentence");
+        QTest::newRow("changed meanwhile")
+            << false << u"Este item mudou em outra janela. Reabra a anotação para editar."_qs;
+        const QString removed = u"Este item foi removido em outra janela. Feche a anotação; para mantê-lo, "
+                                u"salve-o novamente na lista de interesse."_qs;
+        QTest::newRow("removed meanwhile") << true << removed;
     }
     void editorRefusesAStaleCopy()
     {
         QFETCH(bool, removed);
+        QFETCH(QString, sentence);
         const WishItem stored = wish("a.com.br", "antes");
         LibraryStore store(std::nullopt, libraryOf({stored}), true);
         WishEditorModel editor(store, stored);
@@ -203,8 +208,7 @@ private slots:
         // Typing exactly what the other window stored does not make the copy fresh.
         editor.setNotes(QStringLiteral("depois"));
         QVERIFY(!editor.save());
-        QCOMPARE(editor.errorText(),
-                 QStringLiteral("Este item mudou em outra janela. Reabra a anotação para editar."));
+        QCOMPARE(editor.errorText(), sentence);
         QCOMPARE(store.data(), before);
     }
 

@@ -422,7 +422,7 @@ private slots:
         m_alerts.setNextButton(QStringLiteral("OK"));
         page.confirmRemoval(library.store.data().wishes[0]);
         QCOMPARE(m_alerts.shown.size(), 2);
-        QCOMPARE(m_alerts.shown[1].title, QStringLiteral("Não foi possível salvar a alteração"));
+        QCOMPARE(m_alerts.shown[1].title, QStringLiteral("Não foi possível remover"));
         QVERIFY(!m_alerts.shown[1].text.isEmpty());
         if (changedMeanwhile)
             QCOMPARE(m_alerts.shown[1].text,
