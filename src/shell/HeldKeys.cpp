@@ -5,6 +5,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -44,13 +45,32 @@ bool typesRepeat(const QWidget* text, const QKeyEvent* key)
     return false;
 }
 
+// Whether `key`, a held key's event, repeats it. Under X11, Qt flags a repeat only when the press that
+// follows its release is already queued; otherwise the repeat arrives as a plain release and press with one
+// timestamp, which no person can type. An event made without a time (0) is never such a press.
+bool repeats(const QKeyEvent* key)
+{
+    // Each key's last release, as its timestamp.
+    static QHash<int, quint64> released;
+    if (key->isAutoRepeat())
+        return true;
+    const quint64 at = key->timestamp();
+    if (at == 0)
+        return false;
+    if (key->type() == QEvent::KeyRelease) {
+        released.insert(key->key(), at);
+        return false;
+    }
+    return released.value(key->key()) == at;
+}
+
 bool swallowRepeat(QWidget* widget, QEvent* event)
 {
     const QEvent::Type type = event->type();
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
-    if (!key->isAutoRepeat() || !(isEnter(key->key()) || key->key() == Qt::Key_Space))
+    if (!(isEnter(key->key()) || key->key() == Qt::Key_Space) || !repeats(key))
         return false;
     // The text with the focus takes what it types; what it leaves goes on to the controls around it, where it
     // must not act, and a shortcut on the key must not run again.

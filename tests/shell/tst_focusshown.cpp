@@ -30,6 +30,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QListView>
 #include <QNetworkProxy>
@@ -43,6 +44,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
+#include <qpa/qwindowsysteminterface.h>
 
 namespace {
 
@@ -211,32 +213,47 @@ private:
     }
 };
 
+// How the desktop sends the repeats of a held key: flagged as repeats, or as X11 sends those Qt could not
+// tell apart, each a plain release and press with one timestamp.
+enum class Repeats { flagged, unflagged };
+
 // Holds `key` down on what has the focus: the press unless only `repeats` are sent, then the auto-repeats as
 // the desktop sends them (each a release and a press), then the release. The repeats go where the focus is
 // then, as a sheet that the press opened takes it; once a sheet closes, the desktop makes `under` active
-// again, as the window it was over.
-void hold(int key, int repeats, bool pressed = true, QWidget* under = nullptr)
+// again, as the window it was over. Unflagged repeats come through the window system, timed as it times
+// them.
+void hold(int key, int repeats, bool pressed = true, QWidget* under = nullptr,
+          Repeats kind = Repeats::flagged)
 {
+    // Milliseconds, as the window system counts them; never 0, which an event made without a time has.
+    static ulong clock = 1000;
     const Qt::KeyboardModifiers modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
     const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r");
-    const auto send = [&](bool press, bool repeat) {
+    const auto send = [&](bool press, bool repeat, ulong at) {
         QCoreApplication::processEvents();
         if (under && !QApplication::activeWindow())
             QApplication::setActiveWindow(under);
         QWidget* target = QApplication::activePopupWidget();
         if (!target)
             target = QApplication::focusWidget();
-        if (target)
+        if (!target)
+            return;
+        if (kind == Repeats::flagged)
             QTest::simulateEvent(target, press, key, modifiers, text, repeat);
+        else
+            QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(
+                target->window()->windowHandle(), at, press ? QEvent::KeyPress : QEvent::KeyRelease, key,
+                modifiers, text);
     };
     if (pressed)
-        send(true, false);
+        send(true, false, clock += 40);
     for (int i = 0; i < repeats; ++i) {
-        send(false, true);
-        send(true, true);
+        clock += 33;
+        send(false, true, clock);
+        send(true, true, clock);
     }
     if (pressed)
-        send(false, false);
+        send(false, false, clock += 40);
     QCoreApplication::processEvents();
 }
 
@@ -422,20 +439,28 @@ private slots:
     {
         QTest::addColumn<QString>("focus");
         QTest::addColumn<int>("key");
-        QTest::newRow("Enter on a renewal") << "row" << int(Qt::Key_Return);
-        QTest::newRow("keypad Enter on a renewal") << "row" << int(Qt::Key_Enter);
-        QTest::newRow("Enter in Valor pago") << "amount" << int(Qt::Key_Return);
-        QTest::newRow("keypad Enter in Valor pago") << "amount" << int(Qt::Key_Enter);
-        QTest::newRow("Enter on Salvar") << "save" << int(Qt::Key_Return);
-        QTest::newRow("Space on Salvar") << "save" << int(Qt::Key_Space);
+        QTest::addColumn<int>("kind");
+        const std::tuple<const char*, QString, Qt::Key> held[] = {
+            {"Enter on a renewal", "row", Qt::Key_Return},
+            {"keypad Enter on a renewal", "row", Qt::Key_Enter},
+            {"Enter in Valor pago", "amount", Qt::Key_Return},
+            {"keypad Enter in Valor pago", "amount", Qt::Key_Enter},
+            {"Enter on Salvar", "save", Qt::Key_Return},
+            {"Space on Salvar", "save", Qt::Key_Space}};
+        for (const Repeats kind : {Repeats::flagged, Repeats::unflagged})
+            for (const auto& [name, focus, key] : held)
+                QTest::addRow("%s%s", name, kind == Repeats::flagged ? "" : ", unflagged")
+                    << focus << int(key) << int(kind);
     }
 
     // One press, one action. Held on a renewal, Enter opens one payment sheet and records nothing; held in
-    // the sheet's "Valor pago" or on its "Salvar", it records one payment and opens no sheet again.
+    // the sheet's "Valor pago" or on its "Salvar", it records one payment and opens no sheet again. Unflagged
+    // repeats come 45 times, as in about three seconds of a held key.
     void aHeldKeyActsOnce()
     {
         QFETCH(QString, focus);
         QFETCH(int, key);
+        QFETCH(int, kind);
         LibraryStore store{std::nullopt, library(), true};
         WorkspaceWindow window{store};
         window.show();
@@ -458,7 +483,7 @@ private slots:
             QTest::keyClicks(amount, "40");
             child<QWidget>(sheet, qPrintable(focus))->setFocus(Qt::TabFocusReason);
         }
-        hold(key, 8, true, &window);
+        hold(key, Repeats(kind) == Repeats::flagged ? 8 : 45, true, &window, Repeats(kind));
         QTRY_COMPARE(store.data().payments.size(), payments + (focus == "row" ? 0 : 1));
         int sheets = 0;
         for (QWidget* shown : shownWindows())
@@ -501,18 +526,47 @@ private slots:
         QCOMPARE(contents().count(typed), before + 5);
     }
 
+    void aHeldSpaceTogglesOnce_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("flagged") << int(Repeats::flagged);
+        QTest::newRow("unflagged") << int(Repeats::unflagged);
+    }
+
+    // Space held on a check box ("Informar vencimento") toggles it once, however its repeats come.
+    void aHeldSpaceTogglesOnce()
+    {
+        QFETCH(int, kind);
+        OpenPlace opened(QStringLiteral("domain form"));
+        QVERIFY(opened.walked.window);
+        QApplication::setActiveWindow(opened.walked.window);
+        auto* box = child<QCheckBox>(opened.walked.window, "hasExpiry");
+        box->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(box->hasFocus());
+        const bool before = box->isChecked();
+        QSignalSpy toggles(box, &QCheckBox::toggled);
+        hold(Qt::Key_Space, 6, true, nullptr, Repeats(kind));
+        QCOMPARE(toggles.size(), 1);
+        QCOMPARE(box->isChecked(), !before);
+    }
+
     void aHeldKeyActsAtNoStop_data()
     {
         QTest::addColumn<QString>("place");
-        for (const QString& place : places())
-            QTest::newRow(qPrintable(place)) << place;
+        QTest::addColumn<int>("kind");
+        for (const QString& place : places()) {
+            QTest::newRow(qPrintable(place)) << place << int(Repeats::flagged);
+            QTest::addRow("%s, unflagged", qPrintable(place)) << place << int(Repeats::unflagged);
+        }
     }
 
     // At every stop Tab reaches in every page, inspector, sheet and popover, the repeats of a held Enter,
-    // keypad Enter or Space, without their first press, change no record, open no window and close none.
+    // keypad Enter or Space, without their first press, change no record, open no window and close none:
+    // flagged as repeats, or sent as X11 sends those it could not flag.
     void aHeldKeyActsAtNoStop()
     {
         QFETCH(QString, place);
+        QFETCH(int, kind);
         OpenPlace opened(place);
         const Walked& walked = opened.walked;
         QVERIFY(walked.window);
@@ -525,14 +579,19 @@ private slots:
             if (QApplication::focusWidget() != stop)
                 continue;
             for (const int key : {int(Qt::Key_Return), int(Qt::Key_Enter), int(Qt::Key_Space)})
-                hold(key, 3, false);
+                hold(key, 3, false, nullptr, Repeats(kind));
             const QString at = FocusShown::describe(stop);
             QVERIFY2(changes.isEmpty(), qPrintable(at));
             QVERIFY2(shownWindows() == windows, qPrintable(at));
         }
     }
 
-    void aPressedButtonKeepsTheFocus_data() { aHeldKeyActsAtNoStop_data(); }
+    void aPressedButtonKeepsTheFocus_data()
+    {
+        QTest::addColumn<QString>("place");
+        for (const QString& place : places())
+            QTest::newRow(qPrintable(place)) << place;
+    }
 
     // Each button Tab reaches in every page, inspector, sheet and popover, pressed from the keys in a place
     // of its own: where it stays on screen and opens no window, it is not disabled under the focus, which
