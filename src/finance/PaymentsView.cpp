@@ -9,6 +9,7 @@
 #include "portfolio/EmptyStateWidget.h"
 #include "shell/AppArtwork.h"
 #include "shell/PageTitle.h"
+#include "shell/RingedRow.h"
 #include "shell/WorkspaceNavigation.h"
 
 #include <QComboBox>
@@ -105,6 +106,7 @@ PaymentsView::PaymentsView(LibraryStore& store, const WorkspaceNavigation& navig
     m_list = m_content->list();
     m_list->setAccessibleName(QStringLiteral("Pagamentos"));
     m_list->setModel(m_model);
+    RingedRow::follow(m_list, PaymentHistoryModel::PaymentIdRole);
     m_delegate = new PaymentRowDelegate(m_list);
     m_list->setItemDelegate(m_delegate);
     m_list->setUniformItemSizes(true);

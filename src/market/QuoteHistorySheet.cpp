@@ -7,6 +7,7 @@
 #include "shell/DesktopOpen.h"
 #include "shell/MessageDialog.h"
 #include "shell/PortfolioFormat.h"
+#include "shell/RingedRow.h"
 #include "shell/TabChain.h"
 
 #include <QEvent>
@@ -149,6 +150,8 @@ void QuoteHistorySheet::changeEvent(QEvent* event)
 
 void QuoteHistorySheet::render()
 {
+    QWidget* card = m_rows->parentWidget();
+    const RingedCards focus(card, "quoteID");
     // Later: the trash button that removed a record may still be inside its click.
     while (QLayoutItem* item = m_rows->takeAt(0)) {
         if (QWidget* widget = item->widget()) {
@@ -157,7 +160,6 @@ void QuoteHistorySheet::render()
         }
         delete item;
     }
-    QWidget* card = m_rows->parentWidget();
     const QList<PriceQuote> records = m_history.records();
     const QColor destructive = AppArtwork::errorText(palette());
     for (qsizetype i = 0; i < records.size(); ++i) {
@@ -218,6 +220,7 @@ void QuoteHistorySheet::render()
         m_rows->addWidget(row);
     }
     card->setVisible(!records.isEmpty());
+    focus.restore(card);
 
     m_error->setText(m_history.error());
     m_error->setVisible(!m_history.error().isEmpty());

@@ -16,6 +16,7 @@
 #include "shell/KeyboardScroll.h"
 #include "shell/MessageDialog.h"
 #include "shell/PageTitle.h"
+#include "shell/RingedRow.h"
 #include "shell/WorkspaceNavigation.h"
 
 #include <QApplication>
@@ -136,6 +137,8 @@ WishlistView::WishlistView(LibraryStore& store, const WorkspaceNavigation& navig
         selectStored();
         m_restoringSelection = false;
     });
+    // After the chosen wish is chosen again, which also rings it.
+    RingedRow::follow(m_list, WishlistListModel::WishIdRole);
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (m_restoringSelection)
             return;

@@ -10,7 +10,7 @@
 #include "shell/PageTitle.h"
 #include "shell/ProviderAccessEditor.h"
 #include "shell/ProviderPortalLink.h"
-#include "shell/TabChain.h"
+#include "shell/RingedRow.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -112,8 +112,9 @@ void ProvidersView::refresh()
         return;
     }
     const int scrolled = m_scroll->verticalScrollBar() ? m_scroll->verticalScrollBar()->value() : 0;
-    // Saving a card's access or an undo builds the cards anew: the focus stays on the card's control.
-    const TabChain::FocusPlace focus(m_scroll);
+    // Every change builds the cards anew: the focus stays on the card's control, or goes to the card in the
+    // place of one that went, or to one that comes back.
+    const RingedCards focus(m_scroll, "provider");
     auto* list = new QWidget;
     list->setObjectName(QStringLiteral("providerList"));
     list->setAutoFillBackground(false);

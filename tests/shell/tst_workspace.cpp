@@ -3,14 +3,18 @@
 #include "TextFit.h"
 #include "WidgetLookup.h"
 #include "core/LibraryStore.h"
+#include "finance/PaymentHistoryModel.h"
 #include "finance/PaymentRowDelegate.h"
+#include "finance/PaymentsView.h"
 #include "finance/RenewalAgendaModel.h"
 #include "finance/RenewalRowDelegate.h"
 #include "finance/RenewalsView.h"
 #include "market/CandidateCard.h"
 #include "market/DiscoverView.h"
 #include "market/MarketSearchSession.h"
+#include "market/QuoteHistorySheet.h"
 #include "market/WishRowDelegate.h"
+#include "market/WishlistListModel.h"
 #include "market/WishlistView.h"
 #include "overview/RenewalHorizonView.h"
 #include "overview/ReviewDetailPanel.h"
@@ -19,6 +23,7 @@
 #include "portfolio/DomainDetailsSheet.h"
 #include "portfolio/PortfolioDomainPanel.h"
 #include "portfolio/PortfolioModel.h"
+#include "portfolio/PortfolioTableModel.h"
 #include "portfolio/PortfolioView.h"
 #include "shell/ContextMenuKey.h"
 #include "shell/ExampleLibrary.h"
@@ -40,6 +45,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTableView>
 #include <QToolButton>
@@ -109,6 +115,135 @@ struct FontWindow {
     LibraryStore store;
     WorkspaceWindow window{store};
 };
+
+// Thirty of each record a list or a set of cards shows, so that each scrolls: domains with a provider and a
+// payment each, wishes, and prices noted by hand of one series.
+LibraryData longLists()
+{
+    LibraryData data;
+    for (int i = 1; i <= 30; ++i) {
+        const QString number = QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
+        OwnedDomain owned = domain(u"dominio-"_qs + number + u".com.br"_qs, 100 + i, false);
+        owned.provider = u"Provedor "_qs + number;
+        data.domains.append(owned);
+        Payment payment;
+        payment.domainID = owned.id;
+        payment.domainName = owned.name;
+        payment.provider = owned.provider;
+        payment.amount = Decimal(40 + i);
+        payment.paidAt = Clock::now().addingSeconds(-86400.0 * i);
+        payment.newExpiry = payment.paidAt.addingSeconds(86400.0 * 365);
+        data.payments.append(payment);
+        WishItem wish;
+        wish.name = u"desejo-"_qs + number + u".com.br"_qs;
+        wish.createdAt = Clock::now().addingSeconds(-3600.0 * i);
+        data.wishes.append(wish);
+        PriceQuote quote;
+        quote.provider = QStringLiteral("Porkbun");
+        quote.tld = QStringLiteral("example");
+        quote.currency = QStringLiteral("USD");
+        quote.registration = Decimal(9 + i);
+        quote.renewal = Decimal(10 + i);
+        quote.observedAt = Clock::now().addingSeconds(-86400.0 * i);
+        data.quotes.append(quote);
+    }
+    return data;
+}
+
+QString focusedElsewhere(const QWidget* focus)
+{
+    return focus ? u"focus on "_qs + focus->objectName() : u"no focus"_qs;
+}
+
+// A list or a set of cards as the ring walk sees it: the records it shows, in order; putting the ring (the
+// focus) on the one at a place; the record ringed, or what else has the focus; whether the ringed one shows.
+struct Ringed {
+    std::function<QStringList()> records;
+    std::function<void(qsizetype)> ring;
+    std::function<QString()> ringed;
+    std::function<bool()> inView;
+
+    static Ringed list(QAbstractItemView* view, int idRole)
+    {
+        const auto id = [idRole](const QModelIndex& index) {
+            return index.siblingAtColumn(0).data(idRole).toUuid().toString(QUuid::WithoutBraces);
+        };
+        return {[view, id] {
+                    QStringList out;
+                    for (int row = 0; row < view->model()->rowCount(); ++row)
+                        out << id(view->model()->index(row, 0));
+                    return out;
+                },
+                [view](qsizetype place) {
+                    view->setFocus(Qt::TabFocusReason);
+                    view->setCurrentIndex(view->model()->index(int(place), 0));
+                },
+                [view, id] {
+                    QWidget* focus = view->window()->focusWidget();
+                    return focus == view ? id(view->currentIndex()) : focusedElsewhere(focus);
+                },
+                [view] {
+                    const QRect row = view->visualRect(view->currentIndex());
+                    return row.isValid() && row.top() >= 0 && row.bottom() < view->viewport()->height();
+                }};
+    }
+
+    // Cards named `card` in `area`, each naming its record in `property`, ringed on their `control`.
+    static Ringed cards(QScrollArea* area, const QString& card, const char* property, const QString& control)
+    {
+        const auto cards = [area, card] {
+            return area->widget()->findChildren<QWidget*>(card);
+        };
+        return {[cards, property] {
+                    QStringList out;
+                    for (const QWidget* each : cards())
+                        out << each->property(property).toString();
+                    return out;
+                },
+                [cards, control](qsizetype place) {
+                    cards().at(place)->findChild<QWidget*>(control)->setFocus(Qt::TabFocusReason);
+                },
+                [area, property, control] {
+                    QWidget* focus = area->window()->focusWidget();
+                    QWidget* card = focus;
+                    while (card && !card->property(property).isValid())
+                        card = card->parentWidget();
+                    return card && focus->objectName() == control ? card->property(property).toString()
+                                                                  : focusedElsewhere(focus);
+                },
+                [area] {
+                    QWidget* focus = area->window()->focusWidget();
+                    if (!focus || !area->viewport()->isAncestorOf(focus))
+                        return false;
+                    const QRect shown(focus->mapTo(area->viewport(), QPoint()), focus->size());
+                    return focus->isVisible() && area->viewport()->rect().contains(shown);
+                }};
+    }
+};
+
+// Removes the record `id` of `list` from `store`, as another window would.
+void removeRecord(LibraryStore& store, const QString& list, const QString& id)
+{
+    const LibraryData& data = store.data();
+    if (list == "payments") {
+        for (const Payment& payment : data.payments)
+            if (payment.id == QUuid(id))
+                return store.removePayment(payment);
+    } else if (list == "wishlist") {
+        for (const WishItem& wish : data.wishes)
+            if (wish.id == QUuid(id))
+                return store.removeWish(wish);
+    } else if (list == "quote history") {
+        for (const PriceQuote& quote : data.quotes)
+            if (quote.id == QUuid(id))
+                return store.removeQuote(quote);
+    } else {
+        for (const OwnedDomain& owned : data.domains)
+            if (owned.id == QUuid(id) || owned.provider == id)
+                return store.removeDomain(owned);
+    }
+    QFAIL(qPrintable(u"no record "_qs + id));
+}
 
 using namespace std::chrono_literals;
 
@@ -1202,6 +1337,101 @@ private slots:
         QWidget* now = window.focusWidget();
         QVERIFY2(window.page()->isAncestorOf(now), qPrintable(now->objectName()));
         QCOMPARE(now->objectName(), expected);
+    }
+
+    void everyListKeepsItsRing_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::newRow("Pagamentos") << "payments";
+        QTest::newRow("Lista de interesse") << "wishlist";
+        QTest::newRow("Histórico de preços") << "quote history";
+        QTest::newRow("Provedores") << "providers";
+        QTest::newRow("Meus domínios") << "domains";
+    }
+
+    // Each list and set of cards built again on every change keeps its ring by record: a change made in
+    // another window leaves it on the same record (and Enter on "Pagamentos" corrects that payment), a
+    // removed record hands it to the one now in its place, or to the new last one, and an undo gives it to
+    // the record that comes back, brought into view.
+    void everyListKeepsItsRing()
+    {
+        QFETCH(QString, list);
+        LibraryStore store(std::nullopt, longLists(), false);
+        WorkspaceWindow window(store);
+        window.resize(KestrivaneApp::mainWidth, KestrivaneApp::mainHeight);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        std::unique_ptr<QuoteHistorySheet> sheet;
+        Ringed ringed;
+        if (list == "payments") {
+            window.showPage(Destination::payments);
+            ringed =
+                Ringed::list(child<QListView>(window.page(), "payments"), PaymentHistoryModel::PaymentIdRole);
+        } else if (list == "wishlist") {
+            window.showPage(Destination::wishlist);
+            ringed = Ringed::list(child<QListView>(window.page(), "wishList"), WishlistListModel::WishIdRole);
+        } else if (list == "domains") {
+            window.showPage(Destination::domains);
+            ringed =
+                Ringed::list(child<QTableView>(window.page(), "domainTable"), PortfolioTableModel::IdRole);
+        } else if (list == "providers") {
+            window.showPage(Destination::providers);
+            ringed = Ringed::cards(child<QScrollArea>(window.page(), "providerCards"), u"providerCard"_qs,
+                                   "provider", u"configureAccess"_qs);
+        } else {
+            sheet = std::make_unique<QuoteHistorySheet>(store, store.data().quotes.constFirst(), &window);
+            sheet->setWindowModality(Qt::WindowModal);
+            sheet->show();
+            QApplication::setActiveWindow(sheet.get());
+            QVERIFY(QTest::qWaitForWindowActive(sheet.get()));
+            ringed = Ringed::cards(child<QScrollArea>(sheet.get(), "historyList"), u"historyRow"_qs,
+                                   "quoteID", u"historyDelete"_qs);
+        }
+        // The ring on `record`, in view.
+        const auto ringsInView = [&ringed](const QString& record) {
+            return QTest::qWaitFor([&] { return ringed.ringed() == record && ringed.inView(); });
+        };
+        const auto where = [&ringed] {
+            return (ringed.ringed() + (ringed.inView() ? u""_qs : u", out of view"_qs)).toUtf8();
+        };
+        ringed.ring(2);
+        const QString third = ringed.records().at(2);
+        QCOMPARE(ringed.ringed(), third);
+
+        // A wish's note changed in another window.
+        WishItem wish = store.data().wishes.constFirst();
+        wish.notes = QStringLiteral("Anotada em outra janela");
+        store.saveWish(wish, store.data().wishes.constFirst());
+        QVERIFY2(ringsInView(third), where().constData());
+        if (auto* payments = qobject_cast<PaymentsView*>(window.page()); payments && list == "payments") {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QTRY_VERIFY(payments->sheet());
+            QCOMPARE(payments->sheet()->windowTitle(), QStringLiteral("Editar pagamento"));
+            const QString payment = payments->model().payment(2)->domainName;
+            QStringList texts;
+            for (const QLabel* label : payments->sheet()->findChildren<QLabel*>())
+                texts << label->text();
+            QVERIFY2(texts.join(u'\n').contains(payment), qPrintable(texts.join(u" | "_qs)));
+            payments->sheet()->reject();
+            QTRY_VERIFY(!payments->sheet());
+            QApplication::setActiveWindow(&window);
+            QVERIFY2(ringsInView(third), where().constData());
+        }
+
+        // The third record removed, then back; then the last.
+        for (const bool last : {false, true}) {
+            QStringList records = ringed.records();
+            const qsizetype place = last ? records.size() - 1 : 2;
+            if (last)
+                ringed.ring(place);
+            const QString removed = records.takeAt(place);
+            QCOMPARE(ringed.ringed(), removed);
+            removeRecord(store, list, removed);
+            QVERIFY2(ringsInView(records.at(std::min(place, records.size() - 1))), where().constData());
+            store.undo();
+            QVERIFY2(ringsInView(removed), where().constData());
+        }
     }
 
     void searchCommandOpensTheDomains()
