@@ -221,7 +221,8 @@ struct Ringed {
     }
 };
 
-// Removes the record `id` of `list` from `store`, as another window would.
+// Removes the record `id` of `list` (a payment, a wish, a domain or a provider's domain) from `store`, as
+// another window would.
 void removeRecord(LibraryStore& store, const QString& list, const QString& id)
 {
     const LibraryData& data = store.data();
@@ -233,10 +234,6 @@ void removeRecord(LibraryStore& store, const QString& list, const QString& id)
         for (const WishItem& wish : data.wishes)
             if (wish.id == QUuid(id))
                 return store.removeWish(wish);
-    } else if (list == "quote history") {
-        for (const PriceQuote& quote : data.quotes)
-            if (quote.id == QUuid(id))
-                return store.removeQuote(quote);
     } else {
         for (const OwnedDomain& owned : data.domains)
             if (owned.id == QUuid(id) || owned.provider == id)
@@ -1427,7 +1424,13 @@ private slots:
                 ringed.ring(place);
             const QString removed = records.takeAt(place);
             QCOMPARE(ringed.ringed(), removed);
-            removeRecord(store, list, removed);
+            if (list == "quote history") {
+                // From its own trash button, confirmed with "Excluir".
+                m_alerts.setNextButton(QStringLiteral("Excluir"));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+            } else {
+                removeRecord(store, list, removed);
+            }
             QVERIFY2(ringsInView(records.at(std::min(place, records.size() - 1))), where().constData());
             store.undo();
             QVERIFY2(ringsInView(removed), where().constData());
