@@ -605,21 +605,34 @@ private slots:
         const auto direct = qScopeGuard([] { QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy); });
         const DesktopUrlHandler web(QStringLiteral("https"), DesktopUrlHandler::Answer::opens);
         const DesktopUrlHandler files(QStringLiteral("file"), DesktopUrlHandler::Answer::opens);
-        qsizetype count = 0;
-        {
-            const OpenPlace opened(place);
-            QVERIFY(opened.walked.window);
-            count = tabStops(opened.walked).size();
-        }
-        for (qsizetype i = 0; i < count; ++i) {
-            const OpenPlace opened(place);
-            QVERIFY(opened.walked.window);
-            const QList<QWidget*> stops = tabStops(opened.walked);
-            auto* button = i < stops.size() ? qobject_cast<QAbstractButton*>(stops.at(i)) : nullptr;
-            // A button's own menu pops up in a loop of its own, and leaves the focus on the button.
+        // A button's own menu pops up in a loop of its own, and leaves the focus on the button.
+        const auto pressable = [](QWidget* stop) -> QAbstractButton* {
+            auto* button = qobject_cast<QAbstractButton*>(stop);
             const auto* withMenu = qobject_cast<QPushButton*>(button);
             const auto* tool = qobject_cast<QToolButton*>(button);
             if (!button || !button->isEnabled() || (withMenu && withMenu->menu()) || (tool && tool->menu()))
+                return nullptr;
+            return button;
+        };
+        // Each press in a place of its own, opened for it; the place opened to find the buttons serves the
+        // first of them.
+        std::optional<OpenPlace> opened(std::in_place, place);
+        QVERIFY(opened->walked.window);
+        QList<QWidget*> stops = tabStops(opened->walked);
+        QList<qsizetype> buttons;
+        for (qsizetype i = 0; i < stops.size(); ++i)
+            if (pressable(stops.at(i)))
+                buttons << i;
+        for (qsizetype n = 0; n < buttons.size(); ++n) {
+            if (n > 0) {
+                opened.reset();
+                opened.emplace(place);
+                QVERIFY(opened->walked.window);
+                stops = tabStops(opened->walked);
+            }
+            const qsizetype i = buttons.at(n);
+            QAbstractButton* button = i < stops.size() ? pressable(stops.at(i)) : nullptr;
+            if (!button)
                 continue;
             button->setFocus(Qt::TabFocusReason);
             if (QApplication::focusWidget() != button)
