@@ -2,6 +2,7 @@
 
 #include "entry/RegistrationBatchModel.h"
 #include "shell/AppArtwork.h"
+#include "shell/ElidedLabel.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -39,16 +40,6 @@ QRect BatchRowDelegate::markRect(const QRect& row)
 {
     return {row.right() - horizontalPadding - markSide + 1, row.center().y() - markSide / 2 + 1, markSide,
             markSide};
-}
-
-QString BatchRowDelegate::shownName(const QString& name, const QFontMetrics& metrics, int width)
-{
-    // No row is wide enough for more than a few hundred characters; the middle goes anyway.
-    constexpr qsizetype keep = 160;
-    QString text = name;
-    if (text.size() > 2 * keep)
-        text = text.left(keep) + QChar(0x2026) + text.right(keep);
-    return metrics.elidedText(text, Qt::ElideMiddle, width);
 }
 
 QSize BatchRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
@@ -117,7 +108,7 @@ void BatchRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->setPen(palette.color(group, selectedRow ? QPalette::HighlightedText : QPalette::Text));
     const QRect nameRect(left, top, right - left, nameMetrics.height());
     painter->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                      shownName(index.data().toString(), nameMetrics, nameRect.width()));
+                      ElidedText::domain(index.data().toString(), option.font, nameRect.width()));
 
     painter->setFont(captionFnt);
     painter->setPen(selectedRow ? palette.color(group, QPalette::HighlightedText)

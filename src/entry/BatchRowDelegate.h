@@ -18,6 +18,4 @@ public:
     // Where a row's checkbox and its mark (or busy indicator) stand within the row's rectangle.
     static QRect checkRect(const QRect& row);
     static QRect markRect(const QRect& row);
-    // The name as drawn: very long pasted lines are cut before measuring.
-    static QString shownName(const QString& name, const QFontMetrics& metrics, int width);
 };

@@ -2,18 +2,40 @@
 
 #include "core/LibraryStore.h"
 #include "entry/SheetHeaderWidget.h"
+#include "shell/ElidedLabel.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace {
 constexpr int idRole = Qt::UserRole;
-}
+
+// A row's name cut as every domain name is cut, where the style would cut it.
+class DomainRowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem row = option;
+        initStyleOption(&row, index);
+        const QStyle* style = row.widget ? row.widget->style() : QApplication::style();
+        // The style sets the text in by this margin on each side of its rectangle.
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, row.widget) + 1;
+        const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &row, row.widget);
+        row.text = ElidedText::domain(row.text, row.font, text.width() - 2 * margin);
+        style->drawControl(QStyle::CE_ItemViewItem, &row, painter, row.widget);
+    }
+};
+
+} // namespace
 
 ChoosePaymentDomainView::ChoosePaymentDomainView(LibraryStore& store, QWidget* parent)
     : QWidget(parent), m_store(store), m_model(store), m_search(new QLineEdit(this)),
@@ -43,7 +65,7 @@ ChoosePaymentDomainView::ChoosePaymentDomainView(LibraryStore& store, QWidget* p
     m_list->setAlternatingRowColors(false);
     m_list->setUniformItemSizes(true);
     // A long name keeps its extension in view, as the domain table keeps it.
-    m_list->setTextElideMode(Qt::ElideMiddle);
+    m_list->setItemDelegate(new DomainRowDelegate(m_list));
     m_list->installEventFilter(this);
     column->addWidget(m_list, 1);
 

@@ -54,6 +54,7 @@ bool FinanceRowDelegate::showWholeText(const QHelpEvent* event, const QAbstractI
                                        const QString& nameText, const QRect& caption,
                                        const QString& captionText)
 {
-    return ElidedText::showWhole(event, view, name, nameText, scaled(option.font, 1.0, QFont::DemiBold)) ||
+    return ElidedText::showWhole(event, view, name, nameText, scaled(option.font, 1.0, QFont::DemiBold),
+                                 Qt::ElideMiddle) ||
            ElidedText::showWhole(event, view, caption, captionText, captionFont(option.font));
 }

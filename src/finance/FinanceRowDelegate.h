@@ -18,8 +18,8 @@ protected:
     static QSize buttonSize(const QStyleOptionViewItem& option, const QString& text, int iconSide = 0);
     static void drawButton(QPainter* painter, const QStyleOptionViewItem& option, const QRect& rect,
                            const QString& text, const QIcon& icon = {});
-    // For a help event over a row's name (in its semibold font at `name`) or the caption line under it (at
-    // `caption`): the whole text in the tooltip where it is drawn cut. True when it showed one.
+    // For a help event over a row's domain name (in its semibold font at `name`) or the caption line under it
+    // (at `caption`): the whole text in the tooltip where it is drawn cut. True when it showed one.
     static bool showWholeText(const QHelpEvent* event, const QAbstractItemView* view,
                               const QStyleOptionViewItem& option, const QRect& name, const QString& nameText,
                               const QRect& caption, const QString& captionText);

@@ -2,6 +2,7 @@
 
 #include "finance/PaymentHistoryModel.h"
 #include "shell/AppArtwork.h"
+#include "shell/ElidedLabel.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -80,7 +81,7 @@ void PaymentRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& ba
     painter->setPen(text);
     painter->setFont(bold);
     painter->drawText(g.name, Qt::AlignLeft | Qt::AlignVCenter,
-                      QFontMetrics(bold).elidedText(index.data().toString(), Qt::ElideRight, g.name.width()));
+                      ElidedText::domain(index.data().toString(), bold, g.name.width()));
     painter->setFont(caption);
     painter->setPen(faint);
     painter->drawText(g.detail, Qt::AlignLeft | Qt::AlignVCenter,

@@ -2,6 +2,7 @@
 
 #include "finance/RenewalAgendaModel.h"
 #include "shell/AppArtwork.h"
+#include "shell/ElidedLabel.h"
 #include "shell/ProviderPortalLink.h"
 
 #include <QAbstractItemView>
@@ -145,9 +146,8 @@ void RenewalRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& ba
 
     painter->setPen(text);
     painter->setFont(scaled(option.font, 1.0, QFont::DemiBold));
-    painter->drawText(
-        g.name, Qt::AlignLeft | Qt::AlignVCenter,
-        painter->fontMetrics().elidedText(index.data().toString(), Qt::ElideRight, g.name.width()));
+    painter->drawText(g.name, Qt::AlignLeft | Qt::AlignVCenter,
+                      ElidedText::domain(index.data().toString(), painter->font(), g.name.width()));
 
     const QFont caption = captionFont(option.font);
     painter->setFont(caption);

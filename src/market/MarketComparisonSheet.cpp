@@ -372,6 +372,7 @@ private:
         lines->setSpacing(3);
         row->domain = new ElidedLabel(offer.domain, MarketStyle::headline(font()), row->who);
         row->domain->setObjectName(QStringLiteral("offerDomain"));
+        row->domain->setElideMode(Qt::ElideMiddle);
         lines->addWidget(row->domain);
         row->provider = new ElidedLabel(offer.quote.provider, MarketStyle::callout(font()), row->who);
         row->provider->setObjectName(QStringLiteral("offerProvider"));
@@ -556,8 +557,9 @@ void MarketComparisonContent::rebuildUnquoted()
     box->grid()->addWidget(title, box->addRow({}, {}), 0, 1, 2);
     for (const QString& name : std::as_const(m_comparison.unquoted)) {
         box->addPadding(10);
-        QLabel* label = plainLabel(name, font(), box);
+        auto* label = new ElidedLabel(name, font(), box);
         label->setObjectName(QStringLiteral("unquotedName"));
+        label->setElideMode(Qt::ElideMiddle);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
         auto* tariffs = new QPushButton(QStringLiteral("Ver tarifas…"), box);
         tariffs->setObjectName(QStringLiteral("unquotedTariffs"));

@@ -11,11 +11,13 @@
 #include "market/MarketTableWidget.h"
 #include "portfolio/ContentCardWidget.h"
 #include "shell/AppArtwork.h"
+#include "shell/ElidedLabel.h"
 #include "shell/PageTitle.h"
 #include "shell/TabChain.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -25,6 +27,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace {
@@ -96,8 +99,9 @@ private:
     int m_gap;
 };
 
-// A chip's name in at most two lines, broken after its dots and hyphens where it must, "…" at the end of
-// the second line when even two are not enough.
+// A chip's name in at most two lines, broken after its dots and hyphens where it must; when even two are not
+// enough, the second line is cut in its middle as every domain name is, keeping the extension, and the whole
+// name is in the tooltip.
 class ChipName : public QWidget {
 public:
     ChipName(const QString& name, const QFont& font, QWidget* parent) : QWidget(parent), m_name(name)
@@ -126,6 +130,19 @@ public:
     }
 
 protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() != QEvent::ToolTip)
+            return QWidget::event(event);
+        if (lines(width()).size() > 2) {
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), m_name, this);
+        } else {
+            QToolTip::hideText();
+            event->ignore();
+        }
+        return true;
+    }
+
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
@@ -137,8 +154,7 @@ protected:
             // The second line carries everything left over.
             const QString line = i == 1 ? parts.mid(1).join(QString()) : parts[i];
             painter.drawText(QRect(0, top + int(i) * spacing, width(), spacing),
-                             Qt::AlignLeft | Qt::AlignVCenter,
-                             fontMetrics().elidedText(line, Qt::ElideRight, width()));
+                             Qt::AlignLeft | Qt::AlignVCenter, ElidedText::domain(line, font(), width()));
         }
     }
 

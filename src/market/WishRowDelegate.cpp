@@ -200,13 +200,12 @@ void WishRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& base,
     const Texts shown = texts(option, index);
     const QFont name = nameFont(option.font);
     const QFont detail = detailFont(option.font);
-    const QFontMetrics nameMetrics(name);
     const QFontMetrics detailMetrics(detail);
 
     painter->setPen(text);
     painter->setFont(name);
     painter->drawText(shown.name, Qt::AlignLeft | Qt::AlignVCenter,
-                      nameMetrics.elidedText(index.data().toString(), Qt::ElideRight, shown.name.width()));
+                      ElidedText::domain(index.data().toString(), name, shown.name.width()));
     painter->setPen(faint);
     painter->setFont(detail);
     for (qsizetype i = 0; i < shown.detailLines.size(); ++i)
@@ -270,7 +269,8 @@ bool WishRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
     }
     if (event->type() == QEvent::ToolTip) {
         const Texts shown = texts(option, index);
-        if (ElidedText::showWhole(event, view, shown.name, index.data().toString(), nameFont(option.font)))
+        if (ElidedText::showWhole(event, view, shown.name, index.data().toString(), nameFont(option.font),
+                                  Qt::ElideMiddle))
             return true;
         if (shown.detailCut && shown.detail.contains(event->pos())) {
             QToolTip::showText(event->globalPos(), index.data(WishlistListModel::DetailRole).toString(),

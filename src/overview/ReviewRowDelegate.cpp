@@ -106,14 +106,13 @@ void ReviewRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
 
     const QFont name = nameFont(option.font);
     const QFont caption = captionFont(option.font);
-    const QFontMetrics nameMetrics(name);
     const QFontMetrics captionMetrics(caption);
     const auto [nameRect, timingRect] = texts(option);
     painter->setFont(name);
     painter->setPen(text);
     // A long name keeps its extension in view, as the domain table keeps it.
     painter->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
-                      nameMetrics.elidedText(index.data().toString(), Qt::ElideMiddle, nameRect.width()));
+                      ElidedText::domain(index.data().toString(), name, nameRect.width()));
     painter->setFont(caption);
     painter->setPen(faint);
     painter->drawText(timingRect, Qt::AlignLeft | Qt::AlignVCenter,

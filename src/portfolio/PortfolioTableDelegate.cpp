@@ -3,6 +3,7 @@
 #include "portfolio/DomainMark.h"
 #include "portfolio/PortfolioTableModel.h"
 #include "shell/AppArtwork.h"
+#include "shell/ElidedLabel.h"
 #include "shell/PortfolioFormat.h"
 
 #include <QApplication>
@@ -87,7 +88,7 @@ void PortfolioTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem
         painter->setFont(font);
         const QRect textRect = cell.adjusted(DomainMark::side + badgeGap, 0, 0, 0);
         painter->drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
-                          QFontMetrics(font).elidedText(text, Qt::ElideMiddle, textRect.width()));
+                          ElidedText::domain(text, font, textRect.width()));
         break;
     }
     case PortfolioTableModel::expiryColumn: {

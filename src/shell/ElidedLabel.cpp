@@ -5,6 +5,7 @@
 #include <QHelpEvent>
 #include <QPainter>
 #include <QToolTip>
+#include <cmath>
 
 namespace {
 // Given while cut: no interaction, and unlike any flags an owner sets, so that an owner's own "none" set
@@ -76,7 +77,7 @@ void ElidedLabel::paintEvent(QPaintEvent* event)
     const QRect area = contentsRect();
     painter.drawText(area,
                      int(alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter | Qt::TextSingleLine,
-                     fontMetrics().elidedText(text(), m_mode, area.width()));
+                     ElidedText::cut(text(), font(), area.width(), m_mode));
 }
 
 void ElidedLabel::setText(const QString& text)
@@ -136,9 +137,43 @@ void ElidedLabel::fit()
     setToolTip(isCut ? text() : QString());
 }
 
+QString ElidedText::domain(const QString& name, const QFont& font, int width)
+{
+    // No line is wide enough for more than a few hundred characters: a longer pasted line loses its middle
+    // before it is measured.
+    constexpr qsizetype keep = 160;
+    const QFontMetricsF metrics(font);
+    if (name.size() <= 2 * keep && metrics.horizontalAdvance(name) <= width)
+        return name;
+    const QString text = name.size() > 2 * keep ? name.left(keep) + QChar(0x2026) + name.right(keep) : name;
+    const qsizetype dot = text.indexOf(u'.');
+    if (dot > 0) {
+        const QString extension = text.mid(dot);
+        const QString label = text.left(dot);
+        // The two parts are measured apart: a pixel or two spare for what joining them changes.
+        for (int spare = 0; spare <= 2; ++spare) {
+            const int room = width - int(std::ceil(metrics.horizontalAdvance(extension))) - spare;
+            const QString shown = metrics.elidedText(label, Qt::ElideMiddle, room) + extension;
+            // At least a character on each side of the "…".
+            if (shown.size() < extension.size() + 3)
+                break;
+            if (metrics.horizontalAdvance(shown) <= width)
+                return shown;
+        }
+    }
+    return metrics.elidedText(text, Qt::ElideMiddle, width);
+}
+
+QString ElidedText::cut(const QString& text, const QFont& font, int width, Qt::TextElideMode mode)
+{
+    if (mode == Qt::ElideMiddle)
+        return domain(text, font, width);
+    return QFontMetrics(font).elidedText(text, mode, width);
+}
+
 bool ElidedText::isCut(const QString& text, const QFont& font, int width, Qt::TextElideMode mode)
 {
-    return QFontMetrics(font).elidedText(text, mode, width) != text;
+    return cut(text, font, width, mode) != text;
 }
 
 bool ElidedText::showWhole(const QHelpEvent* event, const QAbstractItemView* view, const QRect& room,

@@ -18,7 +18,8 @@ public:
 
     // Another whole text, its tooltip following at once.
     void setText(const QString& text);
-    // Where the text is cut: at its end unless told otherwise.
+    // Where the text is cut: at its end unless told otherwise; in the middle, as ElidedText::domain cuts a
+    // domain name.
     void setElideMode(Qt::TextElideMode mode);
     // The interaction the owner wants, which holds while the text fits.
     void setTextInteractionFlags(Qt::TextInteractionFlags flags);
@@ -47,7 +48,13 @@ private:
 // A text an item delegate draws cut with "…" gives its whole text in the tooltip, as the label does.
 namespace ElidedText {
 
-// Whether `text` in `font` is cut to fit `width`, as QFontMetrics::elidedText cuts it.
+// A domain name in `font` cut with "…" in its middle to fit `width`, its extension (from its first dot on)
+// kept whole after the "…" while a few characters of the name fit before it: the one cut of every list,
+// table and label that shows a domain name, so that two names read apart wherever they are shown.
+QString domain(const QString& name, const QFont& font, int width);
+// `text` in `font` cut to fit `width` at its end, or at its start, or in the middle as a domain name.
+QString cut(const QString& text, const QFont& font, int width, Qt::TextElideMode mode);
+// Whether `text` in `font` is cut to fit `width`.
 bool isCut(const QString& text, const QFont& font, int width, Qt::TextElideMode mode = Qt::ElideRight);
 // For a delegate's help event: where `event` points into `room` (in the viewport of `view`) and `text`, drawn
 // there in `font`, is cut, shows the whole text in the tooltip and returns true.

@@ -74,8 +74,11 @@ public:
         row->addWidget(icon);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        QLabel* title = oneLineLabel(result.title, this);
+        ElidedLabel* title = oneLineLabel(result.title, this);
         title->setObjectName(QStringLiteral("title"));
+        // A domain's or a wish's title is its domain name: cut as every domain name is.
+        if (result.kind == QuickFindKind::domain || result.kind == QuickFindKind::wish)
+            title->setElideMode(Qt::ElideMiddle);
         QFont titleFont = title->font();
         titleFont.setWeight(QFont::Medium);
         title->setFont(titleFont);

@@ -1,4 +1,5 @@
 #include "FixedClock.h"
+#include "PaintedContrast.h"
 #include "StoreWrites.h"
 #include "TextFit.h"
 #include "WidgetLookup.h"
@@ -21,8 +22,10 @@
 #include "overview/ReviewRowDelegate.h"
 #include "overview/ReviewWorkspacePage.h"
 #include "portfolio/DomainDetailsSheet.h"
+#include "portfolio/DomainMark.h"
 #include "portfolio/PortfolioDomainPanel.h"
 #include "portfolio/PortfolioModel.h"
+#include "portfolio/PortfolioTableDelegate.h"
 #include "portfolio/PortfolioTableModel.h"
 #include "portfolio/PortfolioView.h"
 #include "shell/ContextMenuKey.h"
@@ -423,6 +426,48 @@ QStyleOptionViewItem rowOption(QAbstractItemView* view, const QModelIndex& index
     return option;
 }
 
+// Where the delegate of a list of renewals, payments, wishes or domains to review draws a row's name.
+QRect nameArea(QAbstractItemView* view, const QModelIndex& index)
+{
+    const QStyleOptionViewItem option = rowOption(view, index);
+    QAbstractItemDelegate* delegate = view->itemDelegate();
+    if (auto* renewals = qobject_cast<RenewalRowDelegate*>(delegate))
+        return renewals->geometry(option, index).name;
+    if (auto* payments = qobject_cast<PaymentRowDelegate*>(delegate))
+        return payments->texts(option, index).name;
+    if (auto* wishes = qobject_cast<WishRowDelegate*>(delegate))
+        return wishes->texts(option, index).name;
+    return ReviewRowDelegate::texts(option).first;
+}
+
+// The example library under the long names, with a payment for the long domain at the long provider.
+LibraryData withLongNamesPaid()
+{
+    LibraryData data = TextFit::withLongNames(ExampleLibrary::data(Clock::now()));
+    Payment payment = data.payments.first();
+    payment.id = Uuids::create();
+    payment.domainID = data.domains.first().id;
+    payment.domainName = TextFit::longDomain;
+    payment.provider = TextFit::longProvider;
+    data.payments.append(payment);
+    return data;
+}
+
+// The texts `painter` draws inside `area`, top to bottom, joined.
+QString textsIn(QWidget* painter, const QRect& area)
+{
+    QList<PaintedContrast::Mark> inside;
+    for (const PaintedContrast::Mark& mark : PaintedContrast::marks(painter))
+        if (mark.what != u"symbol" && area.contains(mark.rect.center().toPoint()))
+            inside << mark;
+    std::stable_sort(inside.begin(), inside.end(),
+                     [](const auto& a, const auto& b) { return a.rect.top() < b.rect.top(); });
+    QString joined;
+    for (const PaintedContrast::Mark& mark : std::as_const(inside))
+        joined += mark.what;
+    return joined;
+}
+
 } // namespace
 
 class TestWorkspace : public QObject {
@@ -690,13 +735,7 @@ private slots:
         QFETCH(int, page);
         QFETCH(QString, list);
         QFETCH(QString, shortEnd);
-        LibraryData data = TextFit::withLongNames(ExampleLibrary::data(Clock::now()));
-        Payment payment = data.payments.first();
-        payment.id = Uuids::create();
-        payment.domainID = data.domains.first().id;
-        payment.domainName = TextFit::longDomain;
-        payment.provider = TextFit::longProvider;
-        data.payments.append(payment);
+        LibraryData data = withLongNamesPaid();
         // A note longer than the two lines a wish's row gives it.
         const QString note = QStringLiteral("Para a loja on-line da torrefação: ").repeated(8);
         data.wishes.last().notes = note;
@@ -729,17 +768,8 @@ private slots:
         }
         window.showPage(Destination(page));
         auto* view = window.page()->findChild<QListView*>(list);
-        // Where each list's delegate draws a row's name.
         const auto name = [view](const QModelIndex& index) {
-            const QStyleOptionViewItem option = rowOption(view, index);
-            QAbstractItemDelegate* delegate = view->itemDelegate();
-            if (auto* renewals = qobject_cast<RenewalRowDelegate*>(delegate))
-                return renewals->geometry(option, index).name;
-            if (auto* payments = qobject_cast<PaymentRowDelegate*>(delegate))
-                return payments->texts(option, index).name;
-            if (auto* wishes = qobject_cast<WishRowDelegate*>(delegate))
-                return wishes->texts(option, index).name;
-            return ReviewRowDelegate::texts(option).first;
+            return nameArea(view, index);
         };
         const QModelIndex cut = rowNamed(view, TextFit::longDomain);
         const QModelIndexList fits =
@@ -754,6 +784,103 @@ private slots:
             QCOMPARE(tooltipAt(view->viewport(), wishes->texts(rowOption(view, cut), cut).detail.center()),
                      note);
         QCOMPARE(tooltipAt(view->viewport(), name(fits.first()).center()), noTooltip);
+    }
+
+    void longNamesKeepTheirExtension_data()
+    {
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<int>("points");
+        for (const int points : {0, 13})
+            for (const char* place : {"renewals", "payments", "wishlist", "compared chip", "compared offers",
+                                      "wish comparison", "quick find", "domains beside the inspector"})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(
+                    QLatin1String(place), points ? QStringLiteral("13 pt") : QStringLiteral("usual font"))))
+                    << QString::fromLatin1(place) << points;
+    }
+
+    // A domain name of 66 characters, in each list, table, chip and label that shows it, at the desktop's
+    // usual font and at 13 points: cut, it is cut in its middle and ends in its extension, and its tooltip
+    // holds the whole name.
+    void longNamesKeepTheirExtension()
+    {
+        QFETCH(QString, place);
+        QFETCH(int, points);
+        std::optional<TextFit::DesktopFont> font;
+        if (points > 0)
+            font.emplace(points);
+        LibraryStore store(std::nullopt, withLongNamesPaid(), false);
+        WorkspaceWindow window(store);
+        const bool inspector = place == "domains beside the inspector";
+        window.resize(inspector ? QSize(KestrivaneApp::mainWidth, KestrivaneApp::mainHeight)
+                                : window.minimumSize());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QString& name = TextFit::longDomain;
+        // What paints the name, and where in it.
+        QWidget* painter = nullptr;
+        QRect area;
+        const auto label = [&](QWidget* root, const char* objectName) {
+            for (QWidget* shown : root->findChildren<QWidget*>(QLatin1String(objectName)))
+                if (shown->isVisible() &&
+                    (shown->property("text").toString() == name || shown->accessibleName() == name)) {
+                    painter = shown;
+                    area = shown->rect();
+                    return;
+                }
+        };
+        if (place == "renewals" || place == "payments" || place == "wishlist") {
+            window.showPage(place == "renewals"   ? Destination::renewals
+                            : place == "payments" ? Destination::payments
+                                                  : Destination::wishlist);
+            auto* view = window.page()->findChild<QListView*>(place == "renewals"   ? "agenda"
+                                                              : place == "payments" ? "payments"
+                                                                                    : "wishList");
+            QVERIFY(view);
+            const QModelIndex row = rowNamed(view, name);
+            QVERIFY(row.isValid());
+            view->scrollTo(row);
+            painter = view->viewport();
+            area = nameArea(view, row);
+        } else if (place == "compared chip" || place == "compared offers") {
+            window.navigation().market().addToComparison(name, {});
+            window.showPage(Destination::prices);
+            // The rows' layouts settle over a few posted requests.
+            QTest::qWait(100);
+            label(window.page(), place == "compared chip" ? "chipName" : "offerDomain");
+        } else if (place == "wish comparison") {
+            window.showPage(Destination::wishlist);
+            auto* wishes = qobject_cast<WishlistView*>(window.page());
+            wishes->comparePrices(name);
+            QVERIFY(wishes->sheet() && QTest::qWaitForWindowExposed(wishes->sheet()));
+            QTest::qWait(100);
+            label(wishes->sheet(), "offerDomain");
+        } else if (place == "quick find") {
+            window.actions().quickFind();
+            auto* panel = qobject_cast<QuickFindPanel*>(window.sheetDialog());
+            QVERIFY(panel && QTest::qWaitForWindowExposed(panel));
+            auto* builder = panel->findChild<QuickFindIndexBuilder*>();
+            QVERIFY(QTest::qWaitFor([&] { return panel->hasIndex() && !builder->isBuilding(); }, 5000));
+            panel->findChild<QLineEdit*>(QStringLiteral("quickFindField"))->setText(name.left(20));
+            label(panel, "title");
+        } else {
+            window.showPage(Destination::domains);
+            auto* list = qobject_cast<PortfolioView*>(window.page());
+            list->model().openDetails(store.data().domains.constFirst(), list->model().docked());
+            QTRY_VERIFY(list->inspectorPanel() && list->inspectorPanel()->isVisible());
+            QCoreApplication::processEvents();
+            QTableView* table = list->table();
+            const QModelIndex row = rowNamed(table, name);
+            QVERIFY(row.isValid());
+            painter = table->viewport();
+            // The name after its badge.
+            area =
+                table->visualRect(row).adjusted(DomainMark::side + PortfolioTableDelegate::badgeGap, 0, 0, 0);
+        }
+        QVERIFY2(painter, "the name is shown nowhere");
+        const QString shown = textsIn(painter, area);
+        QVERIFY2(shown.endsWith(u".com.br") && (shown == name || shown.contains(u'…')), qPrintable(shown));
+        if (shown != name)
+            QCOMPARE(tooltipAt(painter, area.center()), name);
     }
 
     void sidebarFooterReadsWhole_data()
