@@ -15,6 +15,13 @@ namespace {
 // As the header's own margin, so each title stands over its texts.
 constexpr int cellPadding = 4;
 
+// The name's weight in its cell.
+QFont nameFont(QFont font)
+{
+    font.setWeight(QFont::Medium);
+    return font;
+}
+
 QColor textColor(const QStyleOptionViewItem& option, bool selected)
 {
     const QPalette::ColorGroup group =
@@ -36,6 +43,14 @@ int PortfolioTableDelegate::expiryWidth(const QFont& font)
     const int date = QFontMetrics(font).horizontalAdvance(QStringLiteral("00/00/0000"));
     const int due = QFontMetrics(dueFont(font)).horizontalAdvance(PortfolioFormat::due(-999));
     return std::max(date, due) + 2 * cellPadding;
+}
+
+int PortfolioTableDelegate::readableNameWidth(const QFont& font)
+{
+    // Some 24 characters of a name in lower case, the letters at their mean width.
+    const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyz");
+    const int name = QFontMetrics(nameFont(font)).horizontalAdvance(letters) * 24 / int(letters.size());
+    return 2 * cellPadding + DomainMark::side + badgeGap + name;
 }
 
 int PortfolioTableDelegate::costWidth(const QFont& font, const QStringList& texts)
@@ -83,8 +98,7 @@ void PortfolioTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem
         const QRectF badge(cell.left(), cell.top() + (cell.height() - DomainMark::side) / 2.0,
                            DomainMark::side, DomainMark::side);
         DomainMark::paint(*painter, badge, text, opt.palette, selected);
-        QFont font = opt.font;
-        font.setWeight(QFont::Medium);
+        const QFont font = nameFont(opt.font);
         painter->setFont(font);
         const QRect textRect = cell.adjusted(DomainMark::side + badgeGap, 0, 0, 0);
         painter->drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,

@@ -27,7 +27,7 @@ PortfolioTableModel::ColumnWidths PortfolioTableModel::widths(int column)
     }
 }
 
-int PortfolioTableModel::providerWidth(int available, const std::array<int, columnCount_>& ideals)
+int PortfolioTableModel::providerWidth(int available, const std::array<int, columnCount_>& ideals, int least)
 {
     int wanted = 0;
     for (const int ideal : ideals)
@@ -35,7 +35,7 @@ int PortfolioTableModel::providerWidth(int available, const std::array<int, colu
     const int spare = available - wanted;
     const int provider = ideals[providerColumn];
     if (spare <= 0)
-        return provider;
+        return std::max(least, provider + spare);
     return provider + int(qint64(spare) * provider / (ideals[nameColumn] + provider));
 }
 

@@ -28,8 +28,9 @@ public:
     };
     static ColumnWidths widths(int column);
     // The provider column's width when the columns share `available` points and want `ideals`: its ideal
-    // and a share of the spare width beside the name column, in proportion to the two columns' ideals.
-    static int providerWidth(int available, const std::array<int, columnCount_>& ideals);
+    // and a share of the spare width beside the name column, in proportion to the two columns' ideals; short
+    // of room, it gives way to the name down to its `least`.
+    static int providerWidth(int available, const std::array<int, columnCount_>& ideals, int least);
 
     explicit PortfolioTableModel(PortfolioModel& page, QObject* parent = nullptr);
 

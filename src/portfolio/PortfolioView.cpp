@@ -435,10 +435,13 @@ QWidget* PortfolioView::buildInspector()
 }
 
 // A column's widths, widened where the font needs more for the title, or for the expiry's date and its
-// due line; the cost column's ideal also fits the longest cost.
+// due line; the name column's ideal also keeps room for a readable name, the cost column's fits the longest
+// cost.
 int PortfolioView::columnIdeal(int column) const
 {
     const int ideal = std::max(PortfolioTableModel::widths(column).ideal, fontLeast(column));
+    if (column == PortfolioTableModel::nameColumn)
+        return std::max(ideal, PortfolioTableDelegate::readableNameWidth(m_table->font()));
     if (column != PortfolioTableModel::costColumn)
         return ideal;
     return std::max(ideal, PortfolioTableDelegate::costWidth(m_table->font(), m_tableModel->widestCosts()));
@@ -501,7 +504,8 @@ void PortfolioView::fitProviderColumn()
     m_fittingColumns = true;
     m_table->horizontalHeader()->resizeSection(
         PortfolioTableModel::providerColumn,
-        PortfolioTableModel::providerWidth(m_table->viewport()->width(), ideals));
+        PortfolioTableModel::providerWidth(m_table->viewport()->width(), ideals,
+                                           columnLeast(PortfolioTableModel::providerColumn)));
     m_fittingColumns = false;
 }
 

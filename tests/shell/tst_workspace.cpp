@@ -800,7 +800,7 @@ private slots:
 
     // A domain name of 66 characters, in each list, table, chip and label that shows it, at the desktop's
     // usual font and at 13 points: cut, it is cut in its middle and ends in its extension, and its tooltip
-    // holds the whole name.
+    // holds the whole name. Beside the inspector, the domain column keeps room for a readable name.
     void longNamesKeepTheirExtension()
     {
         QFETCH(QString, place);
@@ -881,6 +881,9 @@ private slots:
         QVERIFY2(shown.endsWith(u".com.br") && (shown == name || shown.contains(u'…')), qPrintable(shown));
         if (shown != name)
             QCOMPARE(tooltipAt(painter, area.center()), name);
+        // More than a few characters of the name around the "…".
+        if (inspector)
+            QVERIFY2(shown.size() >= 18, qPrintable(shown));
     }
 
     void sidebarFooterReadsWhole_data()
