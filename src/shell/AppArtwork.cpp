@@ -432,9 +432,15 @@ private:
                 box = box->parentWidget();
             if (!box)
                 return;
+            // A widget given another parent is hidden: a ring moved while it shows is shown again there.
+            const bool shown = isVisible();
             if (parentWidget() != box)
                 setParent(box);
             setGeometry(QRect(m_stop->mapTo(box, QPoint()), m_stop->size()).marginsAdded(room) & box->rect());
+            if (shown && !isVisible()) {
+                raise();
+                show();
+            }
         }
     }
 

@@ -21,6 +21,7 @@
 #include "portfolio/PortfolioModel.h"
 #include "portfolio/PortfolioView.h"
 #include "shell/ExampleLibrary.h"
+#include "shell/InlineLink.h"
 #include "shell/KestrivaneApp.h"
 #include "shell/LocalReminders.h"
 #include "shell/ProviderAccessEditor.h"
@@ -43,6 +44,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QtTest>
 #include <qpa/qwindowsysteminterface.h>
 
@@ -389,6 +391,39 @@ private slots:
         const FocusShown::Change change = FocusShown::compare(FocusShown::look(&sheet, place), ringed);
         // Two pixels thick all round, but for its rounded corners.
         QVERIFY2(change.pixels >= 3 * (place.width() + place.height()),
+                 qPrintable(QString::number(change.pixels)));
+    }
+
+    // A link that rings itself just outside its edges keeps its ring in view when its layout moves it to
+    // the edge of what holds it, where the ring needs a box further up to lie in.
+    void aLinksRingFollowsItsLayout()
+    {
+        QWidget window;
+        window.resize(320, 200);
+        auto* outer = new QVBoxLayout(&window);
+        outer->setContentsMargins(20, 20, 20, 20);
+        auto* box = new QWidget(&window);
+        auto* column = new QVBoxLayout(box);
+        column->setContentsMargins(10, 10, 10, 10);
+        auto* link = new InlineLink(QStringLiteral("Abrir painel"), box);
+        column->addWidget(link, 0, Qt::AlignLeft | Qt::AlignTop);
+        auto* other = new QPushButton(QStringLiteral("Outro"), box);
+        column->addWidget(other, 0, Qt::AlignLeft | Qt::AlignBottom);
+        outer->addWidget(box);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        link->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(link->hasFocus());
+        column->setContentsMargins(0, 0, 0, 0);
+        QTRY_COMPARE(link->pos(), QPoint(0, 0));
+        QCoreApplication::processEvents();
+        const QRect place = QRect(link->mapTo(&window, QPoint()), link->size()).adjusted(-8, -8, 8, 8);
+        const QImage ringed = FocusShown::look(&window, place);
+        other->setFocus(Qt::TabFocusReason);
+        const FocusShown::Change change = FocusShown::compare(FocusShown::look(&window, place), ringed);
+        // Two pixels thick all round, but for its rounded corners.
+        QVERIFY2(change.pixels >= 3 * (link->width() + link->height()),
                  qPrintable(QString::number(change.pixels)));
     }
 
