@@ -71,6 +71,8 @@ QFrame* popoverFrame(QWidget* owner, const QString& name, int padding, int spaci
     auto* layout = new QVBoxLayout(popover);
     layout->setContentsMargins(padding, padding, padding, padding);
     layout->setSpacing(spacing);
+    // Opened from the keys or a click, it shows where the keys go: on its first control, ringed.
+    TabChain::openOnFirstStop(popover, popover);
     return popover;
 }
 

@@ -432,5 +432,7 @@ QFrame* RenewalHorizonView::weekDetails(const HorizonWeek& week, const QString& 
     rows->addStretch(1);
     scroll->setWidget(list);
     AppArtwork::addInLine(layout, scroll);
+    // It opens with the focus on the week's list, ringed, so that the keys scroll it at once.
+    TabChain::openOnFirstStop(popover, popover);
     return popover;
 }

@@ -332,10 +332,11 @@ private slots:
     }
 
     // Each page, inspector, sheet, window and popover of a window at its first size, in the light palette
-    // and in qt6ct's darker one (also at 13 points): the stop a sheet or window opens on, and every stop Tab
-    // and a click on a field bring the focus to, changes its look where it stands by at least 3:1, over at
-    // least a line along its short sides, with one ring that lies off its texts and symbols and no side of
-    // which fades into what it lies on. A list shows its current row, the first one when none was current.
+    // and in qt6ct's darker one (also at 13 points): the stop a sheet, window or popover opens on, and every
+    // stop Tab and a click on a field bring the focus to, changes its look where it stands by at least 3:1,
+    // over at least a line along its short sides, with one ring that lies off its texts and symbols and no
+    // side of which fades into what it lies on. A list shows its current row, the first one when none was
+    // current.
     void everyStopShowsFocus()
     {
         QFETCH(QPalette, palette);
@@ -353,8 +354,8 @@ private slots:
         QVERIFY(!stops.isEmpty());
         const QStringList silent = FocusShown::silent(stops);
         QVERIFY2(silent.isEmpty(), qPrintable(u"Tab stops showing no focus:\n"_qs + silent.join(u'\n')));
-        // A sheet or window opens with the focus on one of its controls, shown.
-        if (opened.sheet && place != "domain form")
+        // A sheet, window or popover opens with the focus on one of its controls, shown.
+        if ((opened.sheet || walked.window != &opened.window) && place != "domain form")
             QVERIFY2(stops.constFirst().name.endsWith(FocusShown::opening),
                      qPrintable(place + u" opens with no control focused"_qs));
         for (const QAbstractItemView* list : walked.within->findChildren<QAbstractItemView*>())
