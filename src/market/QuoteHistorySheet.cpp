@@ -11,9 +11,9 @@
 #include "shell/TabChain.h"
 
 #include <QEvent>
-#include <QFocusEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -49,22 +49,27 @@ QFrame* separator(QWidget* parent, const QPalette& ink)
     return line;
 }
 
-// A label of one link that Tab brings straight to the link: a label otherwise takes the focus first, showing
-// nothing, and its link only at the next Tab.
+// A label of one link, a Tab stop as a whole: the ring round the label shows the focus and Enter opens the
+// link. Qt's keyboard focus on the link itself would draw a dotted frame of its own inside the ring.
 class SourceLink : public QLabel {
 public:
     explicit SourceLink(QWidget* parent) : QLabel(parent)
     {
+        setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+        setFocusPolicy(Qt::StrongFocus);
         AppArtwork::showFocus(this);
         setMargin(AppArtwork::ringRoom); // the ring round the label lies outside the link
     }
 
 protected:
-    void focusInEvent(QFocusEvent* event) override
+    void keyPressEvent(QKeyEvent* event) override
     {
-        QLabel::focusInEvent(event);
-        if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
-            focusNextPrevChild(event->reason() == Qt::TabFocusReason);
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            emit linkActivated(QStringLiteral("#"));
+            return;
+        }
+        QLabel::keyPressEvent(event);
     }
 };
 
@@ -188,7 +193,6 @@ void QuoteHistorySheet::render()
             link->setTextFormat(Qt::RichText);
             link->setText(QStringLiteral("<a href=\"#\" style=\"color:%1; text-decoration:none\">Fonte</a>")
                               .arg(AppArtwork::linkText(palette()).name()));
-            link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
             link->setCursor(Qt::PointingHandCursor);
             link->setToolTip(address->text);
             link->setAccessibleName(QStringLiteral("Fonte"));

@@ -12,6 +12,7 @@
 #include "shell/MessageDialog.h"
 
 #include <QFrame>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -57,6 +58,7 @@ private slots:
     void readOnlyLibraryKeepsTheSentence();
     void sheetDeletesAfterConfirming();
     void sheetShowsAFailureInRed();
+    void sourceWithoutABrowser_data();
     void sourceWithoutABrowser();
     void dividersFollowALiveSwitch();
 
@@ -274,19 +276,50 @@ void QuoteHistoryTest::sheetShowsAFailureInRed()
     QCOMPARE(library.store.data().quotes.size(), 1);
 }
 
-// "Fonte" where the desktop has no browser: an alert over the sheet names the address the record keeps.
+void QuoteHistoryTest::sourceWithoutABrowser_data()
+{
+    QTest::addColumn<bool>("keys");
+    QTest::newRow("click") << false;
+    QTest::newRow("Tab and Enter") << true;
+}
+
+// "Fonte" where the desktop has no browser, clicked or reached by Tab and opened with Enter: an alert over
+// the sheet names the address the record keeps. Reached by Tab, it shows its focus by the ring round it
+// alone, with no dotted frame of the link's own inside the ring.
 void QuoteHistoryTest::sourceWithoutABrowser()
 {
+    QFETCH(bool, keys);
     PriceQuote manual = quote("Porkbun", "com", "9", "10", now, QuoteOrigin::manual, "USD");
     manual.sourceURL = WebAddress{QStringLiteral("https://porkbun.example/com")};
     m_fixture->store.saveQuotes({manual}, {}, now);
     QuoteHistorySheet sheet(m_fixture->store, manual);
     sheet.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+    QApplication::setActiveWindow(&sheet);
+    QVERIFY(QTest::qWaitForWindowActive(&sheet));
     auto* source = rows(&sheet).first()->findChild<QLabel*>(QStringLiteral("historySource"));
     QVERIFY(source);
     DesktopUrlHandler desktop(QStringLiteral("https"), DesktopUrlHandler::Answer::refuses);
-    QTest::mouseClick(source, Qt::LeftButton, {}, source->rect().center());
+    if (keys) {
+        // What the label paints itself, without the ring laid over it.
+        const auto own = [source] {
+            QImage image(source->size(), QImage::Format_ARGB32);
+            image.fill(Qt::transparent);
+            source->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+            return image;
+        };
+        // From "Concluir", Tab goes round to the link.
+        auto* done = sheet.findChild<QPushButton*>(QStringLiteral("done"));
+        QVERIFY(done);
+        done->setFocus(Qt::TabFocusReason);
+        const QImage unfocused = own();
+        for (int i = 0; i < 10 && !source->hasFocus(); ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(source->hasFocus());
+        QCOMPARE(own(), unfocused);
+        QTest::keyClick(source, Qt::Key_Return);
+    } else {
+        QTest::mouseClick(source, Qt::LeftButton, {}, source->rect().center());
+    }
     QCOMPARE(m_alerts.shown.size(), 1);
     QVERIFY2(m_alerts.shown.first().text.endsWith(QStringLiteral("\nhttps://porkbun.example/com")),
              qPrintable(m_alerts.shown.first().text));
