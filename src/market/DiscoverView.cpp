@@ -130,9 +130,36 @@ bool generates(const MarketSearchSession& session)
     return MarketDiscover::canGenerate(session.brief(), session.generatingWithModel());
 }
 
+// A button filled with the accent. Its focus ring lies inside the fill, apart from it: on the fill's edge it
+// would stand apart from the fill or from the card around it, never from both.
+class ProminentButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+    // The ring's colour, worked out from the page's palette: the button's own is its style sheet's.
+    void setRing(const QColor& ring)
+    {
+        m_ring = ring;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPushButton::paintEvent(event);
+        if (!hasFocus())
+            return;
+        QPainter painter(this);
+        AppArtwork::drawFocusRing(&painter, QRectF(rect()).adjusted(2, 2, -2, -2), m_ring, 5);
+    }
+
+private:
+    QColor m_ring;
+};
+
 QPushButton* prominentButton(const QString& text, const QString& objectName, QWidget* parent)
 {
-    auto* button = new QPushButton(text, parent);
+    auto* button = new ProminentButton(text, parent);
     button->setObjectName(objectName);
     button->setProperty("prominent", true);
     button->setCursor(Qt::PointingHandCursor);
@@ -667,18 +694,20 @@ void DiscoverView::applyColours()
     QColor disabledFill = palette().color(QPalette::WindowText);
     disabledFill.setAlphaF(0.1f);
     const QString sheet =
+        // No outline: the button draws its own ring.
         QStringLiteral("QPushButton[prominent=\"true\"] { background: %1; color: %2; border: none;"
-                       " border-radius: 7px; padding: 7px 16px; font-weight: 600; }"
+                       " border-radius: 7px; padding: 7px 16px; font-weight: 600; outline: none; }"
                        "QPushButton[prominent=\"true\"]:hover { background: %3; }"
                        "QPushButton[prominent=\"true\"]:pressed { background: %4; }"
-                       "QPushButton[prominent=\"true\"]:focus { border: 2px solid %5; padding: 5px 14px; }"
-                       "QPushButton[prominent=\"true\"]:disabled { background: %6; color: %7; }")
+                       "QPushButton[prominent=\"true\"]:disabled { background: %5; color: %6; }")
             .arg(accent.name(), onAccent.name(), (dark ? accent.lighter(108) : accent.lighter(118)).name(),
-                 accent.darker(115).name(), palette().color(QPalette::Highlight).name(), rgba(disabledFill),
+                 accent.darker(115).name(), rgba(disabledFill),
                  AppArtwork::secondaryText(palette(), QPalette::Disabled).name());
     for (QPushButton* button : findChildren<QPushButton*>()) {
-        if (button->property("prominent").toBool())
-            button->setStyleSheet(sheet);
+        if (auto* prominent = dynamic_cast<ProminentButton*>(button)) {
+            prominent->setStyleSheet(sheet);
+            prominent->setRing(AppArtwork::focusColourOn(accent, palette()));
+        }
     }
     // Disabled, the symbol fades with the label, off the accent.
     m_generate->setIcon(AppArtwork::symbol(QStringLiteral("sparkles"), onAccent, std::nullopt,

@@ -12,6 +12,7 @@
 #include "finance/RenewalAgendaModel.h"
 #include "finance/RenewalsView.h"
 #include "market/MarketComparisonSheet.h"
+#include "market/MarketSearchSession.h"
 #include "market/QuoteEditor.h"
 #include "market/QuoteHistorySheet.h"
 #include "market/WishEditor.h"
@@ -27,6 +28,7 @@
 #include "shell/ProviderAccessEditor.h"
 #include "shell/SettingsWindow.h"
 #include "shell/SidebarView.h"
+#include "shell/WorkspaceNavigation.h"
 #include "shell/WorkspaceWindow.h"
 
 #include <QAbstractButton>
@@ -181,6 +183,10 @@ private:
         const OwnedDomain domain = store.data().domains.constFirst();
         Walked opened{&window, window.sidebar()};
         if (const auto page = Destinations::fromRawValue(place)) {
+            // A brief typed, so that "Gerar nomes" is a stop.
+            if (*page == Destination::discover)
+                window.navigation().market().setBrief(
+                    {QStringLiteral("Cafeteria de bairro com torra artesanal"), NamingStyle::evocative, 12});
             window.showPage(*page);
             opened.within = window.page();
         } else if (place == "domain inspector") {

@@ -8,9 +8,11 @@
 #include "entry/BulkDomainEditor.h"
 #include "entry/RegistrationBatch.h"
 #include "entry/RegistrationBatchModel.h"
+#include "market/MarketSearchSession.h"
 #include "shell/AppArtwork.h"
 #include "shell/Destination.h"
 #include "shell/ExampleLibrary.h"
+#include "shell/WorkspaceNavigation.h"
 #include "shell/WorkspaceWindow.h"
 
 #include <QLineEdit>
@@ -37,8 +39,11 @@ void addPalettes()
         QTest::newRow(name) << palette;
 }
 
-// A window showing the example library at the wide size.
+// A window showing the example library at the wide size, in a desktop's palette.
 struct ExampleWindow {
+    explicit ExampleWindow(const QPalette& palette) : desktop(palette) {}
+
+    DesktopPalettes::Scope desktop;
     LibraryStore store{std::nullopt, ExampleLibrary::data(Clock::now()), true};
     WorkspaceWindow window{store};
 
@@ -95,8 +100,7 @@ private slots:
     {
         QFETCH(QPalette, palette);
         QFETCH(int, page);
-        const DesktopPalettes::Scope desktop(palette);
-        ExampleWindow example;
+        ExampleWindow example(palette);
         QVERIFY(example.show());
         WorkspaceWindow& window = example.window;
         window.showPage(Destination(page));
@@ -148,6 +152,49 @@ private slots:
                  qPrintable(QStringLiteral("%1 / %2").arg(disabled).arg(enabled)));
     }
 
+    void generateShowsARingApartFromBothSides_data() { addPalettes(); }
+
+    // A focused "Gerar nomes", filled with the accent, shows a ring that stands at least 3:1 apart from what
+    // lies on each side of it, not a band at its edge that fades into the card around it.
+    void generateShowsARingApartFromBothSides()
+    {
+        QFETCH(QPalette, palette);
+        ExampleWindow example(palette);
+        QVERIFY(example.show());
+        WorkspaceWindow& window = example.window;
+        window.navigation().market().setBrief(
+            {QStringLiteral("Cafeteria de bairro com torra artesanal"), NamingStyle::evocative, 12});
+        window.showPage(Destination::discover);
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* generate = child<QPushButton>(window.page(), "discoverGenerate");
+        auto* length = child<QWidget>(window.page(), "discoverLength");
+        length->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        const QRect place(generate->mapTo(&window, QPoint()), generate->size());
+        const QImage before = window.grab().toImage();
+        QTest::keyClick(length, Qt::Key_Tab);
+        QVERIFY(generate->hasFocus());
+        QCoreApplication::processEvents();
+        const QImage after = window.grab().toImage();
+        // Across the middle of the button from the card outside it: the first pixels the focus changes.
+        const int y = place.center().y();
+        int x = place.left() - 6;
+        while (x < place.center().x() &&
+               AppArtwork::contrast(before.pixelColor(x, y), after.pixelColor(x, y)) < 3)
+            ++x;
+        QVERIFY2(x < place.center().x(), "no ring");
+        int end = x;
+        while (AppArtwork::contrast(before.pixelColor(end + 1, y), after.pixelColor(end + 1, y)) >= 3)
+            ++end;
+        const QColor ring = after.pixelColor(x, y);
+        const double outside = AppArtwork::contrast(ring, after.pixelColor(x - 1, y));
+        const double inside = AppArtwork::contrast(ring, after.pixelColor(end + 1, y));
+        QVERIFY2(
+            outside >= 3 && inside >= 3,
+            qPrintable(QStringLiteral("%1 between %2:1 and %3:1").arg(ring.name()).arg(outside).arg(inside)));
+    }
+
     void searchFieldShowsFocus_data() { addPalettes(); }
 
     // The domain list's search field shows where the keys go: a ring that stands out from the window around
@@ -155,8 +202,7 @@ private slots:
     void searchFieldShowsFocus()
     {
         QFETCH(QPalette, palette);
-        const DesktopPalettes::Scope desktop(palette);
-        ExampleWindow example;
+        ExampleWindow example(palette);
         QVERIFY(example.show());
         WorkspaceWindow& window = example.window;
         window.showPage(Destination::domains);
