@@ -2,6 +2,7 @@
 
 #include "shell/WindowModalDialog.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileIconProvider>
@@ -11,6 +12,7 @@
 #include <QLocale>
 #include <QStandardPaths>
 #include <QTreeView>
+#include <array>
 
 namespace {
 FileDialog* installed = nullptr;
@@ -67,13 +69,29 @@ void runPanel(QFileDialog* panel, FileDialog::Chosen chosen,
     static PortugueseIcons icons;
     panel->setIconProvider(&icons);
     panel->setProxyModel(new PortugueseFileColumns(panel));
-    // Wide enough for every column to show its text whole.
-    panel->resize(780, 500);
+    // The list's other columns at their least widths, for a size, a kind and a date and time, and the names
+    // taking the rest: at a larger font, they widen as far as their titles and texts need, and the panel with
+    // them, so that the names keep their room.
+    constexpr int panelWidth = 780;
+    const std::array<int, 3> least{90, 140, 140};
+    panel->resize(panelWidth, 500);
     if (auto* list = panel->findChild<QTreeView*>(QStringLiteral("treeView"))) {
-        list->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-        list->header()->resizeSection(1, 90);
-        list->header()->resizeSection(2, 140);
-        list->header()->resizeSection(3, 140);
+        QHeaderView* header = list->header();
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        const QFontMetrics metrics(list->font());
+        const int margins = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+        const std::array<QString, 3> widest{
+            QLocale().formattedDataSize(999'900'000'000), QString(),
+            QLocale().toString(QDateTime(QDate(2026, 12, 28), QTime(23, 58)), QLocale::ShortFormat)};
+        int wider = 0;
+        for (int column = 1; column <= 3; ++column) {
+            const size_t i = size_t(column - 1);
+            const int width = std::max(
+                {least[i], header->sectionSizeHint(column), metrics.horizontalAdvance(widest[i]) + margins});
+            header->resizeSection(column, width);
+            wider += width - least[i];
+        }
+        panel->resize(panelWidth + wider, panel->height());
     }
     panel->setNameFilter(filter.name);
     panel->setDefaultSuffix(filter.suffix);

@@ -36,6 +36,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -55,6 +56,7 @@
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
 #include <QtTest>
 #include <functional>
 #include <map>
@@ -1143,6 +1145,48 @@ private slots:
         QDir::setCurrent(before);
         const QString canonical = QDir(expected).canonicalPath();
         QCOMPARE(folders, (QStringList{canonical, canonical}));
+    }
+
+    void backupPanelsShowTheirColumnTitlesWhole_data()
+    {
+        QTest::addColumn<int>("points");
+        QTest::newRow("usual font") << 0;
+        QTest::newRow("13 pt") << 13;
+    }
+
+    // The file list of "Exportar backup" shows each column's title whole, at a larger font too, and leaves
+    // the names a column as wide as its title.
+    void backupPanelsShowTheirColumnTitlesWhole()
+    {
+        QFETCH(int, points);
+        std::optional<TextFit::DesktopFont> font;
+        if (points > 0)
+            font.emplace(points);
+        QWidget parent;
+        parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+        QStringList cut;
+        bool seen = false;
+        whenModal([&cut, &seen](QWidget* panel) {
+            if (auto* list = panel->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+                seen = true;
+                const QHeaderView* header = list->header();
+                for (int column = 0; column < header->count(); ++column)
+                    if (header->sectionSize(column) < header->sectionSizeHint(column))
+                        cut << QStringLiteral("%1 (%2 < %3)")
+                                   .arg(header->model()->headerData(column, Qt::Horizontal).toString())
+                                   .arg(header->sectionSize(column))
+                                   .arg(header->sectionSizeHint(column));
+            }
+            qobject_cast<QDialog*>(panel)->reject();
+        });
+        QCOMPARE(answerOf([&](auto chosen) {
+                     DesktopFileDialog().saveJson(&parent, QStringLiteral("Exportar backup"),
+                                                  QStringLiteral("x"), chosen);
+                 }),
+                 std::nullopt);
+        QVERIFY(seen);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
     }
 
     void tonesReadOnLightAndDark_data()
