@@ -256,10 +256,10 @@ LibraryStore::DiskSnapshot LibraryStore::snapshot(const QString& path, bool keep
     const LibraryIssue notAFile(QStringLiteral("Selecione um arquivo JSON de biblioteca."));
     if (!S_ISREG(st.st_mode))
         throw notAFile;
-    if (quint64(st.st_size) > quint64(m_byteLimit))
-        return {Oversized{quint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec,
-                          quint64(st.st_ino)},
-                std::nullopt, lookOf(st)};
+    if (quint64(st.st_size) > quint64(m_byteLimit)) {
+        const DiskLook look = lookOf(st);
+        return {Oversized{quint64(look.size), look.modifiedNs, look.inode}, std::nullopt, look};
+    }
 
     const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)

@@ -35,11 +35,6 @@ bool isTimeOut(const QDBusError::ErrorType error)
     return error == QDBusError::NoReply || error == QDBusError::Timeout || error == QDBusError::TimedOut;
 }
 
-bool sameMoment(const NotificationRequest& a, const NotificationRequest& b)
-{
-    return a.identifier == b.identifier && a.fireAt == b.fireAt;
-}
-
 // The file is one JSON array of flat objects, written whole. Nothing when it is there but cannot be read;
 // of a file damaged from outside, the whole objects before the damage.
 std::optional<QList<NotificationRequest>> readPending(const QString& path)
@@ -397,8 +392,9 @@ void DesktopNotificationCenter::deliverDue()
         sync();
         QList<NotificationRequest> still;
         for (const NotificationRequest& r : due) {
-            const auto found = std::find_if(m_pending.cbegin(), m_pending.cend(),
-                                            [&](const NotificationRequest& p) { return sameMoment(p, r); });
+            const auto found =
+                std::find_if(m_pending.cbegin(), m_pending.cend(),
+                             [&](const NotificationRequest& p) { return PendingRules::sameMoment(p, r); });
             if (found != m_pending.cend())
                 still.append(*found);
             else

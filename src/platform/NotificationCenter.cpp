@@ -1,13 +1,9 @@
 #include "platform/NotificationCenter.h"
 
-namespace {
-
-bool sameMoment(const NotificationRequest& a, const NotificationRequest& b)
+bool PendingRules::sameMoment(const NotificationRequest& a, const NotificationRequest& b)
 {
     return a.identifier == b.identifier && a.fireAt == b.fireAt;
 }
-
-} // namespace
 
 void PendingRules::add(QList<NotificationRequest>& pending, const NotificationRequest& request, Instant now)
 {

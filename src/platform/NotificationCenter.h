@@ -65,6 +65,8 @@ namespace PendingRules {
 // A request whose moment has come is the desktop's until it is shown: a new scheduling of its domain puts
 // the next moment beside it, in the place of the one still ahead, and only its removal takes it back.
 void add(QList<NotificationRequest>& pending, const NotificationRequest& request, Instant now);
+// Whether the two are one domain's request at one moment.
+bool sameMoment(const NotificationRequest& a, const NotificationRequest& b);
 void remove(QList<NotificationRequest>& pending, const QStringList& identifiers);
 // The request of that identifier at that moment, and no other.
 void removeMoment(QList<NotificationRequest>& pending, const NotificationRequest& request);

@@ -126,14 +126,14 @@ bool LocalReminders::fallen(const NotificationRequest& request, Instant now) con
     return !request.body.startsWith(expiryLine(*domain->expiry));
 }
 
-bool LocalReminders::libraryIsCurrent() const
+LocalReminders::Library LocalReminders::library() const
 {
-    return !m_library || m_library() == Library::current;
+    return m_library ? m_library() : Library::current;
 }
 
 void LocalReminders::dropFallen()
 {
-    if (!libraryIsCurrent())
+    if (library() != Library::current)
         return;
     m_center.pendingRequests([self = QPointer(this)](QList<NotificationRequest> pending) {
         if (!self)
@@ -202,8 +202,8 @@ void LocalReminders::schedule(std::function<void()> done)
         setStatus(QString());
         return done();
     }
-    if (const Library library = m_library ? m_library() : Library::current; library != Library::current) {
-        if (library == Library::changedOnDisk)
+    if (const Library read = library(); read != Library::current) {
+        if (read == Library::changedOnDisk)
             setStatus(changedOnDiskText());
         return done();
     }

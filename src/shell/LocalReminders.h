@@ -78,7 +78,7 @@ private:
     // A reminder whose moment has come but whose domain no longer stands as it was scheduled: removed,
     // or its expiry moved.
     bool fallen(const NotificationRequest& request, Instant now) const;
-    bool libraryIsCurrent() const;
+    Library library() const;
     void dropFallen();
 
     NotificationCenter& m_center;
