@@ -23,7 +23,8 @@ public:
     // A new search text drops a selection whose name it is not found in; an empty text keeps it.
     void setQuery(const QString& query);
     void select(const std::optional<QUuid>& id) { m_selectedID = id; }
-    bool canContinue() const { return m_selectedID.has_value(); }
+    // A domain is selected that is still in the library.
+    bool canContinue() const { return chosen().has_value(); }
     // The selected domain as stored now; nothing when it has left the library.
     std::optional<OwnedDomain> chosen() const;
 

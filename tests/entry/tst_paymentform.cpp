@@ -545,7 +545,7 @@ private slots:
         QVERIFY(!chooser.selectedID());
         QCOMPARE(chooser.listed().size(), 2);
 
-        // "Continuar" takes the record as stored at the press, and nothing once it is gone.
+        // "Continuar" takes the record as stored at the press, and is not offered once it is gone.
         chooser.select(a.id);
         OwnedDomain changed = a;
         changed.provider = "Outro";
@@ -553,7 +553,7 @@ private slots:
         QCOMPARE(chooser.chosen(), std::optional(changed));
         StoreWrites::removeDomain(*store, a.id);
         QVERIFY(!chooser.chosen());
-        QVERIFY(chooser.canContinue()); // the selection stays
+        QVERIFY(!chooser.canContinue()); // the selection stays, with nothing to go on with
         chooser.setQuery("x");          // a selection whose domain is gone is not cleared by a query
         QCOMPARE(chooser.selectedID(), std::optional(a.id));
     }
