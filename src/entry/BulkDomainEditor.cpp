@@ -10,6 +10,7 @@
 #include "entry/SheetHeaderWidget.h"
 #include "shell/AppArtwork.h"
 #include "shell/BusyFocus.h"
+#include "shell/RingedRow.h"
 #include "shell/TabChain.h"
 
 #include <QEvent>
@@ -180,6 +181,11 @@ BulkDomainEditor::BulkDomainEditor(LibraryStore& store, QWidget* parent, Registr
             expandSections();
         QTimer::singleShot(0, this, &BulkDomainEditor::placeRowIndicator);
     });
+    // A row moved into a section made for it opens that section.
+    connect(m_model, &QAbstractItemModel::rowsMoved, this, [this] {
+        expandSections();
+        QTimer::singleShot(0, this, &BulkDomainEditor::placeRowIndicator);
+    });
     connect(m_model, &QAbstractItemModel::dataChanged, this,
             [this] { QTimer::singleShot(0, this, &BulkDomainEditor::placeRowIndicator); });
     connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this,
@@ -239,6 +245,7 @@ void BulkDomainEditor::primary()
             m_list->setFocus(Qt::OtherFocusReason);
         return;
     }
+    const RingedRow::OwnChange own(this);
     if (m_batch->save())
         accept();
 }

@@ -3,6 +3,7 @@
 #include "core/LibraryStore.h"
 #include "entry/SheetHeaderWidget.h"
 #include "shell/ElidedLabel.h"
+#include "shell/RingedRow.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -83,13 +84,13 @@ ChoosePaymentDomainView::ChoosePaymentDomainView(LibraryStore& store, QWidget* p
 
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
         m_model.setQuery(text);
+        // A search that leaves the selected domain out lets it go for good.
+        if (!m_model.selectedID())
+            m_list->clearSelection();
         rebuild();
     });
-    connect(m_list, &QListWidget::itemSelectionChanged, this, [this] {
-        const QList<QListWidgetItem*> items = m_list->selectedItems();
-        m_model.select(items.isEmpty() ? std::nullopt : std::optional(items.first()->data(idRole).toUuid()));
-        m_continue->setEnabled(m_model.canContinue());
-    });
+    RingedRow::follow(m_list, idRole);
+    connect(m_list, &QListWidget::itemSelectionChanged, this, &ChoosePaymentDomainView::takeSelection);
     connect(cancel, &QPushButton::clicked, this, &ChoosePaymentDomainView::cancelRequested);
     connect(m_continue, &QPushButton::clicked, this, &ChoosePaymentDomainView::continueWithSelection);
     connect(&m_store, &LibraryStore::dataChanged, this, &ChoosePaymentDomainView::rebuild);
@@ -98,18 +99,25 @@ ChoosePaymentDomainView::ChoosePaymentDomainView(LibraryStore& store, QWidget* p
 
 void ChoosePaymentDomainView::rebuild()
 {
-    const QSignalBlocker block(m_list);
-    m_list->clear();
-    for (const OwnedDomain& domain : m_model.listed()) {
-        auto* item = new QListWidgetItem(domain.name, m_list);
-        item->setData(idRole, domain.id);
-        item->setToolTip(domain.name); // the list cuts a long name short
-        item->setSizeHint(QSize(0, m_list->fontMetrics().height() + 8));
-        if (m_model.selectedID() == domain.id) {
-            item->setSelected(true);
-            m_list->setCurrentItem(item);
+    {
+        const QSignalBlocker block(m_list);
+        m_list->clear();
+        for (const OwnedDomain& domain : m_model.listed()) {
+            auto* item = new QListWidgetItem(domain.name, m_list);
+            item->setData(idRole, domain.id);
+            item->setToolTip(domain.name); // the list cuts a long name short
+            item->setSizeHint(QSize(0, m_list->fontMetrics().height() + 8));
         }
     }
+    // The ring and the highlight stay on their domain; the selection is the highlighted one.
+    RingedRow::refilled(m_list);
+    takeSelection();
+}
+
+void ChoosePaymentDomainView::takeSelection()
+{
+    const QList<QListWidgetItem*> items = m_list->selectedItems();
+    m_model.select(items.isEmpty() ? std::nullopt : std::optional(items.first()->data(idRole).toUuid()));
     m_continue->setEnabled(m_model.canContinue());
 }
 

@@ -32,6 +32,8 @@ protected:
 
 private:
     void rebuild();
+    // The list's highlighted domain becomes the selection.
+    void takeSelection();
     void continueWithSelection();
 
     LibraryStore& m_store;

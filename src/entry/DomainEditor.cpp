@@ -11,6 +11,7 @@
 #include "shell/BusyFocus.h"
 #include "shell/FieldText.h"
 #include "shell/PortfolioFormat.h"
+#include "shell/RingedRow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -206,6 +207,7 @@ void DomainEditor::done(int result)
 
 void DomainEditor::save()
 {
+    const RingedRow::OwnChange own(this);
     if (m_model->save())
         accept();
 }

@@ -14,6 +14,7 @@
 #include "shell/MessageDialog.h"
 #include "shell/PortfolioFormat.h"
 #include "shell/ProviderPortalLink.h"
+#include "shell/RingedRow.h"
 #include "shell/TabChain.h"
 
 #include <QCheckBox>
@@ -307,6 +308,7 @@ void PaymentEditor::refresh()
 
 void PaymentEditor::save()
 {
+    const RingedRow::OwnChange own(this);
     if (m_model->save())
         emit closeRequested(true);
 }

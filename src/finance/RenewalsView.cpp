@@ -14,6 +14,7 @@
 #include "shell/FileDialog.h"
 #include "shell/MessageDialog.h"
 #include "shell/PageTitle.h"
+#include "shell/RingedRow.h"
 #include "shell/WorkspaceNavigation.h"
 
 #include <QComboBox>
@@ -144,6 +145,7 @@ RenewalsView::RenewalsView(LibraryStore& store, const WorkspaceNavigation& navig
     m_delegate = new RenewalRowDelegate(m_list);
     m_list->setItemDelegate(m_delegate);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    RingedRow::follow(m_list, RenewalAgendaModel::DomainIdRole);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_list, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         const QModelIndex index =
@@ -206,16 +208,7 @@ void RenewalsView::evaluate()
     m_projectedCaption->setText(agenda.projectedCaption());
     m_export->setEnabled(agenda.canExport());
 
-    // The row under the keyboard stays current across evaluations.
-    const QModelIndex current = m_list->currentIndex();
-    const QVariant currentId =
-        current.isValid() ? current.data(RenewalAgendaModel::DomainIdRole) : QVariant();
     m_model->setAgenda(agenda);
-    if (currentId.isValid()) {
-        const int row = m_model->rowOf(currentId.toUuid());
-        if (row >= 0)
-            m_list->setCurrentIndex(m_model->index(row));
-    }
     if (agenda.ordered().isEmpty()) {
         const bool emptyLibrary = agenda.libraryEmpty();
         m_empty->setTitle(emptyLibrary ? QStringLiteral("Agenda vazia")

@@ -17,6 +17,7 @@
 #include "shell/BusyFocus.h"
 #include "shell/MessageDialog.h"
 #include "shell/PageTitle.h"
+#include "shell/RingedRow.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -770,6 +771,7 @@ void DiscoverView::search()
 
 void DiscoverView::saveWish(const CandidateCard* card)
 {
+    const RingedRow::OwnChange own(this);
     if (const auto failure = MarketDiscover::saveWish(m_store, card->name(), card->reason(), Clock::now()))
         showIssue(*failure);
 }

@@ -8,6 +8,7 @@
 #include "shell/AppArtwork.h"
 #include "shell/FieldText.h"
 #include "shell/KeyboardScroll.h"
+#include "shell/RingedRow.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -434,6 +435,7 @@ void QuoteEditor::save()
 {
     if (!m_model->canSave())
         return;
+    const RingedRow::OwnChange own(this);
     if (!m_model->save()) {
         if (const auto field = m_model->focused()) {
             QLineEdit* target = nullptr;

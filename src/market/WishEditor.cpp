@@ -4,6 +4,7 @@
 #include "market/WishEditorModel.h"
 #include "shell/AppArtwork.h"
 #include "shell/FieldText.h"
+#include "shell/RingedRow.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -105,6 +106,7 @@ void WishEditor::save()
 {
     if (!m_model->canSave())
         return;
+    const RingedRow::OwnChange own(this);
     const bool saved = m_model->save();
     {
         const QSignalBlocker quiet(m_name);

@@ -132,22 +132,7 @@ WishlistView::WishlistView(LibraryStore& store, const WorkspaceNavigation& navig
     m_content->addWidget(m_empty);
     column->addWidget(m_content, 1);
 
-    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_restoringSelection = true; });
-    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
-        selectStored();
-        m_restoringSelection = false;
-    });
-    // After the chosen wish is chosen again, which also rings it.
     RingedRow::follow(m_list, WishlistListModel::WishIdRole);
-    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        if (m_restoringSelection)
-            return;
-        const QModelIndexList rows = m_list->selectionModel()->selectedIndexes();
-        if (rows.isEmpty())
-            m_selected.reset();
-        else
-            m_selected = rows.first().data(WishlistListModel::WishIdRole).toUuid();
-    });
     connect(m_delegate, &WishRowDelegate::compareClicked, this,
             [this](const QModelIndex& index) { comparePrices(index.data().toString()); });
     connect(m_delegate, &WishRowDelegate::optionsClicked, this,
@@ -195,15 +180,12 @@ void WishlistView::evaluate()
     }
 }
 
-void WishlistView::selectStored()
+std::optional<QUuid> WishlistView::selected() const
 {
-    const std::optional<int> row = m_selected ? m_model->row(*m_selected) : std::nullopt;
-    if (!row) {
-        m_list->selectionModel()->clearSelection();
-        return;
-    }
-    const QModelIndex index = m_model->index(*row);
-    m_list->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    const QModelIndexList rows = m_list->selectionModel()->selectedIndexes();
+    if (rows.isEmpty())
+        return std::nullopt;
+    return rows.first().data(WishlistListModel::WishIdRole).toUuid();
 }
 
 void WishlistView::showEvent(QShowEvent* event)
@@ -233,10 +215,8 @@ void WishlistView::reveal()
         return;
     if (!m_model->row(id))
         m_filter->clear();
-    m_selected = id;
-    m_restoringSelection = true;
-    selectStored();
-    m_restoringSelection = false;
+    if (const std::optional<int> row = m_model->row(id))
+        m_list->selectionModel()->setCurrentIndex(m_model->index(*row), QItemSelectionModel::ClearAndSelect);
     // Once the list has taken the new rows and selection, the row is brought to the middle, unless a newer
     // request or leaving the page came first.
     QMetaObject::invokeMethod(
@@ -416,13 +396,14 @@ bool WishlistView::eventFilter(QObject* watched, QEvent* event)
                           key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         if (acts)
             KeyboardScroll::chooseRingedRow(m_list);
-        const std::optional<int> row = m_selected ? m_model->row(*m_selected) : std::nullopt;
+        const std::optional<QUuid> chosen = selected();
+        const std::optional<int> row = chosen ? m_model->row(*chosen) : std::nullopt;
         if (row && key->matches(QKeySequence::Copy)) {
             QGuiApplication::clipboard()->setText(m_model->wish(*row)->name);
             return true;
         }
         if (row && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
-            primaryAction({*m_selected});
+            primaryAction({*chosen});
             return true;
         }
         if (row && key->matches(QKeySequence::Delete)) {
@@ -433,8 +414,9 @@ bool WishlistView::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_list && event->type() == QEvent::ContextMenu &&
         static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
         KeyboardScroll::chooseRingedRow(m_list);
-        if (const std::optional<int> row = m_selected ? m_model->row(*m_selected) : std::nullopt)
-            showOptionsUnder(*row);
+        if (const std::optional<QUuid> chosen = selected())
+            if (const std::optional<int> row = m_model->row(*chosen))
+                showOptionsUnder(*row);
         return true;
     }
     return QWidget::eventFilter(watched, event);

@@ -35,7 +35,8 @@ public:
     WishlistListModel& model() const { return *m_model; }
     QListView* list() const { return m_list; }
     QLineEdit* filter() const { return m_filter; }
-    const std::optional<QUuid>& selected() const { return m_selected; }
+    // The highlighted wish, which is the ringed one.
+    std::optional<QUuid> selected() const;
     // The open sheet of the page, if any.
     QDialog* sheet() const;
 
@@ -61,7 +62,6 @@ protected:
 
 private:
     void evaluate();
-    void selectStored();
     void reveal();
     void openSheet(QDialog* dialog);
     void showContextMenu(const QPoint& at);
@@ -85,11 +85,9 @@ private:
     EmptyStateWidget* m_noResults;
     EmptyStateWidget* m_empty;
     QPointer<QDialog> m_sheet;
-    std::optional<QUuid> m_selected;
     std::optional<QUuid> m_servedRequest;
     // Each reveal takes the next number; a queued scroll runs only while its number is the latest.
     quint64 m_revealNumber = 0;
     QPersistentModelIndex m_hoveredRow;
-    bool m_restoringSelection = false;
     bool m_confirming = false;
 };

@@ -12,6 +12,7 @@
 #include "shell/BusyFocus.h"
 #include "shell/PageTitle.h"
 #include "shell/ProviderAccessEditor.h"
+#include "shell/RingedRow.h"
 #include "shell/WorkspaceNavigation.h"
 
 #include <QEvent>
@@ -142,6 +143,7 @@ ReviewWorkspacePage::ReviewWorkspacePage(LibraryStore& store, const WorkspaceNav
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_model = new ReviewListModel(this);
     m_list->setModel(m_model);
+    RingedRow::follow(m_list, ReviewListModel::DomainIdRole);
     m_list->setItemDelegate(new ReviewRowDelegate(m_list));
     connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {

@@ -189,6 +189,8 @@ void KeyboardScroll::reveal(QWidget* widget)
 void KeyboardScroll::chooseRingedRow(QAbstractItemView* list)
 {
     const QModelIndex current = list->currentIndex();
-    if (current.isValid() && list->selectionModel() && !list->selectionModel()->hasSelection())
-        list->setCurrentIndex(current);
+    QItemSelectionModel* selection = list->selectionModel();
+    if (current.isValid() && selection && list->selectionMode() != QAbstractItemView::NoSelection &&
+        !selection->isSelected(current))
+        selection->select(current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }

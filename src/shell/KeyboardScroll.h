@@ -18,7 +18,7 @@ void install();
 void reveal(QWidget* widget);
 
 // A list reached with Tab rings its current row without choosing it; a key that acts on the chosen row
-// (Enter, Delete) first chooses the ringed one where none is, as Space would.
+// (Enter, Delete) first chooses the ringed one, as Space would, so that it acts on the ringed record.
 void chooseRingedRow(QAbstractItemView* list);
 
 } // namespace KeyboardScroll

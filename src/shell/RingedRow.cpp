@@ -5,6 +5,8 @@
 #include <QAbstractItemView>
 #include <QHash>
 #include <QItemSelectionModel>
+#include <QListWidget>
+#include <QScopedValueRollback>
 #include <QSet>
 #include <QTimer>
 #include <QUuid>
@@ -14,74 +16,147 @@
 
 namespace {
 
-// The place of the one record of `now` not in `before`, when it has one more and lost none: an undo or an
-// addition the person just made.
-template <typename Record, typename Place>
-std::optional<Place> comingBack(const QHash<Record, Place>& before, const QHash<Record, Place>& now)
+// The widget at the root of `widget`'s windows: a sheet's is the window it stands over.
+const QWidget* rootOf(const QWidget* widget)
 {
-    if (now.size() != before.size() + 1)
-        return std::nullopt;
-    for (auto it = now.cbegin(); it != now.cend(); ++it)
-        if (!before.contains(it.key()))
-            return it.value();
-    return std::nullopt;
+    while (widget && widget->parentWidget())
+        widget = widget->parentWidget();
+    return widget;
 }
 
-// What the ring was on, noted as it moves and after each new model, since a model may hold its new rows
-// already when it says it is about to change.
+// The roots of the windows whose own change is under way, innermost last.
+QList<const QWidget*>& ownChanges()
+{
+    static QList<const QWidget*> roots;
+    return roots;
+}
+
+constexpr auto followerName = "ringFollower";
+
+// What the ring is on and whether it is highlighted, noted as they change (a reset clears them without a
+// word) and after each new model, since a model may hold its new rows already when it says it is about to
+// change. A record out of the list for a while (filtered out, removed elsewhere) is ringed and highlighted
+// again as it was when it comes back.
 class RingFollower : public QObject {
 public:
-    RingFollower(QAbstractItemView* list, int idRole) : QObject(list), m_list(list), m_role(idRole)
+    RingFollower(QAbstractItemView* list, int idRole, bool byRows)
+        : QObject(list), m_list(list), m_role(idRole)
     {
-        QAbstractItemModel* model = list->model();
-        connect(model, &QAbstractItemModel::modelReset, this, &RingFollower::rebuilt);
-        connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this,
-                [this](const QModelIndex& current) {
-                    if (m_restoring)
-                        return;
-                    if (current.isValid()) {
-                        m_row = current.row();
-                        m_id = current.data(m_role).toUuid();
-                    }
+        setObjectName(QLatin1String(followerName));
+        if (!byRows)
+            connect(list->model(), &QAbstractItemModel::modelReset, this, &RingFollower::rebuilt);
+        QItemSelectionModel* selection = list->selectionModel();
+        connect(selection, &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+            if (m_restoring)
+                return;
+            if (const QUuid id = idOf(current); !id.isNull()) {
+                m_row = current.row();
+                m_id = id;
+            }
+            // A key that moves the ring alone (Ctrl and an arrow) takes the highlight along once it is
+            // done; a click highlights the row itself after making it current.
+            if (split())
+                QTimer::singleShot(0, this, [this] {
+                    if (split())
+                        highlightRing();
                 });
+        });
+        connect(selection, &QItemSelectionModel::selectionChanged, this, [this] {
+            if (m_restoring)
+                return;
+            m_highlighted = m_list->selectionModel()->hasSelection();
+            if (!split())
+                return;
+            const QModelIndexList chosen = m_list->selectionModel()->selectedIndexes();
+            const QScopedValueRollback restoring(m_restoring, true);
+            m_list->selectionModel()->setCurrentIndex(chosen.first(), QItemSelectionModel::NoUpdate);
+            m_row = chosen.first().row();
+            m_id = idOf(chosen.first());
+        });
         m_ids = ids();
-    }
-
-private:
-    QHash<QUuid, int> ids() const
-    {
-        QHash<QUuid, int> out;
-        const QAbstractItemModel* model = m_list->model();
-        const int rows = model->rowCount();
-        out.reserve(rows);
-        for (int row = 0; row < rows; ++row)
-            out.insert(model->index(row, 0).data(m_role).toUuid(), row);
-        return out;
     }
 
     void rebuilt()
     {
         const QHash<QUuid, int> now = ids();
         const QHash<QUuid, int> before = std::exchange(m_ids, now);
-        const int rows = int(now.size());
-        // Only where the person is: a list that another control of its window has the focus of (a filter
-        // picker, a search field) starts afresh. An alert over the window leaves the list its focus.
-        if (rows == 0 || m_list->window()->focusWidget() != m_list)
+        const int rows = m_list->model()->rowCount();
+        if (now.isEmpty())
             return;
-        std::optional<int> ring = comingBack(before, now);
+        // Only where the person is does the ring move to another record: in a list that another control of
+        // its window has the focus of (a filter picker, a search field) it stays on its record or goes. An
+        // alert over the window leaves the list its focus.
+        const bool focused = m_list->window()->focusWidget() == m_list;
+        bool highlighted = m_highlighted;
+        std::optional<int> ring;
+        if (focused && RingedRow::OwnChange::covers(m_list)) {
+            for (int row = 0; row < rows && !ring; ++row)
+                if (const QUuid id = idOf(row); !id.isNull() && !before.contains(id))
+                    ring = row;
+        }
         if (!ring && !m_id.isNull()) {
-            const auto kept = now.constFind(m_id);
-            ring = kept != now.cend() ? kept.value() : std::min(m_row, rows - 1);
+            if (const auto kept = now.constFind(m_id); kept != now.cend()) {
+                ring = kept.value();
+            } else if (focused) {
+                ring = recordNear(std::min(m_row, rows - 1));
+                highlighted = false;
+            }
         }
         if (!ring)
             return;
-        m_restoring = true;
+        const QScopedValueRollback restoring(m_restoring, true);
         const QModelIndex index = m_list->model()->index(*ring, 0);
-        m_list->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
-        m_list->scrollTo(index);
-        m_restoring = false;
+        m_list->selectionModel()->setCurrentIndex(index, highlighted ? QItemSelectionModel::ClearAndSelect |
+                                                                           QItemSelectionModel::Rows
+                                                                     : QItemSelectionModel::NoUpdate);
+        if (focused)
+            m_list->scrollTo(index);
         m_row = *ring;
-        m_id = index.data(m_role).toUuid();
+        m_id = idOf(index);
+        m_highlighted = highlighted;
+    }
+
+private:
+    QUuid idOf(const QModelIndex& index) const { return index.siblingAtColumn(0).data(m_role).toUuid(); }
+    QUuid idOf(int row) const { return idOf(m_list->model()->index(row, 0)); }
+
+    QHash<QUuid, int> ids() const
+    {
+        QHash<QUuid, int> out;
+        const int rows = m_list->model()->rowCount();
+        out.reserve(rows);
+        for (int row = 0; row < rows; ++row)
+            if (const QUuid id = idOf(row); !id.isNull())
+                out.insert(id, row);
+        return out;
+    }
+
+    // The row of a record nearest `row`: itself, else the next one after it, else the one before.
+    std::optional<int> recordNear(int row) const
+    {
+        const int rows = m_list->model()->rowCount();
+        for (int at = row; at < rows; ++at)
+            if (!idOf(at).isNull())
+                return at;
+        for (int at = row - 1; at >= 0; --at)
+            if (!idOf(at).isNull())
+                return at;
+        return std::nullopt;
+    }
+
+    // Whether something is highlighted that the ring is not on.
+    bool split() const
+    {
+        const QItemSelectionModel* selection = m_list->selectionModel();
+        const QModelIndex current = m_list->currentIndex();
+        return selection->hasSelection() && current.isValid() &&
+               !selection->isSelected(current.siblingAtColumn(0)) && !selection->isSelected(current);
+    }
+
+    void highlightRing()
+    {
+        m_list->selectionModel()->select(m_list->currentIndex(),
+                                         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
 
     QAbstractItemView* m_list;
@@ -89,6 +164,7 @@ private:
     QHash<QUuid, int> m_ids;
     int m_row = 0;
     QUuid m_id;
+    bool m_highlighted = false;
     bool m_restoring = false;
 };
 
@@ -96,7 +172,28 @@ private:
 
 void RingedRow::follow(QAbstractItemView* list, int idRole)
 {
-    new RingFollower(list, idRole);
+    new RingFollower(list, idRole, qobject_cast<QListWidget*>(list) != nullptr);
+}
+
+void RingedRow::refilled(QAbstractItemView* list)
+{
+    if (auto* follower = list->findChild<QObject*>(QLatin1String(followerName), Qt::FindDirectChildrenOnly))
+        static_cast<RingFollower*>(follower)->rebuilt();
+}
+
+RingedRow::OwnChange::OwnChange(const QWidget* from)
+{
+    ownChanges().append(rootOf(from));
+}
+
+RingedRow::OwnChange::~OwnChange()
+{
+    ownChanges().removeLast();
+}
+
+bool RingedRow::OwnChange::covers(const QWidget* widget)
+{
+    return ownChanges().contains(rootOf(widget));
 }
 
 namespace {
@@ -149,7 +246,13 @@ void RingedCards::restore(QWidget* holder) const
     for (const QWidget* card : cards)
         ids.append(card->property(m_property).toString());
     const QHash<QString, qsizetype> now = placesOf(ids);
-    std::optional<qsizetype> ring = comingBack(placesOf(m_ids), now);
+    std::optional<qsizetype> ring;
+    if (RingedRow::OwnChange::covers(holder)) {
+        const QSet<QString> before(m_ids.cbegin(), m_ids.cend());
+        for (qsizetype i = 0; i < ids.size() && !ring; ++i)
+            if (!before.contains(ids[i]))
+                ring = i;
+    }
     if (!ring) {
         const auto kept = now.constFind(m_ids[m_at]);
         ring = kept != now.cend() ? kept.value() : std::min(m_at, cards.size() - 1);

@@ -8,14 +8,35 @@
 class QAbstractItemView;
 class QWidget;
 
-// A list whose model is built anew (a reset) keeps its ring where the person had it. A removed row hands the
-// ring to the row now in its place, or to the new last row when it was last; a record that comes back (an
-// undo) or is added while the list has the focus takes the ring; otherwise the ringed record keeps it
-// wherever its row went, and the ringed row is brought into view. `idRole` gives each row's record. Only the
-// ring moves: what is chosen stays as the list's owner sets it.
+// One subject per list. The ring (the list's current row) is the record that every key, menu and action bar
+// of the list acts on, and the highlight (the selection), when there is one, is on that same record: a list
+// keeps no second "current record" of its own.
+//
+// A list whose model is built anew (a reset) keeps its subject where the person had it: the ringed record
+// keeps the ring wherever its row went, highlighted as it was. Where the list has the focus, a removed
+// record hands the ring to the record now in its place, or to the new last one, unhighlighted, and a record
+// that this window's own change brings in (see OwnChange) takes it. A record added by another window or
+// process leaves the ring alone. `idRole` gives each row's record; rows without one (section headings) are
+// never ringed.
 namespace RingedRow {
 
 void follow(QAbstractItemView* list, int idRole);
+// A QListWidget is filled row by row after its reset: it is followed once it is filled, when this is called.
+void refilled(QAbstractItemView* list);
+
+// A change that the page, sheet or window of `from` makes to the library in the person's name (an addition,
+// an undo, a redo), for as long as this lives: a record that it brings into a list or a set of cards of the
+// same window takes the ring there. Made around the store call.
+class OwnChange {
+public:
+    explicit OwnChange(const QWidget* from);
+    ~OwnChange();
+    OwnChange(const OwnChange&) = delete;
+    OwnChange& operator=(const OwnChange&) = delete;
+
+    // Whether a change of the window of `widget` is under way.
+    static bool covers(const QWidget* widget);
+};
 
 } // namespace RingedRow
 

@@ -18,6 +18,7 @@
 #include "shell/MessageDialog.h"
 #include "shell/PortfolioFormat.h"
 #include "shell/QuickFindPanel.h"
+#include "shell/RingedRow.h"
 #include "shell/SidebarView.h"
 #include "shell/WorkspaceNavigation.h"
 
@@ -344,11 +345,13 @@ void WorkspaceWindow::pickBackup()
 
 void WorkspaceWindow::undo()
 {
+    const RingedRow::OwnChange own(this);
     attempt([&] { m_store.undo(); });
 }
 
 void WorkspaceWindow::redo()
 {
+    const RingedRow::OwnChange own(this);
     attempt([&] { m_store.redo(); });
 }
 

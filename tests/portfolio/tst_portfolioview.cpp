@@ -16,6 +16,7 @@
 #include "portfolio/PortfolioView.h"
 #include "shell/MessageDialog.h"
 #include "shell/PageTitle.h"
+#include "shell/RingedRow.h"
 #include "shell/WorkspaceNavigation.h"
 #include "shell/WorkspaceWindow.h"
 
@@ -570,7 +571,7 @@ private slots:
     }
 
     // Delete and its confirmation ring the row now in the removed one's place, the new last row when the
-    // last one went; undoing it rings the row that comes back.
+    // last one went; the window's own undo rings the row that comes back.
     void aRemovedRowHandsTheRingOn()
     {
         QFETCH(int, removed);
@@ -595,7 +596,10 @@ private slots:
         QVERIFY(table->hasFocus());
         QCOMPARE(table->currentIndex().row(), ringed);
         QCOMPARE(table->currentIndex().data(PortfolioTableModel::IdRole).toUuid(), next);
-        store.undo();
+        {
+            const RingedRow::OwnChange own(&page);
+            store.undo();
+        }
         QCOMPARE(table->currentIndex().data(PortfolioTableModel::IdRole).toUuid(), gone);
         QCOMPARE(table->currentIndex().row(), removed);
     }

@@ -4,6 +4,7 @@
 #include "TextFit.h"
 #include "WidgetLookup.h"
 #include "core/LibraryStore.h"
+#include "entry/ChoosePaymentDomainView.h"
 #include "finance/PaymentHistoryModel.h"
 #include "finance/PaymentRowDelegate.h"
 #include "finance/PaymentsView.h"
@@ -19,6 +20,7 @@
 #include "market/WishlistView.h"
 #include "overview/RenewalHorizonView.h"
 #include "overview/ReviewDetailPanel.h"
+#include "overview/ReviewListModel.h"
 #include "overview/ReviewRowDelegate.h"
 #include "overview/ReviewWorkspacePage.h"
 #include "portfolio/DomainDetailsSheet.h"
@@ -28,24 +30,29 @@
 #include "portfolio/PortfolioTableDelegate.h"
 #include "portfolio/PortfolioTableModel.h"
 #include "portfolio/PortfolioView.h"
+#include "shell/ButtonKeys.h"
 #include "shell/ContextMenuKey.h"
 #include "shell/ExampleLibrary.h"
 #include "shell/FileDialog.h"
 #include "shell/KestrivaneApp.h"
+#include "shell/KeyboardScroll.h"
 #include "shell/MessageDialog.h"
 #include "shell/PageTitle.h"
 #include "shell/QuickFindIndexBuilder.h"
 #include "shell/QuickFindPanel.h"
 #include "shell/SidebarView.h"
 #include "shell/TabChain.h"
+#include "shell/WorkspaceMenuView.h"
 #include "shell/WorkspaceNavigation.h"
 
+#include <QClipboard>
 #include <QDialog>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
@@ -166,20 +173,28 @@ struct Ringed {
     std::function<QString()> ringed;
     std::function<bool()> inView;
 
+    // Rows without a record (a month's or a reason's heading) are passed over.
     static Ringed list(QAbstractItemView* view, int idRole)
     {
         const auto id = [idRole](const QModelIndex& index) {
             return index.siblingAtColumn(0).data(idRole).toUuid().toString(QUuid::WithoutBraces);
         };
-        return {[view, id] {
+        const auto rows = [view, idRole] {
+            QList<int> out;
+            for (int row = 0; row < view->model()->rowCount(); ++row)
+                if (!view->model()->index(row, 0).data(idRole).toUuid().isNull())
+                    out << row;
+            return out;
+        };
+        return {[view, id, rows] {
                     QStringList out;
-                    for (int row = 0; row < view->model()->rowCount(); ++row)
+                    for (const int row : rows())
                         out << id(view->model()->index(row, 0));
                     return out;
                 },
-                [view](qsizetype place) {
+                [view, rows](qsizetype place) {
                     view->setFocus(Qt::TabFocusReason);
-                    view->setCurrentIndex(view->model()->index(int(place), 0));
+                    view->setCurrentIndex(view->model()->index(rows().at(place), 0));
                 },
                 [view, id] {
                     QWidget* focus = view->window()->focusWidget();
@@ -224,25 +239,277 @@ struct Ringed {
     }
 };
 
-// Removes the record `id` of `list` (a payment, a wish, a domain or a provider's domain) from `store`, as
-// another window would.
-void removeRecord(LibraryStore& store, const QString& list, const QString& id)
+// The windows shown now, menus among them.
+QSet<QWidget*> shownNow()
 {
-    const LibraryData& data = store.data();
-    if (list == "payments") {
-        for (const Payment& payment : data.payments)
-            if (payment.id == QUuid(id))
-                return store.removePayment(payment);
-    } else if (list == "wishlist") {
-        for (const WishItem& wish : data.wishes)
-            if (wish.id == QUuid(id))
-                return store.removeWish(wish);
-    } else {
-        for (const OwnedDomain& owned : data.domains)
-            if (owned.id == QUuid(id) || owned.provider == id)
-                return store.removeDomain(owned);
+    QSet<QWidget*> out;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->isVisible())
+            out.insert(widget);
+    return out;
+}
+
+// What a window says: its title and spoken name, its labels and its fields.
+QString textsOf(const QWidget* window)
+{
+    QStringList out{window->windowTitle(), window->accessibleName()};
+    for (const QLabel* label : window->findChildren<QLabel*>())
+        out << label->text();
+    for (const QLineEdit* field : window->findChildren<QLineEdit*>())
+        out << field->text();
+    return out.join(u'\n');
+}
+
+// Presses `key` where the focus of `home` is and tells what it acted on: the alerts, sheets and menus it
+// opened (a menu that names no record, by the sheet its "Editar domínio" opens), what it copied, and what
+// `seen` shows after it. All it opened is closed again, and `home` is active again.
+QString pressedOn(QWidget* home, ScriptedMessageDialog& alerts, QKeyCombination key,
+                  const std::function<QString()>& seen)
+{
+    const QSet<QWidget*> before = shownNow();
+    const qsizetype asked = alerts.shown.size();
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(QApplication::focusWidget(), key.key(), key.keyboardModifiers());
+    QCoreApplication::processEvents();
+    QStringList out{QGuiApplication::clipboard()->text()};
+    if (seen)
+        out << seen();
+    for (qsizetype i = asked; i < alerts.shown.size(); ++i)
+        out << alerts.shown.at(i).title << alerts.shown.at(i).text;
+    QList<QPointer<QWidget>> opened;
+    for (QWidget* each : shownNow() - before)
+        opened << each;
+    for (qsizetype i = 0; i < opened.size(); ++i) {
+        QWidget* each = opened.at(i);
+        if (!each)
+            continue;
+        out << textsOf(each);
+        if (auto* menu = qobject_cast<QMenu*>(each); menu && menu->accessibleName().isEmpty()) {
+            for (QAction* action : menu->actions()) {
+                if (action->text() != u"Editar domínio"_qs)
+                    continue;
+                const QSet<QWidget*> beforeAction = shownNow();
+                action->trigger();
+                QCoreApplication::processEvents();
+                for (QWidget* sheet : shownNow() - beforeAction)
+                    opened << sheet;
+                break;
+            }
+        }
+        if (opened.at(i))
+            each->close();
     }
-    QFAIL(qPrintable(u"no record "_qs + id));
+    if (!QTest::qWaitFor([&] { return shownNow() == before; }))
+        out << u"(a window stays open)"_qs;
+    QApplication::setActiveWindow(home);
+    if (!QTest::qWaitForWindowActive(home))
+        out << u"(the window is not active again)"_qs;
+    return out.join(u'\n');
+}
+
+// A list or a set of cards in the subject walk: its ring; the record it highlights, if any; the keys that act
+// on the chosen record, with the name of a record as what they open names it, and what shows their act
+// besides the windows they open; the person's own removal of the ringed record, where the list has one, and
+// whether the window can undo it then; another window's removal and addition; what else acts on the chosen
+// record (the chooser's "Continuar"), telling a fault.
+struct Subject {
+    Ringed ringed;
+    std::function<std::optional<QString>()> highlighted = [] {
+        return std::optional<QString>();
+    };
+    QList<QKeyCombination> keys;
+    std::function<QString(const QString&)> name;
+    std::function<QString()> seen;
+    std::function<void()> removeOwn;
+    bool ownUndo = true;
+    std::function<void(const QString&)> removeElsewhere;
+    std::function<void()> addElsewhere;
+    std::function<QString(const QString&)> alsoActs;
+};
+
+// The record `view` highlights, if any.
+std::function<std::optional<QString>()> highlightOf(QAbstractItemView* view, int idRole)
+{
+    return [view, idRole]() -> std::optional<QString> {
+        const QModelIndexList rows = view->selectionModel()->selectedIndexes();
+        if (rows.isEmpty())
+            return std::nullopt;
+        return rows.first().siblingAtColumn(0).data(idRole).toUuid().toString(QUuid::WithoutBraces);
+    };
+}
+
+// A record's name among `records`, by its id.
+template <typename Record, typename Name>
+std::function<QString(const QString&)> nameIn(const LibraryStore& store, QList<Record> LibraryData::*records,
+                                              Name name)
+{
+    return [&store, records, name](const QString& id) {
+        for (const Record& record : store.data().*records)
+            if (record.id == QUuid(id))
+                return record.*name;
+        return QString();
+    };
+}
+
+// A domain added elsewhere, first by name, provider and expiry, and due for review.
+OwnedDomain addedDomain()
+{
+    OwnedDomain added = domain(u"aaa-novo.com.br"_qs, 10, false);
+    added.provider = u"Provedor 00"_qs;
+    return added;
+}
+
+// The subject walk's view of `list` in `window` over `store`, opened; a sheet it opens over the window is
+// `sheet`. The person's answers to alerts go through `alerts`.
+Subject subjectOf(const QString& list, LibraryStore& store, WorkspaceWindow& window, QDialog*& sheet,
+                  ScriptedMessageDialog& alerts)
+{
+    Subject s;
+    const auto domainName = nameIn(store, &LibraryData::domains, &OwnedDomain::name);
+    s.name = domainName;
+    s.removeElsewhere = [&store](const QString& id) {
+        StoreWrites::removeDomain(store, QUuid(id));
+    };
+    s.addElsewhere = [&store] {
+        store.saveDomain(addedDomain(), std::nullopt);
+    };
+    const QKeyCombination menuKey(Qt::ShiftModifier, Qt::Key_F10);
+    if (list == "wishlist") {
+        window.showPage(Destination::wishlist);
+        auto* view = child<QListView>(window.page(), "wishList");
+        s.ringed = Ringed::list(view, WishlistListModel::WishIdRole);
+        s.highlighted = highlightOf(view, WishlistListModel::WishIdRole);
+        s.keys = {Qt::Key_Return, QKeyCombination(Qt::ControlModifier, Qt::Key_C), Qt::Key_Delete, menuKey};
+        s.name = nameIn(store, &LibraryData::wishes, &WishItem::name);
+        s.removeOwn = [&alerts, view] {
+            alerts.setNextButton(u"Remover"_qs);
+            QTest::keyClick(view, Qt::Key_Delete);
+        };
+        s.removeElsewhere = [&store](const QString& id) {
+            StoreWrites::removeWish(store, QUuid(id));
+        };
+        s.addElsewhere = [&store] {
+            WishItem wish;
+            wish.name = u"aaa-novo.com.br"_qs;
+            wish.createdAt = Clock::now().addingSeconds(60);
+            store.saveWish(wish, std::nullopt);
+        };
+    } else if (list == "domains") {
+        window.showPage(Destination::domains);
+        auto* page = qobject_cast<PortfolioView*>(window.page());
+        QTableView* table = page->table();
+        s.ringed = Ringed::list(table, PortfolioTableModel::IdRole);
+        s.highlighted = highlightOf(table, PortfolioTableModel::IdRole);
+        s.keys = {Qt::Key_Return, Qt::Key_Delete, menuKey};
+        // Enter shows the domain in the inspector beside the list.
+        s.seen = [page] {
+            const std::optional<OwnedDomain> shown = page->model().selection();
+            return shown ? shown->name : QString();
+        };
+        s.removeOwn = [&alerts, table] {
+            alerts.setNextButton(u"Remover"_qs);
+            QTest::keyClick(table, Qt::Key_Delete);
+        };
+    } else if (list == "payments") {
+        window.showPage(Destination::payments);
+        auto* page = qobject_cast<PaymentsView*>(window.page());
+        s.ringed = Ringed::list(child<QListView>(page, "payments"), PaymentHistoryModel::PaymentIdRole);
+        s.keys = {Qt::Key_Return};
+        s.name = nameIn(store, &LibraryData::payments, &Payment::domainName);
+        // From its own sheet, "Remover pagamento…" confirmed.
+        s.removeOwn = [&alerts, &window, page] {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QVERIFY(page->sheet());
+            alerts.setNextButton(u"Remover pagamento"_qs);
+            child<QPushButton>(page->sheet(), "remove")->click();
+            QTRY_VERIFY(!page->sheet());
+            QApplication::setActiveWindow(&window);
+        };
+        s.removeElsewhere = [&store](const QString& id) {
+            StoreWrites::removePayment(store, QUuid(id));
+        };
+        s.addElsewhere = [&store] {
+            const OwnedDomain paid = store.data().domains.constFirst();
+            Payment payment;
+            payment.domainID = paid.id;
+            payment.domainName = paid.name;
+            payment.provider = paid.provider;
+            payment.amount = Decimal(99);
+            payment.paidAt = Clock::now();
+            payment.previousExpiry = paid.expiry;
+            payment.newExpiry = paid.expiry->addingSeconds(86400.0 * 365);
+            StoreWrites::recordPayment(store, payment, paid.expiry);
+        };
+    } else if (list == "renewals") {
+        window.showPage(Destination::renewals);
+        auto* view = child<QListView>(window.page(), "agenda");
+        s.ringed = Ringed::list(view, RenewalAgendaModel::DomainIdRole);
+        s.highlighted = highlightOf(view, RenewalAgendaModel::DomainIdRole);
+        s.keys = {Qt::Key_Return, menuKey};
+    } else if (list == "review") {
+        window.showPage(Destination::review);
+        QListView* view = qobject_cast<ReviewWorkspacePage*>(window.page())->list();
+        s.ringed = Ringed::list(view, ReviewListModel::DomainIdRole);
+        s.highlighted = highlightOf(view, ReviewListModel::DomainIdRole);
+        s.keys = {QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_E),
+                  QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_P)};
+    } else if (list == "quote history") {
+        sheet = new QuoteHistorySheet(store, store.data().quotes.constFirst(), &window);
+        sheet->setWindowModality(Qt::WindowModal);
+        sheet->show();
+        s.ringed = Ringed::cards(child<QScrollArea>(sheet, "historyList"), u"historyRow"_qs, "quoteID",
+                                 u"historyDelete"_qs);
+        // From its own trash button, confirmed with "Excluir"; the window's undo waits behind the sheet.
+        s.removeOwn = [&alerts] {
+            alerts.setNextButton(u"Excluir"_qs);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        };
+        s.ownUndo = false;
+        s.removeElsewhere = [&store](const QString& id) {
+            StoreWrites::removeQuote(store, QUuid(id));
+        };
+        s.addElsewhere = [&store] {
+            PriceQuote quote = store.data().quotes.constFirst();
+            quote.id = Uuids::create();
+            quote.observedAt = Clock::now();
+            store.saveQuotes({quote}, {}, Clock::now());
+        };
+    } else if (list == "providers") {
+        window.showPage(Destination::providers);
+        s.ringed = Ringed::cards(child<QScrollArea>(window.page(), "providerCards"), u"providerCard"_qs,
+                                 "provider", u"configureAccess"_qs);
+        s.keys = {Qt::Key_Return};
+        s.name = [](const QString& provider) {
+            return provider;
+        };
+        s.removeElsewhere = [&store](const QString& provider) {
+            for (const OwnedDomain& owned : store.data().domains)
+                if (owned.provider == provider)
+                    return store.removeDomain(owned);
+        };
+    } else {
+        window.showPage(Destination::payments);
+        auto* page = qobject_cast<PaymentsView*>(window.page());
+        page->registerPayment();
+        sheet = page->sheet();
+        auto* chooser = sheet->findChild<ChoosePaymentDomainView*>();
+        auto* view = child<QListWidget>(sheet, "domains");
+        s.ringed = Ringed::list(view, Qt::UserRole);
+        s.highlighted = highlightOf(view, Qt::UserRole);
+        // Return goes on with the chosen domain, only while one is highlighted.
+        s.alsoActs = [chooser, view, domainName](const QString& record) {
+            const bool lit = !view->selectedItems().isEmpty();
+            const bool enabled = child<QPushButton>(chooser, "continue")->isEnabled();
+            if (enabled != lit)
+                return u"\"Continuar\" is %1 with %2 highlighted"_qs.arg(
+                    enabled ? u"enabled"_qs : u"disabled"_qs, lit ? u"a domain"_qs : u"nothing"_qs);
+            const std::optional<OwnedDomain> chosen = chooser->model().chosen();
+            if (lit && (!chosen || chosen->name != domainName(record)))
+                return u"\"Continuar\" goes on with %1"_qs.arg(chosen ? chosen->name : u"nothing"_qs);
+            return QString();
+        };
+    }
+    return s;
 }
 
 using namespace std::chrono_literals;
@@ -1466,105 +1733,136 @@ private slots:
         QCOMPARE(now->objectName(), expected);
     }
 
-    void everyListKeepsItsRing_data()
+    void oneSubjectPerList_data()
     {
         QTest::addColumn<QString>("list");
-        QTest::newRow("Pagamentos") << "payments";
         QTest::newRow("Lista de interesse") << "wishlist";
+        QTest::newRow("Meus domínios") << "domains";
+        QTest::newRow("Pagamentos") << "payments";
+        QTest::newRow("Renovações") << "renewals";
+        QTest::newRow("Para revisar") << "review";
         QTest::newRow("Histórico de preços") << "quote history";
         QTest::newRow("Provedores") << "providers";
-        QTest::newRow("Meus domínios") << "domains";
+        QTest::newRow("Selecionar domínio") << "chooser";
     }
 
-    // Each list and set of cards built again on every change keeps its ring by record: a change made in
-    // another window leaves it on the same record (and Enter on "Pagamentos" corrects that payment), a
-    // removed record hands it to the one now in its place, or to the new last one, and an undo gives it to
-    // the record that comes back, brought into view.
-    void everyListKeepsItsRing()
+    // One subject per list, in every list and set of cards built again on every change. The ring stays on
+    // its record through a change made in another window, an addition and an undo there among them; a
+    // removed record hands it to the one now in its place, or to the new last one; only this window's own
+    // undo gives it to the record that comes back, brought into view. After each step the highlight is on
+    // the ringed record, and each key that acts on the chosen record (Enter, Delete, Ctrl+C, the menu key)
+    // acts on that one.
+    void oneSubjectPerList()
     {
         QFETCH(QString, list);
-        LibraryStore store(std::nullopt, longLists(), false);
+        // As the application has them: a control the keys reach comes into view, and Enter presses a button.
+        KeyboardScroll::install();
+        ButtonKeys::install();
+        LibraryData library = longLists();
+        if (list == "review")
+            for (OwnedDomain& owned : library.domains)
+                owned.expiry.reset();
+        LibraryStore store(std::nullopt, library, false);
         WorkspaceWindow window(store);
+        // Its menus undo the window's own changes.
+        WorkspaceMenuView::install(window, {});
+        // The other window, on the same library.
+        WorkspaceWindow elsewhere(store);
         window.resize(KestrivaneApp::mainWidth, KestrivaneApp::mainHeight);
         window.show();
         QApplication::setActiveWindow(&window);
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        std::unique_ptr<QuoteHistorySheet> sheet;
-        Ringed ringed;
-        if (list == "payments") {
-            window.showPage(Destination::payments);
-            ringed =
-                Ringed::list(child<QListView>(window.page(), "payments"), PaymentHistoryModel::PaymentIdRole);
-        } else if (list == "wishlist") {
-            window.showPage(Destination::wishlist);
-            ringed = Ringed::list(child<QListView>(window.page(), "wishList"), WishlistListModel::WishIdRole);
-        } else if (list == "domains") {
-            window.showPage(Destination::domains);
-            ringed =
-                Ringed::list(child<QTableView>(window.page(), "domainTable"), PortfolioTableModel::IdRole);
-        } else if (list == "providers") {
-            window.showPage(Destination::providers);
-            ringed = Ringed::cards(child<QScrollArea>(window.page(), "providerCards"), u"providerCard"_qs,
-                                   "provider", u"configureAccess"_qs);
-        } else {
-            sheet = std::make_unique<QuoteHistorySheet>(store, store.data().quotes.constFirst(), &window);
-            sheet->setWindowModality(Qt::WindowModal);
-            sheet->show();
-            QApplication::setActiveWindow(sheet.get());
-            QVERIFY(QTest::qWaitForWindowActive(sheet.get()));
-            ringed = Ringed::cards(child<QScrollArea>(sheet.get(), "historyList"), u"historyRow"_qs,
-                                   "quoteID", u"historyDelete"_qs);
+        QDialog* sheet = nullptr;
+        const auto closeSheet = qScopeGuard([&sheet] { delete sheet; });
+        Subject subject = subjectOf(list, store, window, sheet, m_alerts);
+        QWidget* home = sheet ? static_cast<QWidget*>(sheet) : &window;
+        if (sheet) {
+            QApplication::setActiveWindow(sheet);
+            QVERIFY(QTest::qWaitForWindowActive(sheet));
         }
-        // The ring on `record`, in view.
-        const auto ringsInView = [&ringed](const QString& record) {
-            return QTest::qWaitFor([&] { return ringed.ringed() == record && ringed.inView(); });
-        };
+        Ringed& ringed = subject.ringed;
         const auto where = [&ringed] {
             return (ringed.ringed() + (ringed.inView() ? u""_qs : u", out of view"_qs)).toUtf8();
         };
+        // The ring on `record`, in view, the highlight on it or nowhere, and each key acting on it.
+        const auto isSubject = [&](const QString& record, const char* step) {
+            // What the change set going (a card brought into view) first.
+            QCoreApplication::processEvents();
+            if (!QTest::qWaitFor([&] { return ringed.ringed() == record && ringed.inView(); }))
+                return u"%1: the ring is on %2, not on %3"_qs.arg(step, where(), record);
+            if (const std::optional<QString> lit = subject.highlighted(); lit && *lit != record)
+                return u"%1: the highlight is on %2, the ring on %3"_qs.arg(step, *lit, record);
+            const QString name = subject.name(record);
+            for (const QKeyCombination key : std::as_const(subject.keys)) {
+                const QString acted = pressedOn(home, m_alerts, key, subject.seen);
+                if (!acted.contains(name))
+                    return u"%1: %2 acts on \"%3\", not on %4"_qs.arg(step, QKeySequence(key).toString(),
+                                                                      acted.simplified().left(200), name);
+                if (ringed.ringed() != record)
+                    return u"%1: %2 moved the ring to %3"_qs.arg(step, QKeySequence(key).toString(), where());
+            }
+            return subject.alsoActs ? subject.alsoActs(record) : QString();
+        };
+#define SUBJECT(record, step)                                                                                \
+    do {                                                                                                     \
+        const QString fault = isSubject(record, step);                                                       \
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));                                                        \
+    } while (false)
+
         ringed.ring(2);
         const QString third = ringed.records().at(2);
-        QCOMPARE(ringed.ringed(), third);
+        SUBJECT(third, "chosen");
 
-        // A wish's note changed in another window.
-        WishItem wish = store.data().wishes.constFirst();
-        wish.notes = QStringLiteral("Anotada em outra janela");
-        store.saveWish(wish, store.data().wishes.constFirst());
-        QVERIFY2(ringsInView(third), where().constData());
-        if (auto* payments = qobject_cast<PaymentsView*>(window.page()); payments && list == "payments") {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-            QTRY_VERIFY(payments->sheet());
-            QCOMPARE(payments->sheet()->windowTitle(), QStringLiteral("Editar pagamento"));
-            const QString payment = payments->model().payment(2)->domainName;
-            QStringList texts;
-            for (const QLabel* label : payments->sheet()->findChildren<QLabel*>())
-                texts << label->text();
-            QVERIFY2(texts.join(u'\n').contains(payment), qPrintable(texts.join(u" | "_qs)));
-            payments->sheet()->reject();
-            QTRY_VERIFY(!payments->sheet());
-            QApplication::setActiveWindow(&window);
-            QVERIFY2(ringsInView(third), where().constData());
-        }
-
-        // The third record removed, then back; then the last.
-        for (const bool last : {false, true}) {
+        // The person's own removal, a step down, and the person's own undo.
+        if (subject.removeOwn) {
             QStringList records = ringed.records();
-            const qsizetype place = last ? records.size() - 1 : 2;
-            if (last)
-                ringed.ring(place);
-            const QString removed = records.takeAt(place);
-            QCOMPARE(ringed.ringed(), removed);
-            if (list == "quote history") {
-                // From its own trash button, confirmed with "Excluir".
-                m_alerts.setNextButton(QStringLiteral("Excluir"));
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+            records.removeAt(2);
+            subject.removeOwn();
+            SUBJECT(records.at(2), "own removal");
+            if (subject.ownUndo) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+                SUBJECT(records.at(3), "a step down");
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+                SUBJECT(third, "own undo");
             } else {
-                removeRecord(store, list, removed);
+                // Over a sheet, only another window undoes: the ring stays.
+                elsewhere.actions().undo();
+                SUBJECT(records.at(2), "undo elsewhere after an own removal");
+                ringed.ring(2);
+                SUBJECT(third, "chosen again");
             }
-            QVERIFY2(ringsInView(records.at(std::min(place, records.size() - 1))), where().constData());
-            store.undo();
-            QVERIFY2(ringsInView(removed), where().constData());
         }
+
+        // Another window removes the ringed record, then undoes its removal.
+        QStringList records = ringed.records();
+        const qsizetype place = records.indexOf(third);
+        records.removeAt(place);
+        const QString neighbour = records.at(place);
+        subject.removeElsewhere(third);
+        SUBJECT(neighbour, "removal elsewhere");
+        elsewhere.actions().undo();
+        SUBJECT(neighbour, "undo elsewhere");
+
+        // Another window removes another record, then undoes its removal.
+        const QString first = ringed.records().at(0);
+        subject.removeElsewhere(first);
+        SUBJECT(neighbour, "another removal elsewhere");
+        elsewhere.actions().undo();
+        SUBJECT(neighbour, "another undo elsewhere");
+
+        // Another window adds a record before it.
+        const qsizetype count = ringed.records().size();
+        subject.addElsewhere();
+        QTRY_COMPARE(ringed.records().size(), count + 1);
+        SUBJECT(neighbour, "addition elsewhere");
+
+        // The last one removed elsewhere hands the ring to the new last.
+        records = ringed.records();
+        ringed.ring(records.size() - 1);
+        SUBJECT(records.constLast(), "the last chosen");
+        subject.removeElsewhere(records.takeLast());
+        SUBJECT(records.constLast(), "the last removed elsewhere");
+#undef SUBJECT
     }
 
     void searchCommandOpensTheDomains()
