@@ -85,35 +85,30 @@ void RegistrationBatchModel::rowChanged(int row)
         return;
     }
 
-    // Out of its old section, which goes away when it empties.
+    // Moved, not taken out and put back, so that the ring and the highlight go with it: into its new
+    // section, made first when missing; out of its old one, which goes away once empty.
+    if (sectionPosition(after) < 0) {
+        const int at = sectionInsertPosition(after);
+        beginInsertRows({}, at, at);
+        m_sections.insert(at, {after, {}});
+        endInsertRows();
+    }
     const int from = sectionPosition(before);
+    const int to = sectionPosition(after);
     QList<int>& oldRows = m_sections[from].rows;
+    QList<int>& newRows = m_sections[to].rows;
     const int oldPosition = int(std::lower_bound(oldRows.cbegin(), oldRows.cend(), row) - oldRows.cbegin());
-    if (oldRows.size() == 1) {
+    const int newPosition = int(std::lower_bound(newRows.cbegin(), newRows.cend(), row) - newRows.cbegin());
+    beginMoveRows(index(from, 0), oldPosition, oldPosition, index(to, 0), newPosition);
+    oldRows.removeAt(oldPosition);
+    newRows.insert(newPosition, row);
+    m_groupOf[row] = after;
+    endMoveRows();
+    if (m_sections[from].rows.isEmpty()) {
         beginRemoveRows({}, from, from);
         m_sections.removeAt(from);
         endRemoveRows();
-    } else {
-        beginRemoveRows(index(from, 0), oldPosition, oldPosition);
-        oldRows.removeAt(oldPosition);
-        endRemoveRows();
     }
-    m_groupOf[row] = after;
-
-    // Into its new section, made when missing.
-    const int to = sectionPosition(after);
-    if (to < 0) {
-        const int at = sectionInsertPosition(after);
-        beginInsertRows({}, at, at);
-        m_sections.insert(at, {after, {row}});
-        endInsertRows();
-        return;
-    }
-    QList<int>& newRows = m_sections[to].rows;
-    const int newPosition = int(std::lower_bound(newRows.cbegin(), newRows.cend(), row) - newRows.cbegin());
-    beginInsertRows(index(to, 0), newPosition, newPosition);
-    newRows.insert(newPosition, row);
-    endInsertRows();
 }
 
 QModelIndex RegistrationBatchModel::index(int row, int column, const QModelIndex& parent) const

@@ -164,6 +164,25 @@ private slots:
         QCOMPARE(child<QPushButton>(&editor, "save")->text(), QStringLiteral("Adicionar (0)"));
     }
 
+    // A row that a lookup moves to another section keeps the ring and the highlight, as the keys act on it.
+    void aMovedRowKeepsItsRing()
+    {
+        BulkDomainEditor editor(*store);
+        QVERIFY(review(&editor, QStringLiteral("a.com\nb.com\nc.com")));
+        auto* list = child<QTreeView>(&editor, "rows");
+        list->setFocus(Qt::TabFocusReason);
+        list->setCurrentIndex(editor.rowModel().indexOfRow(1));
+        QTest::keyClick(&editor, Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_VERIFY(editor.batch().isQuerying());
+        for (const QString& name : {QStringLiteral("a.com"), QStringLiteral("b.com")}) {
+            QVERIFY(lookup->answer(ScriptedLookupSeam::registered(name), name));
+            const QModelIndex ringed = editor.rowModel().indexOfRow(1);
+            QCOMPARE(list->currentIndex(), ringed);
+            QCOMPARE(list->selectionModel()->selectedIndexes(), QModelIndexList{ringed});
+        }
+        QCOMPARE(sections(&editor).size(), 2);
+    }
+
     void rateLimitShowsTheMessage()
     {
         BulkDomainEditor editor(*store);
