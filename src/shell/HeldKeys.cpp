@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextEdit>
 
 namespace {
@@ -66,17 +67,25 @@ bool repeats(const QKeyEvent* key)
 
 bool swallowRepeat(QWidget* widget, QEvent* event)
 {
+    // Each key's real press: the widget that had the focus as it went down.
+    static QHash<int, QPointer<QWidget>> takers;
     const QEvent::Type type = event->type();
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
-    if (!(isEnter(key->key()) || key->key() == Qt::Key_Space) || !repeats(key))
+    if (!(isEnter(key->key()) || key->key() == Qt::Key_Space))
         return false;
-    // The text with the focus takes what it types; what it leaves goes on to the controls around it, where it
-    // must not act, and a shortcut on the key must not run again.
+    if (!repeats(key)) {
+        if (type != QEvent::KeyRelease)
+            takers.insert(key->key(), QApplication::focusWidget());
+        return false;
+    }
+    // The text that took the real press takes what it types; what it leaves goes on to the controls around
+    // it, where it must not act, and a shortcut on the key must not run again. A text the press opened or
+    // moved the focus to (a sheet's first field) gets nothing.
     const QWidget* focus = QApplication::focusWidget();
-    const bool toText =
-        focus && (widget == focus || widget->focusProxy() == focus) && typesRepeat(focus, key);
+    const bool toText = focus && focus == takers.value(key->key()) &&
+                        (widget == focus || widget->focusProxy() == focus) && typesRepeat(focus, key);
     if (toText)
         return false;
     // Claimed as the focused control's own key, it reaches no shortcut and then stops here as a key press.

@@ -5,8 +5,9 @@
 // taken before any widget, window default or shortcut sees them. A repeat is a press flagged as one, or a
 // press of the key with the timestamp of its last release, as X11 sends a repeat that Qt could not tell
 // apart; such a press is taken too, so a button it would have held down clicks on none of the releases that
-// follow. Only the text it is typed into gets them: an editable multi-line box whose Enter breaks lines keeps
-// adding lines, and an editable field keeps typing spaces.
+// follow. Only the text it was first pressed in gets them: an editable multi-line box whose Enter breaks
+// lines keeps adding lines, and an editable field keeps typing spaces, but a field that a sheet opened by the
+// press gives the focus to types nothing.
 namespace HeldKeys {
 
 // Once for the application, after the other application filters, so that it sees each key before they do; a

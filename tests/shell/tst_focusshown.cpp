@@ -28,6 +28,7 @@
 #include "shell/ProviderAccessEditor.h"
 #include "shell/SettingsWindow.h"
 #include "shell/SidebarView.h"
+#include "shell/WorkspaceMenuView.h"
 #include "shell/WorkspaceNavigation.h"
 #include "shell/WorkspaceWindow.h"
 
@@ -36,6 +37,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QNetworkProxy>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -566,6 +568,54 @@ private slots:
         const qsizetype before = contents().count(typed);
         hold(key, 4);
         QCOMPARE(contents().count(typed), before + 5);
+    }
+
+    void aHeldKeyTypesNothingIntoTheSheetItOpens_data()
+    {
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<int>("key");
+        QTest::newRow("Space on Salvar domínio") << "saveWish" << int(Qt::Key_Space);
+        QTest::newRow("Enter on Adicionar em lote…") << "Adicionar em lote…" << int(Qt::Key_Return);
+    }
+
+    // Under X11 the first repeat of a held key can come as a plain release, which presses the button or the
+    // menu item that took the key while the key is still down: the sheet it opens takes the focus. The
+    // repeats that follow type nothing there: the sheet's fields stay as one press leaves them, empty.
+    void aHeldKeyTypesNothingIntoTheSheetItOpens()
+    {
+        QFETCH(QString, opener);
+        QFETCH(int, key);
+        LibraryStore store{std::nullopt, library(), true};
+        WorkspaceWindow window{store};
+        window.resize(KestrivaneApp::mainWidth, KestrivaneApp::mainHeight);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        if (opener == "saveWish") {
+            window.showPage(Destination::wishlist);
+            auto* button = child<QPushButton>(window.page(), "saveWish");
+            button->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(button->hasFocus());
+        } else {
+            WorkspaceMenuView::install(window, {});
+            auto* file = window.findChild<QMenu*>(QStringLiteral("menu.file"));
+            QVERIFY(file);
+            file->popup(window.mapToGlobal(QPoint(20, 20)));
+            QVERIFY(QTest::qWaitForWindowExposed(file));
+            for (QAction* action : file->actions())
+                if (action->text().remove(u'&') == opener)
+                    file->setActiveAction(action);
+            QVERIFY(file->activeAction());
+        }
+        const QSet<QWidget*> before = shownWindows();
+        hold(key, 20, true, &window, Repeats::unflagged);
+        const QList<QWidget*> opened = (shownWindows() - before).values();
+        QCOMPARE(opened.size(), 1);
+        for (const QLineEdit* field : opened.first()->findChildren<QLineEdit*>())
+            QVERIFY2(field->text().isEmpty(),
+                     qPrintable(field->objectName() + u": \""_qs + field->text() + u'"'));
+        for (const QPlainTextEdit* box : opened.first()->findChildren<QPlainTextEdit*>())
+            QVERIFY2(box->toPlainText().isEmpty(), qPrintable(box->objectName() + u" is not empty"_qs));
     }
 
     void aHeldSpaceTogglesOnce_data()
