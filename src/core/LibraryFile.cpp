@@ -115,6 +115,25 @@ void syncFolder(const QString& path)
 
 } // namespace
 
+int openRegular(const QString& path, int flags, struct stat* status)
+{
+    const int fd =
+        ::open(native(path).constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    const int error = ::fstat(fd, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : ELOOP;
+    if (error != 0) {
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (status)
+        *status = st;
+    return fd;
+}
+
 QString lockPath(const QString& path)
 {
     const QFileInfo info(path);
@@ -124,7 +143,7 @@ QString lockPath(const QString& path)
 Lock::Lock(const QString& path)
 {
     const QString sidecar = lockPath(path);
-    m_fd = ::open(native(sidecar).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    m_fd = openRegular(sidecar, O_RDWR | O_CREAT);
     if (m_fd < 0)
         fail(errno, path, true);
     while (::flock(m_fd, LOCK_EX) != 0) {
@@ -203,7 +222,7 @@ void writeAtomically(const QString& path, const QByteArray& bytes, Sha256* hash)
 
 void copyToNewFile(const QString& from, const QString& to)
 {
-    const int in = ::open(native(from).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const int in = openRegular(from, O_RDONLY);
     if (in < 0)
         fail(errno, from, false);
     const int out = ::open(native(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);

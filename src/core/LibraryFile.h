@@ -4,17 +4,27 @@
 #include <QString>
 
 class Sha256;
+struct stat;
 
-// File-system steps of the library store: cooperative locking, atomic replacement and the Portuguese
-// sentences for the system's file errors. Every failure throws LibraryIssue.
+// File-system steps of the library store and of the files kept beside the library: safe opening,
+// cooperative locking, atomic replacement and the Portuguese sentences for the system's file errors.
+// Every failure throws LibraryIssue.
 namespace LibraryFile {
+
+// Opens a file the way the library and every file kept beside it are opened: never through a symbolic
+// link, and only when it is a regular file, so that a FIFO or a device of that name holds nothing up (the
+// open does not wait on it, and it is closed again unread). `flags`: the access mode, and O_CREAT when the
+// file may be made. Returns a blocking descriptor, with its status in `status` when given, or -1 with
+// errno set; ELOOP, as the kernel says of a link, for a file of any other kind.
+int openRegular(const QString& path, int flags, struct stat* status = nullptr);
 
 // The sidecar lock file beside `path` that every writer of that file holds while it examines,
 // compares and replaces it.
 QString lockPath(const QString& path);
 
 // An exclusive advisory lock on the sidecar of a file; waits for the current holder, in any process.
-// The kernel releases it when the holder dies, so a killed writer never blocks the next one.
+// The kernel releases it when the holder dies, so a killed writer never blocks the next one. A sidecar
+// that is a link or no regular file is not used: the lock fails.
 class Lock {
 public:
     explicit Lock(const QString& path);

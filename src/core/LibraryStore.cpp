@@ -261,18 +261,14 @@ LibraryStore::DiskSnapshot LibraryStore::snapshot(const QString& path, bool keep
         return {Oversized{quint64(look.size), look.modifiedNs, look.inode}, std::nullopt, look};
     }
 
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    struct stat opened {};
+    const int fd = LibraryFile::openRegular(path, O_RDONLY, &opened);
     if (fd < 0)
         throw errno == ELOOP ? notAFile : LibraryIssue(LibraryFile::errorSentence(errno, path, false));
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
-    struct stat opened {};
-    if (::fstat(fd, &opened) != 0)
-        throw LibraryIssue(LibraryFile::errorSentence(errno, path, false));
-    if (!S_ISREG(opened.st_mode))
-        throw notAFile;
 
     // One pass: each slice is hashed right after it is read, while it is still in the processor's cache.
     // Kept bytes go straight into one buffer sized from the file's size, with one byte more to tell that

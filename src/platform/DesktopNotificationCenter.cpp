@@ -14,7 +14,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -35,13 +34,19 @@ bool isTimeOut(const QDBusError::ErrorType error)
     return error == QDBusError::NoReply || error == QDBusError::Timeout || error == QDBusError::TimedOut;
 }
 
-// The file is one JSON array of flat objects, written whole. Nothing when it is there but cannot be read;
-// of a file damaged from outside, the whole objects before the damage.
+// The file is one JSON array of flat objects, written whole. Nothing when it is there but cannot be read,
+// as a link or a FIFO of its name; of a file damaged from outside, the whole objects before the damage.
 std::optional<QList<NotificationRequest>> readPending(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return file.exists() ? std::nullopt : std::optional(QList<NotificationRequest>());
+    const int fd = LibraryFile::openRegular(path, O_RDONLY);
+    if (fd < 0)
+        return errno == ENOENT || errno == ENOTDIR ? std::optional(QList<NotificationRequest>())
+                                                   : std::nullopt;
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::nullopt;
+    }
     const QByteArray bytes = file.readAll();
     QJsonParseError error{};
     QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
@@ -73,10 +78,8 @@ void writePending(const QString& path, const QList<NotificationRequest>& pending
             item.insert(u"expiry", r.expiry->seconds);
         items.append(item);
     }
-    QSaveFile file(path);
-    const QByteArray bytes = QJsonDocument(items).toJson(QJsonDocument::Compact);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw LibraryIssue(file.errorString());
+    // A new file renamed over the name: a link of that name is replaced, never written through.
+    LibraryFile::writeAtomically(path, QJsonDocument(items).toJson(QJsonDocument::Compact));
 }
 
 QDBusMessage call(const QString& method)
@@ -251,8 +254,10 @@ void DesktopNotificationCenter::sync()
                 const QList<NotificationRequest> pending = replayed(*stored);
                 // A scheduling run adds again what is already there: the file is written only when it
                 // changes.
-                if (pending != *stored)
+                if (pending != *stored) {
+                    LibraryFile::removeLeftovers(m_file);
                     writePending(m_file, pending);
+                }
                 m_pending = pending;
                 written = true;
             }
@@ -326,9 +331,9 @@ bool DesktopNotificationCenter::isSender()
             LibraryFile::makeFolder(QFileInfo(file).absolutePath());
         } catch (const LibraryIssue&) {
         }
-        m_senderFd =
-            ::open(QFile::encodeName(file).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-        // Without a place for the lock, this copy is taken to be the only one.
+        m_senderFd = LibraryFile::openRegular(file, O_RDWR | O_CREAT);
+        // Without a place for the lock, or with a link or another kind of file at its name, this copy is
+        // taken to be the only one.
         if (m_senderFd < 0)
             return true;
     }

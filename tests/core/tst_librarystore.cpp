@@ -1,6 +1,7 @@
 #include "FixedClock.h"
 #include "StoreTestSupport.h"
 #include "StoreWrites.h"
+#include "core/LibraryFile.h"
 #include "core/LibraryIssue.h"
 #include "core/LibraryJson.h"
 #include "core/LibraryStore.h"
@@ -247,6 +248,38 @@ private slots:
         writeFile(m_path, LibraryJson::encode(sample()));
         QCOMPARE(issueOf([&] { store.importBackup(target); }), changedSentence);
         QCOMPARE(bytesOf(m_path), LibraryJson::encode(sample()));
+    }
+
+    // A lock file that is a link or no regular file is not used: the save is refused and nothing changes.
+    void lockThatIsNoRegularFile_data()
+    {
+        QTest::addColumn<bool>("fifo");
+        QTest::newRow("symbolic link to the library") << false;
+        QTest::newRow("FIFO") << true;
+    }
+
+    void lockThatIsNoRegularFile()
+    {
+        QFETCH(bool, fifo);
+        writeFile(m_path, LibraryJson::encode(sample()));
+        LibraryStore store(m_path, LibraryData{});
+        const QString lock = LibraryFile::lockPath(m_path);
+        if (fifo)
+            QCOMPARE(::mkfifo(QFile::encodeName(lock).constData(), 0644), 0);
+        else
+            QVERIFY(QFile::link(m_path, lock));
+        const QByteArray before = bytesOf(m_path);
+        QCOMPARE(issueOf([&] { StoreWrites::saveDomain(store, domain(QStringLiteral("a.com"))); }),
+                 QStringLiteral("Não foi possível salvar o arquivo “Biblioteca.json”."));
+        QCOMPARE(bytesOf(m_path), before);
+        QCOMPARE(store.data().domains.size(), 1);
+        struct stat st {};
+        QCOMPARE(::lstat(QFile::encodeName(lock).constData(), &st), 0);
+        QVERIFY(fifo ? S_ISFIFO(st.st_mode) : S_ISLNK(st.st_mode));
+
+        QVERIFY(QFile::remove(lock));
+        StoreWrites::saveDomain(store, domain(QStringLiteral("a.com")));
+        QCOMPARE(LibraryJson::decode(bytesOf(m_path)), store.data());
     }
 
     void damagedFileImportPreservesIt()

@@ -2,6 +2,7 @@
 #include "core/LibraryFile.h"
 #include "platform/DesktopNotificationCenter.h"
 
+#include <QCryptographicHash>
 #include <QDBusConnectionInterface>
 #include <QDBusContext>
 #include <QDBusMessage>
@@ -14,6 +15,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -640,6 +642,68 @@ private slots:
         QTest::qWait(50);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), laidOut);
+    }
+
+    // A link or a FIFO named like the pending file or one of the two locks beside it is not used, as a file
+    // that cannot be written: the copy answers, shows each due reminder once, and changes neither the
+    // library nor the file in the way, nor writes what was in its place.
+    void aFileInTheWayIsNotUsed_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("fifo");
+        const QString pending = QStringLiteral("Lembretes pendentes.json");
+        const QString pendingLock = QStringLiteral(".Lembretes pendentes.json.lock");
+        const QString senderLock = QStringLiteral(".Envio de lembretes.trava");
+        for (const QString& name : {pending, pendingLock, senderLock}) {
+            QTest::addRow("%s: link to the library", qPrintable(name)) << name << false;
+            QTest::addRow("%s: FIFO", qPrintable(name)) << name << true;
+        }
+    }
+    void aFileInTheWayIsNotUsed()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, fifo);
+        publishService();
+        const QDir folder = QFileInfo(pendingFile()).absoluteDir();
+        QVERIFY(folder.mkpath(QStringLiteral(".")));
+        const QString library = folder.filePath(QStringLiteral("Biblioteca.json"));
+        const QString obstacle = folder.filePath(name);
+        {
+            QFile file(library);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(R"({"domains":[{"name":"exemplo.com.br"}],"version":1})");
+        }
+        const auto hash = [&] {
+            QFile file(library);
+            return file.open(QIODevice::ReadOnly)
+                       ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256)
+                       : QByteArray();
+        };
+        const QByteArray before = hash();
+        if (fifo)
+            QCOMPARE(::mkfifo(QFile::encodeName(obstacle).constData(), 0644), 0);
+        else
+            QVERIFY(QFile::link(library, obstacle));
+        const auto entry = [](const QString& path) {
+            struct stat st {};
+            return ::lstat(QFile::encodeName(path).constData(), &st) == 0
+                       ? std::pair(st.st_mode & S_IFMT, QFileInfo(path).symLinkTarget())
+                       : std::pair(mode_t(0), QString());
+        };
+        const auto obstacleBefore = entry(obstacle);
+        const auto pendingBefore = entry(pendingFile());
+
+        QProcess copy;
+        startCopy(copy);
+        tell(copy, "due");
+        QCOMPARE(shownOnce(3), titles(reminders()));
+        quit(copy);
+
+        QCOMPARE(hash(), before);
+        QCOMPARE(entry(obstacle), obstacleBefore);
+        // Without its lock the pending file is not written either.
+        if (!name.startsWith(u".Envio"))
+            QCOMPARE(entry(pendingFile()), pendingBefore);
     }
 
     // A file damaged from outside keeps the whole reminders before the damage.
