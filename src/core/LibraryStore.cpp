@@ -219,8 +219,10 @@ void LibraryStore::throwSizeIssue() const
 
 LibraryStore::DiskLook LibraryStore::lookOf(const struct stat& st)
 {
-    return {qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec,
-            quint64(st.st_dev), quint64(st.st_ino)};
+    const auto ns = [](const timespec& t) {
+        return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+    };
+    return {qint64(st.st_size), ns(st.st_mtim), ns(st.st_ctim), quint64(st.st_dev), quint64(st.st_ino)};
 }
 
 bool LibraryStore::changedOnDisk() const
@@ -233,9 +235,14 @@ bool LibraryStore::changedOnDisk() const
         look = lookOf(st);
     if (look && look == m_matchedLook)
         return false;
+    if (look && look == m_changedLook)
+        return true;
     try {
-        if (snapshot(*m_fileURL, false).revision != *m_expectedRevision)
+        const DiskSnapshot found = snapshot(*m_fileURL, false);
+        if (found.revision != *m_expectedRevision) {
+            m_changedLook = found.look;
             return true;
+        }
     } catch (const std::exception&) {
         return true;
     }
@@ -378,6 +385,7 @@ void LibraryStore::persist(const LibraryData& data, bool preservingDamagedFile)
     // The digest of what was written, from memory, not read back.
     m_expectedRevision = written.finish();
     m_matchedLook = look;
+    m_changedLook.reset();
     m_fileSize = bytes.size();
     m_data = data;
     m_priceCheckIndex.reset();

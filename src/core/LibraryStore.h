@@ -108,8 +108,8 @@ public:
     std::optional<Instant> lastCatalogRead(const QSet<QString>& extensions) const;
     bool checkedPricesToday(const QSet<QString>& extensions) const;
     // Whether the file on disk is no longer the one last read or written here, as when another copy of the
-    // application wrote it since: one look at its size, modification time and inode, and its digest only
-    // when they changed.
+    // application wrote it since: one look at its size, modification and change times, device and inode,
+    // and its digest only when they differ from the file as last read here.
     bool changedOnDisk() const;
 
 signals:
@@ -129,6 +129,9 @@ private:
     struct DiskLook {
         qint64 size = 0;
         qint64 modifiedNs = 0;
+        // The change time, which no program can set back: a rewrite that restores the modification time
+        // still moves it.
+        qint64 changedNs = 0;
         quint64 device = 0;
         quint64 inode = 0;
         friend bool operator==(const DiskLook&, const DiskLook&) = default;
@@ -168,6 +171,9 @@ private:
     // The file's look when it was last read or written here, or when its digest last matched the expected
     // revision.
     mutable std::optional<DiskLook> m_matchedLook;
+    // The file's look when its contents last differed from the expected revision: that file is not read
+    // again until it changes again.
+    mutable std::optional<DiskLook> m_changedLook;
     qint64 m_byteLimit;
     // The size of the file as last read or written: the encoder's first guess at the next one.
     qsizetype m_fileSize = 0;

@@ -46,6 +46,31 @@ QByteArray bytesOf(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// The bytes this process has read from files so far, as the kernel counts them.
+qint64 bytesRead()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        qFatal("cannot read /proc/self/io");
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    qFatal("no rchar in /proc/self/io");
+}
+
+struct Answer {
+    bool changed;
+    qint64 read;
+};
+
+// Whether the store finds its file changed, and how much it read to tell.
+Answer askChanged(const LibraryStore& store)
+{
+    const qint64 before = bytesRead();
+    const bool changed = store.changedOnDisk();
+    return {changed, bytesRead() - before};
+}
+
 } // namespace
 
 class LibraryStoreTest : public QObject {
@@ -390,9 +415,10 @@ private slots:
         QCOMPARE(bytesOf(m_path), LibraryJson::encode(other));
     }
 
-    // Whether the file changed is answered from its size, modification time and inode as they were when
-    // this store read or last wrote it, without reading it again: a rewrite in place that keeps all three
-    // goes unseen there (the next save still compares the digest), and a write by another store is seen.
+    // Whether the file changed is answered from its size, modification and change times, device and inode,
+    // without reading it while they are as this store last read or wrote them, or as they were when it last
+    // found the file changed. A rewrite in place that restores the modification time moves the change time
+    // and is seen, as is a write by another store.
     void changedOnDiskLooksBeforeReading_data()
     {
         QTest::addColumn<bool>("saved");
@@ -402,12 +428,21 @@ private slots:
     void changedOnDiskLooksBeforeReading()
     {
         QFETCH(bool, saved);
-        writeFile(m_path, LibraryJson::encode(sample()));
+        // A megabyte, so that a read of the file stands out in the count of bytes read.
+        LibraryData large = sample();
+        large.domains[0].notes = QString(1 << 20, u'n');
+        writeFile(m_path, LibraryJson::encode(large));
         LibraryStore store(m_path, LibraryData{});
         QVERIFY(!store.loadIssue());
         if (saved)
             StoreWrites::saveDomain(store, domain(QStringLiteral("a.com")));
+        const qint64 size = QFileInfo(m_path).size();
+        const Answer first = askChanged(store);
+        QVERIFY(!first.changed);
+        QVERIFY(first.read < size / 2);
 
+        // The file system's clock moves in ticks of a few milliseconds: the rewrite falls in a later one.
+        QTest::qSleep(50);
         struct stat before {};
         QCOMPARE(::stat(QFile::encodeName(m_path).constData(), &before), 0);
         QByteArray bytes = bytesOf(m_path);
@@ -418,7 +453,11 @@ private slots:
         file.close();
         const struct timespec times[2] = {before.st_atim, before.st_mtim};
         QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(m_path).constData(), times, 0), 0);
-        QVERIFY(!store.changedOnDisk());
+        QVERIFY(store.changedOnDisk());
+        // The same changed file is not read again.
+        const Answer again = askChanged(store);
+        QVERIFY(again.changed);
+        QVERIFY(again.read < size / 2);
 
         LibraryStore other(m_path, LibraryData{});
         StoreWrites::saveDomain(other, domain(QStringLiteral("b.com")));
