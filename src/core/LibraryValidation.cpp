@@ -5,7 +5,9 @@
 #include "core/RegistrationLookup.h"
 
 #include <QSet>
+#include <QUuid>
 #include <algorithm>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -13,6 +15,19 @@ namespace {
 [[noreturn]] void fail(const char16_t* sentence)
 {
     throw LibraryIssue(QString::fromUtf16(sentence));
+}
+
+// A hash that mixes every byte of the field with the process's random seed. Qt's own hash of a QUuid folds
+// its words together, so identifiers made for it, the first bytes mirroring the last, would all share one
+// slot.
+size_t mixedHash(const QUuid& id)
+{
+    static_assert(sizeof(QUuid) == 16 && std::has_unique_object_representations_v<QUuid>);
+    return qHashBits(&id, sizeof id, QHashSeed::globalSeed());
+}
+template <typename Value> size_t mixedHash(const Value& value)
+{
+    return qHash(value, QHashSeed::globalSeed());
 }
 
 // The positions of records in an open-addressed table keyed by one of their fields (`key` returns a
@@ -50,7 +65,7 @@ private:
     template <typename Value> size_t probe(const Value& value) const
     {
         const size_t mask = m_slots.size() - 1;
-        size_t slot = qHash(value, 0) & mask;
+        size_t slot = mixedHash(value) & mask;
         while (m_slots[slot] >= 0 && !(m_key(m_records[m_slots[slot]]) == value))
             slot = (slot + 1) & mask;
         return slot;

@@ -73,6 +73,19 @@ LibraryData validLibrary()
 
 using Change = std::function<void(LibraryData&)>;
 
+// Domains whose identifiers Qt's own hash of a QUuid folds into one value: the first four bytes mirror
+// the last four.
+QList<OwnedDomain> domainsWithCollidingIds(int count)
+{
+    QList<OwnedDomain> domains;
+    for (quint32 i = 0; i < quint32(count); ++i) {
+        domains << domain(QStringLiteral("d%1.com").arg(i));
+        domains.last().id =
+            QUuid(i, 0, 0x4000, 0x80, 0, 0, 0, uchar(i >> 24), uchar(i >> 16), uchar(i >> 8), uchar(i));
+    }
+    return domains;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Change)
@@ -109,6 +122,10 @@ private slots:
             d.payments[1].id = d.payments[0].id;
         }) << ids;
         QTest::newRow("quote ids") << Change([](LibraryData& d) { d.quotes << d.quotes[0]; }) << ids;
+        QTest::newRow("domain ids made to collide") << Change([](LibraryData& d) {
+            d.domains << domainsWithCollidingIds(500);
+            d.domains.last().id = d.domains[300].id;
+        }) << ids;
         QTest::newRow("wish ids") << Change([](LibraryData& d) {
             d.wishes << wish(QStringLiteral("outra.com"));
             d.wishes[1].id = d.wishes[0].id;
@@ -211,6 +228,16 @@ private slots:
         } catch (const LibraryIssue& issue) {
             QCOMPARE(issue.message(), sentence);
         }
+    }
+
+    // Identifiers that collide in Qt's own hash are told apart as any others.
+    void idsMadeToCollideAreDistinct()
+    {
+        const QList<OwnedDomain> domains = domainsWithCollidingIds(500);
+        QCOMPARE(qHash(domains[1].id, 0), qHash(domains[2].id, 0));
+        LibraryData data = validLibrary();
+        data.domains << domains;
+        QCOMPARE(LibraryValidation::canonicalized(data).domains.size(), 502);
     }
 
     void invalidNamesPassUnchanged_data()
