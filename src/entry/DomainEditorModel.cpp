@@ -255,7 +255,13 @@ bool DomainEditorModel::save()
         const Calendar calendar = Calendar::current();
         record.name = name;
         record.provider = trimmedText(m_provider);
-        record.expiry = m_hasExpiry ? std::optional(calendar.startOfDay(m_expiry)) : std::nullopt;
+        // A chosen day is stored as its start; an expiry left as stored keeps its time of day, so a
+        // payment form opened on it still finds the same instant.
+        const bool keptExpiry = m_original && m_original->expiry == std::optional(m_expiry);
+        if (m_hasExpiry)
+            record.expiry = keptExpiry ? m_expiry : calendar.startOfDay(m_expiry);
+        else
+            record.expiry.reset();
         record.annualCost = cost;
         record.currency = m_currency;
         record.autoRenew = m_autoRenew;

@@ -379,6 +379,35 @@ private slots:
         QCOMPARE(saved.expiryBeforeRegistryUpdate, d.expiry);
     }
 
+    // A stored expiry with a time of day (a first payment sets one) stays the same instant through a save
+    // that left the date alone; a day chosen in the form is stored as its start.
+    void storedExpiryTimeOfDay_data()
+    {
+        QTest::addColumn<QDate>("away");
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<Instant>("saved");
+        const Instant kept = saoPaulo(2027, 12, 14, 10, 15, 46).addingSeconds(0.053);
+        QTest::newRow("untouched") << QDate() << QDate() << kept;
+        QTest::newRow("same day picked") << QDate() << QDate(2027, 12, 14) << kept;
+        QTest::newRow("moved away and back") << QDate(2028, 1, 5) << QDate(2027, 12, 14) << kept;
+        QTest::newRow("another day") << QDate() << QDate(2028, 1, 5) << saoPaulo(2028, 1, 5, 0);
+    }
+    void storedExpiryTimeOfDay()
+    {
+        QFETCH(QDate, away);
+        QFETCH(QDate, day);
+        OwnedDomain d = stored("exemplo.com.br");
+        d.expiry = saoPaulo(2027, 12, 14, 10, 15, 46).addingSeconds(0.053);
+        d = add(d);
+        const auto f = form(d);
+        f->setNotes("fatura anual");
+        f->setExpiryDay(away);
+        f->setExpiryDay(day);
+        QVERIFY(f->save());
+        QTEST(*store->data().domains.value(0).expiry, "saved");
+        QCOMPARE(store->data().domains.value(0).notes, QStringLiteral("fatura anual"));
+    }
+
     void saveFailures_data()
     {
         QTest::addColumn<QString>("name");

@@ -4,6 +4,7 @@
 #include "core/FinanceFormat.h"
 #include "core/LibraryIssue.h"
 #include "entry/ChoosePaymentDomainModel.h"
+#include "entry/DomainEditorModel.h"
 #include "entry/PaymentEditorModel.h"
 #include "entry/RegistrationInput.h"
 
@@ -28,7 +29,12 @@ OwnedDomain domain(const QString& name, std::optional<Instant> expiry = std::nul
     return d;
 }
 
+// What another window did to the domain while a payment form was open.
+enum class Elsewhere { payment, notes, notesInDomainForm };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Elsewhere)
 
 class PaymentFormTest : public QObject, EntryTestCase {
     Q_OBJECT
@@ -295,36 +301,43 @@ private slots:
 
     // Two windows record the renewal a registry update announced: the first payment clears the expiry before
     // the update, which the other form shows as "Vencimento anterior", so that form records nothing. A
-    // change elsewhere that leaves both expiries is refused with its own sentence.
+    // change elsewhere that leaves both expiries is refused with its own sentence, also when the domain form
+    // saved it over an expiry with a time of day.
     void staleRecording_data()
     {
-        QTest::addColumn<bool>("paidElsewhere");
+        QTest::addColumn<Elsewhere>("elsewhere");
         QTest::addColumn<QString>("sentence");
+        const QString noted = "Este domínio mudou em outra janela. Feche e registre o pagamento novamente.";
         QTest::newRow("paid in another window")
-            << true << "O vencimento foi alterado. Reabra o domínio para conferir os dados.";
-        QTest::newRow("notes changed in another window")
-            << false << "Este domínio mudou em outra janela. Feche e registre o pagamento novamente.";
+            << Elsewhere::payment << "O vencimento foi alterado. Reabra o domínio para conferir os dados.";
+        QTest::newRow("notes changed in another window") << Elsewhere::notes << noted;
+        QTest::newRow("notes saved by the domain form") << Elsewhere::notesInDomainForm << noted;
     }
     void staleRecording()
     {
-        QFETCH(bool, paidElsewhere);
+        QFETCH(Elsewhere, elsewhere);
         QFETCH(QString, sentence);
-        OwnedDomain updated = domain("exemplo.com.br", saoPaulo(2026, 11, 22, 0));
+        OwnedDomain updated =
+            domain("exemplo.com.br", saoPaulo(2026, 11, 22, 14, 25, 46).addingSeconds(0.053));
         updated.expiryBeforeRegistryUpdate = saoPaulo(2025, 11, 22, 0);
         const OwnedDomain d = add(updated);
         QCOMPARE(d.expiryBeforeRegistryUpdate, updated.expiryBeforeRegistryUpdate);
         const auto first = recording(d);
         first->setAmount("40");
-        if (paidElsewhere) {
+        if (elsewhere == Elsewhere::payment) {
             const auto second = recording(d);
             second->setAmount("40");
             QVERIFY(second->save());
             QCOMPARE(store->data().domains.first().expiry, d.expiry);
             QVERIFY(!store->data().domains.first().expiryBeforeRegistryUpdate);
-        } else {
+        } else if (elsewhere == Elsewhere::notes) {
             OwnedDomain noted = d;
             noted.notes = "outra janela";
             StoreWrites::saveDomain(*store, noted);
+        } else {
+            DomainEditorModel form(*store, *lookup, d, {});
+            form.setNotes("outra janela");
+            QVERIFY(form.save());
         }
 
         const LibraryData before = store->data();
