@@ -467,6 +467,10 @@ void BriefReadingPanel::arrange()
 void BriefReadingPanel::place(QFrame* popover, QWidget* anchor)
 {
     popover->adjustSize();
+    // adjustSize takes the height of wrapped lines at the width they would like; a popover of fixed width
+    // needs it at its own.
+    if (const QLayout* layout = popover->layout(); layout && layout->hasHeightForWidth())
+        popover->resize(popover->width(), layout->totalHeightForWidth(popover->width()));
     QPoint at = anchor->mapToGlobal(QPoint(0, anchor->height() + 6));
     if (const QScreen* screen = anchor->screen()) {
         const QRect room = screen->availableGeometry();

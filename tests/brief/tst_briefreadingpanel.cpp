@@ -232,8 +232,19 @@ private slots:
         QTRY_VERIFY(!popover("briefFactsPopover"));
     }
 
+    void withoutTheModelTheControlExplains_data()
+    {
+        QTest::addColumn<int>("points");
+        QTest::newRow("usual font") << 0;
+        QTest::newRow("13 pt") << 13;
+    }
+    // The popover keeps its width and grows to the height its paragraphs take there, at a larger font too.
     void withoutTheModelTheControlExplains()
     {
+        QFETCH(int, points);
+        std::optional<TextFit::DesktopFont> font;
+        if (points)
+            font.emplace(points);
         BriefReadingPanel panel(inputs(), {});
         panel.resize(900, 300);
         panel.show();
@@ -248,6 +259,7 @@ private slots:
         QCOMPARE(status->findChild<QLabel*>("briefAvailabilityTitle")->text(), "Modelo local");
         QCOMPARE(status->findChild<QLabel*>("briefAvailabilityReason")->text(),
                  "Este computador não oferece um modelo de linguagem local.");
+        QCOMPARE(TextFit::cutTexts(status), QStringList());
         QTest::mouseClick(status->findChild<QPushButton*>("briefCheckAgain"), Qt::LeftButton);
         QTRY_VERIFY(!popover("briefAvailabilityPopover"));
         QCOMPARE(panel.reading().revision(), 1);
