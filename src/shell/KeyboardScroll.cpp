@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QListView>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <algorithm>
@@ -159,6 +160,29 @@ bool scrolled(QWidget* receiver, QKeyEvent* key)
     return true;
 }
 
+// Home in a list whose first rows are section headers, which take no ring, goes to its first record, as End
+// goes to its last; the headers above it come into view too.
+bool homeToFirstRecord(QWidget* receiver, const QKeyEvent* key)
+{
+    auto* list = qobject_cast<QListView*>(receiver);
+    if (!list || !list->model() || key->key() != Qt::Key_Home ||
+        (key->modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier)))
+        return false;
+    const QAbstractItemModel* model = list->model();
+    for (int row = 0; row < model->rowCount(list->rootIndex()); ++row) {
+        const QModelIndex index = model->index(row, list->modelColumn(), list->rootIndex());
+        if (list->isRowHidden(row) || !(index.flags() & Qt::ItemIsEnabled))
+            continue;
+        // A first row that takes the ring is the list's own Home.
+        if (row == 0)
+            return false;
+        list->setCurrentIndex(index);
+        list->scrollToTop();
+        return true;
+    }
+    return false;
+}
+
 bool followKeyboard(QWidget* widget, QEvent* event)
 {
     if (event->type() == QEvent::FocusIn) {
@@ -167,7 +191,8 @@ bool followKeyboard(QWidget* widget, QEvent* event)
             QGuiApplication::mouseButtons() == Qt::NoButton)
             revealInAreas(widget);
     } else if (event->type() == QEvent::KeyPress) {
-        return scrolled(widget, static_cast<QKeyEvent*>(event));
+        auto* key = static_cast<QKeyEvent*>(event);
+        return homeToFirstRecord(widget, key) || scrolled(widget, key);
     }
     return false;
 }

@@ -7,7 +7,8 @@ class QWidget;
 // into view in every scroll area around it; a click or a window coming forward moves nothing. PageUp,
 // PageDown, Home, End and the arrows that the focused control leaves unused scroll the area around it, or,
 // with the focus outside every area, the one area of the window that can scroll that way, so that
-// read-only content past the fold can be read without the mouse.
+// read-only content past the fold can be read without the mouse. Home in a list that opens with section
+// headers goes to its first record.
 namespace KeyboardScroll {
 
 // Once for the application, before its first window; a second call does nothing.

@@ -479,6 +479,43 @@ private slots:
         QCOMPARE(look(), marked);
     }
 
+    void homeAndEndReachTheRecords_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("list");
+        QTest::newRow("Renovações") << "renewals"
+                                    << "agenda";
+        QTest::newRow("Para revisar") << "review"
+                                      << "review-list";
+    }
+
+    // In a list that opens with a section header, End rings its last record and Home its first, chosen as
+    // End chose, with the header above it in view.
+    void homeAndEndReachTheRecords()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, list);
+        OpenPlace opened(page);
+        QVERIFY(opened.walked.window);
+        opened.window.resize(870, 580);
+        QApplication::setActiveWindow(&opened.window);
+        auto* view = child<QListView>(opened.walked.within, qPrintable(list));
+        view->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(view->hasFocus());
+        const QAbstractItemModel* model = view->model();
+        int first = 0;
+        while (first < model->rowCount() && !(model->index(first, 0).flags() & Qt::ItemIsEnabled))
+            ++first;
+        QVERIFY2(first > 0 && first < model->rowCount(), "the list does not open with a header");
+        QTest::keyClick(view, Qt::Key_End);
+        QCOMPARE(view->currentIndex().row(), model->rowCount() - 1);
+        const bool chosen = view->selectionModel()->isSelected(view->currentIndex());
+        QTest::keyClick(view, Qt::Key_Home);
+        QCOMPARE(view->currentIndex().row(), first);
+        QCOMPARE(view->selectionModel()->isSelected(view->currentIndex()), chosen);
+        QCOMPARE(view->verticalScrollBar()->value(), 0);
+    }
+
     void aHeldKeyActsOnce_data()
     {
         QTest::addColumn<QString>("focus");
