@@ -40,9 +40,11 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace {
@@ -92,7 +94,39 @@ protected:
             fit();
     }
 
+    // A provider too long for the menu is cut with "…", its whole name in the tooltip.
+    bool event(QEvent* event) override
+    {
+        if (event->type() != QEvent::ToolTip)
+            return QComboBox::event(event);
+        if (ElidedText::isCut(currentText(), font(), labelRoom()))
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), currentText(), this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter painter(this);
+        painter.setPen(palette().color(QPalette::Text));
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        option.currentText = ElidedText::cut(option.currentText, font(), labelRoom(), Qt::ElideRight);
+        painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+    }
+
 private:
+    // The width the style gives the chosen entry's text: its field, less a pixel on each side.
+    int labelRoom() const
+    {
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        const QRect field =
+            style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+        return field.width() - 2;
+    }
+
     void fit()
     {
         QStyleOptionComboBox option;

@@ -28,12 +28,14 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyleOptionComboBox>
 #include <QTableView>
 #include <QToolButton>
+#include <QToolTip>
 #include <QtTest>
 
 namespace {
@@ -445,6 +447,55 @@ private slots:
         small.setPointSizeF(small.pointSizeF() * 0.8);
         QVERIFY(header->sectionSize(PortfolioTableModel::expiryColumn) >=
                 QFontMetrics(small).horizontalAdvance(due) + 2 * 4);
+    }
+
+    // A provider longer than the menu is drawn cut with "…" within its field, the whole name in the tooltip;
+    // "Todos os provedores" is drawn whole.
+    void aLongProviderIsCutInTheMenu()
+    {
+        // Keeps the text the menu gives the style to draw.
+        class LabelRecorder : public QProxyStyle {
+        public:
+            mutable QString drawn;
+            void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                             const QWidget* widget) const override
+            {
+                if (const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option);
+                    combo && element == CE_ComboBoxLabel)
+                    drawn = combo->currentText;
+                QProxyStyle::drawControl(element, option, painter, widget);
+            }
+        } recorder;
+        LibraryStore store(
+            std::nullopt,
+            libraryOf({domain("alpha.com", TextFit::longProvider), domain("beta.com", "Porkbun")}), true);
+        WorkspaceNavigation navigation;
+        PortfolioView page(store, navigation, {});
+        page.resize(900, 600);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        auto* providers = child<QComboBox>(&page, "providerFilter");
+        providers->setStyle(&recorder);
+        const auto unstyled = qScopeGuard([providers] { providers->setStyle(nullptr); });
+        navigation.setProviderFilter(TextFit::longProvider);
+        QCOMPARE(providers->currentText(), TextFit::longProvider);
+        providers->grab();
+        QVERIFY2(recorder.drawn.endsWith(QChar(0x2026)), qPrintable(recorder.drawn));
+        QVERIFY(TextFit::longProvider.startsWith(recorder.drawn.chopped(1)));
+        QStyleOptionComboBox option;
+        option.initFrom(providers);
+        option.currentText = providers->currentText();
+        const QRect field = providers->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                               QStyle::SC_ComboBoxEditField, providers);
+        QVERIFY(providers->fontMetrics().horizontalAdvance(recorder.drawn) <= field.width() - 2);
+        QHelpEvent help(QEvent::ToolTip, QPoint(8, 8), providers->mapToGlobal(QPoint(8, 8)));
+        QApplication::sendEvent(providers, &help);
+        QCOMPARE(QToolTip::text(), TextFit::longProvider);
+        QToolTip::hideText();
+
+        navigation.setProviderFilter(QString());
+        providers->grab();
+        QCOMPARE(recorder.drawn, QStringLiteral("Todos os provedores"));
     }
 
     void dueLineColours()
