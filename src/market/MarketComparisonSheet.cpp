@@ -19,12 +19,14 @@
 #include "shell/ElidedLabel.h"
 #include "shell/PageTitle.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -38,6 +40,76 @@ QLabel* plainLabel(const QString& text, const QFont& font, QWidget* parent)
     label->setFont(font);
     return label;
 }
+
+// Its items on one line while they fit there at their own widths, the last one at the trailing edge; else
+// each on a line of its own at the leading edge, so that a larger font never holds the page wider than its
+// view.
+class WrappingRowLayout : public MarketStyle::ArrangedLayout {
+public:
+    explicit WrappingRowLayout(int spacing)
+    {
+        setContentsMargins(0, 0, 0, 0);
+        setSpacing(spacing);
+    }
+
+    void addLayout(QLayout* layout)
+    {
+        addChildLayout(layout);
+        addItem(layout);
+    }
+    QSize sizeHint() const override
+    {
+        QSize row(0, 0);
+        const QList<QLayoutItem*> items = shown();
+        for (const QLayoutItem* item : items)
+            row = QSize(row.width() + item->sizeHint().width(),
+                        std::max(row.height(), item->sizeHint().height()));
+        row.rwidth() += spacing() * std::max<int>(0, int(items.size()) - 1);
+        return row;
+    }
+    QSize minimumSize() const override
+    {
+        int width = 0;
+        for (const QLayoutItem* item : shown())
+            width = std::max(width, item->minimumSize().width());
+        return {width, heightForWidth(width)};
+    }
+
+private:
+    QList<QLayoutItem*> shown() const
+    {
+        QList<QLayoutItem*> out;
+        for (QLayoutItem* item : m_items)
+            if (!item->isEmpty())
+                out.append(item);
+        return out;
+    }
+
+    int arrange(const QRect& rect, bool place) const override
+    {
+        const QList<QLayoutItem*> items = shown();
+        const QSize row = sizeHint();
+        if (row.width() <= rect.width()) {
+            int x = rect.x();
+            for (qsizetype i = 0; place && i < items.size(); ++i) {
+                const QSize hint = items[i]->sizeHint();
+                const int left = i > 0 && i == items.size() - 1 ? rect.right() + 1 - hint.width() : x;
+                items[i]->setGeometry(
+                    QRect(left, rect.y() + (row.height() - hint.height()) / 2, hint.width(), hint.height()));
+                x += hint.width() + spacing();
+            }
+            return row.height();
+        }
+        int y = rect.y();
+        for (QLayoutItem* item : items) {
+            const QSize hint = item->sizeHint();
+            if (place)
+                item->setGeometry(QRect(rect.x(), y, std::min(hint.width(), rect.width()), hint.height()));
+            y += hint.height() + spacing();
+        }
+        return items.isEmpty() ? 0 : y - spacing() - rect.y();
+    }
+};
 
 // The framed box of the names without a price: the tables' frame with 14 of padding all round.
 class UnquotedBox : public MarketTableWidget {
@@ -76,10 +148,11 @@ MarketComparisonContent::MarketComparisonContent(LibraryStore& store, const QStr
     m_refreshBar = new MarketPriceRefreshView(m_store, {}, false, {}, std::nullopt, m_body);
     column->addWidget(m_refreshBar);
 
-    auto* header = new QHBoxLayout;
-    header->setSpacing(8);
+    auto* header = new WrappingRowLayout(8);
+    auto* period = new QHBoxLayout;
+    period->setSpacing(8);
     auto* periodTitle = new QLabel(QStringLiteral("Período"), m_body);
-    header->addWidget(periodTitle);
+    period->addWidget(periodTitle);
     m_period = new MarketSegmentedControl(m_body);
     m_period->setObjectName(QStringLiteral("comparisonPeriod"));
     m_period->setAccessibleName(QStringLiteral("Período"));
@@ -91,8 +164,8 @@ MarketComparisonContent::MarketComparisonContent(LibraryStore& store, const QStr
         if (chosen && *chosen != m_horizon() && m_setHorizon)
             m_setHorizon(*chosen);
     });
-    header->addWidget(m_period);
-    header->addStretch(1);
+    period->addWidget(m_period);
+    header->addLayout(period);
     m_manualButton = new QPushButton(QStringLiteral("Adicionar preço manual…"), m_body);
     m_manualButton->setObjectName(QStringLiteral("manualPriceButton"));
     m_manualButton->setAutoDefault(false);
@@ -245,8 +318,10 @@ public:
         header->addStretch(1);
         stack->addLayout(header);
 
-        m_table = new MarketTableWidget(5, 14, 14, this);
+        m_table = new MarketTableWidget(5, columnGap, 14, this);
         m_table->setObjectName(QStringLiteral("offerTable"));
+        // As tall as its rows at the width it has: a title wrapped there needs more than its size hint.
+        m_table->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         const QFont headerFont = MarketStyle::caption(font(), QFont::DemiBold);
         const auto headerLabel = [&](const QString& text) {
             QLabel* label = plainLabel(text, headerFont, m_table);
@@ -259,10 +334,13 @@ public:
         m_table->addPadding(9);
         m_totalHeader = headerLabel(QString());
         m_totalHeader->setObjectName(QStringLiteral("totalHeader"));
-        m_table->addRow({headerLabel(QStringLiteral("Domínio e provedor")),
-                         headerLabel(QStringLiteral("Registro")),
+        // The first column's title wraps rather than holding the table wider than a narrow page; it takes
+        // the column's whole width, where a wrapping label would rather be narrow.
+        QLabel* who = headerLabel(QStringLiteral("Domínio e provedor"));
+        who->setWordWrap(true);
+        m_table->addRow({who, headerLabel(QStringLiteral("Registro")),
                          headerLabel(QStringLiteral("Renovação/ano")), m_totalHeader, placeholder},
-                        {leading, trailing, trailing, trailing, Qt::AlignCenter});
+                        {Qt::AlignVCenter, trailing, trailing, trailing, Qt::AlignCenter});
         m_table->addPadding(9);
         m_firstOfferRow = m_table->nextRow();
         stack->addWidget(m_table);
@@ -338,8 +416,43 @@ public:
         return out;
     }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        fitColumns();
+    }
+
 private:
     static constexpr Qt::Alignment leading = Qt::AlignLeft | Qt::AlignVCenter;
+    static constexpr int columnGap = 14;
+    static constexpr int narrowGap = 8;
+
+    // The columns stand 14 apart while the names' column keeps room for each name cut with its extension
+    // whole; a table too narrow for that, as a larger font makes it at the least window, brings them closer.
+    void fitColumns()
+    {
+        QGridLayout* grid = m_table->grid();
+        int room = m_table->width() - grid->contentsMargins().left() - grid->contentsMargins().right() -
+                   columnGap * (m_table->columns() - 1);
+        for (int column = 1; column < m_table->columns(); ++column) {
+            int widest = 0;
+            for (int row = 0; row < grid->rowCount(); ++row)
+                if (const QLayoutItem* item = grid->itemAtPosition(row, column); item && !item->isEmpty())
+                    widest = std::max(widest, item->sizeHint().width());
+            room -= widest;
+        }
+        const bool roomy =
+            std::all_of(m_rows.cbegin(), m_rows.cend(), [room](const std::unique_ptr<Row>& row) {
+                const QString name = row->domain->text();
+                const qsizetype dot = name.indexOf(u'.');
+                return dot < 0 || ElidedText::domain(name, row->domain->font(), room).endsWith(name.mid(dot));
+            });
+        const int gap = roomy ? columnGap : narrowGap;
+        if (grid->horizontalSpacing() != gap)
+            grid->setHorizontalSpacing(gap);
+    }
+
     static constexpr Qt::Alignment trailing = Qt::AlignRight | Qt::AlignVCenter;
 
     struct Row {
@@ -439,6 +552,7 @@ private:
                             {leading, trailing, trailing, trailing, Qt::AlignCenter});
             m_table->addPadding(9);
         }
+        fitColumns();
     }
 
     MarketComparisonContent* m_content;

@@ -257,3 +257,20 @@ void MarketStyle::SymbolLabel::paintSymbol()
     m_symbol->setPixmap(pixmap);
     m_symbol->setFixedSize(side, side);
 }
+
+MarketStyle::ArrangedLayout::~ArrangedLayout()
+{
+    while (QLayoutItem* item = takeAt(0))
+        delete item;
+}
+
+QLayoutItem* MarketStyle::ArrangedLayout::takeAt(int index)
+{
+    return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
+}
+
+void MarketStyle::ArrangedLayout::setGeometry(const QRect& rect)
+{
+    QLayout::setGeometry(rect);
+    arrange(rect, true);
+}

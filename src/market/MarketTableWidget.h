@@ -4,12 +4,12 @@
 
 #include <QFont>
 #include <QLabel>
+#include <QLayout>
 #include <QWidget>
 
 class QAbstractButton;
 class QDialog;
 class QGridLayout;
-class QLayout;
 
 // The framed grid of the price tables: the window's colour inside a rounded rectangle (radius 11) with a
 // faint 1-pixel border. Rows are added top to bottom; a divider spans every column without widening any.
@@ -102,5 +102,27 @@ private:
     QString m_symbolName;
     QLabel* m_symbol;
     QLabel* m_text;
+};
+
+// A layout that keeps its items in order and places them itself, its height following its width: `arrange`
+// lays the items out in `rect` (or, without `place`, only measures) and returns the height they take.
+class ArrangedLayout : public QLayout {
+public:
+    using QLayout::QLayout;
+    ~ArrangedLayout() override;
+
+    void addItem(QLayoutItem* item) override { m_items.append(item); }
+    int count() const override { return int(m_items.size()); }
+    QLayoutItem* itemAt(int index) const override { return m_items.value(index); }
+    QLayoutItem* takeAt(int index) override;
+    Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
+    void setGeometry(const QRect& rect) override;
+
+protected:
+    virtual int arrange(const QRect& rect, bool place) const = 0;
+
+    QList<QLayoutItem*> m_items;
 };
 } // namespace MarketStyle

@@ -37,39 +37,19 @@ constexpr int modeExtensions = 1;
 
 // Columns of at least `minimum` pixels, as many as fit, sharing the width equally; items fill them row by
 // row.
-class ChipGridLayout : public QLayout {
+class ChipGridLayout : public MarketStyle::ArrangedLayout {
 public:
     ChipGridLayout(QWidget* parent, int minimum, int spacing)
-        : QLayout(parent), m_minimum(minimum), m_gap(spacing)
+        : ArrangedLayout(parent), m_minimum(minimum), m_gap(spacing)
     {
         setContentsMargins(0, 0, 0, 0);
     }
-    ~ChipGridLayout() override
-    {
-        while (QLayoutItem* item = takeAt(0))
-            delete item;
-    }
 
-    void addItem(QLayoutItem* item) override { m_items.append(item); }
-    int count() const override { return int(m_items.size()); }
-    QLayoutItem* itemAt(int index) const override { return m_items.value(index); }
-    QLayoutItem* takeAt(int index) override
-    {
-        return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
-    }
-    Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
     QSize sizeHint() const override { return {m_minimum, heightForWidth(m_minimum)}; }
     QSize minimumSize() const override { return {m_minimum, 0}; }
-    void setGeometry(const QRect& rect) override
-    {
-        QLayout::setGeometry(rect);
-        arrange(rect, true);
-    }
 
 private:
-    int arrange(const QRect& rect, bool place) const
+    int arrange(const QRect& rect, bool place) const override
     {
         if (m_items.isEmpty())
             return 0;
@@ -94,7 +74,6 @@ private:
         return y - m_gap - rect.y();
     }
 
-    QList<QLayoutItem*> m_items;
     int m_minimum;
     int m_gap;
 };

@@ -830,18 +830,39 @@ private slots:
         QVERIFY2(silent.isEmpty(), qPrintable(u"Tab stops showing no focus: "_qs + silent.join(u", ")));
     }
 
+    void comparedNamesFitTheLeastWindow_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("one name") << QStringList{QStringLiteral("loja.com.br")};
+        QTest::newRow("four long names") << QStringList{
+            TextFit::longDomain, QStringLiteral("associacao-dos-produtores-de-cafe-do-sul-de-minas.com"),
+            QStringLiteral("cooperativa-de-artesaos-do-vale-do-jequitinhonha.net"),
+            QStringLiteral("instituto-brasileiro-de-pesquisa-em-energia-renovavel.dev")};
+    }
+
     // Names compared at a provider with a long name and five-digit prices, in a larger font and the least
-    // window: every text reads whole, or the page scrolls sideways to it.
+    // window: the page is no wider than its view, and every text reads whole.
     void comparedNamesFitTheLeastWindow()
     {
+        QFETCH(QStringList, names);
         FontWindow shown(13, false, false, true);
         QVERIFY(shown.show());
         WorkspaceWindow& window = shown.window;
-        window.navigation().market().addToComparison(QStringLiteral("loja.com.br"), {});
+        for (const QString& name : std::as_const(names))
+            QVERIFY(window.navigation().market().addToComparison(name, {}));
         window.showPage(Destination::prices);
         // The rows' layouts settle over a few posted requests.
         QTest::qWait(100);
         QVERIFY(window.page()->findChild<QWidget*>(QStringLiteral("offerTable")));
+        const auto* scroll = window.page()->findChild<QScrollArea*>(QStringLiteral("pricesScroll"));
+        QVERIFY2(scroll->widget()->width() <= scroll->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 wide in a view of %2")
+                                .arg(scroll->widget()->width())
+                                .arg(scroll->viewport()->width())));
+        QCOMPARE(scroll->horizontalScrollBar()->maximum(), 0);
+        // A title wrapped in a narrow table makes it taller, and its rows keep their lines.
+        for (const QWidget* table : window.page()->findChildren<QWidget*>(QStringLiteral("offerTable")))
+            QVERIFY(table->height() >= table->heightForWidth(table->width()));
         const QStringList cut = TextFit::cutTexts(window.page());
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
     }
