@@ -87,12 +87,12 @@ QDBusMessage call(const QString& method)
     return QDBusMessage::createMethodCall(service, path, interface, method);
 }
 
-void replay(QList<NotificationRequest>& pending, const auto& change, Instant now)
+void replay(QList<NotificationRequest>& pending, const auto& change)
 {
     using Kind = std::decay_t<decltype(change.kind)>;
     switch (change.kind) {
     case Kind::add:
-        PendingRules::add(pending, change.request, now);
+        PendingRules::add(pending, change.request, change.at);
         break;
     case Kind::remove:
         PendingRules::remove(pending, change.identifiers);
@@ -223,7 +223,7 @@ void DesktopNotificationCenter::change(const Change& change)
     if (change.kind == Change::Kind::clear)
         m_changes.clear();
     m_changes.append(change);
-    replay(m_pending, change, Clock::now());
+    replay(m_pending, change);
     // Many changes come in one burst (one per scheduled domain): write the file once after it.
     m_saveTimer.start(0);
     arm();
@@ -232,10 +232,9 @@ void DesktopNotificationCenter::change(const Change& change)
 void DesktopNotificationCenter::sync()
 {
     m_saveTimer.stop();
-    const Instant now = Clock::now();
     const auto replayed = [&](QList<NotificationRequest> list) {
         for (const Change& c : std::as_const(m_changes))
-            replay(list, c, now);
+            replay(list, c);
         return list;
     };
     bool written = m_changes.isEmpty();

@@ -18,9 +18,10 @@
 // runs; what fell due while it was closed is sent on start.
 //
 // Every copy of the application on one library shares that file: each change is replayed on what the file
-// holds when it is written, and a change that could not be written is kept and replayed again at the next
-// chance. A request whose moment has come stays in the file until the desktop has shown it; only removing
-// it by its identifier or clearing takes it back before. One copy at a time sends: the one that holds the
+// holds when it is written, as at the moment it was made, and a change that could not be written is kept
+// and replayed again at the next chance. A request whose moment has come stays in the file until the
+// desktop has shown it; only removing it by its identifier or clearing takes it back before. One copy at a
+// time sends: the one that holds the
 // lock of a file beside the pending one, taken when something is due and kept for the copy's life; the
 // kernel frees it however the copy ends, and the others try again once a minute.
 class DesktopNotificationCenter : public QObject, public NotificationCenter {
@@ -65,12 +66,14 @@ signals:
 private:
     // A request's identity: its identifier and moment.
     using Key = std::pair<QString, double>;
-    // One change of the pending requests, replayed on the file's list when the file is written.
+    // One change of the pending requests, replayed on the file's list when the file is written, as at the
+    // moment it was made.
     struct Change {
         // `removeMoment` and `shown` take the request at its moment only.
         enum class Kind { add, remove, removeMoment, clear, shown } kind;
         NotificationRequest request;
         QStringList identifiers;
+        Instant at = Clock::now();
     };
 
     void change(const Change& change);

@@ -583,6 +583,36 @@ private slots:
         QCOMPARE(saved, std::optional(true));
     }
 
+    // The pending file cannot be written while alfa's reminder, due in ten minutes, is replaced by next
+    // year's after a renewal: the replacement, kept and written later, still replaces it, and the old one
+    // is not sent once its moment has passed.
+    void aReplacedReminderStaysReplacedWhenWrittenLater()
+    {
+        publishService();
+        NotificationRequest soon = reminders(startOfTest + 600)[0];
+        {
+            DesktopNotificationCenter before(pendingFile(), QDBusConnection(QString()));
+            before.add(soon, [](auto) {});
+        }
+        const QString obstacle = LibraryFile::lockPath(pendingFile());
+        QFile::remove(obstacle);
+        QVERIFY(QDir().mkpath(obstacle));
+        DesktopNotificationCenter center(pendingFile(), m_appConnection);
+        NotificationRequest renewed = soon;
+        renewed.fireAt = Instant{startOfTest + 365 * 86400.0};
+        center.add(renewed, [](auto) {});
+        QCoreApplication::processEvents();
+        QCOMPARE(stored(), QList{soon});
+
+        Clock::setFixed(Instant{startOfTest + 700});
+        center.deliverDue();
+        QVERIFY(QDir(obstacle).removeRecursively());
+        center.deliverDue();
+        QCOMPARE(shownOnce(0), QStringList());
+        QCOMPARE(pending(center), QList{renewed});
+        QCOMPARE(stored(), QList{renewed});
+    }
+
     // A copy that has lost sight of a reminder another copy added still takes it away from the file when
     // told to.
     void takesAwayWhatAnotherCopyAdded_data()
