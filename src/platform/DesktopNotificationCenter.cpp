@@ -110,17 +110,20 @@ void replay(QList<NotificationRequest>& pending, const auto& change)
 
 DesktopNotificationCenter::DesktopNotificationCenter(QString pendingFile, QDBusConnection bus,
                                                      QObject* parent)
-    : QObject(parent), m_file(std::move(pendingFile)), m_bus(std::move(bus)),
+    : NotificationCenter(parent), m_file(std::move(pendingFile)), m_bus(std::move(bus)),
       m_watcher(service, m_bus, QDBusServiceWatcher::WatchForOwnerChange)
 {
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &DesktopNotificationCenter::deliverDue);
     m_saveTimer.setSingleShot(true);
     connect(&m_saveTimer, &QTimer::timeout, this, &DesktopNotificationCenter::sync);
-    // What a service that went quiet took goes to the one that takes its place.
+    // What a service that went quiet took goes to the one that takes its place, and that one is asked
+    // whether it answers.
     connect(&m_watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, [this] {
         if (!m_held.isEmpty())
             deliverDue();
+        if (m_unanswered)
+            authorizationStatus([](NotificationAuthorization) {});
     });
     m_pending = readPending(m_file).value_or(QList<NotificationRequest>());
     // On the next turn of the event loop, so that whoever made us can connect first.
@@ -159,8 +162,9 @@ void DesktopNotificationCenter::authorizationStatus(std::function<void(Notificat
     // The desktop asks no permission: a service that answers is one that shows notifications.
     auto* watcher = new QDBusPendingCallWatcher(
         m_bus.asyncCall(call(QStringLiteral("GetCapabilities")), m_callTimeoutMs), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [reply = std::move(reply)](auto* w) {
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, reply = std::move(reply)](auto* w) {
         w->deleteLater();
+        answered(!w->isError() || !isTimeOut(w->error().type()));
         if (!w->isError())
             reply(NotificationAuthorization::authorized);
         else if (isTimeOut(w->error().type()))
@@ -174,8 +178,9 @@ void DesktopNotificationCenter::requestAuthorization(std::function<void(bool, st
 {
     auto* watcher = new QDBusPendingCallWatcher(
         m_bus.asyncCall(call(QStringLiteral("GetCapabilities")), m_callTimeoutMs), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [reply = std::move(reply)](auto* w) {
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, reply = std::move(reply)](auto* w) {
         w->deleteLater();
+        answered(!w->isError() || !isTimeOut(w->error().type()));
         if (w->isError())
             reply(false, unansweredText());
         else
@@ -272,6 +277,10 @@ void DesktopNotificationCenter::sync()
             m_pending = replayed(*stored);
         m_saveTimer.start(longestWaitMs);
     }
+    if (m_kept != m_changes.isEmpty()) {
+        m_kept = m_changes.isEmpty();
+        emit stateChanged();
+    }
     arm();
 }
 
@@ -311,6 +320,14 @@ void DesktopNotificationCenter::arm()
 void DesktopNotificationCenter::pause(std::chrono::milliseconds length)
 {
     m_pause = Pause{Clock::now().addingSeconds(double(length.count()) / 1000.0), QDeadlineTimer(length)};
+}
+
+void DesktopNotificationCenter::answered(bool answered)
+{
+    if (m_unanswered == answered) {
+        m_unanswered = !answered;
+        emit stateChanged();
+    }
 }
 
 bool DesktopNotificationCenter::paused(Instant now)
@@ -391,6 +408,7 @@ void DesktopNotificationCenter::deliverDue()
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, due, to](QDBusPendingCallWatcher* w) {
         w->deleteLater();
         const QDBusPendingReply<QStringList> caps = *w;
+        answered(!caps.isError() || !isTimeOut(caps.error().type()));
         // Only what is still pending now, here or in the file: a reminder of a domain removed or renewed
         // while the service was asked is not sent.
         sync();
@@ -426,6 +444,7 @@ void DesktopNotificationCenter::send(const QList<NotificationRequest>& requests,
                     m_sending.remove(key);
                     const QDBusError::ErrorType error =
                         w->isError() ? w->error().type() : QDBusError::NoError;
+                    answered(!isTimeOut(error));
                     if (error == QDBusError::NoError) {
                         // Shown: it leaves the file, or is kept to leave it at the next chance.
                         m_pause.reset();

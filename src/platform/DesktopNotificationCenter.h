@@ -24,7 +24,7 @@
 // time sends: the one that holds the
 // lock of a file beside the pending one, taken when something is due and kept for the copy's life; the
 // kernel frees it however the copy ends, and the others try again once a minute.
-class DesktopNotificationCenter : public QObject, public NotificationCenter {
+class DesktopNotificationCenter : public NotificationCenter {
     Q_OBJECT
 public:
     DesktopNotificationCenter(QString pendingFile, QDBusConnection bus = QDBusConnection::sessionBus(),
@@ -55,6 +55,8 @@ public:
     void removeAllPendingRequests() override;
     void add(const NotificationRequest& request, std::function<void(std::optional<QString>)> reply) override;
     void save(std::function<void(bool)> reply) override;
+    bool kept() const override { return m_kept; }
+    bool unanswered() const override { return m_unanswered; }
 
     // When this copy is the sender, sends every pending request whose moment has come, then waits for the
     // next one.
@@ -85,6 +87,9 @@ private:
     void send(const QList<NotificationRequest>& requests, bool markup, const QString& owner);
     QString owner() const;
     void pause(std::chrono::milliseconds length);
+    // Notes whether the service answered its last call; one that no longer answers, or answers again, is
+    // told by stateChanged().
+    void answered(bool answered);
     // Whether a pause is on at `now`; one that is over is dropped.
     bool paused(Instant now);
 
@@ -93,6 +98,8 @@ private:
     int m_callTimeoutMs = 20'000;
     QList<NotificationRequest> m_pending;
     QList<Change> m_changes;
+    bool m_kept = true;
+    bool m_unanswered = false;
     QSet<Key> m_sending;
     // Requests a service took without answering, by the service's unique name on the bus: not sent to it
     // again, sent once to another that takes its place.

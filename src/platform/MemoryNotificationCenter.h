@@ -2,14 +2,12 @@
 
 #include "platform/NotificationCenter.h"
 
-#include <QObject>
-
 // A notification center kept in memory, for tests: answers are scripted and replies either come on the
 // next turn of the event loop or wait for releaseHeld().
-class MemoryNotificationCenter : public QObject, public NotificationCenter {
+class MemoryNotificationCenter : public NotificationCenter {
     Q_OBJECT
 public:
-    explicit MemoryNotificationCenter(QObject* parent = nullptr) : QObject(parent) {}
+    explicit MemoryNotificationCenter(QObject* parent = nullptr) : NotificationCenter(parent) {}
 
     bool available() override { return isAvailable; }
     void authorizationStatus(std::function<void(NotificationAuthorization)> reply) override;
@@ -20,6 +18,8 @@ public:
     void removeAllPendingRequests() override;
     void add(const NotificationRequest& request, std::function<void(std::optional<QString>)> reply) override;
     void save(std::function<void(bool)> reply) override;
+    bool kept() const override { return saves; }
+    bool unanswered() const override { return authorization == NotificationAuthorization::unanswered; }
 
     // Runs the replies kept while holdReplies is set, including those they cause, until none is left.
     void releaseHeld();

@@ -3,6 +3,7 @@
 #include "core/Instant.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -26,9 +27,10 @@ enum class NotificationAuthorization { notDetermined, denied, authorized, provis
 
 // The calls the reminders make of the desktop's notification service. Replies may come at once or later,
 // always on the main thread; a failure carries a finished Portuguese sentence.
-class NotificationCenter {
+class NotificationCenter : public QObject {
+    Q_OBJECT
 public:
-    virtual ~NotificationCenter() = default;
+    using QObject::QObject;
 
     static QString unansweredText()
     {
@@ -56,6 +58,14 @@ public:
     // Keeps what changed where a later start finds it, now; `saved` false when some of it could not be
     // kept and lives only as long as this center.
     virtual void save(std::function<void(bool saved)> reply) = 0;
+    // Whether every change so far is kept where a later start finds it.
+    virtual bool kept() const = 0;
+    // Whether the service left its last call unanswered.
+    virtual bool unanswered() const = 0;
+
+signals:
+    // kept() or unanswered() changed.
+    void stateChanged();
 };
 
 // What a change does to a list of pending requests: one rule for every center, so that the one tests use

@@ -46,6 +46,8 @@ LocalReminders::LocalReminders(NotificationCenter& center, QSettings* settings, 
         m_settings = m_ownSettings.get();
     }
     readSettings();
+    // What is kept, and whether the service answers, can change between runs.
+    connect(&m_center, &NotificationCenter::stateChanged, this, &LocalReminders::showScheduled);
 }
 
 LocalReminders::~LocalReminders() = default;
@@ -148,6 +150,16 @@ void LocalReminders::dropFallen()
     });
 }
 
+void LocalReminders::showScheduled()
+{
+    if (!m_lastRun)
+        return;
+    QString status = m_center.kept() ? scheduledText(m_lastRun->first, m_lastRun->second) : notSavedText();
+    if (m_center.unanswered())
+        status += QStringLiteral(" ") + NotificationCenter::unansweredText();
+    setStatus(status);
+}
+
 void LocalReminders::setStatus(const QString& status)
 {
     if (status == m_status)
@@ -197,6 +209,7 @@ void LocalReminders::readSettings()
 void LocalReminders::schedule(std::function<void()> done)
 {
     readSettings();
+    m_lastRun.reset();
     if (!m_enabled) {
         m_center.removeAllPendingRequests();
         setStatus(QString());
@@ -210,13 +223,11 @@ void LocalReminders::schedule(std::function<void()> done)
     m_center.authorizationStatus([self = QPointer(this), done](NotificationAuthorization authorization) {
         if (!self)
             return;
-        // No answer is no refusal: what is pending stays, and no permission is asked for.
-        if (authorization == NotificationAuthorization::unanswered) {
-            self->setStatus(NotificationCenter::unansweredText());
-            return done();
-        }
+        // No answer is no refusal: the pending list is kept in step all the same, and no permission is
+        // asked for.
         if (authorization != NotificationAuthorization::authorized &&
-            authorization != NotificationAuthorization::provisional) {
+            authorization != NotificationAuthorization::provisional &&
+            authorization != NotificationAuthorization::unanswered) {
             self->setStatus(permissionText());
             return done();
         }
@@ -258,33 +269,34 @@ void LocalReminders::schedule(std::function<void()> done)
                     self->m_center.removePendingRequests(fallen);
                 if (!stale.isEmpty())
                     self->m_center.removePendingMoments(stale);
-                self->addRequests(requests, 0, schedulable, done);
+                self->addRequests(requests, 0, {int(requests.size()), schedulable}, done);
             });
     });
 }
 
-void LocalReminders::addRequests(QList<NotificationRequest> requests, int next, int schedulable,
+void LocalReminders::addRequests(QList<NotificationRequest> requests, int next, Counts counts,
                                  std::function<void()> done)
 {
     if (next == requests.size()) {
-        m_center.save([self = QPointer(this), next, schedulable, done](bool saved) {
+        m_center.save([self = QPointer(this), counts, done](bool) {
             if (!self)
                 return;
-            self->setStatus(saved ? scheduledText(next, schedulable) : notSavedText());
+            self->m_lastRun = counts;
+            self->showScheduled();
             done();
         });
         return;
     }
     const NotificationRequest request = requests[next];
     m_center.add(request,
-                 [self = QPointer(this), requests, next, schedulable, done](std::optional<QString> failure) {
+                 [self = QPointer(this), requests, next, counts, done](std::optional<QString> failure) {
                      if (!self)
                          return;
                      if (failure) {
                          self->setStatus(QStringLiteral("Falha ao agendar lembretes. ") + *failure);
                          return done();
                      }
-                     self->addRequests(requests, next + 1, schedulable, done);
+                     self->addRequests(requests, next + 1, counts, done);
                  });
 }
 

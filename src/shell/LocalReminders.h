@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QSettings;
 
@@ -72,9 +73,13 @@ private:
     void readSettings();
     void startRun();
     void schedule(std::function<void()> done);
-    void addRequests(QList<NotificationRequest> requests, int next, int schedulable,
+    // The scheduled and the schedulable reminders of a run.
+    using Counts = std::pair<int, int>;
+    void addRequests(QList<NotificationRequest> requests, int next, Counts counts,
                      std::function<void()> done);
     void setStatus(const QString& status);
+    // The count of the last run that scheduled, or why what it scheduled is not kept or not sent.
+    void showScheduled();
     // A reminder whose moment has come but whose domain no longer stands as it was scheduled: removed,
     // or its expiry moved.
     bool fallen(const NotificationRequest& request, Instant now) const;
@@ -93,4 +98,5 @@ private:
     bool m_scheduling = false;
     quint64 m_revision = 0;
     std::function<Library()> m_library;
+    std::optional<Counts> m_lastRun;
 };

@@ -133,6 +133,15 @@ class DesktopNotificationsTest : public QObject {
         QVERIFY(m_serviceConnection.registerService(QStringLiteral("org.freedesktop.Notifications")));
     }
 
+    // Another service takes the name the test's own gave up.
+    void publishReplacement(FakeNotifications& replacement)
+    {
+        QDBusConnection other = m_bus->connect(QStringLiteral("replacement%1").arg(m_round));
+        QVERIFY(other.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &replacement,
+                                     QDBusConnection::ExportAllSlots));
+        QVERIFY(other.registerService(QStringLiteral("org.freedesktop.Notifications")));
+    }
+
     static QList<NotificationRequest> pending(DesktopNotificationCenter& center)
     {
         QList<NotificationRequest> result;
@@ -246,6 +255,15 @@ private slots:
         center.authorizationStatus([&](NotificationAuthorization a) { status = a; });
         QTRY_VERIFY(status);
         QCOMPARE(*status, NotificationAuthorization::unanswered);
+        QVERIFY(center.unanswered());
+
+        // Another service that takes its place is asked at once, and tells that the service answers.
+        QSignalSpy state(&center, &NotificationCenter::stateChanged);
+        QVERIFY(m_serviceConnection.unregisterService(QStringLiteral("org.freedesktop.Notifications")));
+        FakeNotifications replacement;
+        publishReplacement(replacement);
+        QTRY_VERIFY(!center.unanswered());
+        QCOMPARE(state.size(), 1);
     }
 
     void deliversDue_data()
@@ -508,9 +526,12 @@ private slots:
         center.setCallTimeout(std::chrono::milliseconds(400));
         for (const NotificationRequest& r : reminders())
             center.add(r, [](auto) {});
+        QSignalSpy state(&center, &NotificationCenter::stateChanged);
         QTRY_COMPARE(m_service.notifies, 3);
         // Past both calls' time-outs, with the retry's pause over.
         QTest::qWait(600);
+        QVERIFY(center.unanswered());
+        QCOMPARE(state.size(), 1);
         Clock::setFixed(Instant{startOfTest + 3600});
         center.deliverDue();
         QTest::qWait(1000);
@@ -520,11 +541,10 @@ private slots:
         QVERIFY(m_serviceConnection.unregisterService(QStringLiteral("org.freedesktop.Notifications")));
         center.deliverDue();
         FakeNotifications replacement;
-        QDBusConnection other = m_bus->connect(QStringLiteral("replacement%1").arg(m_round));
-        QVERIFY(other.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &replacement,
-                                     QDBusConnection::ExportAllSlots));
-        QVERIFY(other.registerService(QStringLiteral("org.freedesktop.Notifications")));
+        publishReplacement(replacement);
         QTRY_COMPARE(replacement.shown.size(), 3);
+        QVERIFY(!center.unanswered());
+        QCOMPARE(state.size(), 2);
         QTest::qWait(300);
         center.deliverDue();
         QCOMPARE(replacement.notifies, 3);
@@ -557,11 +577,14 @@ private slots:
         QVERIFY(QDir().mkpath(obstacle));
 
         DesktopNotificationCenter center(pendingFile(), m_appConnection);
+        QSignalSpy state(&center, &NotificationCenter::stateChanged);
         center.add(three[0], [](auto) {});
         center.add(ahead, [](auto) {});
         std::optional<bool> saved;
         center.save([&](bool s) { saved = s; });
         QCOMPARE(saved, std::optional(false));
+        QVERIFY(!center.kept());
+        QCOMPARE(state.size(), 1);
         QCOMPARE(shownOnce(1), titles({three[0]}));
         QTRY_COMPARE(pending(center), QList{ahead});
         Clock::setFixed(Instant{startOfTest + 600});
@@ -579,6 +602,9 @@ private slots:
         QVERIFY(QDir(obstacle).removeRecursively());
         center.deliverDue();
         QCOMPARE(stored(), QList{later});
+        // Told at once, not at the next scheduling.
+        QVERIFY(center.kept());
+        QCOMPARE(state.size(), 2);
         center.save([&](bool s) { saved = s; });
         QCOMPARE(saved, std::optional(true));
     }

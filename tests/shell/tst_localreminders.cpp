@@ -246,10 +246,12 @@ private slots:
             << QStringList{u"STALE"_qs};
         QTest::newRow("not asked yet") << true << A::notDetermined << -1 << true << 2
                                        << LocalReminders::permissionText() << QStringList{u"STALE"_qs};
-        // A service that did not answer refused nothing: no advice about permission, nothing touched.
-        QTest::newRow("no answer leaves requests")
+        // A service that did not answer refused nothing: no advice about permission, and the pending list is
+        // kept in step all the same.
+        QTest::newRow("no answer still keeps the list")
             << true << A::unanswered << -1 << true << 2
-            << u"O serviço de notificações da área de trabalho não respondeu."_qs << QStringList{u"STALE"_qs};
+            << u"2 lembretes agendados. O serviço de notificações da área de trabalho não respondeu."_qs
+            << QStringList{u"D0"_qs, u"D1"_qs};
         QTest::newRow("adding fails")
             << true << A::authorized << 1 << true << 3
             << u"Falha ao agendar lembretes. O serviço recusou o pedido."_qs << QStringList{u"D0"_qs};

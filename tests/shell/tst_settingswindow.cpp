@@ -140,6 +140,28 @@ private slots:
         QVERIFY(find<QLabel>("remindersStatus")->isVisible());
     }
 
+    // The status line follows the notification center as soon as it tells: once what could not be kept is
+    // kept, and once the service answers again, with no return to the application in between.
+    void theStatusFollowsTheCenter()
+    {
+        m_settings->setValue(LocalReminders::enabledKey, true);
+        m_center->saves = false;
+        m_center->authorization = NotificationAuthorization::unanswered;
+        open(libraryPath());
+        m_reminders->update({});
+        auto* status = find<QLabel>("remindersStatus");
+        QTRY_COMPARE(status->text(),
+                     LocalReminders::notSavedText() + u" "_qs + NotificationCenter::unansweredText());
+        m_center->saves = true;
+        emit m_center->stateChanged();
+        QCOMPARE(status->text(),
+                 u"0 lembretes agendados. O serviço de notificações da área de trabalho não respondeu."_qs);
+        m_center->authorization = NotificationAuthorization::authorized;
+        emit m_center->stateChanged();
+        QCOMPARE(status->text(), u"0 lembretes agendados."_qs);
+        QVERIFY(status->isVisible());
+    }
+
     // While the desktop is asked, the switch keeps the focus and takes no flip: a second Space presses
     // nothing, neither the switch nor the button after it.
     void theSwitchKeepsTheFocusWhileAsking()
