@@ -70,6 +70,12 @@ QString LocalReminders::changedOnDiskText()
         "lembretes com estes ajustes.");
 }
 
+QString LocalReminders::unreadText()
+{
+    return QStringLiteral("A biblioteca não pôde ser aberta; os lembretes já agendados ficam como estão, e "
+                          "nenhum outro é agendado até que ela seja aberta ou restaurada.");
+}
+
 QString LocalReminders::notSavedText()
 {
     return QStringLiteral("Os lembretes não puderam ser guardados na pasta de dados e só valem enquanto o "
@@ -216,8 +222,7 @@ void LocalReminders::schedule(std::function<void()> done)
         return done();
     }
     if (const Library read = library(); read != Library::current) {
-        if (read == Library::changedOnDisk)
-            setStatus(changedOnDiskText());
+        setStatus(read == Library::changedOnDisk ? changedOnDiskText() : unreadText());
         return done();
     }
     m_center.authorizationStatus([self = QPointer(this), done](NotificationAuthorization authorization) {

@@ -64,6 +64,8 @@ public:
     static QString unavailableText();
     // Why a copy whose library changed on disk schedules nothing, and what to do.
     static QString changedOnDiskText();
+    // What a copy whose library did not read does with the reminders.
+    static QString unreadText();
     static QString notSavedText();
 
 signals:

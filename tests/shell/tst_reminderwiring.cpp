@@ -5,7 +5,9 @@
 #include "platform/MemoryNotificationCenter.h"
 #include "shell/KestrivaneApp.h"
 #include "shell/LocalReminders.h"
+#include "shell/SettingsWindow.h"
 
+#include <QLabel>
 #include <QSettings>
 #include <QTest>
 
@@ -190,6 +192,11 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(center.pending, before);
         QCOMPARE(center.addCalls, 0);
+        // "Ajustes" says so.
+        QCOMPARE(app.reminders()->status(), LocalReminders::unreadText());
+        SettingsWindow* window = app.showSettings(nullptr);
+        QVERIFY(window);
+        QCOMPARE(window->findChild<QLabel*>(u"remindersStatus"_qs)->text(), LocalReminders::unreadText());
     }
 
 private:
