@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <cmath>
 #include <fcntl.h>
+#include <limits>
 #include <unistd.h>
 
 namespace {
@@ -33,6 +34,8 @@ bool isTimeOut(const QDBusError::ErrorType error)
 {
     return error == QDBusError::NoReply || error == QDBusError::Timeout || error == QDBusError::TimedOut;
 }
+
+constexpr qint64 noLead = std::numeric_limits<qint64>::min();
 
 // The file is one JSON array of flat objects, written whole. Nothing when it is there but cannot be read,
 // as a link or a FIFO of its name; of a file damaged from outside, the whole objects before the damage.
@@ -62,6 +65,14 @@ std::optional<QList<NotificationRequest>> readPending(const QString& path)
                               o.value(u"body").toString(), Instant{o.value(u"fireAt").toDouble(NAN)}};
         if (const double expiry = o.value(u"expiry").toDouble(NAN); std::isfinite(expiry))
             r.expiry = Instant{expiry};
+        if (const qint64 lead = o.value(u"lead").toInteger(noLead); lead != noLead)
+            r.lead = lead;
+        // The record of a shown reminder names its moment "shown", which earlier versions pass over.
+        if (const double shown = o.value(u"shown").toDouble(NAN);
+            std::isfinite(shown) && !std::isfinite(r.fireAt.seconds)) {
+            r.fireAt = Instant{shown};
+            r.shown = true;
+        }
         if (!r.identifier.isEmpty() && std::isfinite(r.fireAt.seconds))
             pending.append(r);
     }
@@ -72,10 +83,14 @@ void writePending(const QString& path, const QList<NotificationRequest>& pending
 {
     QJsonArray items;
     for (const NotificationRequest& r : pending) {
-        QJsonObject item{
-            {"identifier", r.identifier}, {"title", r.title}, {"body", r.body}, {"fireAt", r.fireAt.seconds}};
+        QJsonObject item{{"identifier", r.identifier},
+                         {"title", r.title},
+                         {"body", r.body},
+                         {r.shown ? QStringLiteral("shown") : QStringLiteral("fireAt"), r.fireAt.seconds}};
         if (r.expiry)
             item.insert(u"expiry", r.expiry->seconds);
+        if (r.lead)
+            item.insert(u"lead", *r.lead);
         items.append(item);
     }
     // A new file renamed over the name: a link of that name is replaced, never written through.
@@ -98,11 +113,13 @@ void replay(QList<NotificationRequest>& pending, const auto& change)
         PendingRules::remove(pending, change.identifiers);
         break;
     case Kind::clear:
-        pending.clear();
+        PendingRules::clear(pending);
         break;
     case Kind::removeMoment:
-    case Kind::shown:
         PendingRules::removeMoment(pending, change.request);
+        break;
+    case Kind::shown:
+        PendingRules::shown(pending, change.request, change.at);
         break;
     }
 }
@@ -226,7 +243,7 @@ void DesktopNotificationCenter::change(const Change& change)
 {
     // Kept even when this copy's list does not change: the file may hold what another copy added.
     if (change.kind == Change::Kind::clear)
-        m_changes.clear();
+        m_changes.removeIf([](const Change& c) { return c.kind != Change::Kind::shown; });
     m_changes.append(change);
     replay(m_pending, change);
     // Many changes come in one burst (one per scheduled domain): write the file once after it.
@@ -289,7 +306,7 @@ QList<NotificationRequest> DesktopNotificationCenter::due(Instant now) const
     QList<NotificationRequest> due;
     for (const NotificationRequest& r : m_pending) {
         const Key key{r.identifier, r.fireAt.seconds};
-        if (r.fireAt <= now && !m_sending.contains(key) && !m_held.contains(key))
+        if (!r.shown && r.fireAt <= now && !m_sending.contains(key) && !m_held.contains(key))
             due.append(r);
     }
     return due;
@@ -302,7 +319,7 @@ void DesktopNotificationCenter::arm()
     std::optional<Instant> next;
     for (const NotificationRequest& r : std::as_const(m_pending)) {
         const Key key{r.identifier, r.fireAt.seconds};
-        if (!m_sending.contains(key) && !m_held.contains(key) && (!next || r.fireAt < *next))
+        if (!r.shown && !m_sending.contains(key) && !m_held.contains(key) && (!next || r.fireAt < *next))
             next = r.fireAt;
     }
     // Even with nothing here: the sender sends what the others schedule, the others take its place once
@@ -415,8 +432,9 @@ void DesktopNotificationCenter::deliverDue()
         QList<NotificationRequest> still;
         for (const NotificationRequest& r : due) {
             const auto found =
-                std::find_if(m_pending.cbegin(), m_pending.cend(),
-                             [&](const NotificationRequest& p) { return PendingRules::sameMoment(p, r); });
+                std::find_if(m_pending.cbegin(), m_pending.cend(), [&](const NotificationRequest& p) {
+                    return !p.shown && PendingRules::sameMoment(p, r);
+                });
             if (found != m_pending.cend())
                 still.append(*found);
             else
@@ -446,7 +464,7 @@ void DesktopNotificationCenter::send(const QList<NotificationRequest>& requests,
                         w->isError() ? w->error().type() : QDBusError::NoError;
                     answered(!isTimeOut(error));
                     if (error == QDBusError::NoError) {
-                        // Shown: it leaves the file, or is kept to leave it at the next chance.
+                        // Shown: in the file it becomes the record that it was, now or at the next chance.
                         m_pause.reset();
                         change({Change::Kind::shown, request, {}});
                         sync();

@@ -20,10 +20,10 @@
 // Every copy of the application on one library shares that file: each change is replayed on what the file
 // holds when it is written, as at the moment it was made, and a change that could not be written is kept
 // and replayed again at the next chance. A request whose moment has come stays in the file until the
-// desktop has shown it; only removing it by its identifier or clearing takes it back before. One copy at a
-// time sends: the one that holds the
-// lock of a file beside the pending one, taken when something is due and kept for the copy's life; the
-// kernel frees it however the copy ends, and the others try again once a minute.
+// desktop has shown it, and then stays as the record that it was made; only removing it by its identifier
+// or clearing takes it back before. One copy at a time sends: the one that holds the lock of a file beside
+// the pending one, taken when something is due and kept for the copy's life; the kernel frees it however
+// the copy ends, and the others try again once a minute.
 class DesktopNotificationCenter : public NotificationCenter {
     Q_OBJECT
 public:

@@ -59,7 +59,7 @@ void MemoryNotificationCenter::removePendingMoments(const QList<NotificationRequ
 void MemoryNotificationCenter::removeAllPendingRequests()
 {
     ++removeCalls;
-    pending.clear();
+    PendingRules::clear(pending);
 }
 
 void MemoryNotificationCenter::add(const NotificationRequest& request,
@@ -77,4 +77,16 @@ void MemoryNotificationCenter::add(const NotificationRequest& request,
 void MemoryNotificationCenter::save(std::function<void(bool)> r)
 {
     reply([this, r = std::move(r)] { r(saves); });
+}
+
+QList<NotificationRequest> MemoryNotificationCenter::deliverDue()
+{
+    const Instant now = Clock::now();
+    QList<NotificationRequest> due;
+    for (const NotificationRequest& r : std::as_const(pending))
+        if (!r.shown && r.fireAt <= now)
+            due.append(r);
+    for (const NotificationRequest& r : std::as_const(due))
+        PendingRules::shown(pending, r, now);
+    return due;
 }

@@ -21,6 +21,9 @@ public:
     bool kept() const override { return saves; }
     bool unanswered() const override { return authorization == NotificationAuthorization::unanswered; }
 
+    // Shows every request whose moment has come, as the desktop's sender does, and returns them.
+    QList<NotificationRequest> deliverDue();
+
     // Runs the replies kept while holdReplies is set, including those they cause, until none is left.
     void releaseHeld();
 

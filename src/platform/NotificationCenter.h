@@ -18,6 +18,10 @@ struct NotificationRequest {
     // The expiry the reminder was made for, by which it is later told whether its domain still stands as
     // it was; none in a request kept by an earlier version.
     std::optional<Instant> expiry = std::nullopt;
+    // The days of notice it was made with; none in a request kept by an earlier version.
+    std::optional<qint64> lead = std::nullopt;
+    // Shown already: kept only as the record that this reminder was made, and never sent again.
+    bool shown = false;
 
     friend bool operator==(const NotificationRequest& a, const NotificationRequest& b) = default;
 };
@@ -74,11 +78,19 @@ namespace PendingRules {
 
 // A request whose moment has come is the desktop's until it is shown: a new scheduling of its domain puts
 // the next moment beside it, in the place of the one still ahead, and only its removal takes it back.
+// A reminder is made once: one that was shown or has come, or is still ahead no later, is not added again.
 void add(QList<NotificationRequest>& pending, const NotificationRequest& request, Instant now);
 // Whether the two are one domain's request at one moment.
 bool sameMoment(const NotificationRequest& a, const NotificationRequest& b);
+// Whether the two are one reminder: one domain's, for one expiry, with one lead.
+bool sameReminder(const NotificationRequest& a, const NotificationRequest& b);
+// Removals and clearing leave the record of what was shown.
 void remove(QList<NotificationRequest>& pending, const QStringList& identifiers);
 // The request of that identifier at that moment, and no other.
 void removeMoment(QList<NotificationRequest>& pending, const NotificationRequest& request);
+void clear(QList<NotificationRequest>& pending);
+// The request at that moment becomes the record that it was shown; records whose expiry is days behind
+// `now` go.
+void shown(QList<NotificationRequest>& pending, const NotificationRequest& request, Instant now);
 
 } // namespace PendingRules

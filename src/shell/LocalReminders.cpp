@@ -3,7 +3,10 @@
 #include "shell/PortfolioFormat.h"
 
 #include <QPointer>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSettings>
+#include <QTimeZone>
 #include <QTimer>
 #include <algorithm>
 #include <memory>
@@ -34,6 +37,42 @@ qint64 readLeadDays(const QVariant& value)
 QString expiryLine(Instant expiry)
 {
     return QStringLiteral("Vencimento em ") + PortfolioFormat::date(expiry) + QStringLiteral(" · ");
+}
+
+// The day that the text of a request kept by an earlier version names.
+std::optional<QDate> namedDay(const QString& body)
+{
+    static const QRegularExpression line(
+        QStringLiteral("^Vencimento em (\\d{1,2}) de (\\S+) de (\\d{4}) · "));
+    const QRegularExpressionMatch match = line.match(body);
+    if (!match.hasMatch())
+        return std::nullopt;
+    for (int month = 1; month <= 12; ++month) {
+        // The middle of the month is in that month in every zone.
+        const QDateTime middle(QDate(2026, month, 15), QTime(12, 0), QTimeZone::utc());
+        if (PortfolioFormat::date(Instant::fromDateTime(middle))
+                .contains(QStringLiteral(" de ") + match.captured(2) + QStringLiteral(" de "))) {
+            const QDate day(match.captured(3).toInt(), month, match.captured(1).toInt());
+            return day.isValid() ? std::optional(day) : std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+// Whether the request was made for this expiry: by the expiry it records, on this calendar's days; else by
+// the day its text names, which was the expiry's day in the zone it was made in, whichever that was.
+// Nothing when that cannot be told.
+std::optional<bool> madeFor(const NotificationRequest& request, Instant expiry)
+{
+    if (request.expiry)
+        return Calendar::current().isSameDay(*request.expiry, expiry);
+    const std::optional<QDate> day = namedDay(request.body);
+    if (!day)
+        return std::nullopt;
+    // A day begins first at UTC+14 and ends last at UTC-12.
+    const QDateTime first(*day, QTime(0, 0), QTimeZone(14 * 3600));
+    const QDateTime last(day->addDays(1), QTime(0, 0), QTimeZone(-12 * 3600));
+    return Instant::fromDateTime(first) <= expiry && expiry < Instant::fromDateTime(last);
 }
 
 } // namespace
@@ -110,28 +149,29 @@ std::optional<Instant> LocalReminders::fireMoment(const OwnedDomain& domain, qin
     return std::nullopt;
 }
 
-NotificationRequest LocalReminders::request(const OwnedDomain& domain, Instant fireAt)
+NotificationRequest LocalReminders::request(const OwnedDomain& domain, Instant fireAt, qint64 leadDays)
 {
     const QString provider =
         domain.provider.isEmpty() ? QStringLiteral("Sem provedor informado") : domain.provider;
-    return NotificationRequest{Uuids::text(domain.id), QStringLiteral("Renovação de ") + domain.name,
-                               expiryLine(domain.expiry.value_or(fireAt)) + provider, fireAt, domain.expiry};
+    return NotificationRequest{Uuids::text(domain.id),
+                               QStringLiteral("Renovação de ") + domain.name,
+                               expiryLine(domain.expiry.value_or(fireAt)) + provider,
+                               fireAt,
+                               domain.expiry,
+                               leadDays};
 }
 
 bool LocalReminders::fallen(const NotificationRequest& request, Instant now) const
 {
-    if (request.fireAt > now)
+    if (request.shown || request.fireAt > now)
         return false;
     const QUuid id(request.identifier);
     const auto domain =
         std::find_if(m_domains.cbegin(), m_domains.cend(), [&](const OwnedDomain& d) { return d.id == id; });
     if (domain == m_domains.cend() || !domain->expiry)
         return true;
-    // Days of this calendar: the one expiry falls on another day, and reads so, in another zone.
-    if (request.expiry)
-        return !Calendar::current().isSameDay(*request.expiry, *domain->expiry);
-    // Kept by an earlier version, which recorded only the text.
-    return !request.body.startsWith(expiryLine(*domain->expiry));
+    // One whose expiry cannot be told stays.
+    return madeFor(request, *domain->expiry) == false;
 }
 
 LocalReminders::Library LocalReminders::library() const
@@ -139,20 +179,24 @@ LocalReminders::Library LocalReminders::library() const
     return m_library ? m_library() : Library::current;
 }
 
+void LocalReminders::drop(const QList<NotificationRequest>& pending, QList<NotificationRequest> stale)
+{
+    const Instant now = Clock::now();
+    for (const NotificationRequest& p : pending) {
+        if (fallen(p, now))
+            stale.append(p);
+    }
+    if (!stale.isEmpty())
+        m_center.removePendingMoments(stale);
+}
+
 void LocalReminders::dropFallen()
 {
     if (library() != Library::current)
         return;
     m_center.pendingRequests([self = QPointer(this)](QList<NotificationRequest> pending) {
-        if (!self)
-            return;
-        const Instant now = Clock::now();
-        QStringList fallen;
-        for (const NotificationRequest& p : pending)
-            if (self->fallen(p, now))
-                fallen.append(p.identifier);
-        if (!fallen.isEmpty())
-            self->m_center.removePendingRequests(fallen);
+        if (self)
+            self->drop(pending);
     });
 }
 
@@ -236,47 +280,68 @@ void LocalReminders::schedule(std::function<void()> done)
             self->setStatus(permissionText());
             return done();
         }
-        const Instant now = Clock::now();
-        const Calendar calendar = Calendar::current();
-        struct Planned {
-            qsizetype index;
-            Instant at;
-        };
-        QList<Planned> planned;
-        for (qsizetype i = 0; i < self->m_domains.size(); ++i)
-            if (auto at = fireMoment(self->m_domains[i], self->m_leadDays, now, calendar))
-                planned.append({i, *at});
-        std::stable_sort(planned.begin(), planned.end(),
-                         [](const Planned& a, const Planned& b) { return a.at < b.at; });
-        const int schedulable = int(planned.size());
-        QList<NotificationRequest> requests;
-        for (const Planned& p : planned.first(std::min<qsizetype>(planned.size(), maxScheduled)))
-            requests.append(request(self->m_domains[p.index], p.at));
-
-        self->m_center.pendingRequests(
-            [self, requests, schedulable, done, now](QList<NotificationRequest> pending) {
-                if (!self)
-                    return;
-                QSet<QString> kept;
-                for (const NotificationRequest& r : requests)
-                    kept.insert(r.identifier);
-                // A reminder whose moment has come stays while its domain stands as it was scheduled, also
-                // when the domain's next moment is left out: of a left-out domain only the moments ahead go.
-                QStringList fallen;
-                QList<NotificationRequest> stale;
-                for (const NotificationRequest& p : pending) {
-                    if (self->fallen(p, now))
-                        fallen.append(p.identifier);
-                    else if (p.fireAt > now && !kept.contains(p.identifier))
-                        stale.append(p);
-                }
-                if (!fallen.isEmpty())
-                    self->m_center.removePendingRequests(fallen);
-                if (!stale.isEmpty())
-                    self->m_center.removePendingMoments(stale);
-                self->addRequests(requests, 0, {int(requests.size()), schedulable}, done);
-            });
+        self->m_center.pendingRequests([self, done](QList<NotificationRequest> pending) {
+            if (self)
+                self->plan(pending, done);
+        });
     });
+}
+
+void LocalReminders::plan(const QList<NotificationRequest>& pending, std::function<void()> done)
+{
+    const Instant now = Clock::now();
+    const Calendar calendar = Calendar::current();
+    struct Planned {
+        qsizetype index;
+        Instant at;
+    };
+    QList<Planned> planned;
+    for (qsizetype i = 0; i < m_domains.size(); ++i) {
+        const OwnedDomain& domain = m_domains.at(i);
+        if (!domain.expiry)
+            continue;
+        // One reminder per expiry and lead, made once: not again once shown or come, and never later
+        // than made, whatever the zone now. One kept by an earlier version was made with the lead set now.
+        const QString id = Uuids::text(domain.id);
+        std::optional<Instant> made;
+        bool over = false;
+        for (const NotificationRequest& p : pending) {
+            if (p.identifier != id || p.lead.value_or(m_leadDays) != m_leadDays ||
+                madeFor(p, *domain.expiry) != true)
+                continue;
+            if (p.shown || p.fireAt <= now)
+                over = true;
+            else if (!made || p.fireAt < *made)
+                made = p.fireAt;
+        }
+        if (over)
+            continue;
+        const std::optional<Instant> at = fireMoment(domain, m_leadDays, now, calendar);
+        if (made && (!at || *made <= *at))
+            planned.append({i, *made});
+        else if (at)
+            planned.append({i, *at});
+    }
+    std::stable_sort(planned.begin(), planned.end(),
+                     [](const Planned& a, const Planned& b) { return a.at < b.at; });
+    const int schedulable = int(planned.size());
+    planned = planned.first(std::min<qsizetype>(planned.size(), maxScheduled));
+
+    // Added again also where nothing changed but the domain's name or provider: the text follows them.
+    QList<NotificationRequest> requests;
+    QSet<QString> added;
+    for (const Planned& p : std::as_const(planned)) {
+        requests.append(request(m_domains.at(p.index), p.at, m_leadDays));
+        added.insert(requests.last().identifier);
+    }
+    // A reminder whose moment has come stays while its domain stands as it was scheduled, also when the
+    // domain's next moment is left out: of a left-out domain only the moments ahead go.
+    QList<NotificationRequest> stale;
+    for (const NotificationRequest& p : pending)
+        if (!p.shown && p.fireAt > now && !added.contains(p.identifier))
+            stale.append(p);
+    drop(pending, stale);
+    addRequests(requests, 0, {int(requests.size()), schedulable}, done);
 }
 
 void LocalReminders::addRequests(QList<NotificationRequest> requests, int next, Counts counts,

@@ -55,8 +55,8 @@ public:
     // when still ahead; else none.
     static std::optional<Instant> fireMoment(const OwnedDomain& domain, qint64 leadDays, Instant now,
                                              const Calendar& calendar);
-    // The notification of one domain at its moment.
-    static NotificationRequest request(const OwnedDomain& domain, Instant fireAt);
+    // The notification of one domain at its moment, made with `leadDays` of notice.
+    static NotificationRequest request(const OwnedDomain& domain, Instant fireAt, qint64 leadDays);
     // "1 lembrete agendado.", "60 lembretes agendados." …
     static QString scheduledText(int scheduled, int schedulable);
 
@@ -75,6 +75,7 @@ private:
     void readSettings();
     void startRun();
     void schedule(std::function<void()> done);
+    void plan(const QList<NotificationRequest>& pending, std::function<void()> done);
     // The scheduled and the schedulable reminders of a run.
     using Counts = std::pair<int, int>;
     void addRequests(QList<NotificationRequest> requests, int next, Counts counts,
@@ -86,6 +87,8 @@ private:
     // or its expiry moved.
     bool fallen(const NotificationRequest& request, Instant now) const;
     Library library() const;
+    // Removes the fallen reminders of `pending`, and `stale` with them, in one call.
+    void drop(const QList<NotificationRequest>& pending, QList<NotificationRequest> stale = {});
     void dropFallen();
 
     NotificationCenter& m_center;

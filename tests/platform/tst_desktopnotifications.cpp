@@ -6,7 +6,9 @@
 #include <QDBusConnectionInterface>
 #include <QDBusContext>
 #include <QDBusMessage>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QSocketNotifier>
@@ -142,10 +144,12 @@ class DesktopNotificationsTest : public QObject {
         QVERIFY(other.registerService(QStringLiteral("org.freedesktop.Notifications")));
     }
 
+    // What is still to be sent, without the records of what was shown.
     static QList<NotificationRequest> pending(DesktopNotificationCenter& center)
     {
         QList<NotificationRequest> result;
         center.pendingRequests([&](QList<NotificationRequest> p) { result = p; });
+        result.removeIf([](const NotificationRequest& r) { return r.shown; });
         return result;
     }
 
@@ -637,6 +641,49 @@ private slots:
         QCOMPARE(shownOnce(0), QStringList());
         QCOMPARE(pending(center), QList{renewed});
         QCOMPARE(stored(), QList{renewed});
+    }
+
+    // A reminder is made once for its domain, expiry and lead: one still ahead is not put off by a later
+    // moment for the same expiry, as from a copy in a zone further east, but gives way to an earlier one;
+    // once shown, the file keeps the record of it in a form earlier versions pass over, and the same
+    // reminder is neither added nor sent again after a restart.
+    void aReminderIsMadeOnce()
+    {
+        publishService();
+        NotificationRequest made = reminders(startOfTest + 3600)[0];
+        made.expiry = Instant{startOfTest + 7 * 86400.0};
+        made.lead = 7;
+        NotificationRequest later = made;
+        later.fireAt = Instant{startOfTest + 13 * 3600};
+        NotificationRequest sooner = made;
+        sooner.fireAt = Instant{startOfTest + 1800};
+        {
+            DesktopNotificationCenter center(pendingFile(), m_appConnection);
+            center.add(made, [](auto) {});
+            center.add(later, [](auto) {});
+            QCOMPARE(pending(center), QList{made});
+            center.add(sooner, [](auto) {});
+            QCOMPARE(pending(center), QList{sooner});
+            Clock::setFixed(sooner.fireAt);
+            center.deliverDue();
+            QCOMPARE(shownOnce(1), titles({sooner}));
+            QTRY_VERIFY(pending(center).isEmpty());
+        }
+        QFile file(pendingFile());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QJsonArray records = QJsonDocument::fromJson(file.readAll()).array();
+        QCOMPARE(records.size(), 1);
+        QVERIFY(!records[0].toObject().contains(u"fireAt"));
+        QCOMPARE(records[0].toObject().value(u"shown").toDouble(), sooner.fireAt.seconds);
+
+        Clock::setFixed(Instant{startOfTest + 2 * 3600});
+        DesktopNotificationCenter restarted(pendingFile(), m_appConnection);
+        restarted.add(later, [](auto) {});
+        QTest::qWait(100);
+        QVERIFY(pending(restarted).isEmpty());
+        Clock::setFixed(later.fireAt);
+        restarted.deliverDue();
+        QCOMPARE(shownOnce(1).size(), 1);
     }
 
     // A copy that has lost sight of a reminder another copy added still takes it away from the file when

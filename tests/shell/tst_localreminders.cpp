@@ -67,6 +67,12 @@ class LocalRemindersTest : public QObject {
     }
 
     static bool settled(const LocalReminders& r) { return !r.scheduling() && !r.requesting(); }
+    // Runs the center's replies and the runs they cause until none is left.
+    static void settle(const LocalReminders& r)
+    {
+        for (int guard = 0; guard < 1000 && (guard < 2 || r.scheduling()); ++guard)
+            QCoreApplication::processEvents();
+    }
 
 private slots:
     void init()
@@ -145,13 +151,13 @@ private slots:
     void requestTexts()
     {
         auto d = domain(u"loja.com.br"_qs, instant("2026-03-15 12:00"));
-        const auto r = LocalReminders::request(d, instant("2026-03-08 09:00"));
+        const auto r = LocalReminders::request(d, instant("2026-03-08 09:00"), 7);
         QCOMPARE(r.identifier, Uuids::text(d.id));
         QCOMPARE(r.identifier, r.identifier.toUpper());
         QCOMPARE(r.title, u"Renovação de loja.com.br"_qs);
         QCOMPARE(r.body, u"Vencimento em 15 de mar. de 2026 · Registro.br"_qs);
         d.provider.clear();
-        QCOMPARE(LocalReminders::request(d, r.fireAt).body,
+        QCOMPARE(LocalReminders::request(d, r.fireAt, 7).body,
                  u"Vencimento em 15 de mar. de 2026 · Sem provedor informado"_qs);
     }
 
@@ -203,7 +209,8 @@ private slots:
             const int day = sameDay ? 20 : 2 + count - i;
             domains.append(
                 domain(u"d%1.com"_qs.arg(i), instant("2026-03-01 12:00").addingSeconds(day * 86400.0)));
-            m_center->pending.append({Uuids::text(domains.last().id), u"velho"_qs, u"velho"_qs, Instant{}});
+            m_center->pending.append(
+                {Uuids::text(domains.last().id), u"velho"_qs, u"velho"_qs, Instant{}, Instant{}});
         }
         m_center->pending.append({u"OUTRO"_qs, u"t"_qs, u"b"_qs, Instant{}});
 
@@ -377,8 +384,9 @@ private slots:
 
     // A reminder whose moment has come stays pending only while its domain stands as it was scheduled:
     // a removed domain's or a moved expiry's goes at once, also without a notification service, while a
-    // standing domain's stays, beside the domain's next moment, also when the program next runs in another
-    // time zone, where the same expiry falls on the day before.
+    // standing domain's stays, and its expiry gets no second one, also when the program next runs in
+    // another time zone, where the same expiry falls on the day before. One kept by an earlier version
+    // whose expiry cannot be told stays.
     void dueRemindersOfFallenDomainsGo_data()
     {
         QTest::addColumn<bool>("service");
@@ -396,21 +404,22 @@ private slots:
         // Midnight in São Paulo: 23:00 of the day before in Manaus.
         const auto stands = domain(u"beta.com"_qs, instant("2026-03-02 00:00"));
         auto renewed = domain(u"gama.com"_qs, instant("2026-03-05 12:00"));
-        const NotificationRequest standing = LocalReminders::request(stands, instant("2026-02-22 09:00"));
-        m_center->pending = {LocalReminders::request(removed, instant("2026-03-01 09:00")), standing,
-                             LocalReminders::request(renewed, instant("2026-02-26 09:00"))};
+        const auto untold = domain(u"delta.com"_qs, instant("2026-02-28 12:00"));
+        const NotificationRequest standing = LocalReminders::request(stands, instant("2026-02-22 09:00"), 7);
+        const NotificationRequest unreadable{Uuids::text(untold.id), u"Renovação de delta.com"_qs,
+                                             u"Vence em breve"_qs, instant("2026-02-21 09:00")};
+        m_center->pending = {LocalReminders::request(removed, instant("2026-03-01 09:00"), 7), standing,
+                             LocalReminders::request(renewed, instant("2026-02-26 09:00"), 7), unreadable};
         renewed.expiry = instant("2027-03-05 12:00");
         m_clock.emplace(instant("2026-03-01 12:00"), Calendar(zone));
         auto r = make();
-        r->update({stands, renewed});
+        r->update({stands, renewed, untold});
         QTRY_VERIFY(settled(*r));
         QTest::qWait(0);
-        QList<NotificationRequest> expected{standing};
-        for (const OwnedDomain& d : {stands, renewed})
-            if (const auto at = LocalReminders::fireMoment(d, 7, Clock::now(), Calendar::current());
-                at && service)
-                expected.append(LocalReminders::request(d, *at));
-        QCOMPARE(expected.size(), service && zone == "America/Sao_Paulo" ? 3 : 1 + int(service));
+        QList<NotificationRequest> expected{standing, unreadable};
+        if (service)
+            expected.append(
+                LocalReminders::request(renewed, instant("2027-02-26 09:00", QTimeZone(zone)), 7));
         QCOMPARE(m_center->pending, expected);
     }
 
@@ -419,8 +428,8 @@ private slots:
     void aLeftOutDomainKeepsItsDueReminder()
     {
         const auto late = domain(u"tarde.com"_qs, instant("2026-03-05 12:00"));
-        const NotificationRequest due = LocalReminders::request(late, instant("2026-02-26 09:00"));
-        m_center->pending = {due, LocalReminders::request(late, instant("2026-03-05 09:00"))};
+        const NotificationRequest due = LocalReminders::request(late, instant("2026-02-26 09:00"), 7);
+        m_center->pending = {due, LocalReminders::request(late, instant("2026-03-05 09:00"), 7)};
         QList<OwnedDomain> domains{late};
         for (int i = 0; i < LocalReminders::maxScheduled; ++i)
             domains.append(domain(u"d%1.com"_qs.arg(i), instant("2026-03-03 12:00")));
@@ -431,6 +440,80 @@ private slots:
         QCOMPARE(m_center->pending.size(), 61);
         QCOMPARE(m_center->pending.first(), due);
         QCOMPARE(identifiers(m_center->pending.mid(1)), identifiers(domains.mid(1)));
+    }
+
+    // alfa, bravo and charlie expire on 23/12 at 00:20, 12:00 and 23:40 in São Paulo, where their 7-day
+    // reminders were made at 08:59 for 09:00 on the 16th. The next start is in another zone, and the
+    // application comes back to the front now and then: each reminder is shown once, at the moment it was
+    // made for or at the start when that has passed, and no other is made for that expiry; also from a file
+    // kept by an earlier version, which recorded neither the expiry nor the lead.
+    void oneReminderPerExpiryInAnyZone_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<bool>("earlierFile");
+        QTest::addColumn<QString>("shownAt"); // São Paulo time
+        for (const bool earlier : {false, true}) {
+            const QString file = earlier ? u"earlier file, "_qs : QString();
+            QTest::newRow(qPrintable(file + u"São Paulo at 09:30"_qs))
+                << QByteArray("America/Sao_Paulo") << "2026-12-16 09:30" << earlier << "2026-12-16 09:30";
+            QTest::newRow(qPrintable(file + u"Manaus at 08:59"_qs))
+                << QByteArray("America/Manaus") << "2026-12-16 08:59" << earlier << "2026-12-16 09:59";
+            QTest::newRow(qPrintable(file + u"Tokyo at 08:59 on the 17th"_qs))
+                << QByteArray("Asia/Tokyo") << "2026-12-17 08:59" << earlier << "2026-12-16 20:59";
+            QTest::newRow(qPrintable(file + u"Tokyo at 20:30"_qs))
+                << QByteArray("Asia/Tokyo") << "2026-12-16 20:30" << earlier << "2026-12-16 09:00";
+        }
+    }
+    void oneReminderPerExpiryInAnyZone()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(QString, start);
+        QFETCH(bool, earlierFile);
+        QFETCH(QString, shownAt);
+        const QList<OwnedDomain> domains{domain(u"alfa.com.br"_qs, instant("2026-12-23 00:20")),
+                                         domain(u"bravo.com.br"_qs, instant("2026-12-23 12:00")),
+                                         domain(u"charlie.com.br"_qs, instant("2026-12-23 23:40"))};
+        m_clock.emplace(instant("2026-12-16 08:59"), Calendar(saoPaulo));
+        {
+            auto before = make();
+            before->update(domains);
+            QTRY_VERIFY(settled(*before));
+        }
+        QCOMPARE(m_center->pending.size(), 3);
+        for (NotificationRequest& p : m_center->pending) {
+            QCOMPARE(p.fireAt, instant("2026-12-16 09:00"));
+            if (earlierFile) {
+                p.expiry.reset();
+                p.lead.reset();
+            }
+        }
+
+        const QTimeZone there(zone);
+        m_clock.emplace(instant(start, there), Calendar(there));
+        auto r = make();
+        QHash<QString, int> shown;
+        std::optional<Instant> allShown;
+        for (Instant now = Clock::now(); now < instant("2026-12-26 00:00");) {
+            r->update(domains);
+            settle(*r);
+            for (const NotificationRequest& s : m_center->deliverDue())
+                ++shown[s.title];
+            if (!allShown && shown.size() == 3)
+                allShown = now;
+            // On to the next moment pending, or six hours on.
+            Instant next = now.addingSeconds(6 * 3600);
+            for (const NotificationRequest& p : std::as_const(m_center->pending))
+                if (!p.shown && p.fireAt > now && p.fireAt < next)
+                    next = p.fireAt;
+            now = next;
+            m_clock->set(now);
+        }
+        const QHash<QString, int> once{{u"Renovação de alfa.com.br"_qs, 1},
+                                       {u"Renovação de bravo.com.br"_qs, 1},
+                                       {u"Renovação de charlie.com.br"_qs, 1}};
+        QCOMPARE(shown, once);
+        QCOMPARE(allShown, std::optional(instant(shownAt)));
     }
 
     // Another copy of the application on the same settings switched reminders off, or changed the lead:

@@ -179,8 +179,8 @@ private slots:
         QSettings settings(folder.dir.filePath("settings.ini"), QSettings::IniFormat);
         settings.setValue(LocalReminders::enabledKey, true);
         MemoryNotificationCenter center;
-        center.pending = {LocalReminders::request(seeded, Clock::now().addingSeconds(-86400)),
-                          LocalReminders::request(seeded, Clock::now().addingSeconds(30 * 86400.0))};
+        center.pending = {LocalReminders::request(seeded, Clock::now().addingSeconds(-86400), 7),
+                          LocalReminders::request(seeded, Clock::now().addingSeconds(30 * 86400.0), 7)};
         const QList<NotificationRequest> before = center.pending;
         KestrivaneApp app(folder.libraryPath());
         QVERIFY(app.store().loadIssue());
