@@ -183,8 +183,11 @@ void LocalReminders::drop(const QList<NotificationRequest>& pending, QList<Notif
 {
     const Instant now = Clock::now();
     for (const NotificationRequest& p : pending) {
-        if (fallen(p, now))
+        if (fallen(p, now)) {
+            if (!m_dropped.contains(p))
+                m_dropped.append(p);
             stale.append(p);
+        }
     }
     if (!stale.isEmpty())
         m_center.removePendingMoments(stale);
@@ -198,6 +201,22 @@ void LocalReminders::dropFallen()
         if (self)
             self->drop(pending);
     });
+}
+
+void LocalReminders::restoreStanding()
+{
+    if (!m_enabled || library() != Library::current)
+        return;
+    QList<NotificationRequest> standing;
+    const Instant now = Clock::now();
+    m_dropped.removeIf([&](const NotificationRequest& r) {
+        if (fallen(r, now))
+            return false;
+        standing.append(r);
+        return true;
+    });
+    for (const NotificationRequest& r : std::as_const(standing))
+        m_center.add(r, [](std::optional<QString>) {});
 }
 
 void LocalReminders::showScheduled()
@@ -222,6 +241,7 @@ void LocalReminders::update(const QList<OwnedDomain>& domains)
 {
     m_domains = domains;
     // At once, before the center sends them, whether or not there is a run.
+    restoreStanding();
     dropFallen();
     if (!m_center.available())
         return;
@@ -262,6 +282,7 @@ void LocalReminders::schedule(std::function<void()> done)
     m_lastRun.reset();
     if (!m_enabled) {
         m_center.removeAllPendingRequests();
+        m_dropped.clear();
         setStatus(QString());
         return done();
     }

@@ -90,6 +90,8 @@ private:
     // Removes the fallen reminders of `pending`, and `stale` with them, in one call.
     void drop(const QList<NotificationRequest>& pending, QList<NotificationRequest> stale = {});
     void dropFallen();
+    // Puts back what was dropped and whose domain stands again as it was, as after an undo.
+    void restoreStanding();
 
     NotificationCenter& m_center;
     std::unique_ptr<QSettings> m_ownSettings;
@@ -104,4 +106,5 @@ private:
     quint64 m_revision = 0;
     std::function<Library()> m_library;
     std::optional<Counts> m_lastRun;
+    QList<NotificationRequest> m_dropped;
 };

@@ -199,6 +199,54 @@ private slots:
         QCOMPARE(window->findChild<QLabel*>(u"remindersStatus"_qs)->text(), LocalReminders::unreadText());
     }
 
+    // With no notification service, alfa's reminder has come and is not shown yet. A payment moves its
+    // expiry, or a removal takes the domain away, and the reminder goes with it; undoing the change brings
+    // the reminder back as it was, and it is shown once.
+    void anUndoneChangeBringsItsDueReminderBack_data()
+    {
+        QTest::addColumn<bool>("payment");
+        QTest::newRow("payment") << true;
+        QTest::newRow("removal") << false;
+    }
+    void anUndoneChangeBringsItsDueReminderBack()
+    {
+        QFETCH(bool, payment);
+        const TempLibraryFolder folder;
+        seed(folder, {"alfa.com.br"});
+        const OwnedDomain alfa = LibraryStore(folder.libraryPath(), LibraryData{}).data().domains.at(0);
+        QSettings settings(folder.dir.filePath("settings.ini"), QSettings::IniFormat);
+        settings.setValue(LocalReminders::enabledKey, true);
+        MemoryNotificationCenter center;
+        center.isAvailable = false;
+        const NotificationRequest due = LocalReminders::request(alfa, Clock::now().addingSeconds(-3600), 7);
+        center.pending = {due};
+        KestrivaneApp app(folder.libraryPath());
+        app.setReminders([&] { return std::make_unique<LocalReminders>(center, &settings); });
+        app.newLibraryWindow();
+        QVERIFY(app.reminders());
+        QTest::qWait(50);
+        QCOMPARE(center.pending, QList{due});
+
+        if (payment) {
+            Payment paid;
+            paid.domainID = alfa.id;
+            paid.amount = Decimal(40);
+            paid.previousExpiry = alfa.expiry;
+            paid.newExpiry = alfa.expiry->addingSeconds(365 * 86400.0);
+            StoreWrites::recordPayment(app.store(), paid, alfa.expiry);
+        } else {
+            StoreWrites::removeDomain(app.store(), alfa.id);
+        }
+        QTRY_VERIFY(center.pending.isEmpty());
+        app.store().undo();
+        QCOMPARE(app.store().data().domains, QList{alfa});
+        QTRY_COMPARE(center.pending, QList{due});
+        QCOMPARE(center.deliverDue(), QList{due});
+        emit app.remindersUpdate(app.store().data().domains);
+        QTest::qWait(50);
+        QVERIFY(center.deliverDue().isEmpty());
+    }
+
 private:
     static OwnedDomain domain(const QString& name)
     {
