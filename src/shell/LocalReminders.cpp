@@ -2,6 +2,7 @@
 
 #include "shell/PortfolioFormat.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSet>
@@ -161,14 +162,25 @@ NotificationRequest LocalReminders::request(const OwnedDomain& domain, Instant f
                                leadDays};
 }
 
-bool LocalReminders::fallen(const NotificationRequest& request, Instant now) const
+QHash<QUuid, const OwnedDomain*> LocalReminders::domainsOf(const QList<NotificationRequest>& requests) const
+{
+    QHash<QUuid, const OwnedDomain*> out;
+    for (const NotificationRequest& r : requests)
+        out.insert(QUuid(r.identifier), nullptr);
+    // One pass over the domains, however many requests there are.
+    for (const OwnedDomain& domain : m_domains)
+        if (const auto found = out.find(domain.id); found != out.end() && !found.value())
+            found.value() = &domain;
+    return out;
+}
+
+bool LocalReminders::fallen(const NotificationRequest& request, Instant now,
+                            const QHash<QUuid, const OwnedDomain*>& domains)
 {
     if (request.shown || request.fireAt > now)
         return false;
-    const QUuid id(request.identifier);
-    const auto domain =
-        std::find_if(m_domains.cbegin(), m_domains.cend(), [&](const OwnedDomain& d) { return d.id == id; });
-    if (domain == m_domains.cend() || !domain->expiry)
+    const OwnedDomain* domain = domains.value(QUuid(request.identifier));
+    if (!domain || !domain->expiry)
         return true;
     // One whose expiry cannot be told stays.
     return madeFor(request, *domain->expiry) == false;
@@ -182,8 +194,9 @@ LocalReminders::Library LocalReminders::library() const
 void LocalReminders::drop(const QList<NotificationRequest>& pending, QList<NotificationRequest> stale)
 {
     const Instant now = Clock::now();
+    const QHash<QUuid, const OwnedDomain*> domains = domainsOf(pending);
     for (const NotificationRequest& p : pending) {
-        if (fallen(p, now)) {
+        if (fallen(p, now, domains)) {
             if (!m_dropped.contains(p))
                 m_dropped.append(p);
             stale.append(p);
@@ -209,8 +222,9 @@ void LocalReminders::restoreStanding()
         return;
     QList<NotificationRequest> standing;
     const Instant now = Clock::now();
+    const QHash<QUuid, const OwnedDomain*> domains = domainsOf(m_dropped);
     m_dropped.removeIf([&](const NotificationRequest& r) {
-        if (fallen(r, now))
+        if (fallen(r, now, domains))
             return false;
         standing.append(r);
         return true;
@@ -317,18 +331,21 @@ void LocalReminders::plan(const QList<NotificationRequest>& pending, std::functi
         Instant at;
     };
     QList<Planned> planned;
+    // The pending requests of each domain, looked up once per domain rather than searched.
+    QHash<QUuid, QList<const NotificationRequest*>> byDomain;
+    for (const NotificationRequest& p : pending)
+        byDomain[QUuid(p.identifier)].append(&p);
     for (qsizetype i = 0; i < m_domains.size(); ++i) {
         const OwnedDomain& domain = m_domains.at(i);
         if (!domain.expiry)
             continue;
         // One reminder per expiry and lead, made once: not again once shown or come, and never later
         // than made, whatever the zone now. One kept by an earlier version was made with the lead set now.
-        const QString id = Uuids::text(domain.id);
         std::optional<Instant> made;
         bool over = false;
-        for (const NotificationRequest& p : pending) {
-            if (p.identifier != id || p.lead.value_or(m_leadDays) != m_leadDays ||
-                madeFor(p, *domain.expiry) != true)
+        for (const NotificationRequest* mine : byDomain.value(domain.id)) {
+            const NotificationRequest& p = *mine;
+            if (p.lead.value_or(m_leadDays) != m_leadDays || madeFor(p, *domain.expiry) != true)
                 continue;
             if (p.shown || p.fireAt <= now)
                 over = true;

@@ -4,7 +4,9 @@
 #include "core/LibraryData.h"
 #include "platform/NotificationCenter.h"
 
+#include <QHash>
 #include <QObject>
+#include <QUuid>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -85,7 +87,10 @@ private:
     void showScheduled();
     // A reminder whose moment has come but whose domain no longer stands as it was scheduled: removed,
     // or its expiry moved.
-    bool fallen(const NotificationRequest& request, Instant now) const;
+    static bool fallen(const NotificationRequest& request, Instant now,
+                       const QHash<QUuid, const OwnedDomain*>& domains);
+    // The domains the requests name, by id; null for one that is not in the list.
+    QHash<QUuid, const OwnedDomain*> domainsOf(const QList<NotificationRequest>& requests) const;
     Library library() const;
     // Removes the fallen reminders of `pending`, and `stale` with them, in one call.
     void drop(const QList<NotificationRequest>& pending, QList<NotificationRequest> stale = {});
