@@ -392,13 +392,21 @@ void QuickFindPanel::indexReady()
 
 void QuickFindPanel::updateResults(bool reset)
 {
+    const auto rowOf = [this](const QuickFindTarget& target) -> std::optional<qsizetype> {
+        for (qsizetype i = 0; i < m_results.size(); ++i) {
+            if (m_results[i].target == target)
+                return i;
+        }
+        return std::nullopt;
+    };
+    const std::optional<qsizetype> previousRow = m_selected ? rowOf(*m_selected) : std::nullopt;
     m_results = m_index ? m_index->results(query()) : QList<QuickFindResult>();
-    const bool kept = !reset && m_selected &&
-                      std::any_of(m_results.cbegin(), m_results.cend(),
-                                  [&](const QuickFindResult& r) { return r.target == *m_selected; });
+    const bool kept = !reset && m_selected && rowOf(*m_selected);
     if (!kept) {
         if (m_results.isEmpty())
             m_selected.reset();
+        else if (!reset && previousRow) // a result that went hands the highlight to the one in its place
+            m_selected = m_results[std::min(*previousRow, m_results.size() - 1)].target;
         else
             m_selected = m_results.first().target;
     }

@@ -42,7 +42,8 @@ public:
     // +1 or -1; stops at the first and last rows.
     void move(int step);
     void activateSelection();
-    // Ranks again; keeps the selection unless `reset` or its row is gone.
+    // Ranks again; keeps the selection unless `reset`. A selected row that is gone hands the selection to
+    // the row now in its place, or to the new last one.
     void updateResults(bool reset);
 
 signals:

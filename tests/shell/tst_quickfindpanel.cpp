@@ -226,6 +226,45 @@ private slots:
         QCOMPARE(panel.selected(), panel.results()[0].target);
     }
 
+    // Another window removes the highlighted result: the one now in its place takes the highlight, as in
+    // every list, and Enter opens it.
+    void aGoneResultHandsTheHighlightOn_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::newRow("in the middle") << 1;
+        QTest::newRow("the last") << -1;
+    }
+    void aGoneResultHandsTheHighlightOn()
+    {
+        QFETCH(int, row);
+        Panel p;
+        QuickFindPanel& panel = p.panel;
+        QVERIFY(waitForIndex(panel));
+        QTest::keyClicks(p.field, QStringLiteral("loja"));
+        const QList<QuickFindResult> before = panel.results();
+        QVERIFY(before.size() >= 3);
+        if (row < 0)
+            row = int(before.size()) - 1;
+        for (int step = 0; step < row; ++step)
+            QTest::keyClick(p.field, Qt::Key_Down);
+        const QuickFindTarget gone = before[row].target;
+        QCOMPARE(panel.selected(), gone);
+        QVERIFY(gone.kind == QuickFindTarget::Case::domain || gone.kind == QuickFindTarget::Case::wish);
+
+        if (gone.kind == QuickFindTarget::Case::domain)
+            StoreWrites::removeDomain(p.store, gone.id);
+        else
+            StoreWrites::removeWish(p.store, gone.id);
+        QVERIFY(waitForIndex(panel));
+        QCOMPARE(panel.results().size(), before.size() - 1);
+        const QuickFindTarget heir =
+            row + 1 < before.size() ? before[row + 1].target : before[row - 1].target;
+        QCOMPARE(panel.selected(), heir);
+        QTest::keyClick(p.field, Qt::Key_Return);
+        QCOMPARE(p.chosen.size(), 1);
+        QCOMPARE(p.chosen.first().first().value<QuickFindTarget>(), heir);
+    }
+
     void clickOpensTheClickedRow()
     {
         Panel p;
