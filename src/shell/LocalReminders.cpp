@@ -339,16 +339,17 @@ void LocalReminders::plan(const QList<NotificationRequest>& pending, std::functi
         const OwnedDomain& domain = m_domains.at(i);
         if (!domain.expiry)
             continue;
-        // One reminder per expiry and lead, made once: not again once shown or come, and never later
-        // than made, whatever the zone now. One kept by an earlier version was made with the lead set now.
+        // One reminder per expiry and lead, made once: not again once shown or come. One still ahead is
+        // never put off, whatever the zone or the lead now: a longer lead may only bring it earlier. One
+        // kept by an earlier version was made with the lead set now.
         std::optional<Instant> made;
         bool over = false;
         for (const NotificationRequest* mine : byDomain.value(domain.id)) {
             const NotificationRequest& p = *mine;
-            if (p.lead.value_or(m_leadDays) != m_leadDays || madeFor(p, *domain.expiry) != true)
+            if (madeFor(p, *domain.expiry) != true)
                 continue;
             if (p.shown || p.fireAt <= now)
-                over = true;
+                over = over || p.lead.value_or(m_leadDays) == m_leadDays;
             else if (!made || p.fireAt < *made)
                 made = p.fireAt;
         }

@@ -371,14 +371,15 @@ private slots:
         QCOMPARE(identifiers(m_center->pending), identifiers(QList{near, kept}));
         QCOMPARE(m_center->pending[1].fireAt, instant("2026-07-08 09:00"));
 
-        // A longer lead: 30 days ahead, or on the day itself when that has passed.
+        // A longer lead: 30 days ahead; where that has passed, the reminder made stays rather than move to
+        // the day itself.
         r->setLeadDays(30);
         QCOMPARE(QSettings(m_settings->fileName(), QSettings::IniFormat)
                      .value(LocalReminders::leadDaysKey)
                      .toInt(),
                  30);
         QTRY_VERIFY(settled(*r));
-        QCOMPARE(m_center->pending[0].fireAt, instant("2026-03-10 09:00"));
+        QCOMPARE(m_center->pending[0].fireAt, instant("2026-03-03 09:00"));
         QCOMPARE(m_center->pending[1].fireAt, instant("2026-06-15 09:00"));
     }
 
@@ -514,6 +515,48 @@ private slots:
                                        {u"Renovação de charlie.com.br"_qs, 1}};
         QCOMPARE(shown, once);
         QCOMPARE(allShown, std::optional(instant(shownAt)));
+    }
+
+    // loja.com.br expires on 20/03, and its 7-day reminder was made on 01/03 for 09:00 on the 13th. The lead
+    // is changed later: a longer one may bring the reminder earlier, but no lead puts it off, not even to
+    // the expiry day when the new lead's moment has passed. It is shown once, and the expiry day brings no
+    // second one.
+    void aChangeOfLeadNeverPutsAReminderOff_data()
+    {
+        QTest::addColumn<QString>("changedAt");
+        QTest::addColumn<qint64>("lead");
+        QTest::addColumn<QString>("fires");
+        QTest::newRow("15 days, on the 10th") << "2026-03-10 12:00" << 15ll << "2026-03-13 09:00";
+        QTest::newRow("30 days, on the 10th") << "2026-03-10 12:00" << 30ll << "2026-03-13 09:00";
+        QTest::newRow("15 days, on the 2nd") << "2026-03-02 12:00" << 15ll << "2026-03-05 09:00";
+        QTest::newRow("1 day, on the 10th") << "2026-03-10 12:00" << 1ll << "2026-03-13 09:00";
+    }
+    void aChangeOfLeadNeverPutsAReminderOff()
+    {
+        QFETCH(QString, changedAt);
+        QFETCH(qint64, lead);
+        QFETCH(QString, fires);
+        const QList<OwnedDomain> domains{domain(u"loja.com.br"_qs, instant("2026-03-20 12:00"))};
+        auto r = make();
+        r->update(domains);
+        QTRY_VERIFY(settled(*r));
+        QCOMPARE(m_center->pending.value(0).fireAt, instant("2026-03-13 09:00"));
+
+        m_clock->set(instant(changedAt));
+        r->setLeadDays(lead);
+        QTRY_VERIFY(settled(*r));
+        QCOMPARE(m_center->pending.size(), 1);
+        QCOMPARE(m_center->pending[0].fireAt, instant(fires));
+        QCOMPARE(m_center->pending[0].lead, std::optional(lead));
+
+        int shown = 0;
+        for (Instant now = instant(fires); now < instant("2026-03-21 00:00"); now = now.addingSeconds(3600)) {
+            m_clock->set(now);
+            r->update(domains);
+            settle(*r);
+            shown += int(m_center->deliverDue().size());
+        }
+        QCOMPARE(shown, 1);
     }
 
     // Another copy of the application on the same settings switched reminders off, or changed the lead:
