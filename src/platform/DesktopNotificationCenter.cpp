@@ -134,14 +134,18 @@ DesktopNotificationCenter::DesktopNotificationCenter(QString pendingFile, QDBusC
     connect(&m_timer, &QTimer::timeout, this, &DesktopNotificationCenter::deliverDue);
     m_saveTimer.setSingleShot(true);
     connect(&m_saveTimer, &QTimer::timeout, this, &DesktopNotificationCenter::sync);
-    // What a service that went quiet took goes to the one that takes its place, and that one is asked
-    // whether it answers.
-    connect(&m_watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, [this] {
-        if (!m_held.isEmpty())
-            deliverDue();
-        if (m_unanswered)
-            authorizationStatus([](NotificationAuthorization) {});
-    });
+    // A service that takes the name gets what is due at once: it refused nothing, whatever the one before
+    // did, and it may come where there was none. What a service that went quiet took goes to the one that
+    // takes its place, and that one is asked whether it answers.
+    connect(&m_watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
+            [this](const QString&, const QString&, const QString& newOwner) {
+                if (!newOwner.isEmpty())
+                    m_pause.reset();
+                if (!newOwner.isEmpty() || !m_held.isEmpty())
+                    deliverDue();
+                if (m_unanswered)
+                    authorizationStatus([](NotificationAuthorization) {});
+            });
     m_pending = readPending(m_file).value_or(QList<NotificationRequest>());
     // On the next turn of the event loop, so that whoever made us can connect first.
     QTimer::singleShot(0, this, &DesktopNotificationCenter::deliverDue);
@@ -474,7 +478,8 @@ void DesktopNotificationCenter::send(const QList<NotificationRequest>& requests,
                         m_held.insert(key, to);
                         QTimer::singleShot(0, this, &DesktopNotificationCenter::deliverDue);
                     } else {
-                        // Refused: it stays pending, and is tried again after a pause.
+                        // Refused, or no service holds the name: it stays pending, and is tried again after a
+                        // pause, or as soon as a service takes the name.
                         pause(m_refusalPause);
                         arm();
                     }

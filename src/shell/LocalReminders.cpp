@@ -254,11 +254,9 @@ void LocalReminders::setStatus(const QString& status)
 void LocalReminders::update(const QList<OwnedDomain>& domains)
 {
     m_domains = domains;
-    // At once, before the center sends them, whether or not there is a run.
+    // At once, before the center sends them.
     restoreStanding();
     dropFallen();
-    if (!m_center.available())
-        return;
     ++m_revision;
     if (m_scheduling)
         return; // the running loop sees the new revision
@@ -304,6 +302,10 @@ void LocalReminders::schedule(std::function<void()> done)
         setStatus(read == Library::changedOnDisk ? changedOnDiskText() : unreadText());
         return done();
     }
+    // Without a service there is nobody to ask, and nothing was refused: the pending list is kept in step
+    // for one that comes later.
+    if (!m_center.available())
+        return planPending(done);
     m_center.authorizationStatus([self = QPointer(this), done](NotificationAuthorization authorization) {
         if (!self)
             return;
@@ -315,10 +317,15 @@ void LocalReminders::schedule(std::function<void()> done)
             self->setStatus(permissionText());
             return done();
         }
-        self->m_center.pendingRequests([self, done](QList<NotificationRequest> pending) {
-            if (self)
-                self->plan(pending, done);
-        });
+        self->planPending(done);
+    });
+}
+
+void LocalReminders::planPending(std::function<void()> done)
+{
+    m_center.pendingRequests([self = QPointer(this), done](QList<NotificationRequest> pending) {
+        if (self)
+            self->plan(pending, done);
     });
 }
 

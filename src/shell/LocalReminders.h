@@ -45,8 +45,9 @@ public:
     // switching the reminders off still clears them.
     void setLibrary(std::function<Library()> library) { m_library = std::move(library); }
 
-    // Keeps the list and, when notifications can be delivered here, reschedules soon; returns at once.
-    // Updates that come while a run is in progress cause exactly one further run.
+    // Keeps the list and reschedules soon, also without a notification service, so that one that comes
+    // later finds the reminders made; returns at once. Updates that come while a run is in progress cause
+    // exactly one further run.
     void update(const QList<OwnedDomain>& domains);
     // Asks for permission when switching on; stores the outcome and reschedules.
     void setEnabled(bool wanted);
@@ -77,6 +78,8 @@ private:
     void readSettings();
     void startRun();
     void schedule(std::function<void()> done);
+    // Asks the center for what is pending, then plans on it.
+    void planPending(std::function<void()> done);
     void plan(const QList<NotificationRequest>& pending, std::function<void()> done);
     // The scheduled and the schedulable reminders of a run.
     using Counts = std::pair<int, int>;

@@ -519,6 +519,41 @@ private slots:
         QCOMPARE(m_service.notifies, 6);
     }
 
+    // There is no service when the reminders fall due, or the one there refused them: neither is a refusal
+    // by the service that takes the name later, and it gets them at once, each once.
+    void aServiceThatTakesTheNameGetsWhatIsDue_data()
+    {
+        QTest::addColumn<bool>("refusedBefore");
+        QTest::newRow("no service before") << false;
+        QTest::newRow("a service that refused before") << true;
+    }
+    void aServiceThatTakesTheNameGetsWhatIsDue()
+    {
+        QFETCH(bool, refusedBefore);
+        if (refusedBefore) {
+            publishService();
+            m_service.answer = FakeNotifications::Answer::refuses;
+        }
+        DesktopNotificationCenter center(pendingFile(), m_appConnection);
+        for (const NotificationRequest& r : reminders())
+            center.add(r, [](auto) {});
+        if (refusedBefore) {
+            QTRY_COMPARE(m_service.refused, 3);
+            QVERIFY(m_serviceConnection.unregisterService(QStringLiteral("org.freedesktop.Notifications")));
+        }
+        // Tried, and found no service.
+        QTest::qWait(200);
+        QVERIFY(!center.unanswered());
+        QCOMPARE(pending(center).size(), 3);
+
+        FakeNotifications later;
+        publishReplacement(later);
+        QTRY_COMPARE(later.shown.size(), 3);
+        QTRY_VERIFY(pending(center).isEmpty());
+        QTest::qWait(300);
+        QCOMPARE(later.notifies, 3);
+    }
+
     // A service that took the reminders without answering (frozen, or answering too late) holds them and
     // shows them when it comes back: they are not sent to it again, also when the capabilities went
     // unanswered. Another service that takes its place before any answer gets each of them once.

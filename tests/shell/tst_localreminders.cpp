@@ -318,8 +318,9 @@ private slots:
         QTest::newRow("on, request fails")
             << false << true << true << true << "Sem resposta." << false << "Sem resposta." << 0;
         QTest::newRow("off") << true << false << true << true << "" << false << "" << 0;
+        // Kept in step all the same, for a service that comes later.
         QTest::newRow("no notification service")
-            << true << false << false << true << "" << true << LocalReminders::unavailableText() << 0;
+            << true << false << false << true << "" << true << LocalReminders::unavailableText() << 1;
     }
     void switching()
     {
@@ -387,7 +388,7 @@ private slots:
     // a removed domain's or a moved expiry's goes at once, also without a notification service, while a
     // standing domain's stays, and its expiry gets no second one, also when the program next runs in
     // another time zone, where the same expiry falls on the day before. One kept by an earlier version
-    // whose expiry cannot be told stays.
+    // whose expiry cannot be told stays. The moved expiry gets its own reminder, with a service or not.
     void dueRemindersOfFallenDomainsGo_data()
     {
         QTest::addColumn<bool>("service");
@@ -417,10 +418,9 @@ private slots:
         r->update({stands, renewed, untold});
         QTRY_VERIFY(settled(*r));
         QTest::qWait(0);
-        QList<NotificationRequest> expected{standing, unreadable};
-        if (service)
-            expected.append(
-                LocalReminders::request(renewed, instant("2027-02-26 09:00", QTimeZone(zone)), 7));
+        const QList<NotificationRequest> expected{
+            standing, unreadable,
+            LocalReminders::request(renewed, instant("2027-02-26 09:00", QTimeZone(zone)), 7)};
         QCOMPARE(m_center->pending, expected);
     }
 
@@ -585,15 +585,23 @@ private slots:
         QVERIFY(m_center->pending.isEmpty());
     }
 
+    // With no notification service nobody is asked, and nothing is refused: the pending list is kept in step
+    // with the library, for a service that comes later.
     void withoutNotificationService()
     {
         m_center->isAvailable = false;
         auto r = make();
-        const QList<OwnedDomain> domains{domain(u"a.com"_qs, instant("2026-04-01 12:00"))};
+        const QList<OwnedDomain> domains{domain(u"a.com"_qs, instant("2026-04-01 12:00")),
+                                         domain(u"b.com"_qs, instant("2026-05-01 12:00"))};
         r->update(domains);
-        QVERIFY(!r->scheduling());
         QCOMPARE(identifiers(r->domains()), identifiers(domains));
-        QTest::qWait(0);
+        QTRY_VERIFY(settled(*r));
+        QCOMPARE(identifiers(m_center->pending), identifiers(domains));
+        QCOMPARE(r->status(), u"2 lembretes agendados."_qs);
+
+        r->update(domains.first(1));
+        QTRY_VERIFY(settled(*r));
+        QCOMPARE(identifiers(m_center->pending), identifiers(domains.first(1)));
         QCOMPARE(m_center->statusCalls, 0);
     }
 

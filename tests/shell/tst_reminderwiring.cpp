@@ -200,8 +200,9 @@ private slots:
     }
 
     // With no notification service, alfa's reminder has come and is not shown yet. A payment moves its
-    // expiry, or a removal takes the domain away, and the reminder goes with it; undoing the change brings
-    // the reminder back as it was, and it is shown once.
+    // expiry, or a removal takes the domain away, and the reminder goes with it; the payment's next expiry
+    // gets its own all the same, for a service that comes later. Undoing the change brings the reminder back
+    // as it was, and it is shown once.
     void anUndoneChangeBringsItsDueReminderBack_data()
     {
         QTest::addColumn<bool>("payment");
@@ -227,6 +228,7 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(center.pending, QList{due});
 
+        QList<NotificationRequest> next;
         if (payment) {
             Payment paid;
             paid.domainID = alfa.id;
@@ -234,10 +236,14 @@ private slots:
             paid.previousExpiry = alfa.expiry;
             paid.newExpiry = alfa.expiry->addingSeconds(365 * 86400.0);
             StoreWrites::recordPayment(app.store(), paid, alfa.expiry);
+            const OwnedDomain renewed = app.store().data().domains.at(0);
+            const auto at = LocalReminders::fireMoment(renewed, 7, Clock::now(), Calendar::current());
+            QVERIFY(at);
+            next = {LocalReminders::request(renewed, *at, 7)};
         } else {
             StoreWrites::removeDomain(app.store(), alfa.id);
         }
-        QTRY_VERIFY(center.pending.isEmpty());
+        QTRY_COMPARE(center.pending, next);
         app.store().undo();
         QCOMPARE(app.store().data().domains, QList{alfa});
         QTRY_COMPARE(center.pending, QList{due});
