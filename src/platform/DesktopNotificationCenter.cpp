@@ -134,6 +134,9 @@ DesktopNotificationCenter::DesktopNotificationCenter(QString pendingFile, QDBusC
     connect(&m_timer, &QTimer::timeout, this, &DesktopNotificationCenter::deliverDue);
     m_saveTimer.setSingleShot(true);
     connect(&m_saveTimer, &QTimer::timeout, this, &DesktopNotificationCenter::sync);
+    m_askTimer.setSingleShot(true);
+    m_askTimer.setInterval(std::chrono::seconds(5));
+    connect(&m_askTimer, &QTimer::timeout, this, &DesktopNotificationCenter::askAgain);
     // A service that takes the name gets what is due at once: it refused nothing, whatever the one before
     // did, and it may come where there was none. What a service that went quiet took goes to the one that
     // takes its place, and that one is asked whether it answers.
@@ -178,11 +181,16 @@ bool DesktopNotificationCenter::available()
     return bus->activatableServiceNames().value().contains(service);
 }
 
+QDBusPendingCallWatcher* DesktopNotificationCenter::askCapabilities()
+{
+    return new QDBusPendingCallWatcher(
+        m_bus.asyncCall(call(QStringLiteral("GetCapabilities")), m_callTimeoutMs), this);
+}
+
 void DesktopNotificationCenter::authorizationStatus(std::function<void(NotificationAuthorization)> reply)
 {
     // The desktop asks no permission: a service that answers is one that shows notifications.
-    auto* watcher = new QDBusPendingCallWatcher(
-        m_bus.asyncCall(call(QStringLiteral("GetCapabilities")), m_callTimeoutMs), this);
+    auto* watcher = askCapabilities();
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, reply = std::move(reply)](auto* w) {
         w->deleteLater();
         answered(!w->isError() || !isTimeOut(w->error().type()));
@@ -197,8 +205,7 @@ void DesktopNotificationCenter::authorizationStatus(std::function<void(Notificat
 
 void DesktopNotificationCenter::requestAuthorization(std::function<void(bool, std::optional<QString>)> reply)
 {
-    auto* watcher = new QDBusPendingCallWatcher(
-        m_bus.asyncCall(call(QStringLiteral("GetCapabilities")), m_callTimeoutMs), this);
+    auto* watcher = askCapabilities();
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, reply = std::move(reply)](auto* w) {
         w->deleteLater();
         answered(!w->isError() || !isTimeOut(w->error().type()));
@@ -349,6 +356,24 @@ void DesktopNotificationCenter::answered(bool answered)
         m_unanswered = !answered;
         emit stateChanged();
     }
+    // A service that was stopped answers again once it runs, but no call that timed out meanwhile: it is
+    // asked anew after a pause, rather than only when something next falls due.
+    if (!m_unanswered)
+        m_askTimer.stop();
+    else if (!m_asking && !m_askTimer.isActive())
+        m_askTimer.start();
+}
+
+void DesktopNotificationCenter::askAgain()
+{
+    if (!m_unanswered || m_asking)
+        return;
+    m_asking = true;
+    connect(askCapabilities(), &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
+        w->deleteLater();
+        m_asking = false;
+        answered(!w->isError() || !isTimeOut(w->error().type()));
+    });
 }
 
 bool DesktopNotificationCenter::paused(Instant now)
@@ -424,8 +449,7 @@ void DesktopNotificationCenter::deliverDue()
         m_sending.insert({r.identifier, r.fireAt.seconds});
     arm();
     // Body markup is shown only by services that announce it; escape the text only for those.
-    auto* watcher = new QDBusPendingCallWatcher(
-        m_bus.asyncCall(call(QStringLiteral("GetCapabilities")), m_callTimeoutMs), this);
+    auto* watcher = askCapabilities();
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, due, to](QDBusPendingCallWatcher* w) {
         w->deleteLater();
         const QDBusPendingReply<QStringList> caps = *w;

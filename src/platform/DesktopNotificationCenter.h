@@ -12,6 +12,8 @@
 #include <chrono>
 #include <utility>
 
+class QDBusPendingCallWatcher;
+
 // Local notifications through the freedesktop notification service (org.freedesktop.Notifications).
 // The service shows a notification only when told to, so the pending requests are kept here, in a file
 // under the data folder so they survive a restart, and each is sent at its moment while the application
@@ -45,6 +47,8 @@ public:
         m_notSenderPause = notSender;
         m_refusalPause = afterRefusal;
     }
+    // How long after a call went unanswered the service is asked again (5 s unless changed).
+    void setAskAgainPause(std::chrono::milliseconds pause) { m_askTimer.setInterval(pause); }
 
     bool available() override;
     void authorizationStatus(std::function<void(NotificationAuthorization)> reply) override;
@@ -88,8 +92,10 @@ private:
     QString owner() const;
     void pause(std::chrono::milliseconds length);
     // Notes whether the service answered its last call; one that no longer answers, or answers again, is
-    // told by stateChanged().
+    // told by stateChanged(). One that does not answer is asked again after a pause until it does.
     void answered(bool answered);
+    void askAgain();
+    QDBusPendingCallWatcher* askCapabilities();
     // Whether a pause is on at `now`; one that is over is dropped.
     bool paused(Instant now);
 
@@ -100,6 +106,8 @@ private:
     QList<Change> m_changes;
     bool m_kept = true;
     bool m_unanswered = false;
+    bool m_asking = false;
+    QTimer m_askTimer;
     QSet<Key> m_sending;
     // Requests a service took without answering, by the service's unique name on the bus: not sent to it
     // again, sent once to another that takes its place.

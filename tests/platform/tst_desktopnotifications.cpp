@@ -14,6 +14,7 @@
 #include <QSocketNotifier>
 #include <QTest>
 #include <array>
+#include <csignal>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -554,6 +555,39 @@ private slots:
         QCOMPARE(later.notifies, 3);
     }
 
+    // The service is stopped while the copy asks it, and continued a while later: it is seen to answer again
+    // within moments, with nothing falling due and no other service taking its place.
+    void aStoppedServiceIsSeenToAnswerAgain()
+    {
+        QProcess service;
+        service.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        service.start(QCoreApplication::applicationFilePath(),
+                      {QStringLiteral("--service"), m_bus->address()});
+        QVERIFY(service.waitForStarted());
+        QVERIFY(QTest::qWaitFor([&service] { return service.canReadLine(); }) &&
+                service.readLine().trimmed() == "ready");
+        DesktopNotificationCenter center(pendingFile(), m_appConnection);
+        center.setCallTimeout(std::chrono::milliseconds(300));
+        center.setAskAgainPause(std::chrono::milliseconds(100));
+        QSignalSpy state(&center, &NotificationCenter::stateChanged);
+
+        QCOMPARE(::kill(pid_t(service.processId()), SIGSTOP), 0);
+        std::optional<NotificationAuthorization> status;
+        center.authorizationStatus([&](NotificationAuthorization a) { status = a; });
+        QTRY_VERIFY(status);
+        QCOMPARE(*status, NotificationAuthorization::unanswered);
+        // Asked again meanwhile, unanswered again.
+        QTest::qWait(800);
+        QVERIFY(center.unanswered());
+        QCOMPARE(state.size(), 1);
+
+        QCOMPARE(::kill(pid_t(service.processId()), SIGCONT), 0);
+        QTRY_VERIFY(!center.unanswered());
+        QCOMPARE(state.size(), 2);
+        service.kill();
+        QVERIFY(service.waitForFinished());
+    }
+
     // A service that took the reminders without answering (frozen, or answering too late) holds them and
     // shows them when it comes back: they are not sent to it again, also when the capabilities went
     // unanswered. Another service that takes its place before any answer gets each of them once.
@@ -873,12 +907,28 @@ private slots:
     }
 };
 
+// A notification service in a process of its own on the bus at `address`, which the test may stop and
+// continue. Says "ready" once it holds the name.
+int serviceOfItsOwn(const QString& address)
+{
+    QDBusConnection bus = QDBusConnection::connectToBus(address, QStringLiteral("service"));
+    FakeNotifications service;
+    if (!bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &service,
+                            QDBusConnection::ExportAllSlots) ||
+        !bus.registerService(QStringLiteral("org.freedesktop.Notifications")))
+        return 1;
+    std::cout << "ready" << std::endl;
+    return QCoreApplication::exec();
+}
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() >= 4 && args.at(1) == u"--copy")
         return copyOfTheApplication(args.at(2), args.at(3));
+    if (args.size() >= 3 && args.at(1) == u"--service")
+        return serviceOfItsOwn(args.at(2));
     DesktopNotificationsTest test;
     return QTest::qExec(&test, argc, argv);
 }
