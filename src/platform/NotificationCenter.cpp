@@ -24,8 +24,13 @@ bool PendingRules::sameReminder(const NotificationRequest& a, const Notification
 void PendingRules::add(QList<NotificationRequest>& pending, const NotificationRequest& request, Instant now)
 {
     const bool made = std::any_of(pending.cbegin(), pending.cend(), [&](const NotificationRequest& p) {
-        return sameReminder(p, request) &&
-               (p.shown || (!sameMoment(p, request) && (p.fireAt <= now || p.fireAt < request.fireAt)));
+        if (p.shown || sameMoment(p, request))
+            return p.shown && sameReminder(p, request);
+        // One still ahead for the same expiry is never put off, whatever lead made either.
+        if (p.fireAt > now && p.fireAt < request.fireAt && p.expiry && p.expiry == request.expiry &&
+            p.identifier == request.identifier)
+            return true;
+        return sameReminder(p, request) && p.fireAt <= now;
     });
     if (made)
         return;

@@ -78,7 +78,8 @@ namespace PendingRules {
 
 // A request whose moment has come is the desktop's until it is shown: a new scheduling of its domain puts
 // the next moment beside it, in the place of the one still ahead, and only its removal takes it back.
-// A reminder is made once: one that was shown or has come, or is still ahead no later, is not added again.
+// A reminder is made once: one that was shown or has come is not added again, and none is added for an
+// expiry that has one still ahead earlier, whatever its lead.
 void add(QList<NotificationRequest>& pending, const NotificationRequest& request, Instant now);
 // Whether the two are one domain's request at one moment.
 bool sameMoment(const NotificationRequest& a, const NotificationRequest& b);

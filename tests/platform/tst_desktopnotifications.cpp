@@ -713,7 +713,8 @@ private slots:
     }
 
     // A reminder is made once for its domain, expiry and lead: one still ahead is not put off by a later
-    // moment for the same expiry, as from a copy in a zone further east, but gives way to an earlier one;
+    // moment for the same expiry, as from a copy in a zone further east or with another lead, but gives
+    // way to an earlier one;
     // once shown, the file keeps the record of it in a form earlier versions pass over, and the same
     // reminder is neither added nor sent again after a restart.
     void aReminderIsMadeOnce()
@@ -730,6 +731,11 @@ private slots:
             DesktopNotificationCenter center(pendingFile(), m_appConnection);
             center.add(made, [](auto) {});
             center.add(later, [](auto) {});
+            QCOMPARE(pending(center), QList{made});
+            // Nor by a later moment worked out with another lead, as from a copy with a longer one.
+            NotificationRequest laterWithAnotherLead = later;
+            laterWithAnotherLead.lead = 15;
+            center.add(laterWithAnotherLead, [](auto) {});
             QCOMPARE(pending(center), QList{made});
             center.add(sooner, [](auto) {});
             QCOMPARE(pending(center), QList{sooner});
