@@ -23,6 +23,9 @@
 namespace {
 
 constexpr double startOfTest = 800'000'000;
+// How long a copy in its own process may take to start or to answer, on a loaded machine under the
+// sanitizers.
+constexpr int childWait = 30'000;
 
 // Three reminders, due at `fireAt`.
 QList<NotificationRequest> reminders(double fireAt = startOfTest)
@@ -161,13 +164,13 @@ class DesktopNotificationsTest : public QObject {
         copy.start(QCoreApplication::applicationFilePath(),
                    {QStringLiteral("--copy"), m_bus->address(), pendingFile()});
         QVERIFY(copy.waitForStarted());
-        QVERIFY(QTest::qWaitFor([&copy] { return copy.canReadLine(); }) &&
+        QVERIFY(QTest::qWaitFor([&copy] { return copy.canReadLine(); }, childWait) &&
                 copy.readLine().trimmed() == "ready");
     }
     static void tell(QProcess& copy, const QByteArray& command)
     {
         copy.write(command + '\n');
-        QVERIFY(QTest::qWaitFor([&copy] { return copy.canReadLine(); }) &&
+        QVERIFY(QTest::qWaitFor([&copy] { return copy.canReadLine(); }, childWait) &&
                 copy.readLine().trimmed() == "done");
     }
     static void quit(QProcess& copy)
