@@ -144,8 +144,16 @@ Lock::Lock(const QString& path)
 {
     const QString sidecar = lockPath(path);
     m_fd = openRegular(sidecar, O_RDWR | O_CREAT);
-    if (m_fd < 0)
-        fail(errno, path, true);
+    if (m_fd < 0) {
+        const int error = errno;
+        struct stat st {};
+        if (::lstat(native(sidecar).constData(), &st) == 0 && !S_ISREG(st.st_mode))
+            throw LibraryIssue(
+                QStringLiteral("Não foi possível salvar o arquivo “%1” porque no lugar da trava “%2”, ao "
+                               "lado dele, há %3. Mova ou apague esse item e tente de novo.")
+                    .arg(QFileInfo(path).fileName(), QFileInfo(sidecar).fileName(), kindOf(st.st_mode)));
+        fail(error, path, true);
+    }
     while (::flock(m_fd, LOCK_EX) != 0) {
         if (errno != EINTR) {
             const int error = errno;
@@ -262,6 +270,19 @@ void copyToNewFile(const QString& from, const QString& to)
         ::unlink(native(to).constData());
         fail(error, reading ? from : to, !reading);
     }
+}
+
+QString kindOf(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return QStringLiteral("uma pasta");
+    if (S_ISLNK(mode))
+        return QStringLiteral("um link simbólico");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("um FIFO");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("um socket");
+    return QStringLiteral("um dispositivo");
 }
 
 QString errorSentence(int error, const QString& path, bool writing)

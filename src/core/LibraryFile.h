@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <sys/types.h>
 
 class Sha256;
 struct stat;
@@ -24,7 +25,7 @@ QString lockPath(const QString& path);
 
 // An exclusive advisory lock on the sidecar of a file; waits for the current holder, in any process.
 // The kernel releases it when the holder dies, so a killed writer never blocks the next one. A sidecar
-// that is a link or no regular file is not used: the lock fails.
+// that is a link or no regular file is not used: the lock fails with a sentence that names it.
 class Lock {
 public:
     explicit Lock(const QString& path);
@@ -52,6 +53,9 @@ void writeAtomically(const QString& path, const QByteArray& bytes, Sha256* hash 
 
 // Copies a file byte for byte to a new file that must not exist yet.
 void copyToNewFile(const QString& from, const QString& to);
+
+// What an item that is no regular file is, for the sentences that name it: "uma pasta", "um FIFO"…
+QString kindOf(mode_t mode);
 
 // The sentence for a failed read (`writing` false) or write of `path` with errno `error`.
 QString errorSentence(int error, const QString& path, bool writing);

@@ -275,34 +275,49 @@ private slots:
         QCOMPARE(bytesOf(m_path), LibraryJson::encode(sample()));
     }
 
-    // A lock file that is a link or no regular file is not used: the save is refused and nothing changes.
+    // A lock file that is a link or no regular file is not used: the save is refused, saying so, and nothing
+    // changes.
     void lockThatIsNoRegularFile_data()
     {
-        QTest::addColumn<bool>("fifo");
-        QTest::newRow("symbolic link to the library") << false;
-        QTest::newRow("FIFO") << true;
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("symbolic link to the library") << "link"
+                                                      << "um link simbólico";
+        QTest::newRow("FIFO") << "fifo"
+                              << "um FIFO";
+        QTest::newRow("folder") << "folder"
+                                << "uma pasta";
     }
 
     void lockThatIsNoRegularFile()
     {
-        QFETCH(bool, fifo);
+        QFETCH(QString, kind);
+        QFETCH(QString, named);
         writeFile(m_path, LibraryJson::encode(sample()));
         LibraryStore store(m_path, LibraryData{});
         const QString lock = LibraryFile::lockPath(m_path);
-        if (fifo)
+        if (kind == u"fifo")
             QCOMPARE(::mkfifo(QFile::encodeName(lock).constData(), 0644), 0);
-        else
+        else if (kind == u"link")
             QVERIFY(QFile::link(m_path, lock));
+        else
+            QVERIFY(QDir().mkpath(lock));
         const QByteArray before = bytesOf(m_path);
-        QCOMPARE(issueOf([&] { StoreWrites::saveDomain(store, domain(QStringLiteral("a.com"))); }),
-                 QStringLiteral("Não foi possível salvar o arquivo “Biblioteca.json”."));
+        QCOMPARE(
+            issueOf([&] { StoreWrites::saveDomain(store, domain(QStringLiteral("a.com"))); }),
+            QStringLiteral("Não foi possível salvar o arquivo “Biblioteca.json” porque no lugar da trava "
+                           "“.Biblioteca.json.lock”, ao lado dele, há %1. Mova ou apague esse item e tente "
+                           "de novo.")
+                .arg(named));
         QCOMPARE(bytesOf(m_path), before);
         QCOMPARE(store.data().domains.size(), 1);
         struct stat st {};
         QCOMPARE(::lstat(QFile::encodeName(lock).constData(), &st), 0);
-        QVERIFY(fifo ? S_ISFIFO(st.st_mode) : S_ISLNK(st.st_mode));
+        QVERIFY(kind == u"fifo"   ? S_ISFIFO(st.st_mode)
+                : kind == u"link" ? S_ISLNK(st.st_mode)
+                                  : S_ISDIR(st.st_mode));
 
-        QVERIFY(QFile::remove(lock));
+        QVERIFY(kind == u"folder" ? QDir().rmdir(lock) : QFile::remove(lock));
         StoreWrites::saveDomain(store, domain(QStringLiteral("a.com")));
         QCOMPARE(LibraryJson::decode(bytesOf(m_path)), store.data());
     }
