@@ -16,6 +16,8 @@
 #include <QUuid>
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,6 +28,8 @@ const QString changedFileSentence = QStringLiteral(
     "O arquivo da biblioteca mudou desde a abertura. Reabra o aplicativo para usar a versão atual.");
 const QString loadIssuePrefix = QStringLiteral("A biblioteca não pôde ser aberta. O arquivo foi preservado. "
                                                "Restaure uma cópia em Arquivo > Importar backup. ");
+// For a library that could not even be examined: no backup can take its place, so none is offered.
+const QString unexaminedPrefix = QStringLiteral("A biblioteca não pôde ser aberta. ");
 
 QByteArray native(const QString& path)
 {
@@ -89,6 +93,55 @@ QString resolvedPath(const QString& path)
     return folder.isEmpty() ? info.absoluteFilePath() : folder + u'/' + info.fileName();
 }
 
+// The file the library's path names: the path itself, or the file its symbolic link names, followed this
+// once and only when that is a regular file. A person who keeps the library elsewhere (a synced folder, a
+// second disk) links it in place. What cannot be used is named, with what to do about it.
+QString followedOnce(const QString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    struct stat st {};
+    // What cannot be examined at all is the snapshot's to report.
+    if (::lstat(native(path).constData(), &st) != 0 || S_ISREG(st.st_mode))
+        return path;
+    if (!S_ISLNK(st.st_mode))
+        throw LibraryIssue(QStringLiteral("No lugar do arquivo “%1” há %2, não um arquivo. Mova ou renomeie "
+                                          "esse item e abra o Kestrivane de novo.")
+                               .arg(name, LibraryFile::kindOf(st.st_mode)));
+    QByteArray named(PATH_MAX, Qt::Uninitialized);
+    const ssize_t size = ::readlink(native(path).constData(), named.data(), size_t(named.size()));
+    if (size < 0 || size >= named.size())
+        throw LibraryIssue(LibraryFile::errorSentence(size < 0 ? errno : ENAMETOOLONG, path, false));
+    named.truncate(qsizetype(size));
+    // A relative target starts at the link's folder, as the kernel reads it.
+    const QByteArray target =
+        named.startsWith('/') ? named : native(QFileInfo(path).absolutePath()) + '/' + named;
+    const QString shown = QDir::cleanPath(QFile::decodeName(target));
+    if (::lstat(target.constData(), &st) != 0) {
+        if (errno == ENOENT)
+            throw LibraryIssue(QStringLiteral("O arquivo “%1” é um link simbólico para “%2”, que não existe. "
+                                              "Conecte o disco onde a biblioteca está, ou apague o link, e "
+                                              "abra o Kestrivane de novo.")
+                                   .arg(name, shown));
+        throw LibraryIssue(LibraryFile::errorSentence(errno, shown, false));
+    }
+    if (!S_ISREG(st.st_mode))
+        throw LibraryIssue(QStringLiteral("O arquivo “%1” é um link simbólico para “%2”, onde há %3, não um "
+                                          "arquivo. Aponte o link para o arquivo da biblioteca, ou apague-o, "
+                                          "e abra o Kestrivane de novo.")
+                               .arg(name, shown, LibraryFile::kindOf(st.st_mode)));
+    // The folder resolved now, the file's own name never: a link put in the target's place later is
+    // refused as any link is.
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray folder = slash == 0 ? QByteArray("/") : target.left(slash);
+    char resolved[PATH_MAX];
+    if (!::realpath(folder.constData(), resolved))
+        throw LibraryIssue(LibraryFile::errorSentence(errno, shown, false));
+    QString file = QFile::decodeName(resolved);
+    if (!file.endsWith(u'/'))
+        file += u'/';
+    return file + QFile::decodeName(target.mid(slash + 1));
+}
+
 struct FileIdentity {
     dev_t device;
     ino_t inode;
@@ -115,7 +168,8 @@ LibraryStore::LibraryStore(std::optional<QString> path, LibraryData initial, boo
             m_data = LibraryValidation::canonicalized(m_data);
             return;
         }
-        DiskSnapshot found = snapshot(*m_fileURL);
+        m_target = followedOnce(*m_fileURL);
+        DiskSnapshot found = snapshot(m_target);
         m_expectedRevision = found.revision;
         m_matchedLook = found.look;
         if (found.bytes)
@@ -123,9 +177,9 @@ LibraryStore::LibraryStore(std::optional<QString> path, LibraryData initial, boo
         if (std::holds_alternative<Missing>(found.revision))
             m_data = LibraryValidation::canonicalized(m_data);
         else
-            m_data = decode(std::move(found), *m_fileURL);
+            m_data = decode(std::move(found), m_target);
     } catch (const std::exception& error) {
-        m_loadIssue = loadIssuePrefix + describe(error);
+        m_loadIssue = (restorable() ? loadIssuePrefix : unexaminedPrefix) + describe(error);
     }
 }
 
@@ -231,14 +285,14 @@ bool LibraryStore::changedOnDisk() const
         return false;
     struct stat st {};
     std::optional<DiskLook> look;
-    if (::stat(native(*m_fileURL).constData(), &st) == 0)
+    if (::stat(native(m_target).constData(), &st) == 0)
         look = lookOf(st);
     if (look && look == m_matchedLook)
         return false;
     if (look && look == m_changedLook)
         return true;
     try {
-        const DiskSnapshot found = snapshot(*m_fileURL, false);
+        const DiskSnapshot found = snapshot(m_target, false);
         if (found.revision != *m_expectedRevision) {
             m_changedLook = found.look;
             return true;
@@ -353,7 +407,7 @@ void LibraryStore::persist(const LibraryData& data, bool preservingDamagedFile)
         m_priceCheckIndex.reset();
         return;
     }
-    const QString& path = *m_fileURL;
+    const QString& path = m_target;
     const QString folder = QFileInfo(path).absolutePath();
     LibraryFile::makeFolder(folder);
     Sha256 written;
@@ -449,6 +503,9 @@ void LibraryStore::exportBackup(const QString& path) const
 
 void LibraryStore::importBackup(const QString& path)
 {
+    // Nothing was examined that a backup could be written over; why is the load issue's to say.
+    if (!restorable())
+        throw LibraryIssue(*m_loadIssue);
     const LibraryData backup = decode(snapshot(path), path);
     if (m_loadIssue) {
         persist(backup, true);

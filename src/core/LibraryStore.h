@@ -63,6 +63,9 @@ public:
     const LibraryData& data() const { return m_data; }
     const std::optional<QString>& loadIssue() const { return m_loadIssue; }
     const std::optional<QString>& fileURL() const { return m_fileURL; }
+    // Whether importing a backup can take the place of a library that failed to open: only a file examined
+    // when the store opened can be preserved and replaced. Always true for a store that opened.
+    bool restorable() const { return !m_fileURL || m_expectedRevision.has_value(); }
     bool isExample() const { return m_isExample; }
     qint64 byteLimit() const { return m_byteLimit; }
 
@@ -165,6 +168,9 @@ private:
     LibraryData m_data;
     std::optional<QString> m_loadIssue;
     std::optional<QString> m_fileURL;
+    // The file read and written: fileURL, or the regular file its symbolic link named when the store opened.
+    // Its lock, leftovers, preserved copies and replacements live beside it.
+    QString m_target;
     QList<UndoStep> m_undoSteps;
     QList<UndoStep> m_redoSteps;
     std::optional<DiskRevision> m_expectedRevision;

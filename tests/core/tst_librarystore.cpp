@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -241,38 +242,177 @@ private slots:
         QVERIFY(example.data().domains.isEmpty());
     }
 
+    // The library's path holds what is no library, or a link to it: the sentence names what is there and
+    // what to do, no backup is offered in its place, and nothing there is touched.
     void notARegularFile_data()
     {
-        QTest::addColumn<bool>("symlink");
-        QTest::newRow("symbolic link") << true;
-        QTest::newRow("folder") << false;
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("sentence");
+        const QString elsewhere = m_dir.path() + QStringLiteral("/Outro disco/Biblioteca.json");
+        const QString what =
+            QStringLiteral("No lugar do arquivo “Biblioteca.json” há %1, não um arquivo. Mova ou "
+                           "renomeie esse item e abra o Kestrivane de novo.");
+        const QString linkTo =
+            QStringLiteral("O arquivo “Biblioteca.json” é um link simbólico para “%1”, onde há "
+                           "%2, não um arquivo. Aponte o link para o arquivo da biblioteca, ou "
+                           "apague-o, e abra o Kestrivane de novo.");
+        QTest::newRow("folder") << "folder" << what.arg(QStringLiteral("uma pasta"));
+        QTest::newRow("FIFO") << "fifo" << what.arg(QStringLiteral("um FIFO"));
+        QTest::newRow("dangling link")
+            << "dangling"
+            << QStringLiteral("O arquivo “Biblioteca.json” é um link simbólico para “%1”, que não existe. "
+                              "Conecte o disco onde a biblioteca está, ou apague o link, e abra o Kestrivane "
+                              "de novo.")
+                   .arg(elsewhere);
+        QTest::newRow("link to a folder")
+            << "link to folder" << linkTo.arg(elsewhere, QStringLiteral("uma pasta"));
+        QTest::newRow("link to a FIFO") << "link to fifo" << linkTo.arg(elsewhere, QStringLiteral("um FIFO"));
+        QTest::newRow("link to a link")
+            << "link to link" << linkTo.arg(elsewhere, QStringLiteral("um link simbólico"));
     }
 
     void notARegularFile()
     {
-        QFETCH(bool, symlink);
-        const QString target = m_dir.path() + QStringLiteral("/elsewhere.json");
-        writeFile(target, LibraryJson::encode(sample()));
-        QDir().mkpath(QFileInfo(m_path).absolutePath());
-        if (symlink)
-            QVERIFY(QFile::link(target, m_path));
-        else
+        QFETCH(QString, kind);
+        QFETCH(QString, sentence);
+        const QString folder = m_dir.path() + QStringLiteral("/Outro disco");
+        QDir(folder).removeRecursively();
+        QVERIFY(QDir().mkpath(folder));
+        const QString target = folder + QStringLiteral("/Biblioteca.json");
+        const QString real = folder + QStringLiteral("/real.json");
+        writeFile(real, LibraryJson::encode(sample()));
+        QVERIFY(QDir().mkpath(QFileInfo(m_path).absolutePath()));
+        const auto fifo = [](const QString& path) {
+            return ::mkfifo(QFile::encodeName(path).constData(), 0644);
+        };
+        if (kind == u"folder")
             QVERIFY(QDir().mkpath(m_path));
+        else if (kind == u"fifo")
+            QCOMPARE(fifo(m_path), 0);
+        else
+            QCOMPARE(::symlink("../Outro disco/Biblioteca.json", QFile::encodeName(m_path).constData()), 0);
+        if (kind == u"link to folder")
+            QVERIFY(QDir().mkpath(target));
+        else if (kind == u"link to fifo")
+            QCOMPARE(fifo(target), 0);
+        else if (kind == u"link to link")
+            QVERIFY(QFile::link(real, target));
+        const auto entry = [](const QString& path) {
+            struct stat st {};
+            return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & S_IFMT : mode_t(0);
+        };
+        const mode_t placed = entry(m_path);
+        const mode_t targeted = entry(target);
 
         LibraryStore store(m_path, LibraryData{});
-        QCOMPARE(store.loadIssue(), std::optional(loadPrefix + notAFile));
+        QCOMPARE(store.loadIssue(),
+                 std::optional(QStringLiteral("A biblioteca não pôde ser aberta. ") + sentence));
+        QVERIFY(!store.restorable());
         QCOMPARE(issueOf([&] { StoreWrites::saveDomain(store, domain(QStringLiteral("a.com"))); }),
                  *store.loadIssue());
-        QCOMPARE(issueOf([&] { store.importBackup(target); }), notAFile);
+        const QString backup = m_dir.path() + QStringLiteral("/backup.json");
+        writeFile(backup, LibraryJson::encode(sample()));
+        QCOMPARE(issueOf([&] { store.importBackup(backup); }), *store.loadIssue());
+        QCOMPARE(entry(m_path), placed);
+        QCOMPARE(entry(target), targeted);
+        QCOMPARE(bytesOf(real), LibraryJson::encode(sample()));
 
-        // A regular file in its place meanwhile: no revision was ever recorded.
-        if (symlink)
-            QVERIFY(QFile::remove(m_path));
-        else
+        // A regular file in its place meanwhile: no revision was ever recorded, so nothing replaces it.
+        if (kind == u"folder")
             QVERIFY(QDir(m_path).removeRecursively());
-        writeFile(m_path, LibraryJson::encode(sample()));
-        QCOMPARE(issueOf([&] { store.importBackup(target); }), changedSentence);
-        QCOMPARE(bytesOf(m_path), LibraryJson::encode(sample()));
+        else
+            QVERIFY(QFile::remove(m_path));
+        writeFile(m_path, "{}");
+        QCOMPARE(issueOf([&] { store.importBackup(backup); }), *store.loadIssue());
+        QCOMPARE(bytesOf(m_path), QByteArray("{}"));
+        QCOMPARE(QDir(QFileInfo(m_path).absolutePath())
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("Biblioteca.json")});
+    }
+
+    // A library kept elsewhere and linked in place is followed once, when the store opens: from then on the
+    // store reads and writes the file the link names, and everything that goes with a write (the lock, the
+    // leftovers of an interrupted one, the preserved copy, the replacement) lives beside that file. The link
+    // stays a link, and no later link is followed.
+    void linkedLibraryLivesAtItsTarget_data()
+    {
+        QTest::addColumn<QString>("named");
+        QTest::newRow("absolute link") << m_dir.path() + QStringLiteral("/Outro disco/Minha biblioteca.json");
+        QTest::newRow("relative link") << QStringLiteral("../Outro disco/Minha biblioteca.json");
+    }
+
+    void linkedLibraryLivesAtItsTarget()
+    {
+        QFETCH(QString, named);
+        const QString elsewhere = m_dir.path() + QStringLiteral("/Outro disco");
+        QDir(elsewhere).removeRecursively();
+        const QString target = elsewhere + QStringLiteral("/Minha biblioteca.json");
+        const QString linkFolder = QFileInfo(m_path).absolutePath();
+        writeFile(target, "{ not json");
+        QVERIFY(QDir().mkpath(linkFolder));
+        QCOMPARE(::symlink(QFile::encodeName(named).constData(), QFile::encodeName(m_path).constData()), 0);
+        const auto stillTheLink = [&] {
+            char text[PATH_MAX];
+            const ssize_t n = ::readlink(QFile::encodeName(m_path).constData(), text, sizeof text);
+            return n > 0 && QFile::decodeName(QByteArray(text, n)) == named;
+        };
+        const auto files = [](const QString& folder) {
+            return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                          QDir::NoDotAndDotDot);
+        };
+
+        // A damaged target is preserved beside itself before a backup replaces it.
+        LibraryStore store(m_path, LibraryData{});
+        QVERIFY(store.loadIssue());
+        QVERIFY(store.loadIssue()->startsWith(loadPrefix));
+        QVERIFY(store.restorable());
+        QCOMPARE(store.fileURL(), std::optional(m_path));
+        const QString backup = m_dir.path() + QStringLiteral("/backup.json");
+        writeFile(backup, LibraryJson::encode(sample()));
+        store.importBackup(backup);
+        QVERIFY(!store.loadIssue());
+        QVERIFY(stillTheLink());
+        QCOMPARE(bytesOf(target), LibraryJson::encode(sample()));
+        const QStringList preserved = QDir(elsewhere).entryList({QStringLiteral("Biblioteca-preservada-*")});
+        QCOMPARE(preserved.size(), 1);
+        QCOMPARE(bytesOf(elsewhere + u'/' + preserved.at(0)), QByteArray("{ not json"));
+
+        // Leftovers of interrupted writes: the store's are beside the target; one named after the link is
+        // not.
+        writeFile(elsewhere + QStringLiteral("/.Minha biblioteca.json-Zz09aB"), "x");
+        writeFile(linkFolder + QStringLiteral("/.Biblioteca.json-Zz09aB"), "x");
+        StoreWrites::saveDomain(store, domain(QStringLiteral("a.com")));
+        QVERIFY(stillTheLink());
+        QCOMPARE(bytesOf(target), LibraryJson::encode(store.data()));
+        QCOMPARE(files(elsewhere), (QStringList{QStringLiteral(".Minha biblioteca.json.lock"),
+                                                preserved.at(0), QStringLiteral("Minha biblioteca.json")}));
+        QCOMPARE(files(linkFolder),
+                 (QStringList{QStringLiteral(".Biblioteca.json-Zz09aB"), QStringLiteral("Biblioteca.json")}));
+        store.undo();
+        QVERIFY(stillTheLink());
+        QCOMPARE(bytesOf(target), LibraryJson::encode(sample()));
+        QVERIFY(!store.changedOnDisk());
+
+        // A store on the target itself shares its lock and revision.
+        LibraryStore direct(target, LibraryData{});
+        QCOMPARE(direct.data(), store.data());
+        StoreWrites::saveDomain(direct, domain(QStringLiteral("b.com")));
+        QVERIFY(store.changedOnDisk());
+        QCOMPARE(issueOf([&] { StoreWrites::saveDomain(store, domain(QStringLiteral("c.com"))); }),
+                 changedSentence);
+        LibraryStore reopened(m_path, LibraryData{});
+        QCOMPARE(reopened.data(), direct.data());
+
+        // A link put in the target's place later is not followed: nothing is written through it.
+        const QString other = elsewhere + QStringLiteral("/outra.json");
+        writeFile(other, LibraryJson::encode(sample()));
+        QVERIFY(QFile::remove(target));
+        QVERIFY(QFile::link(other, target));
+        QCOMPARE(issueOf([&] { StoreWrites::saveDomain(reopened, domain(QStringLiteral("c.com"))); }),
+                 notAFile);
+        QCOMPARE(bytesOf(other), LibraryJson::encode(sample()));
+        QVERIFY(QFileInfo(target).isSymLink());
+        QVERIFY(stillTheLink());
     }
 
     // A lock file that is a link or no regular file is not used: the save is refused, saying so, and nothing
