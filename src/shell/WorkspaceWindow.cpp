@@ -146,10 +146,10 @@ WorkspaceWindow::WorkspaceWindow(LibraryStore& store, QWidget* parent)
     m_bannerText->setTextFormat(Qt::PlainText);
     m_bannerText->setWordWrap(true);
     bannerRow->addWidget(m_bannerText, 1);
-    auto* importButton = new QPushButton(QStringLiteral("Importar backup"), m_banner);
-    importButton->setObjectName(QStringLiteral("bannerImport"));
-    connect(importButton, &QPushButton::clicked, this, &WorkspaceWindow::pickBackup);
-    bannerRow->addWidget(importButton);
+    m_bannerImport = new QPushButton(QStringLiteral("Importar backup"), m_banner);
+    m_bannerImport->setObjectName(QStringLiteral("bannerImport"));
+    connect(m_bannerImport, &QPushButton::clicked, this, &WorkspaceWindow::pickBackup);
+    bannerRow->addWidget(m_bannerImport);
     detailLayout->addWidget(m_banner);
 
     m_pages->setObjectName(QStringLiteral("pages"));
@@ -468,6 +468,8 @@ void WorkspaceWindow::storeChanged()
     const std::optional<QString>& issue = m_store.loadIssue();
     m_banner->setVisible(issue.has_value());
     m_bannerText->setText(issue.value_or(QString()));
+    // A library that could not be examined cannot be replaced by a backup: its sentence says what to do.
+    m_bannerImport->setVisible(m_store.restorable());
     setWindowTitle(windowTitleText());
 
     if (m_store.undoLabel() != m_undoLabel || m_store.redoLabel() != m_redoLabel) {

@@ -13,6 +13,7 @@ class QDialog;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QStackedWidget;
 class QTimer;
 class SidebarView;
@@ -85,6 +86,7 @@ private:
     QPointer<QLineEdit> m_pageSearch; // the page's own search field, if it has one
     QFrame* m_banner;
     QLabel* m_bannerText;
+    QPushButton* m_bannerImport;
     QTimer* m_dayTimer;
     QList<QAction*> m_toolbarActions;
     std::optional<WorkspaceSheet> m_sheet;

@@ -3,6 +3,7 @@
 #include "StoreWrites.h"
 #include "TextFit.h"
 #include "WidgetLookup.h"
+#include "core/LibraryJson.h"
 #include "core/LibraryStore.h"
 #include "entry/ChoosePaymentDomainView.h"
 #include "finance/PaymentHistoryModel.h"
@@ -62,6 +63,7 @@
 #include <QToolTip>
 #include <QTreeWidget>
 #include <QtTest>
+#include <sys/stat.h>
 
 namespace {
 
@@ -1285,6 +1287,68 @@ private slots:
         QVERIFY(!app.store().loadIssue());
         QVERIFY(!banner->isVisible());
         QCOMPARE(app.store().data().domains.size(), 6);
+    }
+
+    // The banner offers "Importar backup" only where a backup can take the library's place: a path that is a
+    // folder, a FIFO or a dangling link shows only the sentence that says what to do, and the menu's import
+    // says the same; a link to a damaged library is restored at the file it names, and stays a link.
+    void bannerOffersOnlyWhatCanWork_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("FIFO") << "fifo";
+        QTest::newRow("dangling link") << "dangling";
+        QTest::newRow("link to a damaged library") << "link";
+    }
+
+    void bannerOffersOnlyWhatCanWork()
+    {
+        QFETCH(QString, kind);
+        const QString backup = exampleBackup();
+        const QString target = m_dir->filePath(QStringLiteral("Outro disco/Biblioteca.json"));
+        QVERIFY(QDir().mkpath(QFileInfo(target).absolutePath()));
+        if (kind == u"folder") {
+            QVERIFY(QDir().mkpath(libraryPath()));
+        } else if (kind == u"fifo") {
+            QCOMPARE(::mkfifo(QFile::encodeName(libraryPath()).constData(), 0644), 0);
+        } else {
+            QVERIFY(QFile::link(target, libraryPath()));
+            if (kind == u"link") {
+                QFile file(target);
+                QVERIFY(file.open(QIODevice::WriteOnly));
+                file.write("{ isto não é json");
+            }
+        }
+        const bool offered = kind == u"link";
+
+        KestrivaneApp app(libraryPath());
+        WorkspaceWindow* window = app.newLibraryWindow();
+        QVERIFY(app.store().loadIssue());
+        auto* banner = window->findChild<QWidget*>(QStringLiteral("loadIssueBanner"));
+        QVERIFY(banner->isVisible());
+        QCOMPARE(window->findChild<QLabel*>(QStringLiteral("loadIssueText"))->text(),
+                 *app.store().loadIssue());
+        QCOMPARE(app.store().loadIssue()->contains(QStringLiteral("Importar backup")), offered);
+        auto* import = window->findChild<QPushButton*>(QStringLiteral("bannerImport"));
+        QCOMPARE(import->isVisibleTo(banner), offered);
+
+        m_files.setNextFileName(backup);
+        m_alerts.setNextButton(QStringLiteral("Importar"));
+        if (!offered) {
+            window->actions().restore();
+            QCOMPARE(m_alerts.shown.size(), 2);
+            QCOMPARE(m_alerts.shown[1].text, *app.store().loadIssue());
+            QVERIFY(banner->isVisible());
+            return;
+        }
+        QTest::mouseClick(import, Qt::LeftButton);
+        QVERIFY(!app.store().loadIssue());
+        QVERIFY(!banner->isVisible());
+        QCOMPARE(app.store().data().domains.size(), 6);
+        QVERIFY(QFileInfo(libraryPath()).isSymLink());
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(LibraryJson::decode(file.readAll()), app.store().data());
     }
 
     void exportOntoTheLibraryIsRefused()
