@@ -262,16 +262,24 @@ QString textsOf(const QWidget* window)
     return out.join(u'\n');
 }
 
+// What a key pressed in a list acted on, and what went wrong around it.
+struct Pressed {
+    QString acted;
+    QString fault;
+};
+
 // Presses `key` where the focus of `home` is and tells what it acted on: the alerts, sheets and menus it
 // opened (a menu that names no record, by the sheet its "Editar domínio" opens), what it copied, and what
-// `seen` shows after it. All it opened is closed again, and `home` is active again.
-QString pressedOn(QWidget* home, ScriptedMessageDialog& alerts, QKeyCombination key,
+// `seen` shows after it. All it opened is closed again, and `home` is active again with its focus where it
+// was; a fault says what of that failed.
+Pressed pressedOn(QWidget* home, ScriptedMessageDialog& alerts, QKeyCombination key,
                   const std::function<QString()>& seen)
 {
     const QSet<QWidget*> before = shownNow();
     const qsizetype asked = alerts.shown.size();
     QGuiApplication::clipboard()->clear();
-    QTest::keyClick(QApplication::focusWidget(), key.key(), key.keyboardModifiers());
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus, key.key(), key.keyboardModifiers());
     QCoreApplication::processEvents();
     QStringList out{QGuiApplication::clipboard()->text()};
     if (seen)
@@ -301,12 +309,16 @@ QString pressedOn(QWidget* home, ScriptedMessageDialog& alerts, QKeyCombination 
         if (opened.at(i))
             each->close();
     }
+    Pressed pressed{out.join(u'\n'), {}};
     if (!QTest::qWaitFor([&] { return shownNow() == before; }))
-        out << u"(a window stays open)"_qs;
-    QApplication::setActiveWindow(home);
-    if (!QTest::qWaitForWindowActive(home))
-        out << u"(the window is not active again)"_qs;
-    return out.join(u'\n');
+        pressed.fault = u"a window stays open"_qs;
+    // Keys go to the focus of the active window: the one that had the key is active again, as the desktop
+    // makes it once what it opened closes.
+    home->activateWindow();
+    if (!QTest::qWaitFor(
+            [&] { return QApplication::activeWindow() == home && QApplication::focusWidget() == focus; }))
+        pressed.fault = u"the focus is not back where the key was pressed"_qs;
+    return pressed;
 }
 
 // A list or a set of cards in the subject walk: its ring; the record it highlights, if any; the keys that act
@@ -1879,7 +1891,9 @@ private slots:
                 return u"%1: the highlight is on %2, the ring on %3"_qs.arg(step, *lit, record);
             const QString name = subject.name(record);
             for (const QKeyCombination key : std::as_const(subject.keys)) {
-                const QString acted = pressedOn(home, m_alerts, key, subject.seen);
+                const auto [acted, fault] = pressedOn(home, m_alerts, key, subject.seen);
+                if (!fault.isEmpty())
+                    return u"%1: after %2, %3"_qs.arg(step, QKeySequence(key).toString(), fault);
                 if (!acted.contains(name))
                     return u"%1: %2 acts on \"%3\", not on %4"_qs.arg(step, QKeySequence(key).toString(),
                                                                       acted.simplified().left(200), name);
