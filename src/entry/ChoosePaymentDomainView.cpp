@@ -10,13 +10,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace {
-constexpr int idRole = Qt::UserRole;
 
 // A row's name cut as every domain name is cut, where the style would cut it.
 class DomainRowDelegate : public QStyledItemDelegate {
@@ -34,13 +33,19 @@ public:
         row.text = ElidedText::domain(row.text, row.font, text.width() - 2 * margin);
         style->drawControl(QStyle::CE_ItemViewItem, &row, painter, row.widget);
     }
+
+    // As wide as the list, whatever the name: a long one is cut rather than scrolled to.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override
+    {
+        return {0, option.fontMetrics.height() + 8};
+    }
 };
 
 } // namespace
 
 ChoosePaymentDomainView::ChoosePaymentDomainView(LibraryStore& store, QWidget* parent)
-    : QWidget(parent), m_store(store), m_model(store), m_search(new QLineEdit(this)),
-      m_list(new QListWidget(this)), m_continue(new QPushButton(QStringLiteral("Continuar"), this))
+    : QWidget(parent), m_store(store), m_model(store), m_rows(m_model), m_search(new QLineEdit(this)),
+      m_list(new QListView(this)), m_continue(new QPushButton(QStringLiteral("Continuar"), this))
 {
     setObjectName(QStringLiteral("choosePaymentDomain"));
     setWindowTitle(QStringLiteral("Selecionar domínio"));
@@ -62,6 +67,7 @@ ChoosePaymentDomainView::ChoosePaymentDomainView(LibraryStore& store, QWidget* p
     column->addWidget(m_search);
 
     m_list->setObjectName(QStringLiteral("domains"));
+    m_list->setModel(&m_rows);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setAlternatingRowColors(false);
     m_list->setUniformItemSizes(true);
@@ -89,8 +95,9 @@ ChoosePaymentDomainView::ChoosePaymentDomainView(LibraryStore& store, QWidget* p
             m_list->clearSelection();
         rebuild();
     });
-    RingedRow::follow(m_list, idRole);
-    connect(m_list, &QListWidget::itemSelectionChanged, this, &ChoosePaymentDomainView::takeSelection);
+    RingedRow::follow(m_list, ChoosePaymentDomainListModel::IdRole);
+    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &ChoosePaymentDomainView::takeSelection);
     connect(cancel, &QPushButton::clicked, this, &ChoosePaymentDomainView::cancelRequested);
     connect(m_continue, &QPushButton::clicked, this, &ChoosePaymentDomainView::continueWithSelection);
     connect(&m_store, &LibraryStore::dataChanged, this, &ChoosePaymentDomainView::rebuild);
@@ -99,25 +106,17 @@ ChoosePaymentDomainView::ChoosePaymentDomainView(LibraryStore& store, QWidget* p
 
 void ChoosePaymentDomainView::rebuild()
 {
-    {
-        const QSignalBlocker block(m_list);
-        m_list->clear();
-        for (const OwnedDomain& domain : m_model.listed()) {
-            auto* item = new QListWidgetItem(domain.name, m_list);
-            item->setData(idRole, domain.id);
-            item->setToolTip(domain.name); // the list cuts a long name short
-            item->setSizeHint(QSize(0, m_list->fontMetrics().height() + 8));
-        }
-    }
-    // The ring and the highlight stay on their domain; the selection is the highlighted one.
-    RingedRow::refilled(m_list);
+    m_rows.reload();
+    // The selection is the highlighted domain, where the reset left the highlight.
     takeSelection();
 }
 
 void ChoosePaymentDomainView::takeSelection()
 {
-    const QList<QListWidgetItem*> items = m_list->selectedItems();
-    m_model.select(items.isEmpty() ? std::nullopt : std::optional(items.first()->data(idRole).toUuid()));
+    const QModelIndexList rows = m_list->selectionModel()->selectedRows();
+    m_model.select(rows.isEmpty()
+                       ? std::nullopt
+                       : std::optional(rows.first().data(ChoosePaymentDomainListModel::IdRole).toUuid()));
     m_continue->setEnabled(m_model.canContinue());
 }
 
@@ -132,15 +131,15 @@ bool ChoosePaymentDomainView::eventFilter(QObject* watched, QEvent* event)
     // Down from the search goes into the list, and Down in a list with nothing selected selects the row
     // under the cursor (the first one) instead of passing it by: the keyboard reaches "Continuar" as a
     // click does.
-    if (event->type() == QEvent::KeyPress && m_list->count() > 0) {
+    if (event->type() == QEvent::KeyPress && m_rows.rowCount() > 0) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool down =
             key->key() == Qt::Key_Down && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-        const bool unselected = m_list->selectedItems().isEmpty();
+        const bool unselected = !m_list->selectionModel()->hasSelection();
         if (down && (watched == m_search || (watched == m_list && unselected))) {
             m_list->setFocus(Qt::OtherFocusReason);
             if (unselected)
-                m_list->setCurrentRow(std::max(m_list->currentRow(), 0));
+                m_list->setCurrentIndex(m_rows.index(std::max(m_list->currentIndex().row(), 0)));
             return true;
         }
     }

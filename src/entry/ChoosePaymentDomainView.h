@@ -1,13 +1,14 @@
 #pragma once
 
 #include "core/LibraryData.h"
+#include "entry/ChoosePaymentDomainListModel.h"
 #include "entry/ChoosePaymentDomainModel.h"
 
 #include <QWidget>
 
 class LibraryStore;
 class QLineEdit;
-class QListWidget;
+class QListView;
 class QPushButton;
 
 // Asks which domain a new payment belongs to: a search field over the library's domains, one selected,
@@ -31,6 +32,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Lists the domains anew, keeping the ring and the highlight on their domain.
     void rebuild();
     // The list's highlighted domain becomes the selection.
     void takeSelection();
@@ -38,7 +40,8 @@ private:
 
     LibraryStore& m_store;
     ChoosePaymentDomainModel m_model;
+    ChoosePaymentDomainListModel m_rows;
     QLineEdit* m_search;
-    QListWidget* m_list;
+    QListView* m_list;
     QPushButton* m_continue;
 };

@@ -5,7 +5,6 @@
 #include <QAbstractItemView>
 #include <QHash>
 #include <QItemSelectionModel>
-#include <QListWidget>
 #include <QScopedValueRollback>
 #include <QSet>
 #include <QTimer>
@@ -31,20 +30,15 @@ QList<const QWidget*>& ownChanges()
     return roots;
 }
 
-constexpr auto followerName = "ringFollower";
-
 // What the ring is on and whether it is highlighted, noted as they change (a reset clears them without a
 // word) and after each new model, since a model may hold its new rows already when it says it is about to
 // change. A record out of the list for a while (filtered out, removed elsewhere) is ringed and highlighted
 // again as it was when it comes back.
 class RingFollower : public QObject {
 public:
-    RingFollower(QAbstractItemView* list, int idRole, bool byRows)
-        : QObject(list), m_list(list), m_role(idRole)
+    RingFollower(QAbstractItemView* list, int idRole) : QObject(list), m_list(list), m_role(idRole)
     {
-        setObjectName(QLatin1String(followerName));
-        if (!byRows)
-            connect(list->model(), &QAbstractItemModel::modelReset, this, &RingFollower::rebuilt);
+        connect(list->model(), &QAbstractItemModel::modelReset, this, &RingFollower::rebuilt);
         QItemSelectionModel* selection = list->selectionModel();
         connect(selection, &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
             if (m_restoring)
@@ -76,6 +70,7 @@ public:
         m_ids = ids();
     }
 
+private:
     void rebuilt()
     {
         const QHash<QUuid, int> now = ids();
@@ -116,7 +111,6 @@ public:
         m_highlighted = highlighted;
     }
 
-private:
     QUuid idOf(const QModelIndex& index) const { return index.siblingAtColumn(0).data(m_role).toUuid(); }
     QUuid idOf(int row) const { return idOf(m_list->model()->index(row, 0)); }
 
@@ -172,13 +166,7 @@ private:
 
 void RingedRow::follow(QAbstractItemView* list, int idRole)
 {
-    new RingFollower(list, idRole, qobject_cast<QListWidget*>(list) != nullptr);
-}
-
-void RingedRow::refilled(QAbstractItemView* list)
-{
-    if (auto* follower = list->findChild<QObject*>(QLatin1String(followerName), Qt::FindDirectChildrenOnly))
-        static_cast<RingFollower*>(follower)->rebuilt();
+    new RingFollower(list, idRole);
 }
 
 RingedRow::OwnChange::OwnChange(const QWidget* from)

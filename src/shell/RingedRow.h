@@ -20,9 +20,8 @@ class QWidget;
 // never ringed.
 namespace RingedRow {
 
+// `list`'s model is built anew only by a reset, never row by row.
 void follow(QAbstractItemView* list, int idRole);
-// A QListWidget is filled row by row after its reset: it is followed once it is filled, when this is called.
-void refilled(QAbstractItemView* list);
 
 // A change that the page, sheet or window of `from` makes to the library in the person's name (an addition,
 // an undo, a redo), for as long as this lives: a record that it brings into a list or a set of cards of the

@@ -10,12 +10,13 @@
 #include "entry/PaymentSheetDialog.h"
 #include "shell/MessageDialog.h"
 
+#include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -360,17 +361,17 @@ private slots:
         QCOMPARE(sheet.size(), QSize(440, 350));
         QCOMPARE(sheet.windowModality(), Qt::WindowModal);
         QCOMPARE(child<QLabel>(&sheet, "title")->text(), QStringLiteral("Selecionar domínio"));
-        auto* list = child<QListWidget>(&sheet, "domains");
+        auto* list = child<QListView>(&sheet, "domains");
         auto* go = child<QPushButton>(&sheet, "continue");
-        QCOMPARE(list->count(), 2);
-        QCOMPARE(list->item(0)->text(), QStringLiteral("a.com.br"));
+        QCOMPARE(list->model()->rowCount(), 2);
+        QCOMPARE(list->model()->index(0, 0).data().toString(), QStringLiteral("a.com.br"));
         QVERIFY(!go->isEnabled());
         QTest::keyClick(child<QLineEdit>(&sheet, "search"), Qt::Key_Return); // nothing selected: nothing
         QVERIFY(sheet.chooser());
 
         QTest::keyClicks(child<QLineEdit>(&sheet, "search"), "A.COM");
-        QCOMPARE(list->count(), 1);
-        list->setCurrentRow(0);
+        QCOMPARE(list->model()->rowCount(), 1);
+        list->setCurrentIndex(list->model()->index(0, 0));
         QVERIFY(go->isEnabled());
         QTest::keyClick(child<QLineEdit>(&sheet, "search"), Qt::Key_Return);
         QTRY_VERIFY(sheet.editor());
@@ -427,7 +428,7 @@ private slots:
         PaymentSheetDialog sheet(*store);
         showActive(&sheet);
         auto* search = child<QLineEdit>(&sheet, "search");
-        auto* list = child<QListWidget>(&sheet, "domains");
+        auto* list = child<QListView>(&sheet, "domains");
         auto* go = child<QPushButton>(&sheet, "continue");
         QTRY_VERIFY(search->hasFocus());
         QTest::keyClicks(search, query);
@@ -439,8 +440,8 @@ private slots:
         for (int i = 0; i < downs; ++i)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
         QVERIFY(list->hasFocus());
-        QCOMPARE(list->selectedItems().size(), 1);
-        QCOMPARE(list->selectedItems().first()->text(), chosen);
+        QCOMPARE(list->selectionModel()->selectedRows().size(), 1);
+        QCOMPARE(list->selectionModel()->selectedRows().first().data().toString(), chosen);
         QVERIFY(go->isEnabled());
         if (backToSearch) {
             QTest::keyClick(list, Qt::Key_Backtab, Qt::ShiftModifier);
@@ -450,6 +451,52 @@ private slots:
                         enter == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
         QVERIFY(sheet.editor());
         QCOMPARE(sheet.editor()->model().domainName(), chosen);
+    }
+
+    void chooserKeepsTheChoiceThroughARebuild_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("a search that still lists it") << "search";
+        QTest::newRow("an addition in another window") << "addition";
+        QTest::newRow("a removal in another window") << "removal";
+    }
+
+    // The chosen domain stays highlighted and chosen, and "Continuar" goes on with it, when the list is built
+    // again around it.
+    void chooserKeepsTheChoiceThroughARebuild()
+    {
+        QFETCH(QString, change);
+        add("alfa.com.br");
+        const OwnedDomain bravo = add("bravo.com.br");
+        add("charlie.com.br");
+        PaymentSheetDialog sheet(*store);
+        showActive(&sheet);
+        auto* search = child<QLineEdit>(&sheet, "search");
+        auto* list = child<QListView>(&sheet, "domains");
+        QAbstractItemModelTester tester(list->model(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QTRY_VERIFY(search->hasFocus());
+        QTest::keyClick(search, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Down);
+        const auto chosen = [list] {
+            const QModelIndexList rows = list->selectionModel()->selectedRows();
+            return rows.size() == 1 ? rows.first().data().toString() : QString();
+        };
+        QCOMPARE(chosen(), QStringLiteral("bravo.com.br"));
+        QVERIFY(child<QPushButton>(&sheet, "continue")->isEnabled());
+        if (change == "search")
+            QTest::keyClicks(search, "bra");
+        else if (change == "addition")
+            add("aaa.com.br");
+        else
+            StoreWrites::removeDomain(*store, store->data().domains.first().id);
+        QCOMPARE(list->model()->rowCount(), change == "search" ? 1 : change == "addition" ? 4 : 2);
+        QCOMPARE(chosen(), QStringLiteral("bravo.com.br"));
+        QCOMPARE(list->currentIndex().data().toString(), QStringLiteral("bravo.com.br"));
+        QVERIFY(child<QPushButton>(&sheet, "continue")->isEnabled());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(sheet.editor());
+        QCOMPARE(sheet.editor()->model().domainID(), bravo.id);
     }
 
     // A name too long for the list keeps its extension in view, cut in the middle, and gives itself whole
@@ -463,10 +510,11 @@ private slots:
         add("b.com.br");
         PaymentSheetDialog sheet(*store);
         showActive(&sheet);
-        auto* list = child<QListWidget>(&sheet, "domains");
-        const QList<QListWidgetItem*> rows = list->findItems(longer, Qt::MatchExactly);
+        auto* list = child<QListView>(&sheet, "domains");
+        const QModelIndexList rows =
+            list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, longer, -1, Qt::MatchExactly);
         QCOMPARE(rows.size(), 1);
-        QCOMPARE(rows.first()->toolTip(), longer);
+        QCOMPARE(rows.first().data(Qt::ToolTipRole).toString(), longer);
         QString shown;
         for (const PaintedContrast::Mark& mark : PaintedContrast::marks(list->viewport()))
             if (mark.what.startsWith(u"cafe"))
@@ -482,7 +530,8 @@ private slots:
             PaymentSheetDialog sheet(*store);
             showActive(&sheet);
             QTest::keyClicks(child<QLineEdit>(&sheet, "search"), "b");
-            child<QListWidget>(&sheet, "domains")->setCurrentRow(0);
+            auto* list = child<QListView>(&sheet, "domains");
+            list->setCurrentIndex(list->model()->index(0, 0));
             QVERIFY(child<QPushButton>(&sheet, "continue")->isEnabled());
             QTest::keyClick(&sheet, Qt::Key_Escape);
             QVERIFY(!sheet.isVisible());
@@ -490,17 +539,18 @@ private slots:
         PaymentSheetDialog again(*store);
         showActive(&again);
         QCOMPARE(child<QLineEdit>(&again, "search")->text(), QString());
-        QCOMPARE(child<QListWidget>(&again, "domains")->count(), 2);
-        QVERIFY(child<QListWidget>(&again, "domains")->selectedItems().isEmpty());
+        auto* list = child<QListView>(&again, "domains");
+        QCOMPARE(list->model()->rowCount(), 2);
+        QVERIFY(!list->selectionModel()->hasSelection());
         QVERIFY(!child<QPushButton>(&again, "continue")->isEnabled());
 
         // A domain removed elsewhere while selected: "Continuar" does nothing.
-        child<QListWidget>(&again, "domains")->setCurrentRow(0);
+        list->setCurrentIndex(list->model()->index(0, 0));
         StoreWrites::removeDomain(*store, store->data().domains.first().id);
         child<QPushButton>(&again, "continue")->click();
         QVERIFY(again.chooser());
         QVERIFY(!again.editor());
-        QCOMPARE(child<QListWidget>(&again, "domains")->count(), 1);
+        QCOMPARE(list->model()->rowCount(), 1);
     }
 };
 

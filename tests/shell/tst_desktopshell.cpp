@@ -794,10 +794,11 @@ private slots:
         if (longNames && sheet == "payment form")
             QCOMPARE(shown->findChild<QLabel*>(QStringLiteral("provider"))->toolTip(), domain.provider);
         if (longNames && sheet == "payment chooser") {
-            const auto* list = shown->findChild<QListWidget*>(QStringLiteral("domains"));
-            const QList<QListWidgetItem*> items = list->findItems(domain.name, Qt::MatchExactly);
+            const auto* list = shown->findChild<QListView*>(QStringLiteral("domains"));
+            const QModelIndexList items = list->model()->match(list->model()->index(0, 0), Qt::DisplayRole,
+                                                               domain.name, -1, Qt::MatchExactly);
             QCOMPARE(items.size(), 1);
-            QCOMPARE(items.constFirst()->toolTip(), domain.name);
+            QCOMPARE(items.constFirst().data(Qt::ToolTipRole).toString(), domain.name);
         }
     }
 
@@ -1083,8 +1084,8 @@ private slots:
         PaymentSheetDialog* sheet = PaymentSheetDialog::present(new PaymentSheetDialog(store, &window));
         QVERIFY(QTest::qWaitForWindowExposed(sheet));
         QTRY_COMPARE(misplacement(sheet, window.frameGeometry()), QString());
-        auto* list = sheet->findChild<QListWidget*>(QStringLiteral("domains"));
-        list->setCurrentRow(0);
+        auto* list = sheet->findChild<QListView*>(QStringLiteral("domains"));
+        list->setCurrentIndex(list->model()->index(0, 0));
         sheet->findChild<QPushButton*>(QStringLiteral("continue"))->click();
         QVERIFY(sheet->editor());
         QTRY_COMPARE(sheet->size(), QSize(510, 620));

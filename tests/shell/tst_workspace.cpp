@@ -5,6 +5,7 @@
 #include "WidgetLookup.h"
 #include "core/LibraryJson.h"
 #include "core/LibraryStore.h"
+#include "entry/ChoosePaymentDomainListModel.h"
 #include "entry/ChoosePaymentDomainView.h"
 #include "finance/PaymentHistoryModel.h"
 #include "finance/PaymentRowDelegate.h"
@@ -167,6 +168,13 @@ QString focusedElsewhere(const QWidget* focus)
     return focus ? u"focus on "_qs + focus->objectName() : u"no focus"_qs;
 }
 
+// The lists and sets of cards the walks go through: a title, and the name `subjectOf` knows each by.
+constexpr std::pair<const char*, const char*> everyList[] = {
+    {"Lista de interesse", "wishlist"}, {"Meus domínios", "domains"},
+    {"Pagamentos", "payments"},         {"Renovações", "renewals"},
+    {"Para revisar", "review"},         {"Histórico de preços", "quote history"},
+    {"Provedores", "providers"},        {"Selecionar domínio", "chooser"}};
+
 // A list or a set of cards as the ring walk sees it: the records it shows, in order; putting the ring (the
 // focus) on the one at a place; the record ringed, or what else has the focus; whether the ringed one shows.
 struct Ringed {
@@ -325,13 +333,17 @@ Pressed pressedOn(QWidget* home, ScriptedMessageDialog& alerts, QKeyCombination 
 // on the chosen record, with the name of a record as what they open names it, and what shows their act
 // besides the windows they open; the person's own removal of the ringed record, where the list has one, and
 // whether the window can undo it then; another window's removal and addition; what else acts on the chosen
-// record (the chooser's "Continuar"), telling a fault.
+// record (the chooser's "Continuar"), telling a fault. Where the keys act only on a highlighted record (the
+// chooser's Return goes on with the selected domain), they act on nothing while none is.
 struct Subject {
     Ringed ringed;
     std::function<std::optional<QString>()> highlighted = [] {
         return std::optional<QString>();
     };
+    // Whether the list highlights the chosen record.
+    bool highlights = false;
     QList<QKeyCombination> keys;
+    bool keysNeedHighlight = false;
     std::function<QString(const QString&)> name;
     std::function<QString()> seen;
     std::function<void()> removeOwn;
@@ -341,10 +353,11 @@ struct Subject {
     std::function<QString(const QString&)> alsoActs;
 };
 
-// The record `view` highlights, if any.
-std::function<std::optional<QString>()> highlightOf(QAbstractItemView* view, int idRole)
+// The subject's list `view` highlights its chosen record.
+void highlightIn(Subject& subject, QAbstractItemView* view, int idRole)
 {
-    return [view, idRole]() -> std::optional<QString> {
+    subject.highlights = true;
+    subject.highlighted = [view, idRole]() -> std::optional<QString> {
         const QModelIndexList rows = view->selectionModel()->selectedIndexes();
         if (rows.isEmpty())
             return std::nullopt;
@@ -392,7 +405,7 @@ Subject subjectOf(const QString& list, LibraryStore& store, WorkspaceWindow& win
         window.showPage(Destination::wishlist);
         auto* view = child<QListView>(window.page(), "wishList");
         s.ringed = Ringed::list(view, WishlistListModel::WishIdRole);
-        s.highlighted = highlightOf(view, WishlistListModel::WishIdRole);
+        highlightIn(s, view, WishlistListModel::WishIdRole);
         s.keys = {Qt::Key_Return, QKeyCombination(Qt::ControlModifier, Qt::Key_C), Qt::Key_Delete, menuKey};
         s.name = nameIn(store, &LibraryData::wishes, &WishItem::name);
         s.removeOwn = [&alerts, view] {
@@ -413,7 +426,7 @@ Subject subjectOf(const QString& list, LibraryStore& store, WorkspaceWindow& win
         auto* page = qobject_cast<PortfolioView*>(window.page());
         QTableView* table = page->table();
         s.ringed = Ringed::list(table, PortfolioTableModel::IdRole);
-        s.highlighted = highlightOf(table, PortfolioTableModel::IdRole);
+        highlightIn(s, table, PortfolioTableModel::IdRole);
         s.keys = {Qt::Key_Return, Qt::Key_Delete, menuKey};
         // Enter shows the domain in the inspector beside the list.
         s.seen = [page] {
@@ -458,13 +471,13 @@ Subject subjectOf(const QString& list, LibraryStore& store, WorkspaceWindow& win
         window.showPage(Destination::renewals);
         auto* view = child<QListView>(window.page(), "agenda");
         s.ringed = Ringed::list(view, RenewalAgendaModel::DomainIdRole);
-        s.highlighted = highlightOf(view, RenewalAgendaModel::DomainIdRole);
+        highlightIn(s, view, RenewalAgendaModel::DomainIdRole);
         s.keys = {Qt::Key_Return, menuKey};
     } else if (list == "review") {
         window.showPage(Destination::review);
         QListView* view = qobject_cast<ReviewWorkspacePage*>(window.page())->list();
         s.ringed = Ringed::list(view, ReviewListModel::DomainIdRole);
-        s.highlighted = highlightOf(view, ReviewListModel::DomainIdRole);
+        highlightIn(s, view, ReviewListModel::DomainIdRole);
         s.keys = {QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_E),
                   QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_P)};
     } else if (list == "quote history") {
@@ -507,12 +520,22 @@ Subject subjectOf(const QString& list, LibraryStore& store, WorkspaceWindow& win
         page->registerPayment();
         sheet = page->sheet();
         auto* chooser = sheet->findChild<ChoosePaymentDomainView*>();
-        auto* view = child<QListWidget>(sheet, "domains");
-        s.ringed = Ringed::list(view, Qt::UserRole);
-        s.highlighted = highlightOf(view, Qt::UserRole);
-        // Return goes on with the chosen domain, only while one is highlighted.
+        auto* view = child<QListView>(sheet, "domains");
+        s.ringed = Ringed::list(view, ChoosePaymentDomainListModel::IdRole);
+        highlightIn(s, view, ChoosePaymentDomainListModel::IdRole);
+        // Return goes on with the chosen domain, only while one is highlighted; the walk notes the domain
+        // rather than letting the payment form take the chooser's place for good.
+        QObject::disconnect(chooser, &ChoosePaymentDomainView::chosen, nullptr, nullptr);
+        auto goneOnWith = std::make_shared<QString>();
+        QObject::connect(chooser, &ChoosePaymentDomainView::chosen, chooser,
+                         [goneOnWith](const OwnedDomain& owned) { *goneOnWith = owned.name; });
+        s.keys = {Qt::Key_Return};
+        s.keysNeedHighlight = true;
+        s.seen = [goneOnWith] {
+            return std::exchange(*goneOnWith, QString());
+        };
         s.alsoActs = [chooser, view, domainName](const QString& record) {
-            const bool lit = !view->selectedItems().isEmpty();
+            const bool lit = view->selectionModel()->hasSelection();
             const bool enabled = child<QPushButton>(chooser, "continue")->isEnabled();
             if (enabled != lit)
                 return u"\"Continuar\" is %1 with %2 highlighted"_qs.arg(
@@ -525,6 +548,46 @@ Subject subjectOf(const QString& list, LibraryStore& store, WorkspaceWindow& win
     }
     return s;
 }
+
+// A walk's window on the long lists at the main size, `list` opened in it by `subjectOf` (in a sheet over
+// it, where the list is in one).
+struct ListWalk {
+    explicit ListWalk(const QString& list) : list(list), store(std::nullopt, library(list), false) {}
+    ~ListWalk() { delete sheet; }
+    ListWalk(const ListWalk&) = delete;
+    ListWalk& operator=(const ListWalk&) = delete;
+
+    // The review lists only domains that want something: none of them has an expiry.
+    static LibraryData library(const QString& list)
+    {
+        LibraryData data = longLists();
+        if (list == "review")
+            for (OwnedDomain& owned : data.domains)
+                owned.expiry.reset();
+        return data;
+    }
+
+    // Shows the window and opens the list; what shows it is active.
+    bool open(ScriptedMessageDialog& alerts)
+    {
+        window.resize(KestrivaneApp::mainWidth, KestrivaneApp::mainHeight);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        if (!QTest::qWaitForWindowActive(&window))
+            return false;
+        subject = subjectOf(list, store, window, sheet, alerts);
+        QApplication::setActiveWindow(home());
+        return QTest::qWaitForWindowActive(home());
+    }
+
+    QWidget* home() { return sheet ? static_cast<QWidget*>(sheet) : &window; }
+
+    QString list;
+    LibraryStore store;
+    WorkspaceWindow window{store};
+    QDialog* sheet = nullptr;
+    Subject subject;
+};
 
 using namespace std::chrono_literals;
 
@@ -1833,14 +1896,8 @@ private slots:
     void oneSubjectPerList_data()
     {
         QTest::addColumn<QString>("list");
-        QTest::newRow("Lista de interesse") << "wishlist";
-        QTest::newRow("Meus domínios") << "domains";
-        QTest::newRow("Pagamentos") << "payments";
-        QTest::newRow("Renovações") << "renewals";
-        QTest::newRow("Para revisar") << "review";
-        QTest::newRow("Histórico de preços") << "quote history";
-        QTest::newRow("Provedores") << "providers";
-        QTest::newRow("Selecionar domínio") << "chooser";
+        for (const auto& [title, list] : everyList)
+            QTest::newRow(title) << QString::fromLatin1(list);
     }
 
     // One subject per list, in every list and set of cards built again on every change. The ring stays on
@@ -1855,58 +1912,52 @@ private slots:
         // As the application has them: a control the keys reach comes into view, and Enter presses a button.
         KeyboardScroll::install();
         ButtonKeys::install();
-        LibraryData library = longLists();
-        if (list == "review")
-            for (OwnedDomain& owned : library.domains)
-                owned.expiry.reset();
-        LibraryStore store(std::nullopt, library, false);
-        WorkspaceWindow window(store);
+        ListWalk walk(list);
         // Its menus undo the window's own changes.
-        WorkspaceMenuView::install(window, {});
+        WorkspaceMenuView::install(walk.window, {});
         // The other window, on the same library.
-        WorkspaceWindow elsewhere(store);
-        window.resize(KestrivaneApp::mainWidth, KestrivaneApp::mainHeight);
-        window.show();
-        QApplication::setActiveWindow(&window);
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        QDialog* sheet = nullptr;
-        const auto closeSheet = qScopeGuard([&sheet] { delete sheet; });
-        Subject subject = subjectOf(list, store, window, sheet, m_alerts);
-        QWidget* home = sheet ? static_cast<QWidget*>(sheet) : &window;
-        if (sheet) {
-            QApplication::setActiveWindow(sheet);
-            QVERIFY(QTest::qWaitForWindowActive(sheet));
-        }
+        WorkspaceWindow elsewhere(walk.store);
+        QVERIFY(walk.open(m_alerts));
+        Subject& subject = walk.subject;
+        QWidget* home = walk.home();
         Ringed& ringed = subject.ringed;
         const auto where = [&ringed] {
             return (ringed.ringed() + (ringed.inView() ? u""_qs : u", out of view"_qs)).toUtf8();
         };
-        // The ring on `record`, in view, the highlight on it or nowhere, and each key acting on it.
-        const auto isSubject = [&](const QString& record, const char* step) {
+        // The ring on `record`, in view, the highlight on it or nowhere (on it where it was there before a
+        // change that kept it, `kept`), and each key acting on it.
+        const auto isSubject = [&](const QString& record, const char* step,
+                                   const std::optional<QString>& kept) {
             // What the change set going (a card brought into view) first.
             QCoreApplication::processEvents();
             if (!QTest::qWaitFor([&] { return ringed.ringed() == record && ringed.inView(); }))
                 return u"%1: the ring is on %2, not on %3"_qs.arg(step, where(), record);
-            if (const std::optional<QString> lit = subject.highlighted(); lit && *lit != record)
+            const std::optional<QString> lit = subject.highlighted();
+            if (lit && *lit != record)
                 return u"%1: the highlight is on %2, the ring on %3"_qs.arg(step, *lit, record);
+            if (kept == record && lit != kept)
+                return u"%1: the highlight left %2, which stayed"_qs.arg(step, record);
             const QString name = subject.name(record);
+            const bool acts = !subject.keysNeedHighlight || subject.highlighted().has_value();
             for (const QKeyCombination key : std::as_const(subject.keys)) {
                 const auto [acted, fault] = pressedOn(home, m_alerts, key, subject.seen);
                 if (!fault.isEmpty())
                     return u"%1: after %2, %3"_qs.arg(step, QKeySequence(key).toString(), fault);
-                if (!acted.contains(name))
+                if (acts ? !acted.contains(name) : !acted.trimmed().isEmpty())
                     return u"%1: %2 acts on \"%3\", not on %4"_qs.arg(step, QKeySequence(key).toString(),
-                                                                      acted.simplified().left(200), name);
+                                                                      acted.simplified().left(200),
+                                                                      acts ? name : u"nothing"_qs);
                 if (ringed.ringed() != record)
                     return u"%1: %2 moved the ring to %3"_qs.arg(step, QKeySequence(key).toString(), where());
             }
             return subject.alsoActs ? subject.alsoActs(record) : QString();
         };
-#define SUBJECT(record, step)                                                                                \
+#define SUBJECT_KEEPING(record, step, lit)                                                                   \
     do {                                                                                                     \
-        const QString fault = isSubject(record, step);                                                       \
+        const QString fault = isSubject(record, step, lit);                                                  \
         QVERIFY2(fault.isEmpty(), qPrintable(fault));                                                        \
     } while (false)
+#define SUBJECT(record, step) SUBJECT_KEEPING(record, step, std::nullopt)
 
         ringed.ring(2);
         const QString third = ringed.records().at(2);
@@ -1942,18 +1993,22 @@ private slots:
         elsewhere.actions().undo();
         SUBJECT(neighbour, "undo elsewhere");
 
-        // Another window removes another record, then undoes its removal.
+        // Chosen again, it stays chosen while another window removes another record, undoes its removal
+        // and adds a record before it.
+        ringed.ring(ringed.records().indexOf(neighbour));
+        SUBJECT(neighbour, "the neighbour chosen");
+        const std::optional<QString> lit = subject.highlighted();
+        if (subject.highlights)
+            QCOMPARE(lit, std::optional(neighbour));
         const QString first = ringed.records().at(0);
         subject.removeElsewhere(first);
-        SUBJECT(neighbour, "another removal elsewhere");
+        SUBJECT_KEEPING(neighbour, "another removal elsewhere", lit);
         elsewhere.actions().undo();
-        SUBJECT(neighbour, "another undo elsewhere");
-
-        // Another window adds a record before it.
+        SUBJECT_KEEPING(neighbour, "another undo elsewhere", lit);
         const qsizetype count = ringed.records().size();
         subject.addElsewhere();
         QTRY_COMPARE(ringed.records().size(), count + 1);
-        SUBJECT(neighbour, "addition elsewhere");
+        SUBJECT_KEEPING(neighbour, "addition elsewhere", lit);
 
         // The last one removed elsewhere hands the ring to the new last.
         records = ringed.records();
@@ -1962,6 +2017,7 @@ private slots:
         subject.removeElsewhere(records.takeLast());
         SUBJECT(records.constLast(), "the last removed elsewhere");
 #undef SUBJECT
+#undef SUBJECT_KEEPING
     }
 
     void searchCommandOpensTheDomains()
