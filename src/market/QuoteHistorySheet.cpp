@@ -5,6 +5,7 @@
 #include "portfolio/ContentCardWidget.h"
 #include "shell/AppArtwork.h"
 #include "shell/DesktopOpen.h"
+#include "shell/KeyboardScroll.h"
 #include "shell/MessageDialog.h"
 #include "shell/PortfolioFormat.h"
 #include "shell/RingedRow.h"
@@ -107,6 +108,7 @@ QuoteHistorySheet::QuoteHistorySheet(LibraryStore& store, const PriceQuote& quot
     auto* contentColumn = new QVBoxLayout(content);
     contentColumn->setContentsMargins(0, 0, 0, 0);
     auto* card = new ContentCardWidget(content);
+    KeyboardScroll::pageCards(card, "quoteID");
     m_rows = new QVBoxLayout(card);
     m_rows->setContentsMargins(14, 4, 14, 4);
     m_rows->setSpacing(0);

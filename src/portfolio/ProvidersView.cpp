@@ -7,6 +7,7 @@
 #include "portfolio/ProviderGroups.h"
 #include "shell/AppArtwork.h"
 #include "shell/ElidedLabel.h"
+#include "shell/KeyboardScroll.h"
 #include "shell/PageTitle.h"
 #include "shell/ProviderAccessEditor.h"
 #include "shell/ProviderPortalLink.h"
@@ -88,6 +89,7 @@ ProvidersView::ProvidersView(LibraryStore& store, std::function<void(const QStri
     m_scroll->setFocusPolicy(Qt::NoFocus); // Tab goes to what it holds: the area shows no focus
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
+    KeyboardScroll::pageCards(m_scroll, "provider");
     m_content->addWidget(m_scroll);
     column->addWidget(m_content, 1);
 

@@ -1,6 +1,7 @@
 #include "shell/KeyboardScroll.h"
 
 #include "shell/ApplicationFilter.h"
+#include "shell/TabChain.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -9,6 +10,8 @@
 #include <QListView>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTableView>
+#include <QTreeView>
 #include <algorithm>
 #include <optional>
 
@@ -160,27 +163,170 @@ bool scrolled(QWidget* receiver, QKeyEvent* key)
     return true;
 }
 
-// Home in a list whose first rows are section headers, which take no ring, goes to its first record, as End
-// goes to its last; the headers above it come into view too.
-bool homeToFirstRecord(QWidget* receiver, const QKeyEvent* key)
+// The keys that move the ring of a list or of a set of cards a view's height or to an end: Page Up, Page
+// Down, Home and End, alone or with Ctrl.
+enum class Leap { pageUp, pageDown, first, last };
+
+std::optional<Leap> leapOf(const QKeyEvent* key)
 {
-    auto* list = qobject_cast<QListView*>(receiver);
-    if (!list || !list->model() || key->key() != Qt::Key_Home ||
-        (key->modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier)))
-        return false;
-    const QAbstractItemModel* model = list->model();
-    for (int row = 0; row < model->rowCount(list->rootIndex()); ++row) {
-        const QModelIndex index = model->index(row, list->modelColumn(), list->rootIndex());
-        if (list->isRowHidden(row) || !(index.flags() & Qt::ItemIsEnabled))
-            continue;
-        // A first row that takes the ring is the list's own Home.
-        if (row == 0)
-            return false;
-        list->setCurrentIndex(index);
-        list->scrollToTop();
-        return true;
+    const Qt::KeyboardModifiers held = key->modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier);
+    if (held != Qt::NoModifier && held != Qt::ControlModifier)
+        return std::nullopt;
+    switch (key->key()) {
+    case Qt::Key_PageUp:
+        return Leap::pageUp;
+    case Qt::Key_PageDown:
+        return Leap::pageDown;
+    case Qt::Key_Home:
+        return Leap::first;
+    case Qt::Key_End:
+        return Leap::last;
+    default:
+        return std::nullopt;
     }
-    return false;
+}
+
+// Where a record lies down its view, top and bottom in one frame for all of them.
+struct Span {
+    int top;
+    int bottom;
+};
+
+// Of the records at `spans`, in order down a view `height` high, the one `leap` rings from the one at `at`
+// (none: -1). A page goes as far as a view's height takes it, and at least one record, so that pressed
+// again and again it reaches the end; what lies between records (a section heading) counts in the height.
+qsizetype leapTo(const QList<Span>& spans, qsizetype at, Leap leap, int height)
+{
+    const qsizetype last = spans.size() - 1;
+    if (leap == Leap::last || (at < 0 && leap == Leap::pageUp))
+        return last;
+    if (leap == Leap::first || at < 0)
+        return 0;
+    if (leap == Leap::pageDown) {
+        qsizetype to = std::min(at + 1, last);
+        while (to < last && spans[to + 1].bottom <= spans[at].bottom + height)
+            ++to;
+        return to;
+    }
+    qsizetype to = std::max<qsizetype>(at - 1, 0);
+    while (to > 0 && spans[to - 1].top >= spans[at].top - height)
+        --to;
+    return to;
+}
+
+// A view of rows one under the other: a list in one column, a table, or a tree drawn as a flat list. A
+// popup's list (a combo box's, a completer's) keeps Qt's keys.
+bool isRowList(const QAbstractItemView* view)
+{
+    if (view->window()->windowType() == Qt::Popup)
+        return false;
+    if (const auto* tree = qobject_cast<const QTreeView*>(view))
+        return !tree->rootIsDecorated();
+    if (const auto* list = qobject_cast<const QListView*>(view))
+        return list->viewMode() == QListView::ListMode && list->flow() == QListView::TopToBottom &&
+               !list->isWrapping();
+    return qobject_cast<const QTableView*>(view);
+}
+
+bool rowHidden(const QAbstractItemView* view, int row)
+{
+    if (const auto* list = qobject_cast<const QListView*>(view))
+        return list->isRowHidden(row);
+    if (const auto* table = qobject_cast<const QTableView*>(view))
+        return table->isRowHidden(row);
+    return static_cast<const QTreeView*>(view)->isRowHidden(row, view->rootIndex());
+}
+
+// In a list, Page Up and Page Down ring the record about a view's height up or down, and Home and End the
+// first and the last record, passing over section headings (rows not enabled), each with the ring in view
+// and chosen as the arrows choose. Qt's own paging stops short in lists that scroll by pixels or hold
+// headings, its Home does nothing in a list that opens with a heading, and in a table it only goes to the
+// row's first column.
+bool leapInList(QWidget* receiver, const QKeyEvent* key)
+{
+    auto* view = qobject_cast<QAbstractItemView*>(receiver);
+    const std::optional<Leap> leap = view && view->model() && isRowList(view) ? leapOf(key) : std::nullopt;
+    if (!leap)
+        return false;
+    const QAbstractItemModel* model = view->model();
+    const QModelIndex root = view->rootIndex();
+    const QModelIndex current = view->currentIndex();
+    int column = 0;
+    if (current.isValid())
+        column = current.column();
+    else if (const auto* list = qobject_cast<const QListView*>(view))
+        column = list->modelColumn();
+    QList<int> rows;
+    QList<Span> spans;
+    qsizetype at = -1;
+    for (int row = 0; row < model->rowCount(root); ++row) {
+        const QModelIndex index = model->index(row, column, root);
+        if (rowHidden(view, row) || !(index.flags() & Qt::ItemIsEnabled))
+            continue;
+        const QRect rect = view->visualRect(index);
+        if (current.isValid() && row == current.row())
+            at = rows.size();
+        rows.append(row);
+        spans.append({rect.top(), rect.bottom()});
+    }
+    if (rows.isEmpty())
+        return false;
+    const qsizetype to = leapTo(spans, at, *leap, view->viewport()->height());
+    const QModelIndex target = model->index(rows[to], column, root);
+    view->setCurrentIndex(target);
+    // The first record shows with the headings above it, the last one at the end.
+    if (to == 0)
+        view->scrollToTop();
+    else if (to == rows.size() - 1)
+        view->scrollToBottom();
+    else
+        view->scrollTo(target);
+    return true;
+}
+
+constexpr auto cardsProperty = "keyboardScrollCards";
+
+// The same in a set of cards: the focus goes to the same control of the card a leap rings, or to the one in
+// its place there; a card with nothing to take the focus is passed by.
+bool leapInCards(QWidget* receiver, const QKeyEvent* key)
+{
+    const QByteArray property = receiver->property(cardsProperty).toByteArray();
+    QWidget* focus = QApplication::focusWidget();
+    const std::optional<Leap> leap = property.isEmpty() ? std::nullopt : leapOf(key);
+    if (!leap || !focus || !receiver->isAncestorOf(focus))
+        return false;
+    const QList<QWidget*> cards = KeyboardScroll::cardsIn(receiver, property.constData());
+    const auto holding = std::find_if(cards.cbegin(), cards.cend(),
+                                      [focus](const QWidget* card) { return card->isAncestorOf(focus); });
+    QScrollArea* area = holding == cards.cend() ? nullptr : enclosingArea(*holding);
+    if (!area)
+        return false;
+    QList<Span> spans;
+    for (const QWidget* card : cards) {
+        const int top = card->mapTo(area->widget(), QPoint(0, 0)).y();
+        spans.append({top, top + card->height() - 1});
+    }
+    const qsizetype at = holding - cards.cbegin();
+    const qsizetype to = leapTo(spans, at, *leap, area->viewport()->height());
+    const TabChain::FocusPlace place(cards[at]);
+    // From the card the leap rings onwards, then back towards the one that had the focus.
+    const qsizetype step = *leap == Leap::pageUp || *leap == Leap::first ? -1 : 1;
+    QList<qsizetype> order;
+    for (qsizetype i = to; i >= 0 && i < cards.size(); i += step)
+        order.append(i);
+    for (qsizetype i = to - step; i >= 0 && i < cards.size() && i != at; i -= step)
+        order.append(i);
+    for (const qsizetype i : std::as_const(order)) {
+        place.restore(cards[i]);
+        if (QWidget* now = QApplication::focusWidget(); now && cards[i]->isAncestorOf(now)) {
+            KeyboardScroll::reveal(cards[i]);
+            KeyboardScroll::reveal(now);
+            return true;
+        }
+    }
+    // No other card takes the focus: it stays, in view.
+    KeyboardScroll::reveal(focus);
+    return true;
 }
 
 bool followKeyboard(QWidget* widget, QEvent* event)
@@ -192,7 +338,7 @@ bool followKeyboard(QWidget* widget, QEvent* event)
             revealInAreas(widget);
     } else if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        return homeToFirstRecord(widget, key) || scrolled(widget, key);
+        return leapInList(widget, key) || leapInCards(widget, key) || scrolled(widget, key);
     }
     return false;
 }
@@ -218,4 +364,22 @@ void KeyboardScroll::chooseRingedRow(QAbstractItemView* list)
     if (current.isValid() && selection && list->selectionMode() != QAbstractItemView::NoSelection &&
         !selection->isSelected(current))
         selection->select(current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void KeyboardScroll::pageCards(QWidget* holder, const char* idProperty)
+{
+    holder->setProperty(cardsProperty, QByteArray(idProperty));
+}
+
+QList<QWidget*> KeyboardScroll::cardsIn(const QWidget* holder, const char* idProperty)
+{
+    QList<QWidget*> out;
+    for (QWidget* widget : holder->findChildren<QWidget*>()) {
+        if (!widget->property(idProperty).isValid())
+            continue;
+        if (std::none_of(out.cbegin(), out.cend(),
+                         [widget](const QWidget* card) { return card->isAncestorOf(widget); }))
+            out.append(widget);
+    }
+    return out;
 }

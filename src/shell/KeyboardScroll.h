@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+
 class QAbstractItemView;
 class QWidget;
 
@@ -7,8 +9,9 @@ class QWidget;
 // into view in every scroll area around it; a click or a window coming forward moves nothing. PageUp,
 // PageDown, Home, End and the arrows that the focused control leaves unused scroll the area around it, or,
 // with the focus outside every area, the one area of the window that can scroll that way, so that
-// read-only content past the fold can be read without the mouse. Home in a list that opens with section
-// headers goes to its first record.
+// read-only content past the fold can be read without the mouse. In a list, and in a set of cards declared
+// with pageCards, Page Up and Page Down move the ring about a view's height and Home and End to the first and
+// the last record, alone or with Ctrl, passing over section headings and keeping the ring in view.
 namespace KeyboardScroll {
 
 // Once for the application, before its first window; a second call does nothing.
@@ -21,5 +24,11 @@ void reveal(QWidget* widget);
 // A list reached with Tab rings its current row without choosing it; a key that acts on the chosen row
 // (Enter, Delete) first chooses the ringed one, as Space would, so that it acts on the ringed record.
 void chooseRingedRow(QAbstractItemView* list);
+
+// The cards that `holder` holds, each the outermost widget naming its record in the dynamic property
+// `idProperty`, are paged through as a list's rows are: the focus goes to the same control of another card.
+void pageCards(QWidget* holder, const char* idProperty);
+// The cards in `holder`: the outermost widgets naming a record in `idProperty`, in the order they were made.
+QList<QWidget*> cardsIn(const QWidget* holder, const char* idProperty);
 
 } // namespace KeyboardScroll

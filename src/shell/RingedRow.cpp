@@ -186,20 +186,6 @@ bool RingedRow::OwnChange::covers(const QWidget* widget)
 
 namespace {
 
-// The cards in `holder`: the outermost widgets naming a record in `property`, in the order they were made.
-QList<QWidget*> cardsIn(const QWidget* holder, const char* property)
-{
-    QList<QWidget*> out;
-    for (QWidget* widget : holder->findChildren<QWidget*>()) {
-        if (!widget->property(property).isValid())
-            continue;
-        if (std::none_of(out.cbegin(), out.cend(),
-                         [widget](const QWidget* card) { return card->isAncestorOf(widget); }))
-            out.append(widget);
-    }
-    return out;
-}
-
 QHash<QString, qsizetype> placesOf(const QStringList& ids)
 {
     QHash<QString, qsizetype> out;
@@ -213,7 +199,7 @@ QHash<QString, qsizetype> placesOf(const QStringList& ids)
 RingedCards::RingedCards(const QWidget* holder, const char* idProperty) : m_property(idProperty)
 {
     const QWidget* focus = holder->window()->focusWidget();
-    const QList<QWidget*> cards = cardsIn(holder, idProperty);
+    const QList<QWidget*> cards = KeyboardScroll::cardsIn(holder, idProperty);
     for (qsizetype i = 0; i < cards.size(); ++i) {
         m_ids.append(cards[i]->property(idProperty).toString());
         if (focus && cards[i]->isAncestorOf(focus)) {
@@ -227,7 +213,7 @@ void RingedCards::restore(QWidget* holder) const
 {
     if (!m_place)
         return;
-    const QList<QWidget*> cards = cardsIn(holder, m_property);
+    const QList<QWidget*> cards = KeyboardScroll::cardsIn(holder, m_property);
     if (cards.isEmpty())
         return;
     QStringList ids;

@@ -483,18 +483,23 @@ private slots:
     {
         QTest::addColumn<QString>("page");
         QTest::addColumn<QString>("list");
-        QTest::newRow("Renovações") << "renewals"
-                                    << "agenda";
-        QTest::newRow("Para revisar") << "review"
-                                      << "review-list";
+        QTest::addColumn<int>("held");
+        for (const Qt::KeyboardModifier held : {Qt::NoModifier, Qt::ControlModifier}) {
+            const char* with = held == Qt::NoModifier ? "" : ", Ctrl";
+            QTest::addRow("Renovações%s", with) << "renewals"
+                                                << "agenda" << int(held);
+            QTest::addRow("Para revisar%s", with) << "review"
+                                                  << "review-list" << int(held);
+        }
     }
 
     // In a list that opens with a section header, End rings its last record and Home its first, chosen as
-    // End chose, with the header above it in view.
+    // End chose, with the header above it in view; with Ctrl as without.
     void homeAndEndReachTheRecords()
     {
         QFETCH(QString, page);
         QFETCH(QString, list);
+        QFETCH(int, held);
         OpenPlace opened(page);
         QVERIFY(opened.walked.window);
         opened.window.resize(870, 580);
@@ -507,10 +512,10 @@ private slots:
         while (first < model->rowCount() && !(model->index(first, 0).flags() & Qt::ItemIsEnabled))
             ++first;
         QVERIFY2(first > 0 && first < model->rowCount(), "the list does not open with a header");
-        QTest::keyClick(view, Qt::Key_End);
+        QTest::keyClick(view, Qt::Key_End, Qt::KeyboardModifiers(held));
         QCOMPARE(view->currentIndex().row(), model->rowCount() - 1);
         const bool chosen = view->selectionModel()->isSelected(view->currentIndex());
-        QTest::keyClick(view, Qt::Key_Home);
+        QTest::keyClick(view, Qt::Key_Home, Qt::KeyboardModifiers(held));
         QCOMPARE(view->currentIndex().row(), first);
         QCOMPARE(view->selectionModel()->isSelected(view->currentIndex()), chosen);
         QCOMPARE(view->verticalScrollBar()->value(), 0);

@@ -176,12 +176,14 @@ constexpr std::pair<const char*, const char*> everyList[] = {
     {"Provedores", "providers"},        {"Selecionar domínio", "chooser"}};
 
 // A list or a set of cards as the ring walk sees it: the records it shows, in order; putting the ring (the
-// focus) on the one at a place; the record ringed, or what else has the focus; whether the ringed one shows.
+// focus) on the one at a place; the record ringed, or what else has the focus; whether the ringed one shows;
+// the scroll bar that moves it up and down.
 struct Ringed {
     std::function<QStringList()> records;
     std::function<void(qsizetype)> ring;
     std::function<QString()> ringed;
     std::function<bool()> inView;
+    std::function<QScrollBar*()> bar;
 
     // Rows without a record (a month's or a reason's heading) are passed over.
     static Ringed list(QAbstractItemView* view, int idRole)
@@ -213,6 +215,9 @@ struct Ringed {
                 [view] {
                     const QRect row = view->visualRect(view->currentIndex());
                     return row.isValid() && row.top() >= 0 && row.bottom() < view->viewport()->height();
+                },
+                [view] {
+                    return view->verticalScrollBar();
                 }};
     }
 
@@ -245,6 +250,9 @@ struct Ringed {
                         return false;
                     const QRect shown(focus->mapTo(area->viewport(), QPoint()), focus->size());
                     return focus->isVisible() && area->viewport()->rect().contains(shown);
+                },
+                [area] {
+                    return area->verticalScrollBar();
                 }};
     }
 };
@@ -2018,6 +2026,77 @@ private slots:
         SUBJECT(records.constLast(), "the last removed elsewhere");
 #undef SUBJECT
 #undef SUBJECT_KEEPING
+    }
+
+    void pagingReachesBothEnds_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<int>("points");
+        for (const int points : {9, 13})
+            for (const auto& [title, list] : everyList)
+                QTest::addRow("%s, %d pt", title, points) << QString::fromLatin1(list) << points;
+    }
+
+    // In every list and set of cards, Page Down rings the record about a view further, and pressed again and
+    // again reaches the last one, Page Up the first; End and Home, alone or with Ctrl, ring the last and the
+    // first. After each key the ring is on a record, in view.
+    void pagingReachesBothEnds()
+    {
+        QFETCH(QString, list);
+        QFETCH(int, points);
+        KeyboardScroll::install();
+        const TextFit::DesktopFont font(points);
+        ListWalk walk(list);
+        QVERIFY(walk.open(m_alerts));
+        const Ringed& ringed = walk.subject.ringed;
+        const QStringList records = ringed.records();
+        ringed.ring(0);
+        // The ring's place among the records once the key has done its work, or -1 where it is off them or
+        // out of view.
+        const auto place = [&ringed, &records] {
+            QCoreApplication::processEvents();
+            return ringed.inView() ? records.indexOf(ringed.ringed()) : -1;
+        };
+        QTRY_COMPARE(place(), 0);
+        const QScrollBar* bar = ringed.bar();
+        QVERIFY2(bar->maximum() > 0, "the list does not scroll");
+        // Each page at least half a view, the record cut at its edge left for the next one: twice as many as
+        // the views the records take, and one for the ring's first page.
+        const int pages = 2 * (bar->maximum() + bar->pageStep()) / bar->pageStep() + 3;
+        const auto where = [&ringed] {
+            return (u"the ring is on "_qs + ringed.ringed() +
+                    (ringed.inView() ? u""_qs : u", out of view"_qs))
+                .toUtf8();
+        };
+        for (const Qt::Key key : {Qt::Key_PageDown, Qt::Key_PageUp}) {
+            const bool down = key == Qt::Key_PageDown;
+            const qsizetype end = down ? records.size() - 1 : 0;
+            qsizetype at = place();
+            for (int presses = 0; at != end; ++presses) {
+                QVERIFY2(presses < pages,
+                         qPrintable(u"%1 presses of %2 leave the ring on record %3 of %4"_qs.arg(presses)
+                                        .arg(QKeySequence(key).toString())
+                                        .arg(at + 1)
+                                        .arg(records.size())));
+                QTest::keyClick(QApplication::focusWidget(), key);
+                const qsizetype now = place();
+                QVERIFY2(now >= 0, where().constData());
+                QVERIFY2(down ? now > at : now < at, qPrintable(u"%1 moves the ring from record %2 to %3"_qs
+                                                                    .arg(QKeySequence(key).toString())
+                                                                    .arg(at + 1)
+                                                                    .arg(now + 1)));
+                at = now;
+            }
+            // At the end it stays there, in view.
+            QTest::keyClick(QApplication::focusWidget(), key);
+            QCOMPARE(place(), end);
+        }
+        for (const Qt::KeyboardModifiers held : {Qt::NoModifier, Qt::ControlModifier}) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, held);
+            QCOMPARE(place(), records.size() - 1);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home, held);
+            QCOMPARE(place(), 0);
+        }
     }
 
     void searchCommandOpensTheDomains()
