@@ -1,5 +1,7 @@
 #include "core/AnnualDomainCosts.h"
 
+#include "core/IdHash.h"
+
 #include <atomic>
 #include <limits>
 
@@ -92,7 +94,7 @@ qint64 coveredYears(const Payment& payment, const Calendar& calendar, const Doma
 struct AnnualDomainCosts::Tables {
     // Shares the caller's records, so the pointers below stay valid whatever becomes of the caller's list.
     QList<Payment> payments;
-    QHash<QUuid, qsizetype> slotOf;
+    IdHash<qsizetype> slotOf;
     std::vector<const Payment*> latest;
     // The payments of slot s are grouped[starts[s]] up to grouped[starts[s + 1]].
     std::vector<qsizetype> starts;

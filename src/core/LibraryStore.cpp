@@ -1,5 +1,6 @@
 #include "core/LibraryStore.h"
 
+#include "core/IdHash.h"
 #include "core/LibraryFile.h"
 #include "core/LibraryIssue.h"
 #include "core/LibraryJson.h"
@@ -560,7 +561,7 @@ void LibraryStore::removeDomain(const OwnedDomain& opened)
 void LibraryStore::saveDomains(const QList<OwnedDomain>& domains)
 {
     change(QStringLiteral("importação de domínios"), [&](LibraryData& data) {
-        QSet<QUuid> ids;
+        IdSet ids;
         QSet<QString> names;
         for (const OwnedDomain& stored : std::as_const(data.domains)) {
             ids.insert(stored.id);
@@ -678,7 +679,7 @@ void LibraryStore::saveQuotes(const QList<PriceQuote>& quotes,
 {
     QList<PriceQuote> batch;
     batch.reserve(quotes.size());
-    QSet<QUuid> ids;
+    IdSet ids;
     for (const PriceQuote& quote : quotes)
         batch.append(LibraryValidation::normalizedQuote(quote));
     for (const PriceQuote& quote : std::as_const(batch))

@@ -1,5 +1,6 @@
 #include "core/LibraryValidation.h"
 
+#include "core/IdHash.h"
 #include "core/LibraryIssue.h"
 #include "core/MarketData.h"
 #include "core/RegistrationLookup.h"
@@ -7,7 +8,6 @@
 #include <QSet>
 #include <QUuid>
 #include <algorithm>
-#include <type_traits>
 #include <vector>
 
 namespace {
@@ -17,13 +17,11 @@ namespace {
     throw LibraryIssue(QString::fromUtf16(sentence));
 }
 
-// A hash that mixes every byte of the field with the process's random seed. Qt's own hash of a QUuid folds
-// its words together, so identifiers made for it, the first bytes mirroring the last, would all share one
-// slot.
+// A hash that mixes every byte of the field with the process's random seed: ids go through the hash of every
+// table keyed by them.
 size_t mixedHash(const QUuid& id)
 {
-    static_assert(sizeof(QUuid) == 16 && std::has_unique_object_representations_v<QUuid>);
-    return qHashBits(&id, sizeof id, QHashSeed::globalSeed());
+    return idHash(id);
 }
 template <typename Value> size_t mixedHash(const Value& value)
 {

@@ -2,10 +2,10 @@
 
 #include "core/Calendar.h"
 #include "core/FinanceFormat.h"
+#include "core/IdHash.h"
 #include "core/LibraryData.h"
 #include "finance/FinanceSheet.h"
 
-#include <QHash>
 #include <QList>
 #include <QString>
 #include <memory>
@@ -52,7 +52,7 @@ public:
 
     private:
         QList<Payment> m_payments; // shared with the caller's: the groups point into it
-        QHash<QUuid, qsizetype> m_slotOf;
+        IdHash<qsizetype> m_slotOf;
         // The payments of slot s are m_grouped[m_starts[s]] up to m_grouped[m_starts[s + 1]].
         std::vector<qsizetype> m_starts;
         std::vector<const Payment*> m_grouped;

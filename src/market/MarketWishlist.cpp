@@ -82,7 +82,7 @@ QString MarketWishlist::detailText(const WishItem& wish)
     return wish.notes.isEmpty() ? savedText(wish.createdAt) : wish.notes;
 }
 
-std::optional<WishItem> MarketWishlist::firstIn(const QList<WishItem>& visible, const QSet<QUuid>& ids)
+std::optional<WishItem> MarketWishlist::firstIn(const QList<WishItem>& visible, const IdSet& ids)
 {
     const auto found =
         std::find_if(visible.cbegin(), visible.cend(), [&](const WishItem& w) { return ids.contains(w.id); });

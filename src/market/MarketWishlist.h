@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/IdHash.h"
 #include "core/LibraryData.h"
 
 #include <QList>
 #include <QLocale>
-#include <QSet>
 #include <QString>
 #include <QUuid>
 #include <optional>
@@ -41,7 +41,7 @@ QString detailText(const WishItem& wish);
 
 // The wish a context menu or a double-click acts on: the first of `visible`, in list order, whose id is
 // in `ids`.
-std::optional<WishItem> firstIn(const QList<WishItem>& visible, const QSet<QUuid>& ids);
+std::optional<WishItem> firstIn(const QList<WishItem>& visible, const IdSet& ids);
 
 // Whether the portfolio holds a domain of exactly that name.
 bool isOwned(const LibraryData& library, const QString& name);

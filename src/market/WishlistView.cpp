@@ -335,7 +335,7 @@ QMenu* WishlistView::optionsMenu(const WishItem& wish, QWidget* parent)
     return menu;
 }
 
-QMenu* WishlistView::contextMenu(const QSet<QUuid>& ids, QWidget* parent)
+QMenu* WishlistView::contextMenu(const IdSet& ids, QWidget* parent)
 {
     const std::optional<WishItem> wish = MarketWishlist::firstIn(m_model->visible(), ids);
     if (!wish)
@@ -351,7 +351,7 @@ QMenu* WishlistView::contextMenu(const QSet<QUuid>& ids, QWidget* parent)
     return menu;
 }
 
-void WishlistView::primaryAction(const QSet<QUuid>& ids)
+void WishlistView::primaryAction(const IdSet& ids)
 {
     if (const std::optional<WishItem> wish = MarketWishlist::firstIn(m_model->visible(), ids))
         editWish(*wish);
@@ -362,7 +362,7 @@ void WishlistView::showContextMenu(const QPoint& at)
     const QModelIndex index = m_list->indexAt(at);
     if (!index.isValid())
         return;
-    QSet<QUuid> ids;
+    IdSet ids;
     const QModelIndexList selected = m_list->selectionModel()->selectedIndexes();
     if (selected.contains(index)) {
         for (const QModelIndex& row : selected)

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/IdHash.h"
 #include "core/LibraryData.h"
 
 #include <QPersistentModelIndex>
 #include <QPointer>
-#include <QSet>
 #include <QWidget>
 #include <optional>
 
@@ -51,9 +51,9 @@ public:
     // The menus the page opens; the caller owns them. The context menu is null when no listed wish is in
     // `ids`.
     QMenu* optionsMenu(const WishItem& wish, QWidget* parent);
-    QMenu* contextMenu(const QSet<QUuid>& ids, QWidget* parent);
+    QMenu* contextMenu(const IdSet& ids, QWidget* parent);
     // The double-click's action on a set of rows.
-    void primaryAction(const QSet<QUuid>& ids);
+    void primaryAction(const IdSet& ids);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/IdHash.h"
 #include "overview/ReviewQueue.h"
 
 #include <QAbstractListModel>
-#include <QHash>
 #include <QUuid>
 #include <vector>
 
@@ -40,5 +40,5 @@ private:
     };
     QList<ReviewItem> m_items;
     std::vector<Row> m_rows;
-    QHash<QUuid, int> m_rowOf;
+    IdHash<int> m_rowOf;
 };

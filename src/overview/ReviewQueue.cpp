@@ -1,9 +1,9 @@
 #include "overview/ReviewQueue.h"
 
+#include "core/IdHash.h"
 #include "core/TextKit.h"
 
 #include <QCollatorSortKey>
-#include <QSet>
 #include <algorithm>
 #include <numeric>
 #include <vector>
@@ -72,7 +72,7 @@ QList<ReviewItem> items(const QList<OwnedDomain>& domains, Instant today, const 
         std::optional<qint64> days;
     };
     std::vector<Found> found;
-    QSet<QUuid> seen;
+    IdSet seen;
     seen.reserve(domains.size());
     for (qsizetype i = 0; i < domains.size(); ++i) {
         const OwnedDomain& domain = domains[i];
@@ -124,7 +124,7 @@ QList<ReviewItem> items(const QList<OwnedDomain>& domains, Instant today, const 
 int count(const QList<OwnedDomain>& domains, Instant today, const Calendar& calendar)
 {
     const Window w = window(today, calendar);
-    QSet<QUuid> seen;
+    IdSet seen;
     int result = 0;
     for (const OwnedDomain& domain : domains) {
         if (seen.contains(domain.id))

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/IdHash.h"
 #include "core/LibraryData.h"
 #include "portfolio/PortfolioOpenRequest.h"
 
 #include <QCollatorSortKey>
-#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QTimer>
@@ -188,7 +188,7 @@ private:
     mutable std::optional<QStringList> m_providers;
     mutable std::array<std::optional<QList<qsizetype>>, 3> m_orders;
     mutable std::vector<QCollatorSortKey> m_nameKeys;
-    QHash<QUuid, qsizetype> m_indexOfId;
+    IdHash<qsizetype> m_indexOfId;
 
     QList<qsizetype> m_rows;
     // Library index → position among the rows, -1 when hidden; built on first use after a change.

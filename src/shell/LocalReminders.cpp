@@ -162,9 +162,9 @@ NotificationRequest LocalReminders::request(const OwnedDomain& domain, Instant f
                                leadDays};
 }
 
-QHash<QUuid, const OwnedDomain*> LocalReminders::domainsOf(const QList<NotificationRequest>& requests) const
+IdHash<const OwnedDomain*> LocalReminders::domainsOf(const QList<NotificationRequest>& requests) const
 {
-    QHash<QUuid, const OwnedDomain*> out;
+    IdHash<const OwnedDomain*> out;
     for (const NotificationRequest& r : requests)
         out.insert(QUuid(r.identifier), nullptr);
     // One pass over the domains, however many requests there are.
@@ -175,7 +175,7 @@ QHash<QUuid, const OwnedDomain*> LocalReminders::domainsOf(const QList<Notificat
 }
 
 bool LocalReminders::fallen(const NotificationRequest& request, Instant now,
-                            const QHash<QUuid, const OwnedDomain*>& domains)
+                            const IdHash<const OwnedDomain*>& domains)
 {
     if (request.shown || request.fireAt > now)
         return false;
@@ -194,7 +194,7 @@ LocalReminders::Library LocalReminders::library() const
 void LocalReminders::drop(const QList<NotificationRequest>& pending, QList<NotificationRequest> stale)
 {
     const Instant now = Clock::now();
-    const QHash<QUuid, const OwnedDomain*> domains = domainsOf(pending);
+    const IdHash<const OwnedDomain*> domains = domainsOf(pending);
     for (const NotificationRequest& p : pending) {
         if (fallen(p, now, domains)) {
             if (!m_dropped.contains(p))
@@ -222,7 +222,7 @@ void LocalReminders::restoreStanding()
         return;
     QList<NotificationRequest> standing;
     const Instant now = Clock::now();
-    const QHash<QUuid, const OwnedDomain*> domains = domainsOf(m_dropped);
+    const IdHash<const OwnedDomain*> domains = domainsOf(m_dropped);
     m_dropped.removeIf([&](const NotificationRequest& r) {
         if (fallen(r, now, domains))
             return false;
@@ -339,7 +339,7 @@ void LocalReminders::plan(const QList<NotificationRequest>& pending, std::functi
     };
     QList<Planned> planned;
     // The pending requests of each domain, looked up once per domain rather than searched.
-    QHash<QUuid, QList<const NotificationRequest*>> byDomain;
+    IdHash<QList<const NotificationRequest*>> byDomain;
     for (const NotificationRequest& p : pending)
         byDomain[QUuid(p.identifier)].append(&p);
     for (qsizetype i = 0; i < m_domains.size(); ++i) {

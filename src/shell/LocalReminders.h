@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/Calendar.h"
+#include "core/IdHash.h"
 #include "core/LibraryData.h"
 #include "platform/NotificationCenter.h"
 
-#include <QHash>
 #include <QObject>
 #include <QUuid>
 #include <functional>
@@ -91,9 +91,9 @@ private:
     // A reminder whose moment has come but whose domain no longer stands as it was scheduled: removed,
     // or its expiry moved.
     static bool fallen(const NotificationRequest& request, Instant now,
-                       const QHash<QUuid, const OwnedDomain*>& domains);
+                       const IdHash<const OwnedDomain*>& domains);
     // The domains the requests name, by id; null for one that is not in the list.
-    QHash<QUuid, const OwnedDomain*> domainsOf(const QList<NotificationRequest>& requests) const;
+    IdHash<const OwnedDomain*> domainsOf(const QList<NotificationRequest>& requests) const;
     Library library() const;
     // Removes the fallen reminders of `pending`, and `stale` with them, in one call.
     void drop(const QList<NotificationRequest>& pending, QList<NotificationRequest> stale = {});

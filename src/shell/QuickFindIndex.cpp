@@ -1,5 +1,6 @@
 #include "shell/QuickFindIndex.h"
 
+#include "core/IdHash.h"
 #include "core/TextKit.h"
 
 #include <QSet>
@@ -29,7 +30,7 @@ size_t qHash(const QuickFindTarget& target, size_t seed)
     switch (target.kind) {
     case QuickFindTarget::Case::domain:
     case QuickFindTarget::Case::wish:
-        return qHashMulti(seed, int(target.kind), target.id);
+        return idHash(target.id, qHash(int(target.kind), seed));
     case QuickFindTarget::Case::provider:
         return qHashMulti(seed, int(target.kind), target.provider);
     case QuickFindTarget::Case::section:

@@ -1,5 +1,6 @@
 #include "shell/RingedRow.h"
 
+#include "core/IdHash.h"
 #include "shell/KeyboardScroll.h"
 
 #include <QAbstractItemView>
@@ -73,8 +74,8 @@ public:
 private:
     void rebuilt()
     {
-        const QHash<QUuid, int> now = ids();
-        const QHash<QUuid, int> before = std::exchange(m_ids, now);
+        const IdHash<int> now = ids();
+        const IdHash<int> before = std::exchange(m_ids, now);
         const int rows = m_list->model()->rowCount();
         if (now.isEmpty())
             return;
@@ -114,9 +115,9 @@ private:
     QUuid idOf(const QModelIndex& index) const { return index.siblingAtColumn(0).data(m_role).toUuid(); }
     QUuid idOf(int row) const { return idOf(m_list->model()->index(row, 0)); }
 
-    QHash<QUuid, int> ids() const
+    IdHash<int> ids() const
     {
-        QHash<QUuid, int> out;
+        IdHash<int> out;
         const int rows = m_list->model()->rowCount();
         out.reserve(rows);
         for (int row = 0; row < rows; ++row)
@@ -155,7 +156,7 @@ private:
 
     QAbstractItemView* m_list;
     int m_role;
-    QHash<QUuid, int> m_ids;
+    IdHash<int> m_ids;
     int m_row = 0;
     QUuid m_id;
     bool m_highlighted = false;

@@ -1,7 +1,12 @@
+#include "TestSupport.h"
+#include "core/IdHash.h"
 #include "core/LibraryIssue.h"
 #include "core/LibraryValidation.h"
 #include "core/RegistrationLookup.h"
 
+#include <QDirIterator>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 #include <functional>
 
@@ -238,6 +243,75 @@ private slots:
         LibraryData data = validLibrary();
         data.domains << domains;
         QCOMPARE(LibraryValidation::canonicalized(data).domains.size(), 502);
+    }
+
+    // The hash of every table keyed by record ids tells apart ids that Qt's own hash folds into one value,
+    // down to the low bits a table's bucket is taken from, with the run's seed and without one.
+    void idHashSpreadsIdsQtFoldsTogether()
+    {
+        const QList<OwnedDomain> domains = domainsWithCollidingIds(4096);
+        for (const size_t seed : {size_t(QHashSeed::globalSeed()), size_t(0)}) {
+            QSet<size_t> qts, ours, buckets;
+            for (const OwnedDomain& d : domains) {
+                qts.insert(qHash(d.id, seed));
+                ours.insert(idHash(d.id, seed));
+                buckets.insert(idHash(d.id, seed) & 4095);
+                QCOMPARE(qHash(IdKey(d.id), seed), idHash(d.id, seed));
+            }
+            QCOMPARE(qts.size(), 1);
+            QCOMPARE(ours.size(), domains.size());
+            // 4096 ids thrown at random into as many buckets fill about 63% of them.
+            QVERIFY2(buckets.size() > 2400, qPrintable(QString::number(buckets.size())));
+        }
+        IdHash<qsizetype> positions;
+        for (qsizetype i = 0; i < domains.size(); ++i)
+            positions.insert(domains[i].id, i);
+        QCOMPARE(positions.size(), domains.size());
+        for (qsizetype i = 0; i < domains.size(); ++i)
+            QCOMPARE(positions.value(domains[i].id, -1), i);
+        QVERIFY(!positions.contains(Uuids::create()));
+    }
+
+    // Every table of the program keyed by record ids, or by a type holding one, hashes them with idHash: no
+    // source holds a Qt or standard hash table keyed by a bare QUuid, nor hands an id to Qt's own hash
+    // functions. A table the scan cannot see (a key behind an alias) still has to use IdKey.
+    void everyIdTableHashesWithTheSeed()
+    {
+        const QDir sources(QDir::cleanPath(TestSupport::ownFixtures() + QStringLiteral("/../../src")));
+        QVERIFY(sources.exists(QStringLiteral("core/IdHash.h")));
+        const QString tables = QStringLiteral(R"(QSet|QHash|QMultiHash|QCache|std::unordered_\w+)");
+        // The key is the text up to the first comma or closing bracket of the template's arguments.
+        const QRegularExpression table(QStringLiteral(R"(\b(?:%1)\s*<[^,;>]*\bQUuid\b)").arg(tables));
+        // A call's arguments, up to its closing parenthesis.
+        const QRegularExpression qtHash(QStringLiteral(R"(\bqHash\w*\s*(\((?:[^()]++|(?1))*\)))"));
+        const QRegularExpression idName(QStringLiteral(R"(\b(?:ids?|\w*(?:Id|ID)s?)\b)"));
+        QStringList found;
+        QDirIterator files(sources.path(), {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
+                           QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString path = files.next();
+            const QString relative = sources.relativeFilePath(path);
+            if (relative == QStringLiteral("core/IdHash.h"))
+                continue;
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QString text = QString::fromUtf8(file.readAll());
+            const auto place = [&](const QRegularExpressionMatch& m) {
+                return QStringLiteral("%1:%2: %3")
+                    .arg(relative)
+                    .arg(text.left(m.capturedStart()).count(u'\n') + 1)
+                    .arg(m.captured().section(u'\n', 0, 0));
+            };
+            for (const QRegularExpressionMatch& m : table.globalMatch(text))
+                found << place(m);
+            for (const QRegularExpressionMatch& m : qtHash.globalMatch(text))
+                if (idName.match(m.captured(1)).hasMatch())
+                    found << place(m);
+        }
+        for (const QString& place : std::as_const(found))
+            qWarning("%s", qPrintable(place));
+        const QString summary = QStringLiteral("%1 tables or hashes of ids, listed above").arg(found.size());
+        QVERIFY2(found.isEmpty(), qPrintable(summary));
     }
 
     void invalidNamesPassUnchanged_data()

@@ -442,7 +442,7 @@ private slots:
         WishlistView page(store, navigation);
         QVERIFY(!page.contextMenu({}, &page));
         QVERIFY(!page.contextMenu({Uuids::create()}, &page));
-        const QSet<QUuid> both{store.data().wishes[0].id, store.data().wishes[1].id};
+        const IdSet both{store.data().wishes[0].id, store.data().wishes[1].id};
         std::unique_ptr<QMenu> menu(page.contextMenu(both, &page));
         QVERIFY(menu);
         QCOMPARE(actionTexts(menu.get()), (QStringList{"Editar nome salvo…", "Comparar preços"}));

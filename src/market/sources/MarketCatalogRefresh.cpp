@@ -1,5 +1,6 @@
 #include "market/sources/MarketCatalogRefresh.h"
 
+#include "core/IdHash.h"
 #include "core/LibraryStore.h"
 #include "core/MarketOffers.h"
 #include "core/MarketReference.h"
@@ -127,7 +128,7 @@ QList<PriceQuote> observationsToSave(const QList<PriceQuote>& fresh, const QList
         offers.insert(MarketData::seriesKey(offer), offer);
 
     QList<PriceQuote> kept;
-    QSet<QUuid> reusedIds;
+    IdSet reusedIds;
     for (PriceQuote quote : fresh) {
         const QString series = MarketData::seriesKey(quote);
         // A repeated row of one read adds no observation of its own.
