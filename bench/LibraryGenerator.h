@@ -6,6 +6,7 @@
 #include "core/MarketCatalog.h"
 
 #include <QStringList>
+#include <QUuid>
 
 namespace BenchLibrary {
 
@@ -20,6 +21,13 @@ inline const QStringList& providers()
     static const QStringList list = {"Porkbun", "Amazon Route 53", "OVHcloud", "Google Cloud Domains",
                                      "Registro.br"};
     return list;
+}
+
+// Ids that Qt's own hash of a QUuid folds into one value, whatever the seed: the first four bytes mirror the
+// last four. Distinct for distinct `i`.
+inline QUuid collidingId(quint32 i)
+{
+    return QUuid(i, 0, 0x4000, 0x80, 0, 0, 0, uchar(i >> 24), uchar(i >> 16), uchar(i >> 8), uchar(i));
 }
 
 // `domains` domains; payments for domain i % domains, a year further back on each round after the first;

@@ -14,7 +14,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QUuid>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -22,12 +21,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Identifiers that Qt's own hash of a QUuid folds into one value: the first four bytes mirror the last four.
-QUuid collidingId(quint32 i)
-{
-    return QUuid(i, 0, 0x4000, 0x80, 0, 0, 0, uchar(i >> 24), uchar(i >> 16), uchar(i >> 8), uchar(i));
-}
 
 bool writeBytes(const QString& path, const QByteArray& bytes)
 {
@@ -247,7 +240,7 @@ int main(int argc, char** argv)
     if (!writeBytes(path, LibraryJson::encode(data)))
         return 1;
     for (qsizetype i = 0; i < data.domains.size(); ++i)
-        data.domains[i].id = collidingId(quint32(i));
+        data.domains[i].id = BenchLibrary::collidingId(quint32(i));
     if (!writeBytes(colliding, LibraryJson::encode(data)))
         return 1;
     data = {};
