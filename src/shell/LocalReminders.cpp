@@ -418,7 +418,8 @@ void LocalReminders::addRequests(QList<NotificationRequest> requests, int next, 
 
 void LocalReminders::setEnabled(bool wanted)
 {
-    if (!m_center.available()) {
+    // Switching off needs no service: the reminders kept for one that comes later go all the same.
+    if (wanted && !m_center.available()) {
         setStatus(unavailableText());
         return;
     }

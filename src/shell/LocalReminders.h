@@ -49,7 +49,8 @@ public:
     // later finds the reminders made; returns at once. Updates that come while a run is in progress cause
     // exactly one further run.
     void update(const QList<OwnedDomain>& domains);
-    // Asks for permission when switching on; stores the outcome and reschedules.
+    // Asks for permission when switching on, which waits for a notification service; switching off needs
+    // none. Stores the outcome and reschedules.
     void setEnabled(bool wanted);
     // Stores the lead time under "reminders.days" and reschedules.
     void setLeadDays(qint64 days);

@@ -318,9 +318,12 @@ private slots:
         QTest::newRow("on, request fails")
             << false << true << true << true << "Sem resposta." << false << "Sem resposta." << 0;
         QTest::newRow("off") << true << false << true << true << "" << false << "" << 0;
-        // Kept in step all the same, for a service that comes later.
-        QTest::newRow("no notification service")
-            << true << false << false << true << "" << true << LocalReminders::unavailableText() << 1;
+        // Without a service the reminders are kept in step all the same, for one that comes later: switching
+        // off still takes them away, and only switching on waits for a service.
+        QTest::newRow("off, no notification service")
+            << true << false << false << true << "" << false << "" << 0;
+        QTest::newRow("on, no notification service")
+            << false << true << false << true << "" << false << LocalReminders::unavailableText() << 0;
     }
     void switching()
     {
@@ -347,7 +350,7 @@ private slots:
         connect(r.get(), &LocalReminders::changed, this, [&] { sawRequesting |= r->requesting(); });
         r->setEnabled(wanted);
         QTRY_VERIFY(settled(*r));
-        QCOMPARE(sawRequesting, available);
+        QCOMPARE(sawRequesting, available || !wanted);
         QCOMPARE(r->enabled(), enabled);
         QCOMPARE(r->status(), status);
         QCOMPARE(m_center->pending.size(), pending);
