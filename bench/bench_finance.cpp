@@ -1,11 +1,13 @@
 // The two finance pages over a large library (20,000 domains, 50,000 payments): the agenda's evaluation
 // (order, month groups, forecast, rows) for each period, the payment history's first build, one search
-// keystroke, one year change, and repaints of both lists at ten scroll positions. Goal: a keystroke and a
-// period or year change within 16 ms after the first build, each repaint within one frame. Each figure is
-// also given as a ratio to one plain pass over the payments (a case-insensitive containment test of each
-// payment's domain name), measured in the same run.
+// keystroke, one year change, repaints of both lists at ten scroll positions, and Page Down, End and Home
+// in both lists of a library window. Goal: a keystroke and a period or year change within 16 ms after the
+// first build, each repaint and each of those keys within one frame. Each figure is also given as a ratio
+// to one plain pass over the payments (a case-insensitive containment test of each payment's domain name),
+// measured in the same run.
 #include "BenchTiming.h"
 #include "LibraryGenerator.h"
+#include "ListKeys.h"
 #include "core/LibraryStore.h"
 #include "core/TextKit.h"
 #include "finance/PaymentHistory.h"
@@ -133,5 +135,16 @@ int main(int argc, char** argv)
     year->setCurrentIndex(0);
     QCoreApplication::processEvents();
     scrollRepaints("payment list:", payments.findChild<QListView*>(QStringLiteral("payments")), floor);
+    renewals.hide();
+    payments.hide();
+
+    const auto named = [](const char* name) {
+        return [name](QWidget* page) {
+            return page->findChild<QListView*>(QLatin1String(name));
+        };
+    };
+    if (!ListKeys::timePages("“Renovações”", store, Destination::renewals, named("agenda")) ||
+        !ListKeys::timePages("“Pagamentos”", store, Destination::payments, named("payments")))
+        return 1;
     return hits < 0 ? 1 : 0;
 }

@@ -1,10 +1,12 @@
 // The domain list page over a large library (20,000 domains, 300 providers, 50,000 payments): the first
 // build of its rows and table, one search keystroke, a sort change, a provider change and repaints of the
-// table at ten scroll positions. Goal: a keystroke within 16 ms after the first build, each repaint within
-// one frame. Each figure is also given as a ratio to one plain pass over the names (a case-insensitive
-// containment test of each name), measured in the same run.
+// table at ten scroll positions, and Page Down, End and Home in the table of a library window. Goal: a
+// keystroke within 16 ms after the first build, each repaint and each of those keys within one frame. Each
+// figure is also given as a ratio to one plain pass over the names (a case-insensitive containment test of
+// each name), measured in the same run.
 #include "BenchTiming.h"
 #include "LibraryGenerator.h"
+#include "ListKeys.h"
 #include "core/LibraryStore.h"
 #include "core/TextKit.h"
 #include "portfolio/PortfolioModel.h"
@@ -144,5 +146,10 @@ int main(int argc, char** argv)
     std::sort(paints.begin(), paints.end());
     report("viewport repaint, median of ten positions", paints[paints.size() / 2], floor);
     report("viewport repaint, slowest first paint", worst, floor, worst > 16 ? "  over one frame" : "");
+    page.hide();
+
+    if (!ListKeys::timePages("“Meus domínios”", store, Destination::domains,
+                             [](QWidget* shown) { return qobject_cast<PortfolioView*>(shown)->table(); }))
+        return 1;
     return hits < 0 ? 1 : 0;
 }

@@ -1,9 +1,11 @@
 // The review page's refresh after one change of the store (the queue's items, the list model, the
 // detail pane, then the list's layout and painting; goal 50 ms), on 20,000 domains, about a third of them
 // in the queue, and 50,000 payments. The page's own work is timed between two listeners of the store, one
-// connected before the page and one after it. Run it offscreen.
+// connected before the page and one after it. Then Page Down, End and Home in the list of a library window
+// (goal: one frame each). Run it offscreen.
 #include "BenchTiming.h"
 #include "LibraryGenerator.h"
+#include "ListKeys.h"
 #include "core/LibraryStore.h"
 #include "overview/ReviewQueue.h"
 #include "overview/ReviewWorkspacePage.h"
@@ -11,6 +13,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QListView>
 #include <cstdio>
 
 namespace {
@@ -92,5 +95,10 @@ int main(int argc, char** argv)
         "the page's refresh (goal 50 ms): a queued domain changed %.2f ms, a domain outside the queue "
         "%.2f ms, a domain leaving the queue %.2f ms\n",
         inQueue, outside, leaving);
-    return 0;
+    page.hide();
+
+    const bool keysReached =
+        ListKeys::timePages("“Para revisar”", store, Destination::review,
+                            [](QWidget* shown) { return qobject_cast<ReviewWorkspacePage*>(shown)->list(); });
+    return keysReached ? 0 : 1;
 }
