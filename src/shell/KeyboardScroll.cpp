@@ -237,11 +237,43 @@ bool rowHidden(const QAbstractItemView* view, int row)
     return static_cast<const QTreeView*>(view)->isRowHidden(row, view->rootIndex());
 }
 
+// A row that holds a record: shown, and enabled (a section heading is not).
+bool isRecord(const QAbstractItemView* view, const QModelIndex& index)
+{
+    return !rowHidden(view, index.row()) && (index.flags() & Qt::ItemIsEnabled);
+}
+
+struct ListRecord {
+    int row;
+    Span span;
+};
+
+// The records of a list from `row` on, down (`step` 1) or up (-1), each with where it lies, until the first
+// one that `enough` takes, which is kept, or the end.
+template <typename Enough>
+QList<ListRecord> recordsFrom(const QAbstractItemView* view, int column, int row, int step, Enough enough)
+{
+    const QAbstractItemModel* model = view->model();
+    const QModelIndex root = view->rootIndex();
+    QList<ListRecord> out;
+    for (const int count = model->rowCount(root); row >= 0 && row < count; row += step) {
+        const QModelIndex index = model->index(row, column, root);
+        if (!isRecord(view, index))
+            continue;
+        const QRect rect = view->visualRect(index);
+        out.append(ListRecord{row, {rect.top(), rect.bottom()}});
+        if (enough(out.constLast()))
+            break;
+    }
+    return out;
+}
+
 // In a list, Page Up and Page Down ring the record about a view's height up or down, and Home and End the
 // first and the last record, passing over section headings (rows not enabled), each with the ring in view
 // and chosen as the arrows choose. Qt's own paging stops short in lists that scroll by pixels or hold
 // headings, its Home does nothing in a list that opens with a heading, and in a table it only goes to the
-// row's first column.
+// row's first column. Only the rows at the ends and those a page passes are looked at, so that a key costs
+// as much in a list of fifty thousand records as in one of fifty.
 bool leapInList(QWidget* receiver, const QKeyEvent* key)
 {
     auto* view = qobject_cast<QAbstractItemView*>(receiver);
@@ -256,28 +288,42 @@ bool leapInList(QWidget* receiver, const QKeyEvent* key)
         column = current.column();
     else if (const auto* list = qobject_cast<const QListView*>(view))
         column = list->modelColumn();
-    QList<int> rows;
-    QList<Span> spans;
-    qsizetype at = -1;
-    for (int row = 0; row < model->rowCount(root); ++row) {
-        const QModelIndex index = model->index(row, column, root);
-        if (rowHidden(view, row) || !(index.flags() & Qt::ItemIsEnabled))
-            continue;
-        const QRect rect = view->visualRect(index);
-        if (current.isValid() && row == current.row())
-            at = rows.size();
-        rows.append(row);
-        spans.append({rect.top(), rect.bottom()});
-    }
-    if (rows.isEmpty())
+    const auto any = [](const ListRecord&) {
+        return true;
+    };
+    const QList<ListRecord> first = recordsFrom(view, column, 0, 1, any);
+    if (first.isEmpty())
         return false;
-    const qsizetype to = leapTo(spans, at, *leap, view->viewport()->height());
-    const QModelIndex target = model->index(rows[to], column, root);
+    const int firstRow = first.constFirst().row;
+    const int lastRow = recordsFrom(view, column, model->rowCount(root) - 1, -1, any).constFirst().row;
+    const QModelIndex ringed = current.isValid() ? model->index(current.row(), column, root) : QModelIndex();
+    const bool onRecord = ringed.isValid() && isRecord(view, ringed);
+    int to = firstRow;
+    if (*leap == Leap::last || (!onRecord && *leap == Leap::pageUp)) {
+        to = lastRow;
+    } else if (onRecord && (*leap == Leap::pageDown || *leap == Leap::pageUp)) {
+        // The records from the ring to the first one a view's height away decide where the page goes.
+        const int height = view->viewport()->height();
+        const QRect ring = view->visualRect(ringed);
+        const bool down = *leap == Leap::pageDown;
+        QList<ListRecord> near =
+            recordsFrom(view, column, current.row(), down ? 1 : -1, [&](const ListRecord& record) {
+                return down ? record.span.bottom > ring.bottom() + height
+                            : record.span.top < ring.top() - height;
+            });
+        if (!down)
+            std::reverse(near.begin(), near.end());
+        QList<Span> spans;
+        for (const ListRecord& record : std::as_const(near))
+            spans.append(record.span);
+        to = near.at(leapTo(spans, down ? 0 : spans.size() - 1, *leap, height)).row;
+    }
+    const QModelIndex target = model->index(to, column, root);
     view->setCurrentIndex(target);
     // The first record shows with the headings above it, the last one at the end.
-    if (to == 0)
+    if (to == firstRow)
         view->scrollToTop();
-    else if (to == rows.size() - 1)
+    else if (to == lastRow)
         view->scrollToBottom();
     else
         view->scrollTo(target);

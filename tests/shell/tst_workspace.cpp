@@ -597,6 +597,29 @@ struct ListWalk {
     Subject subject;
 };
 
+// Rows of two columns, every tenth one a heading (not enabled), counting what the views ask of each row.
+class CountingRows : public QAbstractTableModel {
+public:
+    explicit CountingRows(int rows) : m_rows(rows) {}
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : m_rows; }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 2; }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        return role == Qt::DisplayRole ? QVariant(u"Linha %1"_qs.arg(index.row())) : QVariant();
+    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        ++asked;
+        return isHeading(index.row()) ? Qt::NoItemFlags : QAbstractTableModel::flags(index);
+    }
+    static bool isHeading(int row) { return row % 10 == 0; }
+
+    mutable int asked = 0;
+
+private:
+    int m_rows;
+};
+
 using namespace std::chrono_literals;
 
 // Runs steps one after the other from the event loop, each `gap` after the one before. The next step is
@@ -2096,6 +2119,56 @@ private slots:
             QCOMPARE(place(), records.size() - 1);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home, held);
             QCOMPARE(place(), 0);
+        }
+    }
+
+    void pagingLooksNearTheRing_data()
+    {
+        QTest::addColumn<bool>("table");
+        QTest::newRow("list") << false;
+        QTest::newRow("table") << true;
+    }
+
+    // In a list of fifty thousand rows, each page key asks the model about the rows at its ends and those a
+    // page passes, not about every row, and still rings the record a view further, the last and the first.
+    void pagingLooksNearTheRing()
+    {
+        QFETCH(bool, table);
+        KeyboardScroll::install();
+        constexpr int rows = 50'000;
+        CountingRows model(rows);
+        std::unique_ptr<QAbstractItemView> view;
+        if (table)
+            view = std::make_unique<QTableView>();
+        else
+            view = std::make_unique<QListView>();
+        view->setModel(&model);
+        view->resize(400, 300);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        view->setFocus(Qt::TabFocusReason);
+        view->setCurrentIndex(model.index(1, 0));
+        QCoreApplication::processEvents();
+        const int height = view->viewport()->height();
+        const int row = view->visualRect(model.index(2, 0)).top() - view->visualRect(model.index(1, 0)).top();
+        QVERIFY(row > 0 && height > 2 * row);
+        // Every row as high as the next: a page goes over as many rows as fit in the view, the heading
+        // where it stops passed over.
+        const auto record = [](int at, int step) {
+            return CountingRows::isHeading(at) ? at + step : at;
+        };
+        const int page = height / row;
+        const std::pair<Qt::Key, int> presses[] = {{Qt::Key_PageDown, record(1 + page, -1)},
+                                                   {Qt::Key_End, rows - 1},
+                                                   {Qt::Key_PageUp, record(rows - 1 - page, 1)},
+                                                   {Qt::Key_Home, 1}};
+        for (const auto& [key, expected] : presses) {
+            model.asked = 0;
+            QTest::keyClick(view.get(), key);
+            QCOMPARE(view->currentIndex().row(), expected);
+            QVERIFY2(
+                model.asked < 1000,
+                qPrintable(u"%1 asked about %2 rows"_qs.arg(QKeySequence(key).toString()).arg(model.asked)));
         }
     }
 
