@@ -1369,38 +1369,15 @@ private slots:
         QCOMPARE(&window->navigation().market(), market);
     }
 
-    void damagedLibraryShowsBannerUntilImport()
-    {
-        const QString backup = exampleBackup();
-        QFile file(libraryPath());
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("{ isto não é json");
-        file.close();
-
-        KestrivaneApp app(libraryPath());
-        WorkspaceWindow* window = app.newLibraryWindow();
-        QVERIFY(app.store().loadIssue());
-        auto* banner = window->findChild<QWidget*>(QStringLiteral("loadIssueBanner"));
-        QVERIFY(banner->isVisible());
-        QCOMPARE(window->findChild<QLabel*>(QStringLiteral("loadIssueText"))->text(),
-                 *app.store().loadIssue());
-        QVERIFY(m_alerts.shown.isEmpty());
-
-        m_files.setNextFileName(backup);
-        m_alerts.setNextButton(QStringLiteral("Importar"));
-        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("bannerImport")), Qt::LeftButton);
-        QCOMPARE(m_files.titles, QStringList{QStringLiteral("Importar backup do Kestrivane")});
-        QVERIFY(!app.store().loadIssue());
-        QVERIFY(!banner->isVisible());
-        QCOMPARE(app.store().data().domains.size(), 6);
-    }
-
-    // The banner offers "Importar backup" only where a backup can take the library's place: a path that is a
-    // folder, a FIFO or a dangling link shows only the sentence that says what to do, and the menu's import
-    // says the same; a link to a damaged library is restored at the file it names, and stays a link.
+    // A library that does not open shows its sentence in a banner, with no alert. The banner offers
+    // "Importar backup" only where a backup can take the library's place, and the import there restores it:
+    // a path that is a folder, a FIFO or a dangling link shows only the sentence that says what to do, and
+    // the menu's import says the same; a link to a damaged library is restored at the file it names, and
+    // stays a link.
     void bannerOffersOnlyWhatCanWork_data()
     {
         QTest::addColumn<QString>("kind");
+        QTest::newRow("damaged library") << "damaged";
         QTest::newRow("folder") << "folder";
         QTest::newRow("FIFO") << "fifo";
         QTest::newRow("dangling link") << "dangling";
@@ -1413,19 +1390,23 @@ private slots:
         const QString backup = exampleBackup();
         const QString target = m_dir->filePath(QStringLiteral("Outro disco/Biblioteca.json"));
         QVERIFY(QDir().mkpath(QFileInfo(target).absolutePath()));
-        if (kind == u"folder") {
+        const auto writeDamaged = [](const QString& path) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("{ isto não é json");
+        };
+        if (kind == u"damaged") {
+            writeDamaged(libraryPath());
+        } else if (kind == u"folder") {
             QVERIFY(QDir().mkpath(libraryPath()));
         } else if (kind == u"fifo") {
             QCOMPARE(::mkfifo(QFile::encodeName(libraryPath()).constData(), 0644), 0);
         } else {
             QVERIFY(QFile::link(target, libraryPath()));
-            if (kind == u"link") {
-                QFile file(target);
-                QVERIFY(file.open(QIODevice::WriteOnly));
-                file.write("{ isto não é json");
-            }
+            if (kind == u"link")
+                writeDamaged(target);
         }
-        const bool offered = kind == u"link";
+        const bool offered = kind == u"damaged" || kind == u"link";
 
         KestrivaneApp app(libraryPath());
         WorkspaceWindow* window = app.newLibraryWindow();
@@ -1437,6 +1418,7 @@ private slots:
         QCOMPARE(app.store().loadIssue()->contains(QStringLiteral("Importar backup")), offered);
         auto* import = window->findChild<QPushButton*>(QStringLiteral("bannerImport"));
         QCOMPARE(import->isVisibleTo(banner), offered);
+        QVERIFY(m_alerts.shown.isEmpty());
 
         m_files.setNextFileName(backup);
         m_alerts.setNextButton(QStringLiteral("Importar"));
@@ -1448,9 +1430,12 @@ private slots:
             return;
         }
         QTest::mouseClick(import, Qt::LeftButton);
+        QCOMPARE(m_files.titles, QStringList{QStringLiteral("Importar backup do Kestrivane")});
         QVERIFY(!app.store().loadIssue());
         QVERIFY(!banner->isVisible());
         QCOMPARE(app.store().data().domains.size(), 6);
+        if (kind == u"damaged")
+            return;
         QVERIFY(QFileInfo(libraryPath()).isSymLink());
         QFile file(target);
         QVERIFY(file.open(QIODevice::ReadOnly));
