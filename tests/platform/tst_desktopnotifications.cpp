@@ -567,7 +567,7 @@ private slots:
         service.start(QCoreApplication::applicationFilePath(),
                       {QStringLiteral("--service"), m_bus->address()});
         QVERIFY(service.waitForStarted());
-        QVERIFY(QTest::qWaitFor([&service] { return service.canReadLine(); }) &&
+        QVERIFY(QTest::qWaitFor([&service] { return service.canReadLine(); }, childWait) &&
                 service.readLine().trimmed() == "ready");
         DesktopNotificationCenter center(pendingFile(), m_appConnection);
         center.setCallTimeout(std::chrono::milliseconds(300));
