@@ -33,7 +33,7 @@ struct QuickFindTarget {
 
     friend bool operator==(const QuickFindTarget& a, const QuickFindTarget& b);
 };
-size_t qHash(const QuickFindTarget& target, size_t seed = 0);
+size_t qHash(const QuickFindTarget& target, size_t seed);
 
 // Also the tie-break order of ranking.
 enum class QuickFindKind { domain = 0, wish = 1, provider = 2, section = 3 };
