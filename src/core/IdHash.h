@@ -9,7 +9,7 @@
 // QUuid, which folds the id's words together: a table keyed by them would search one crowded run of slots
 // for every id. Every table keyed by record ids hashes all sixteen bytes with the run's random seed instead:
 // its key is an IdKey (IdSet, IdHash), or a type whose hash goes through idHash. The validation's tests look
-// through the sources for a table keyed by a bare QUuid.
+// through the sources for a key that holds a QUuid, and for a type whose hash does not.
 inline size_t idHash(const QUuid& id, size_t seed = QHashSeed::globalSeed()) noexcept
 {
     static_assert(sizeof(QUuid) == 16 && std::has_unique_object_representations_v<QUuid>);

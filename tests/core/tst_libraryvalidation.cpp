@@ -10,6 +10,8 @@
 #include <QTest>
 #include <functional>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 Decimal amount(const char* text)
@@ -77,6 +79,156 @@ LibraryData validLibrary()
 }
 
 using Change = std::function<void(LibraryData&)>;
+
+struct SourceFile {
+    QString path;
+    QString text;
+};
+
+// The place of `at` in `file`, with its line.
+QString placeIn(const SourceFile& file, qsizetype at)
+{
+    const qsizetype start = file.text.lastIndexOf(u'\n', at) + 1;
+    const qsizetype end = file.text.indexOf(u'\n', at);
+    return QStringLiteral("%1:%2: %3")
+        .arg(file.path)
+        .arg(file.text.left(at).count(u'\n') + 1)
+        .arg(file.text.mid(start, end < 0 ? -1 : end - start).trimmed());
+}
+
+// The text with its comments blanked, lines kept where they were.
+QString withoutComments(const QString& text)
+{
+    static const QRegularExpression comment(QStringLiteral(R"(//[^\n]*|/\*[\s\S]*?\*/)"));
+    QString out = text;
+    for (const QRegularExpressionMatch& m : comment.globalMatch(text))
+        for (qsizetype i = m.capturedStart(); i < m.capturedEnd(); ++i)
+            if (out[i] != u'\n')
+                out[i] = u' ';
+    return out;
+}
+
+// Where the `open` bracket opened just before `from` closes.
+qsizetype closing(const QString& text, qsizetype from, QChar open, QChar close)
+{
+    int depth = 0;
+    for (qsizetype i = from; i < text.size(); ++i) {
+        if (text[i] == open)
+            ++depth;
+        else if (text[i] == close && depth-- == 0)
+            return i;
+    }
+    return text.size();
+}
+
+// The text from `from` up to where the `open` bracket opened just before it closes.
+QString inside(const QString& text, qsizetype from, QChar open, QChar close)
+{
+    return text.mid(from, closing(text, from, open, close) - from);
+}
+
+// Where the first argument of a template whose '<' is just before `from` ends.
+qsizetype firstArgumentEnd(const QString& text, qsizetype from)
+{
+    int depth = 0;
+    for (qsizetype i = from; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'<' || c == u'(' || c == u'[')
+            ++depth;
+        else if ((c == u'>' || c == u')' || c == u']') && depth-- == 0)
+            return i;
+        else if (c == u',' && depth == 0)
+            return i;
+    }
+    return text.size();
+}
+
+// The text with the arguments of every call to one of `calls` blanked.
+QString withoutCalls(QString text, const QRegularExpression& calls)
+{
+    for (const QRegularExpressionMatch& m : calls.globalMatch(text)) {
+        const qsizetype end = closing(text, m.capturedEnd(), u'(', u')');
+        for (qsizetype i = m.capturedEnd(); i < end; ++i)
+            text[i] = u' ';
+    }
+    return text;
+}
+
+// Tables keyed by ids that Qt's own hash would fold: a key that holds a bare QUuid (also in a pair, a tuple
+// or behind an alias), a type whose qHash hands one of its QUuid fields to anything but idHash or takes a
+// default seed, and a call of Qt's hash on something named as an id.
+QStringList idTableFaults(const QList<SourceFile>& sources)
+{
+    QList<SourceFile> files;
+    for (const SourceFile& s : sources)
+        files.append({s.path, withoutComments(s.text)});
+
+    static const QRegularExpression type(QStringLiteral("\\b(?:struct|class)\\s+(\\w+)\\b[^;{()]*\\{"));
+    static const QRegularExpression field(QStringLiteral("\\bQUuid\\s+(\\w+)\\s*[;={,]"));
+    static const QRegularExpression alias(QStringLiteral(R"(\busing\s+(\w+)\s*=([^;]*);)"));
+    static const QRegularExpression bareId(QStringLiteral(R"(\bQUuid\b)"));
+    // The QUuid fields of each type, and the names that stand for a key holding a QUuid.
+    QHash<QString, QStringList> idFields;
+    QStringList idNames{QStringLiteral("QUuid")};
+    for (const SourceFile& f : std::as_const(files)) {
+        for (const QRegularExpressionMatch& m : type.globalMatch(f.text)) {
+            QString body = inside(f.text, m.capturedEnd(), u'{', u'}');
+            // Only the type's own fields: what nested braces hold is blanked.
+            for (qsizetype open = body.indexOf(u'{'); open >= 0; open = body.indexOf(u'{', open + 1)) {
+                const qsizetype end = closing(body, open + 1, u'{', u'}');
+                for (qsizetype i = open + 1; i < end; ++i)
+                    body[i] = u' ';
+            }
+            for (const QRegularExpressionMatch& id : field.globalMatch(body))
+                idFields[m.captured(1)].append(id.captured(1));
+        }
+        for (const QRegularExpressionMatch& m : alias.globalMatch(f.text))
+            if (bareId.match(m.captured(2)).hasMatch())
+                idNames.append(m.captured(1));
+    }
+    const QRegularExpression heldId(QStringLiteral(R"(\b(?:%1)\b)").arg(idNames.join(u'|')));
+
+    static const QRegularExpression table(
+        QStringLiteral(R"(\b(?:QSet|QHash|QMultiHash|QCache|std::unordered_\w+)\s*<)"));
+    static const QRegularExpression overload(
+        QStringLiteral("\\bqHash\\s*\\(\\s*(?:const\\s+)?(?:\\w+::)*(\\w+)\\s*&?\\s*(\\w+)\\s*,\\s*(?:std::)?"
+                       "size_t\\s+\\w+\\s*(=[^)]*)?\\)\\s*(?:noexcept\\s*)?([;{])"));
+    static const QRegularExpression seeded(QStringLiteral(R"(\b(?:idHash|IdKey)\s*\()"));
+    // A call's arguments, up to its closing parenthesis.
+    static const QRegularExpression qtHash(QStringLiteral(R"(\bqHash\w*\s*(\((?:[^()]++|(?1))*\)))"));
+    static const QRegularExpression idName(QStringLiteral(R"(\b(?:ids?|\w*(?:Id|ID)s?)\b)"));
+    QStringList found;
+    for (const SourceFile& f : std::as_const(files)) {
+        for (const QRegularExpressionMatch& m : table.globalMatch(f.text)) {
+            const QString key =
+                f.text.mid(m.capturedEnd(), firstArgumentEnd(f.text, m.capturedEnd()) - m.capturedEnd());
+            if (heldId.match(key).hasMatch())
+                found << placeIn(f, m.capturedStart());
+        }
+        for (const QRegularExpressionMatch& m : overload.globalMatch(f.text)) {
+            const QStringList fields = idFields.value(m.captured(1));
+            if (fields.isEmpty())
+                continue;
+            if (m.hasCaptured(3)) {
+                found << placeIn(f, m.capturedStart());
+                continue;
+            }
+            if (m.captured(4) != u"{")
+                continue;
+            const QString body = withoutCalls(inside(f.text, m.capturedEnd(), u'{', u'}'), seeded);
+            const QRegularExpression use(
+                QStringLiteral(R"(\b%1\s*(?:\.|->)\s*(?:%2)\b)")
+                    .arg(QRegularExpression::escape(m.captured(2)), fields.join(u'|')));
+            if (use.match(body).hasMatch())
+                found << placeIn(f, m.capturedStart());
+        }
+        for (const QRegularExpressionMatch& m : qtHash.globalMatch(f.text))
+            if (idName.match(m.captured(1)).hasMatch())
+                found << placeIn(f, m.capturedStart());
+    }
+    found.removeDuplicates();
+    return found;
+}
 
 // Domains whose identifiers Qt's own hash of a QUuid folds into one value: the first four bytes mirror
 // the last four.
@@ -272,46 +424,74 @@ private slots:
         QVERIFY(!positions.contains(Uuids::create()));
     }
 
-    // Every table of the program keyed by record ids, or by a type holding one, hashes them with idHash: no
-    // source holds a Qt or standard hash table keyed by a bare QUuid, nor hands an id to Qt's own hash
-    // functions. A table the scan cannot see (a key behind an alias) still has to use IdKey.
+    // Every table of the program keyed by record ids, or by a type holding one, hashes them with idHash.
     void everyIdTableHashesWithTheSeed()
     {
         const QDir sources(QDir::cleanPath(TestSupport::ownFixtures() + QStringLiteral("/../../src")));
         QVERIFY(sources.exists(QStringLiteral("core/IdHash.h")));
-        const QString tables = QStringLiteral(R"(QSet|QHash|QMultiHash|QCache|std::unordered_\w+)");
-        // The key is the text up to the first comma or closing bracket of the template's arguments.
-        const QRegularExpression table(QStringLiteral(R"(\b(?:%1)\s*<[^,;>]*\bQUuid\b)").arg(tables));
-        // A call's arguments, up to its closing parenthesis.
-        const QRegularExpression qtHash(QStringLiteral(R"(\bqHash\w*\s*(\((?:[^()]++|(?1))*\)))"));
-        const QRegularExpression idName(QStringLiteral(R"(\b(?:ids?|\w*(?:Id|ID)s?)\b)"));
-        QStringList found;
-        QDirIterator files(sources.path(), {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
+        QList<SourceFile> files;
+        QDirIterator found(sources.path(), {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
                            QDirIterator::Subdirectories);
-        while (files.hasNext()) {
-            const QString path = files.next();
+        while (found.hasNext()) {
+            const QString path = found.next();
             const QString relative = sources.relativeFilePath(path);
             if (relative == QStringLiteral("core/IdHash.h"))
                 continue;
             QFile file(path);
             QVERIFY(file.open(QIODevice::ReadOnly));
-            const QString text = QString::fromUtf8(file.readAll());
-            const auto place = [&](const QRegularExpressionMatch& m) {
-                return QStringLiteral("%1:%2: %3")
-                    .arg(relative)
-                    .arg(text.left(m.capturedStart()).count(u'\n') + 1)
-                    .arg(m.captured().section(u'\n', 0, 0));
-            };
-            for (const QRegularExpressionMatch& m : table.globalMatch(text))
-                found << place(m);
-            for (const QRegularExpressionMatch& m : qtHash.globalMatch(text))
-                if (idName.match(m.captured(1)).hasMatch())
-                    found << place(m);
+            files.append({relative, QString::fromUtf8(file.readAll())});
         }
-        for (const QString& place : std::as_const(found))
+        QVERIFY(files.size() > 100);
+        const QStringList faults = idTableFaults(files);
+        for (const QString& place : faults)
             qWarning("%s", qPrintable(place));
-        const QString summary = QStringLiteral("%1 tables or hashes of ids, listed above").arg(found.size());
-        QVERIFY2(found.isEmpty(), qPrintable(summary));
+        const QString summary = QStringLiteral("%1 tables or hashes of ids, listed above").arg(faults.size());
+        QVERIFY2(faults.isEmpty(), qPrintable(summary));
+    }
+
+    // The scan above sees an id however a table's key holds it.
+    void idTableScanSeesEveryKey_data()
+    {
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<int>("faults");
+        QTest::newRow("bare id") << u"QHash<QUuid, int> positions;"_s << QString() << 1;
+        QTest::newRow("set of ids") << u"QSet<QUuid> seen;\nstd::unordered_set<QUuid> more;"_s << QString()
+                                    << 2;
+        QTest::newRow("pair") << u"QHash<QPair<int, QUuid>, int> years;"_s << QString() << 1;
+        QTest::newRow("tuple") << u"QSet<std::tuple<int, QUuid>> seen;"_s << QString() << 1;
+        QTest::newRow("alias") << u"using Slot = std::pair<QUuid, int>;\nQHash<Slot, int> slots;"_s
+                               << QString() << 1;
+        QTest::newRow("id mixed in by qHashMulti")
+            << u"struct Key {\n    int kind;\n    QUuid id;\n"
+               u"    friend size_t qHash(const Key& k, size_t seed) { return qHashMulti(seed, k.kind, k.id); }\n};"_s
+            << QString() << 1;
+        QTest::newRow("field without id in its name")
+            << u"struct Due {\n    QUuid domain;\n    int year = 0;\n};\nsize_t qHash(const Due& due, size_t seed);"_s
+            << u"size_t qHash(const Due& due, size_t seed)\n{\n    return qHashMulti(seed, due.year, due.domain);\n}"_s
+            << 1;
+        QTest::newRow("default seed")
+            << u"struct Due {\n    QUuid domain;\n};\nsize_t qHash(const Due& due, size_t seed = 0);"_s
+            << u"size_t qHash(const Due& due, size_t seed) { return idHash(due.domain, seed); }"_s << 1;
+        QTest::newRow("qHash of an id") << QString() << u"size_t h = qHash(payment.domainID, 0);"_s << 1;
+        QTest::newRow("through idHash")
+            << u"struct Due {\n    QUuid domain;\n    int year = 0;\n    void clear() { QUuid other; }\n};\n"
+               u"size_t qHash(const Due& due, size_t seed);\nIdHash<int> counts;\nQHash<IdKey, int> more;\n"
+               u"QHash<int, QUuid> byRow;\nQHash<Due, int> dues;"_s
+            << u"size_t qHash(const Due& due, size_t seed)\n{\n"
+               u"    return idHash(due.domain, qHash(due.year, seed));\n}\n"
+               u"// QHash<QUuid, int> was slow here"_s
+            << 0;
+    }
+
+    void idTableScanSeesEveryKey()
+    {
+        QFETCH(QString, header);
+        QFETCH(QString, source);
+        QFETCH(int, faults);
+        const QStringList found =
+            idTableFaults({{QStringLiteral("Due.h"), header}, {QStringLiteral("Due.cpp"), source}});
+        QVERIFY2(found.size() == faults, qPrintable(found.join(QStringLiteral("; "))));
     }
 
     void invalidNamesPassUnchanged_data()
