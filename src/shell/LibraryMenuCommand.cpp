@@ -89,8 +89,14 @@ const LibraryMenuCommand& exportBackup()
 
 const LibraryMenuCommand& restore()
 {
-    static const LibraryMenuCommand c =
-        make("Importar backup…", std::nullopt, Qt::ControlModifier, &WorkspaceActions::restore);
+    static const LibraryMenuCommand c = [] {
+        LibraryMenuCommand command =
+            make("Importar backup…", std::nullopt, Qt::ControlModifier, &WorkspaceActions::restore);
+        command.enabled = [](const WorkspaceActions& actions) {
+            return actions.restorable;
+        };
+        return command;
+    }();
     return c;
 }
 

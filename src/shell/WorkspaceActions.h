@@ -20,4 +20,6 @@ struct WorkspaceActions {
     std::function<void()> redo;
     std::optional<QString> undoLabel;
     std::optional<QString> redoLabel;
+    // Whether a backup can take the library's place; the banner asks the store the same.
+    bool restorable = true;
 };

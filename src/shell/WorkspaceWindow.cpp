@@ -227,6 +227,7 @@ WorkspaceActions WorkspaceWindow::actions()
     };
     a.undoLabel = m_store.undoLabel();
     a.redoLabel = m_store.redoLabel();
+    a.restorable = m_store.restorable();
     return a;
 }
 
@@ -324,6 +325,11 @@ void WorkspaceWindow::exportBackup()
 
 void WorkspaceWindow::pickBackup()
 {
+    // No chooser and no confirmation for an import that can only fail: the load issue says what to do.
+    if (!m_store.restorable()) {
+        showIssue(m_store.loadIssue().value_or(QString()));
+        return;
+    }
     FileDialog::instance().openJson(
         this, QStringLiteral("Importar backup do Kestrivane"), [this](const std::optional<QString>& path) {
             if (!path || path->isEmpty())

@@ -1369,11 +1369,11 @@ private slots:
         QCOMPARE(&window->navigation().market(), market);
     }
 
-    // A library that does not open shows its sentence in a banner, with no alert. The banner offers
-    // "Importar backup" only where a backup can take the library's place, and the import there restores it:
-    // a path that is a folder, a FIFO or a dangling link shows only the sentence that says what to do, and
-    // the menu's import says the same; a link to a damaged library is restored at the file it names, and
-    // stays a link.
+    // A library that does not open shows its sentence in a banner, with no alert. The banner and the menu
+    // offer "Importar backup" only where a backup can take the library's place, and the import there
+    // restores it: a path that is a folder, a FIFO or a dangling link shows only the sentence that says what
+    // to do, the menu's item is disabled, and no file chooser or confirmation leads to an import that can
+    // only fail; a link to a damaged library is restored at the file it names, and stays a link.
     void bannerOffersOnlyWhatCanWork_data()
     {
         QTest::addColumn<QString>("kind");
@@ -1418,14 +1418,25 @@ private slots:
         QCOMPARE(app.store().loadIssue()->contains(QStringLiteral("Importar backup")), offered);
         auto* import = window->findChild<QPushButton*>(QStringLiteral("bannerImport"));
         QCOMPARE(import->isVisibleTo(banner), offered);
+        WorkspaceMenuView* menu = WorkspaceMenuView::install(*window, {});
+        emit menu->findChild<QMenu*>(QStringLiteral("menu.file"))->aboutToShow();
+        auto* restore = menu->findChild<QAction*>(QStringLiteral("command.restore"));
+        QCOMPARE(restore->isEnabled(), offered);
+        QCOMPARE(menu->findChild<QAction*>(QStringLiteral("command.export"))->isEnabled(), true);
         QVERIFY(m_alerts.shown.isEmpty());
 
         m_files.setNextFileName(backup);
         m_alerts.setNextButton(QStringLiteral("Importar"));
         if (!offered) {
+            restore->trigger();
+            QVERIFY(m_files.titles.isEmpty());
+            QVERIFY(m_alerts.shown.isEmpty());
+            // Asked by any other way, it says why at once.
             window->actions().restore();
-            QCOMPARE(m_alerts.shown.size(), 2);
-            QCOMPARE(m_alerts.shown[1].text, *app.store().loadIssue());
+            QVERIFY(m_files.titles.isEmpty());
+            QCOMPARE(m_alerts.shown.size(), 1);
+            QCOMPARE(m_alerts.shown[0].title, QStringLiteral("Kestrivane"));
+            QCOMPARE(m_alerts.shown[0].text, *app.store().loadIssue());
             QVERIFY(banner->isVisible());
             return;
         }
