@@ -280,10 +280,20 @@ LibraryStore::DiskLook LibraryStore::lookOf(const struct stat& st)
     return {qint64(st.st_size), ns(st.st_mtim), ns(st.st_ctim), quint64(st.st_dev), quint64(st.st_ino)};
 }
 
+bool LibraryStore::namesAnotherFile() const
+{
+    // Without a link the path is the file in use, and what stands there now is the snapshot's to judge.
+    if (!m_fileURL || m_target == *m_fileURL)
+        return false;
+    return identity(*m_fileURL) != identity(m_target);
+}
+
 bool LibraryStore::changedOnDisk() const
 {
     if (!m_fileURL || !m_expectedRevision)
         return false;
+    if (namesAnotherFile())
+        return true;
     struct stat st {};
     std::optional<DiskLook> look;
     if (::stat(native(m_target).constData(), &st) == 0)
@@ -419,7 +429,7 @@ void LibraryStore::persist(const LibraryData& data, bool preservingDamagedFile)
         const LibraryFile::Lock lock(path);
         LibraryFile::removeLeftovers(path);
         const DiskSnapshot found = snapshot(path, preservingDamagedFile);
-        if (!m_expectedRevision || *m_expectedRevision != found.revision)
+        if (!m_expectedRevision || *m_expectedRevision != found.revision || namesAnotherFile())
             throw LibraryIssue(changedFileSentence);
         if (preservingDamagedFile && !std::holds_alternative<Missing>(found.revision)) {
             const QString copy = folder + QStringLiteral("/Biblioteca-preservada-") +
@@ -491,8 +501,10 @@ void LibraryStore::exportBackup(const QString& path) const
         throw LibraryIssue(*m_loadIssue);
     const QString destination = resolvedPath(path);
     QStringList protectedPlaces;
+    // The file in use as well as the one the path names now: a link pointed elsewhere since the store opened
+    // must not lead a backup over the library still written here.
     if (m_fileURL)
-        protectedPlaces << resolvedPath(*m_fileURL);
+        protectedPlaces << resolvedPath(*m_fileURL) << resolvedPath(m_target);
     protectedPlaces << resolvedPath(defaultURL());
     const std::optional<FileIdentity> destinationID = identity(destination);
     for (const QString& place : std::as_const(protectedPlaces)) {

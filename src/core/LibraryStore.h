@@ -111,8 +111,9 @@ public:
     std::optional<Instant> lastCatalogRead(const QSet<QString>& extensions) const;
     bool checkedPricesToday(const QSet<QString>& extensions) const;
     // Whether the file on disk is no longer the one last read or written here, as when another copy of the
-    // application wrote it since: one look at its size, modification and change times, device and inode,
-    // and its digest only when they differ from the file as last read here.
+    // application wrote it since, or the library's link now names another file: one look at its size,
+    // modification and change times, device and inode, and its digest only when they differ from the file as
+    // last read here.
     bool changedOnDisk() const;
 
 signals:
@@ -149,6 +150,8 @@ private:
     };
 
     static DiskLook lookOf(const struct stat& st);
+    // Whether the library's path, through its link, now names another file than the one in use.
+    bool namesAnotherFile() const;
     // keepBytes false: only the revision is needed, so the file is hashed in chunks, not held.
     DiskSnapshot snapshot(const QString& path, bool keepBytes = true) const;
     LibraryData decode(DiskSnapshot snapshot, const QString& path) const;

@@ -415,6 +415,50 @@ private slots:
         QVERIFY(stillTheLink());
     }
 
+    // The link is followed once, when the store opens; pointed at another library later, it no longer names
+    // the file in use, and that counts as a change on disk: nothing is written through the stale view, and
+    // the file still in use is no place for a backup, whatever path names it.
+    void retargetedLinkCountsAsChanged()
+    {
+        const QString elsewhere = m_dir.path() + QStringLiteral("/Outro disco");
+        QDir(elsewhere).removeRecursively();
+        const QString old = elsewhere + QStringLiteral("/Velha.json");
+        const QString fresh = elsewhere + QStringLiteral("/Nova.json");
+        writeFile(old, LibraryJson::encode(sample()));
+        writeFile(fresh, LibraryJson::encode(LibraryData{}));
+        QVERIFY(QDir().mkpath(QFileInfo(m_path).absolutePath()));
+        QVERIFY(QFile::link(old, m_path));
+        LibraryStore store(m_path, LibraryData{});
+        QCOMPARE(store.data(), sample());
+        StoreWrites::saveDomain(store, domain(QStringLiteral("a.com")));
+        QVERIFY(!store.changedOnDisk());
+
+        QVERIFY(QFile::remove(m_path));
+        QVERIFY(QFile::link(fresh, m_path));
+        QVERIFY(store.changedOnDisk());
+        const QByteArray inUse = bytesOf(old);
+        QCOMPARE(issueOf([&] { StoreWrites::saveDomain(store, domain(QStringLiteral("b.com"))); }),
+                 changedSentence);
+        QCOMPARE(issueOf([&] { store.undo(); }), changedSentence);
+        const QString elsewhereSpelled =
+            m_dir.path() + QStringLiteral("/Outro disco/../Outro disco/Velha.json");
+        for (const QString& destination : {old, elsewhereSpelled, fresh, m_path})
+            QCOMPARE(issueOf([&] { store.exportBackup(destination); }),
+                     QStringLiteral("Escolha um arquivo diferente da biblioteca para o backup."));
+        QCOMPARE(bytesOf(old), inUse);
+        QCOMPARE(bytesOf(fresh), LibraryJson::encode(LibraryData{}));
+        const QString out = m_dir.path() + QStringLiteral("/Kestrivane-2026-03-05.json");
+        store.exportBackup(out);
+        QCOMPARE(bytesOf(out), inUse);
+
+        // Pointed back, the link names the file in use again.
+        QVERIFY(QFile::remove(m_path));
+        QVERIFY(QFile::link(old, m_path));
+        QVERIFY(!store.changedOnDisk());
+        StoreWrites::saveDomain(store, domain(QStringLiteral("b.com")));
+        QCOMPARE(bytesOf(old), LibraryJson::encode(store.data()));
+    }
+
     // A lock file that is a link or no regular file is not used: the save is refused, saying so, and nothing
     // changes.
     void lockThatIsNoRegularFile_data()

@@ -103,19 +103,29 @@ private slots:
         QCOMPARE(made, 1);
     }
 
-    // Another copy wrote the library since this one read it: this copy's view is out of date and schedules
-    // nothing; a file only touched, its content the same, is still this copy's.
+    // Another copy wrote the library since this one read it, or the library's link now names another
+    // library than the one this copy opened: this copy's view is out of date, and it schedules and drops
+    // nothing, leaving what the other copy scheduled; a file only touched, its content the same, is still
+    // this copy's.
     void aCopyWhoseLibraryChangedOnDiskDoesNotSchedule_data()
     {
-        QTest::addColumn<bool>("rewritten");
-        QTest::newRow("written by another copy") << true;
-        QTest::newRow("touched only") << false;
+        QTest::addColumn<QString>("change");
+        QTest::newRow("written by another copy") << "rewritten";
+        QTest::newRow("link pointed at another library") << "retargeted";
+        QTest::newRow("touched only") << "touched";
     }
     void aCopyWhoseLibraryChangedOnDiskDoesNotSchedule()
     {
-        QFETCH(bool, rewritten);
+        QFETCH(QString, change);
         const TempLibraryFolder folder;
-        seed(folder, {"exemplo.com.br"});
+        const QString old = folder.dir.filePath(u"Velha.json"_qs);
+        const QString fresh = folder.dir.filePath(u"Nova.json"_qs);
+        if (change == u"retargeted") {
+            seed(old, {"exemplo.com.br"});
+            QVERIFY(QFile::link(old, folder.libraryPath()));
+        } else {
+            seed(folder.libraryPath(), {"exemplo.com.br"});
+        }
         QSettings settings(folder.dir.filePath("settings.ini"), QSettings::IniFormat);
         settings.setValue(LocalReminders::enabledKey, true);
         MemoryNotificationCenter center;
@@ -126,22 +136,31 @@ private slots:
         QTRY_COMPARE(app.reminders()->status(), u"1 lembrete agendado."_qs);
         const int adds = center.addCalls;
 
-        if (rewritten) {
+        if (change == u"rewritten") {
             LibraryStore other(folder.libraryPath(), LibraryData{});
             other.removeDomain(other.data().domains.at(0));
+        } else if (change == u"retargeted") {
+            seed(fresh, {"outra.com.br"});
+            QVERIFY(QFile::remove(folder.libraryPath()));
+            QVERIFY(QFile::link(fresh, folder.libraryPath()));
+            // What a copy started on the other library scheduled.
+            const OwnedDomain outra = LibraryStore(fresh, LibraryData{}).data().domains.at(0);
+            center.pending.append(
+                LocalReminders::request(outra, outra.expiry->addingSeconds(-7 * 86400.0), 7));
         } else {
             QFile file(folder.libraryPath());
             QVERIFY(file.open(QIODevice::ReadWrite));
             QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(60),
                                      QFileDevice::FileModificationTime));
         }
+        const QList<NotificationRequest> before = center.pending;
         emit app.remindersUpdate(app.store().data().domains);
-        if (rewritten) {
+        if (change != u"touched") {
             // The lead changed here is not applied here, and "Ajustes" says so rather than the count.
             app.reminders()->setLeadDays(30);
             QTest::qWait(50);
             QCOMPARE(center.addCalls, adds);
-            QCOMPARE(center.pending.size(), 1);
+            QCOMPARE(center.pending, before);
             QCOMPARE(app.reminders()->status(), LocalReminders::changedOnDiskText());
         } else {
             QTRY_COMPARE(center.addCalls, adds + 1);
@@ -265,7 +284,11 @@ private:
 
     static void seed(const TempLibraryFolder& folder, const QStringList& names)
     {
-        LibraryStore store(folder.libraryPath(), LibraryData{});
+        seed(folder.libraryPath(), names);
+    }
+    static void seed(const QString& path, const QStringList& names)
+    {
+        LibraryStore store(path, LibraryData{});
         for (const QString& name : names)
             StoreWrites::saveDomain(store, domain(name));
     }
