@@ -157,6 +157,17 @@ std::optional<FileIdentity> identity(const QString& path)
     return FileIdentity{st.st_dev, st.st_ino};
 }
 
+// A copy of a damaged library beside it takes its name, which tells which library it came from:
+// "Biblioteca-preservada-<UUID>.json" beside "Biblioteca.json".
+QString preservedName(const QString& path)
+{
+    QString name = QFileInfo(path).fileName();
+    if (name.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive))
+        name.chop(5);
+    return name + QStringLiteral("-preservada-") +
+           QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".json");
+}
+
 } // namespace
 
 LibraryStore::LibraryStore(std::optional<QString> path, LibraryData initial, bool example, qint64 byteLimit,
@@ -432,9 +443,7 @@ void LibraryStore::persist(const LibraryData& data, bool preservingDamagedFile)
         if (!m_expectedRevision || *m_expectedRevision != found.revision || namesAnotherFile())
             throw LibraryIssue(changedFileSentence);
         if (preservingDamagedFile && !std::holds_alternative<Missing>(found.revision)) {
-            const QString copy = folder + QStringLiteral("/Biblioteca-preservada-") +
-                                 QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() +
-                                 QStringLiteral(".json");
+            const QString copy = folder + u'/' + preservedName(path);
             if (found.bytes)
                 LibraryFile::writeAtomically(copy, *found.bytes);
             else

@@ -373,8 +373,12 @@ private slots:
         QVERIFY(!store.loadIssue());
         QVERIFY(stillTheLink());
         QCOMPARE(bytesOf(target), LibraryJson::encode(sample()));
-        const QStringList preserved = QDir(elsewhere).entryList({QStringLiteral("Biblioteca-preservada-*")});
+        // Named after the file it copies, which tells which library it came from.
+        const QStringList preserved =
+            QDir(elsewhere).entryList({QStringLiteral("*-preservada-*")}, QDir::Files | QDir::Hidden);
         QCOMPARE(preserved.size(), 1);
+        QVERIFY(preserved.at(0).startsWith(QStringLiteral("Minha biblioteca-preservada-")));
+        QVERIFY(preserved.at(0).endsWith(QStringLiteral(".json")));
         QCOMPARE(bytesOf(elsewhere + u'/' + preserved.at(0)), QByteArray("{ not json"));
 
         // Leftovers of interrupted writes: the store's are beside the target; one named after the link is
