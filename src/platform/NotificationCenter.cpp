@@ -18,19 +18,19 @@ bool PendingRules::sameMoment(const NotificationRequest& a, const NotificationRe
 
 bool PendingRules::sameReminder(const NotificationRequest& a, const NotificationRequest& b)
 {
-    return a.identifier == b.identifier && a.expiry && a.expiry == b.expiry && a.lead == b.lead;
+    return a.identifier == b.identifier && a.expiry && a.expiry == b.expiry;
 }
 
 void PendingRules::add(QList<NotificationRequest>& pending, const NotificationRequest& request, Instant now)
 {
     const bool made = std::any_of(pending.cbegin(), pending.cend(), [&](const NotificationRequest& p) {
-        if (p.shown || sameMoment(p, request))
-            return p.shown && sameReminder(p, request);
-        // One still ahead for the same expiry is never put off, whatever lead made either.
-        if (p.fireAt > now && p.fireAt < request.fireAt && p.expiry && p.expiry == request.expiry &&
-            p.identifier == request.identifier)
+        if (!sameReminder(p, request))
+            return false;
+        if (p.shown)
             return true;
-        return sameReminder(p, request) && p.fireAt <= now;
+        // One that has come, or one still ahead earlier, is the reminder made: it is never put off. The
+        // one at this very moment is replaced, as its text may have changed.
+        return !sameMoment(p, request) && (p.fireAt <= now || p.fireAt < request.fireAt);
     });
     if (made)
         return;

@@ -78,12 +78,12 @@ namespace PendingRules {
 
 // A request whose moment has come is the desktop's until it is shown: a new scheduling of its domain puts
 // the next moment beside it, in the place of the one still ahead, and only its removal takes it back.
-// A reminder is made once: one that was shown or has come is not added again, and none is added for an
-// expiry that has one still ahead earlier, whatever its lead.
+// A reminder is made once per expiry, whatever lead made it or the one added: none is added for an expiry
+// whose reminder was shown, has come, or is still ahead earlier.
 void add(QList<NotificationRequest>& pending, const NotificationRequest& request, Instant now);
 // Whether the two are one domain's request at one moment.
 bool sameMoment(const NotificationRequest& a, const NotificationRequest& b);
-// Whether the two are one reminder: one domain's, for one expiry, with one lead.
+// Whether the two are one reminder: one domain's, for one expiry, whatever the leads.
 bool sameReminder(const NotificationRequest& a, const NotificationRequest& b);
 // Removals and clearing leave the record of what was shown.
 void remove(QList<NotificationRequest>& pending, const QStringList& identifiers);

@@ -150,7 +150,8 @@ std::optional<Instant> LocalReminders::fireMoment(const OwnedDomain& domain, qin
     return std::nullopt;
 }
 
-NotificationRequest LocalReminders::request(const OwnedDomain& domain, Instant fireAt, qint64 leadDays)
+NotificationRequest LocalReminders::request(const OwnedDomain& domain, Instant fireAt,
+                                            std::optional<qint64> leadDays)
 {
     const QString provider =
         domain.provider.isEmpty() ? QStringLiteral("Sem provedor informado") : domain.provider;
@@ -336,6 +337,7 @@ void LocalReminders::plan(const QList<NotificationRequest>& pending, std::functi
     struct Planned {
         qsizetype index;
         Instant at;
+        std::optional<qint64> lead;
     };
     QList<Planned> planned;
     // The pending requests of each domain, looked up once per domain rather than searched.
@@ -346,27 +348,28 @@ void LocalReminders::plan(const QList<NotificationRequest>& pending, std::functi
         const OwnedDomain& domain = m_domains.at(i);
         if (!domain.expiry)
             continue;
-        // One reminder per expiry and lead, made once: not again once shown or come. One still ahead is
-        // never put off, whatever the zone or the lead now: a longer lead may only bring it earlier. One
-        // kept by an earlier version was made with the lead set now.
-        std::optional<Instant> made;
+        // One reminder per expiry, made once, whatever lead made it and whatever lead is set now, here or
+        // in another copy: none again once one was shown or has come. One still ahead is never put off,
+        // whatever the zone or the lead now, and keeps the lead it was made with: a longer lead may only
+        // bring it earlier.
+        const NotificationRequest* made = nullptr;
         bool over = false;
         for (const NotificationRequest* mine : byDomain.value(domain.id)) {
             const NotificationRequest& p = *mine;
             if (madeFor(p, *domain.expiry) != true)
                 continue;
             if (p.shown || p.fireAt <= now)
-                over = over || p.lead.value_or(m_leadDays) == m_leadDays;
-            else if (!made || p.fireAt < *made)
-                made = p.fireAt;
+                over = true;
+            else if (!made || p.fireAt < made->fireAt)
+                made = &p;
         }
         if (over)
             continue;
         const std::optional<Instant> at = fireMoment(domain, m_leadDays, now, calendar);
-        if (made && (!at || *made <= *at))
-            planned.append({i, *made});
+        if (made && (!at || made->fireAt <= *at))
+            planned.append({i, made->fireAt, made->lead});
         else if (at)
-            planned.append({i, *at});
+            planned.append({i, *at, m_leadDays});
     }
     std::stable_sort(planned.begin(), planned.end(),
                      [](const Planned& a, const Planned& b) { return a.at < b.at; });
@@ -377,7 +380,7 @@ void LocalReminders::plan(const QList<NotificationRequest>& pending, std::functi
     QList<NotificationRequest> requests;
     QSet<QString> added;
     for (const Planned& p : std::as_const(planned)) {
-        requests.append(request(m_domains.at(p.index), p.at, m_leadDays));
+        requests.append(request(m_domains.at(p.index), p.at, p.lead));
         added.insert(requests.last().identifier);
     }
     // A reminder whose moment has come stays while its domain stands as it was scheduled, also when the

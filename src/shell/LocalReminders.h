@@ -59,8 +59,10 @@ public:
     // when still ahead; else none.
     static std::optional<Instant> fireMoment(const OwnedDomain& domain, qint64 leadDays, Instant now,
                                              const Calendar& calendar);
-    // The notification of one domain at its moment, made with `leadDays` of notice.
-    static NotificationRequest request(const OwnedDomain& domain, Instant fireAt, qint64 leadDays);
+    // The notification of one domain at its moment, made with `leadDays` of notice (none: by an earlier
+    // version).
+    static NotificationRequest request(const OwnedDomain& domain, Instant fireAt,
+                                       std::optional<qint64> leadDays);
     // "1 lembrete agendado.", "60 lembretes agendados." …
     static QString scheduledText(int scheduled, int schedulable);
 

@@ -715,11 +715,11 @@ private slots:
         QCOMPARE(stored(), QList{renewed});
     }
 
-    // A reminder is made once for its domain, expiry and lead: one still ahead is not put off by a later
-    // moment for the same expiry, as from a copy in a zone further east or with another lead, but gives
-    // way to an earlier one;
-    // once shown, the file keeps the record of it in a form earlier versions pass over, and the same
-    // reminder is neither added nor sent again after a restart.
+    // A reminder is made once for its domain and expiry, whatever the leads: one still ahead is not put off
+    // by a later moment for the same expiry, as from a copy in a zone further east or with another lead, but
+    // gives way to an earlier one;
+    // once shown, the file keeps the record of it in a form earlier versions pass over, and no reminder for
+    // that expiry is added or sent again after a restart, with the lead it was made with or another.
     void aReminderIsMadeOnce()
     {
         publishService();
@@ -730,14 +730,14 @@ private slots:
         later.fireAt = Instant{startOfTest + 13 * 3600};
         NotificationRequest sooner = made;
         sooner.fireAt = Instant{startOfTest + 1800};
+        NotificationRequest laterWithAnotherLead = later;
+        laterWithAnotherLead.lead = 15;
         {
             DesktopNotificationCenter center(pendingFile(), m_appConnection);
             center.add(made, [](auto) {});
             center.add(later, [](auto) {});
             QCOMPARE(pending(center), QList{made});
             // Nor by a later moment worked out with another lead, as from a copy with a longer one.
-            NotificationRequest laterWithAnotherLead = later;
-            laterWithAnotherLead.lead = 15;
             center.add(laterWithAnotherLead, [](auto) {});
             QCOMPARE(pending(center), QList{made});
             center.add(sooner, [](auto) {});
@@ -757,6 +757,7 @@ private slots:
         Clock::setFixed(Instant{startOfTest + 2 * 3600});
         DesktopNotificationCenter restarted(pendingFile(), m_appConnection);
         restarted.add(later, [](auto) {});
+        restarted.add(laterWithAnotherLead, [](auto) {});
         QTest::qWait(100);
         QVERIFY(pending(restarted).isEmpty());
         Clock::setFixed(later.fireAt);

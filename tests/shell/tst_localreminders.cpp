@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -50,7 +51,17 @@ QStringList identifiers(const QList<OwnedDomain>& domains)
     return ids;
 }
 
+// A lead chosen in the settings of one copy of the application, at a full hour.
+struct LeadChange {
+    QString at;
+    qint64 lead;
+    int copy = 0;
+};
+using LeadChanges = QList<LeadChange>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(LeadChanges)
 
 class LocalRemindersTest : public QObject {
     Q_OBJECT
@@ -520,46 +531,77 @@ private slots:
         QCOMPARE(allShown, std::optional(instant(shownAt)));
     }
 
-    // loja.com.br expires on 20/03, and its 7-day reminder was made on 01/03 for 09:00 on the 13th. The lead
-    // is changed later: a longer one may bring the reminder earlier, but no lead puts it off, not even to
-    // the expiry day when the new lead's moment has passed. It is shown once, and the expiry day brings no
-    // second one.
-    void aChangeOfLeadNeverPutsAReminderOff_data()
+    // loja.com.br expires on 20/03 at 12:00, or on 13/03 at 09:00. Leads are set before and after its
+    // reminder, here or in another copy with settings of its own, while the application comes back to the
+    // front every hour. Whatever the leads, the expiry gets one reminder: a lead set later may bring one not
+    // yet shown earlier, but never puts it off (not even to the expiry day when its own moment has passed),
+    // never relabels the one kept, and never makes a second one, once shown or while it is due.
+    void oneReminderPerExpiryWhateverTheLeads_data()
     {
-        QTest::addColumn<QString>("changedAt");
-        QTest::addColumn<qint64>("lead");
-        QTest::addColumn<QString>("fires");
-        QTest::newRow("15 days, on the 10th") << "2026-03-10 12:00" << 15ll << "2026-03-13 09:00";
-        QTest::newRow("30 days, on the 10th") << "2026-03-10 12:00" << 30ll << "2026-03-13 09:00";
-        QTest::newRow("15 days, on the 2nd") << "2026-03-02 12:00" << 15ll << "2026-03-05 09:00";
-        QTest::newRow("1 day, on the 10th") << "2026-03-10 12:00" << 1ll << "2026-03-13 09:00";
+        QTest::addColumn<QString>("expiry");
+        QTest::addColumn<QList<qint64>>("leads"); // each copy's, from 01/03
+        QTest::addColumn<LeadChanges>("changes");
+        QTest::addColumn<QString>("shownAt");
+        QTest::addColumn<qint64>("madeWith");
+        const QString loja = u"2026-03-20 12:00"_qs;
+        const QString prazo = u"2026-03-13 09:00"_qs;
+        QTest::newRow("7, then 15 on the 10th")
+            << loja << QList<qint64>{7} << LeadChanges{{"2026-03-10 12:00", 15}} << "2026-03-13 09:00" << 7ll;
+        QTest::newRow("7, then 30 on the 10th")
+            << loja << QList<qint64>{7} << LeadChanges{{"2026-03-10 12:00", 30}} << "2026-03-13 09:00" << 7ll;
+        QTest::newRow("7, then 15 on the 2nd")
+            << loja << QList<qint64>{7} << LeadChanges{{"2026-03-02 12:00", 15}} << "2026-03-05 09:00"
+            << 15ll;
+        QTest::newRow("7, then 1 on the 10th")
+            << loja << QList<qint64>{7} << LeadChanges{{"2026-03-10 12:00", 1}} << "2026-03-13 09:00" << 7ll;
+        QTest::newRow("7, then 15 once shown")
+            << prazo << QList<qint64>{7} << LeadChanges{{"2026-03-10 12:00", 15}} << "2026-03-06 09:00"
+            << 7ll;
+        QTest::newRow("7, 3, then 7 around the moment")
+            << loja << QList<qint64>{7} << LeadChanges{{"2026-03-10 12:00", 3}, {"2026-03-15 12:00", 7}}
+            << "2026-03-13 09:00" << 7ll;
+        QTest::newRow("15, 1, 15, then 1 around the 12th")
+            << prazo << QList<qint64>{15}
+            << LeadChanges{{"2026-03-11 12:00", 1}, {"2026-03-11 18:00", 15}, {"2026-03-12 12:00", 1}}
+            << "2026-03-12 09:00" << 1ll;
+        QTest::newRow("two copies, 7 and 15, then 1 in the second")
+            << loja << QList<qint64>{7, 15} << LeadChanges{{"2026-03-12 12:00", 1, 1}} << "2026-03-05 09:00"
+            << 15ll;
     }
-    void aChangeOfLeadNeverPutsAReminderOff()
+    void oneReminderPerExpiryWhateverTheLeads()
     {
-        QFETCH(QString, changedAt);
-        QFETCH(qint64, lead);
-        QFETCH(QString, fires);
-        const QList<OwnedDomain> domains{domain(u"loja.com.br"_qs, instant("2026-03-20 12:00"))};
-        auto r = make();
-        r->update(domains);
-        QTRY_VERIFY(settled(*r));
-        QCOMPARE(m_center->pending.value(0).fireAt, instant("2026-03-13 09:00"));
-
-        m_clock->set(instant(changedAt));
-        r->setLeadDays(lead);
-        QTRY_VERIFY(settled(*r));
-        QCOMPARE(m_center->pending.size(), 1);
-        QCOMPARE(m_center->pending[0].fireAt, instant(fires));
-        QCOMPARE(m_center->pending[0].lead, std::optional(lead));
-
-        int shown = 0;
-        for (Instant now = instant(fires); now < instant("2026-03-21 00:00"); now = now.addingSeconds(3600)) {
-            m_clock->set(now);
-            r->update(domains);
-            settle(*r);
-            shown += int(m_center->deliverDue().size());
+        QFETCH(QString, expiry);
+        QFETCH(QList<qint64>, leads);
+        QFETCH(LeadChanges, changes);
+        QFETCH(QString, shownAt);
+        QFETCH(qint64, madeWith);
+        const QList<OwnedDomain> domains{domain(u"loja.com.br"_qs, instant(expiry))};
+        std::vector<std::unique_ptr<QSettings>> settings;
+        std::vector<std::unique_ptr<LocalReminders>> copies;
+        for (qsizetype i = 0; i < leads.size(); ++i) {
+            const QString file = m_dir.filePath(u"copy%1.ini"_qs.arg(i));
+            QFile::remove(file);
+            settings.push_back(std::make_unique<QSettings>(file, QSettings::IniFormat));
+            settings.back()->setValue(LocalReminders::enabledKey, true);
+            settings.back()->setValue(LocalReminders::leadDaysKey, leads[i]);
+            copies.push_back(std::make_unique<LocalReminders>(*m_center, settings.back().get()));
         }
-        QCOMPARE(shown, 1);
+
+        QList<NotificationRequest> shown;
+        for (Instant now = Clock::now(); now < instant("2026-03-22 00:00"); now = now.addingSeconds(3600)) {
+            m_clock->set(now);
+            for (const LeadChange& change : std::as_const(changes))
+                if (instant(change.at) == now)
+                    copies[change.copy]->setLeadDays(change.lead);
+            for (const auto& copy : copies) {
+                copy->update(domains);
+                settle(*copy);
+            }
+            shown += m_center->deliverDue();
+        }
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].fireAt, instant(shownAt));
+        QCOMPARE(shown[0].lead, std::optional(madeWith));
     }
 
     // Another copy of the application on the same settings switched reminders off, or changed the lead:
