@@ -236,8 +236,14 @@ void LocalReminders::restoreStanding()
 
 void LocalReminders::showScheduled()
 {
-    if (!m_lastRun)
+    if (!m_lastRun) {
+        // With reminders off, what a switch-on left unanswered is said only until the service answers.
+        if (m_unansweredSwitchOn && !m_center.unanswered()) {
+            m_unansweredSwitchOn = false;
+            setStatus(QString());
+        }
         return;
+    }
     QString status = m_center.kept() ? scheduledText(m_lastRun->first, m_lastRun->second) : notSavedText();
     if (m_center.unanswered())
         status += QStringLiteral(" ") + NotificationCenter::unansweredText();
@@ -293,6 +299,7 @@ void LocalReminders::schedule(std::function<void()> done)
 {
     readSettings();
     m_lastRun.reset();
+    m_unansweredSwitchOn = false;
     if (!m_enabled) {
         m_center.removeAllPendingRequests();
         m_dropped.clear();
@@ -442,6 +449,7 @@ void LocalReminders::setEnabled(bool wanted)
             return;
         if (failure) {
             self->setStatus(*failure);
+            self->m_unansweredSwitchOn = self->m_center.unanswered();
         } else if (granted) {
             self->m_enabled = true;
             self->m_settings->setValue(enabledKey, true);

@@ -89,7 +89,8 @@ private:
     void addRequests(QList<NotificationRequest> requests, int next, Counts counts,
                      std::function<void()> done);
     void setStatus(const QString& status);
-    // The count of the last run that scheduled, or why what it scheduled is not kept or not sent.
+    // The count of the last run that scheduled, or why what it scheduled is not kept or not sent; without
+    // one, only whether the service still leaves a switch-on unanswered.
     void showScheduled();
     // A reminder whose moment has come but whose domain no longer stands as it was scheduled: removed,
     // or its expiry moved.
@@ -117,5 +118,7 @@ private:
     quint64 m_revision = 0;
     std::function<Library()> m_library;
     std::optional<Counts> m_lastRun;
+    // The status is the failure of a switch-on that the service left unanswered.
+    bool m_unansweredSwitchOn = false;
     QList<NotificationRequest> m_dropped;
 };

@@ -321,20 +321,28 @@ private slots:
         QTest::addColumn<bool>("enabled");
         QTest::addColumn<QString>("status");
         QTest::addColumn<int>("pending");
+        QTest::addColumn<bool>("frozen");      // the service leaves the switch-on unanswered
+        QTest::addColumn<QString>("answered"); // the status once the service answers
 
         QTest::newRow("on, granted") << false << true << true << true << "" << true << "1 lembrete agendado."
-                                     << 1;
+                                     << 1 << false << "1 lembrete agendado.";
         QTest::newRow("on, refused") << false << true << true << false << "" << false
-                                     << LocalReminders::permissionText() << 0;
-        QTest::newRow("on, request fails")
-            << false << true << true << true << "Sem resposta." << false << "Sem resposta." << 0;
-        QTest::newRow("off") << true << false << true << true << "" << false << "" << 0;
+                                     << LocalReminders::permissionText() << 0 << false
+                                     << LocalReminders::permissionText();
+        QTest::newRow("on, request fails") << false << true << true << true << "Sem resposta." << false
+                                           << "Sem resposta." << 0 << false << "Sem resposta.";
+        // Said until the service answers again (or another takes its name), with the reminders still off.
+        QTest::newRow("on, the service does not answer")
+            << false << true << true << true << NotificationCenter::unansweredText() << false
+            << NotificationCenter::unansweredText() << 0 << true << "";
+        QTest::newRow("off") << true << false << true << true << "" << false << "" << 0 << false << "";
         // Without a service the reminders are kept in step all the same, for one that comes later: switching
         // off still takes them away, and only switching on waits for a service.
         QTest::newRow("off, no notification service")
-            << true << false << false << true << "" << false << "" << 0;
+            << true << false << false << true << "" << false << "" << 0 << false << "";
         QTest::newRow("on, no notification service")
-            << false << true << false << true << "" << false << LocalReminders::unavailableText() << 0;
+            << false << true << false << true << "" << false << LocalReminders::unavailableText() << 0
+            << false << LocalReminders::unavailableText();
     }
     void switching()
     {
@@ -346,9 +354,13 @@ private slots:
         QFETCH(bool, enabled);
         QFETCH(QString, status);
         QFETCH(int, pending);
+        QFETCH(bool, frozen);
+        QFETCH(QString, answered);
 
         m_center->authorization =
             initially ? NotificationAuthorization::authorized : NotificationAuthorization::notDetermined;
+        if (frozen)
+            m_center->authorization = NotificationAuthorization::unanswered;
         m_center->isAvailable = available;
         m_center->grantOnRequest = grant;
         if (!failure.isEmpty())
@@ -365,6 +377,12 @@ private slots:
         QCOMPARE(r->enabled(), enabled);
         QCOMPARE(r->status(), status);
         QCOMPARE(m_center->pending.size(), pending);
+
+        // The service answers; the switch stays as it was left.
+        m_center->authorization = NotificationAuthorization::authorized;
+        emit m_center->stateChanged();
+        QCOMPARE(r->status(), answered);
+        QCOMPARE(r->enabled(), enabled);
         QSettings reread(m_settings->fileName(), QSettings::IniFormat);
         QCOMPARE(reread.value(LocalReminders::enabledKey).toBool(), enabled);
     }
