@@ -193,7 +193,7 @@ void DesktopNotificationCenter::authorizationStatus(std::function<void(Notificat
     auto* watcher = askCapabilities();
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, reply = std::move(reply)](auto* w) {
         w->deleteLater();
-        answered(!w->isError() || !isTimeOut(w->error().type()));
+        answered(*w);
         if (!w->isError())
             reply(NotificationAuthorization::authorized);
         else if (isTimeOut(w->error().type()))
@@ -208,7 +208,7 @@ void DesktopNotificationCenter::requestAuthorization(std::function<void(bool, st
     auto* watcher = askCapabilities();
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, reply = std::move(reply)](auto* w) {
         w->deleteLater();
-        answered(!w->isError() || !isTimeOut(w->error().type()));
+        answered(*w);
         if (w->isError())
             reply(false, unansweredText());
         else
@@ -350,8 +350,10 @@ void DesktopNotificationCenter::pause(std::chrono::milliseconds length)
     m_pause = Pause{Clock::now().addingSeconds(double(length.count()) / 1000.0), QDeadlineTimer(length)};
 }
 
-void DesktopNotificationCenter::answered(bool answered)
+void DesktopNotificationCenter::answered(const QDBusPendingCall& call)
 {
+    // An error that is no time-out is an answer too.
+    const bool answered = !call.isError() || !isTimeOut(call.error().type());
     if (m_unanswered == answered) {
         m_unanswered = !answered;
         emit stateChanged();
@@ -372,7 +374,7 @@ void DesktopNotificationCenter::askAgain()
     connect(askCapabilities(), &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
         w->deleteLater();
         m_asking = false;
-        answered(!w->isError() || !isTimeOut(w->error().type()));
+        answered(*w);
     });
 }
 
@@ -453,7 +455,7 @@ void DesktopNotificationCenter::deliverDue()
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, due, to](QDBusPendingCallWatcher* w) {
         w->deleteLater();
         const QDBusPendingReply<QStringList> caps = *w;
-        answered(!caps.isError() || !isTimeOut(caps.error().type()));
+        answered(caps);
         // Only what is still pending now, here or in the file: a reminder of a domain removed or renewed
         // while the service was asked is not sent.
         sync();
@@ -490,7 +492,7 @@ void DesktopNotificationCenter::send(const QList<NotificationRequest>& requests,
                     m_sending.remove(key);
                     const QDBusError::ErrorType error =
                         w->isError() ? w->error().type() : QDBusError::NoError;
-                    answered(!isTimeOut(error));
+                    answered(*w);
                     if (error == QDBusError::NoError) {
                         // Shown: in the file it becomes the record that it was, now or at the next chance.
                         m_pause.reset();

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <utility>
 
+class QDBusPendingCall;
 class QDBusPendingCallWatcher;
 
 // Local notifications through the freedesktop notification service (org.freedesktop.Notifications).
@@ -91,9 +92,10 @@ private:
     void send(const QList<NotificationRequest>& requests, bool markup, const QString& owner);
     QString owner() const;
     void pause(std::chrono::milliseconds length);
-    // Notes whether the service answered its last call; one that no longer answers, or answers again, is
-    // told by stateChanged(). One that does not answer is asked again after a pause until it does.
-    void answered(bool answered);
+    // Notes whether the service answered its last call, once `call` is finished; one that no longer
+    // answers, or answers again, is told by stateChanged(). One that does not answer is asked again after
+    // a pause until it does.
+    void answered(const QDBusPendingCall& call);
     void askAgain();
     QDBusPendingCallWatcher* askCapabilities();
     // Whether a pause is on at `now`; one that is over is dropped.
