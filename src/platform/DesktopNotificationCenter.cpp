@@ -141,13 +141,16 @@ DesktopNotificationCenter::DesktopNotificationCenter(QString pendingFile, QDBusC
     // did, and it may come where there was none. What a service that went quiet took goes to the one that
     // takes its place, and that one is asked whether it answers.
     connect(&m_watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
-            [this](const QString&, const QString&, const QString& newOwner) {
+            [this](const QString&, const QString& oldOwner, const QString& newOwner) {
                 if (!newOwner.isEmpty())
                     m_pause.reset();
                 if (!newOwner.isEmpty() || !m_held.isEmpty())
                     deliverDue();
                 if (m_unanswered)
                     authorizationStatus([](NotificationAuthorization) {});
+                // A service came where there was none.
+                if (oldOwner.isEmpty() && !newOwner.isEmpty())
+                    emit stateChanged();
             });
     m_pending = readPending(m_file).value_or(QList<NotificationRequest>());
     // On the next turn of the event loop, so that whoever made us can connect first.

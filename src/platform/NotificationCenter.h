@@ -68,7 +68,7 @@ public:
     virtual bool unanswered() const = 0;
 
 signals:
-    // kept() or unanswered() changed.
+    // kept() or unanswered() changed, or a service came where there was none.
     void stateChanged();
 };
 

@@ -237,9 +237,11 @@ void LocalReminders::restoreStanding()
 void LocalReminders::showScheduled()
 {
     if (!m_lastRun) {
-        // With reminders off, what a switch-on left unanswered is said only until the service answers.
-        if (m_unansweredSwitchOn && !m_center.unanswered()) {
-            m_unansweredSwitchOn = false;
+        // With reminders off, why a switch-on failed is said only until a service is there and answers.
+        const bool gone = (m_switchOnFailure == SwitchOnFailure::unanswered && !m_center.unanswered()) ||
+                          (m_switchOnFailure == SwitchOnFailure::unavailable && m_center.available());
+        if (gone) {
+            m_switchOnFailure = SwitchOnFailure::none;
             setStatus(QString());
         }
         return;
@@ -299,7 +301,7 @@ void LocalReminders::schedule(std::function<void()> done)
 {
     readSettings();
     m_lastRun.reset();
-    m_unansweredSwitchOn = false;
+    m_switchOnFailure = SwitchOnFailure::none;
     if (!m_enabled) {
         m_center.removeAllPendingRequests();
         m_dropped.clear();
@@ -431,6 +433,7 @@ void LocalReminders::setEnabled(bool wanted)
     // Switching off needs no service: the reminders kept for one that comes later go all the same.
     if (wanted && !m_center.available()) {
         setStatus(unavailableText());
+        m_switchOnFailure = SwitchOnFailure::unavailable;
         return;
     }
     m_requesting = true;
@@ -449,7 +452,8 @@ void LocalReminders::setEnabled(bool wanted)
             return;
         if (failure) {
             self->setStatus(*failure);
-            self->m_unansweredSwitchOn = self->m_center.unanswered();
+            self->m_switchOnFailure =
+                self->m_center.unanswered() ? SwitchOnFailure::unanswered : SwitchOnFailure::none;
         } else if (granted) {
             self->m_enabled = true;
             self->m_settings->setValue(enabledKey, true);

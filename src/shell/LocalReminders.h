@@ -90,7 +90,7 @@ private:
                      std::function<void()> done);
     void setStatus(const QString& status);
     // The count of the last run that scheduled, or why what it scheduled is not kept or not sent; without
-    // one, only whether the service still leaves a switch-on unanswered.
+    // one, only whether what a failed switch-on said still holds.
     void showScheduled();
     // A reminder whose moment has come but whose domain no longer stands as it was scheduled: removed,
     // or its expiry moved.
@@ -118,7 +118,8 @@ private:
     quint64 m_revision = 0;
     std::function<Library()> m_library;
     std::optional<Counts> m_lastRun;
-    // The status is the failure of a switch-on that the service left unanswered.
-    bool m_unansweredSwitchOn = false;
+    // What a failed switch-on says while it lasts: no service, or one that left it unanswered.
+    enum class SwitchOnFailure { none, unavailable, unanswered };
+    SwitchOnFailure m_switchOnFailure = SwitchOnFailure::none;
     QList<NotificationRequest> m_dropped;
 };

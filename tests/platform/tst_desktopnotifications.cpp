@@ -271,7 +271,8 @@ private slots:
         FakeNotifications replacement;
         publishReplacement(replacement);
         QTRY_VERIFY(!center.unanswered());
-        QCOMPARE(state.size(), 1);
+        // Its arrival, then its answer.
+        QCOMPARE(state.size(), 2);
     }
 
     void deliversDue_data()
@@ -550,8 +551,13 @@ private slots:
         QVERIFY(!center.unanswered());
         QCOMPARE(pending(center).size(), 3);
 
+        // Its arrival is told, for what is said about a missing service to go.
+        QVERIFY(!center.available());
+        QSignalSpy state(&center, &NotificationCenter::stateChanged);
         FakeNotifications later;
         publishReplacement(later);
+        QTRY_VERIFY(!state.isEmpty());
+        QVERIFY(center.available());
         QTRY_COMPARE(later.shown.size(), 3);
         QTRY_VERIFY(pending(center).isEmpty());
         QTest::qWait(300);
@@ -620,7 +626,8 @@ private slots:
         publishReplacement(replacement);
         QTRY_COMPARE(replacement.shown.size(), 3);
         QVERIFY(!center.unanswered());
-        QCOMPARE(state.size(), 2);
+        // Unanswered, the replacement's arrival, its answer.
+        QCOMPARE(state.size(), 3);
         QTest::qWait(300);
         center.deliverDue();
         QCOMPARE(replacement.notifies, 3);

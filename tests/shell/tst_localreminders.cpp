@@ -331,7 +331,7 @@ private slots:
                                      << LocalReminders::permissionText();
         QTest::newRow("on, request fails") << false << true << true << true << "Sem resposta." << false
                                            << "Sem resposta." << 0 << false << "Sem resposta.";
-        // Said until the service answers again (or another takes its name), with the reminders still off.
+        // Said until a service is there and answers, with the reminders still off.
         QTest::newRow("on, the service does not answer")
             << false << true << true << true << NotificationCenter::unansweredText() << false
             << NotificationCenter::unansweredText() << 0 << true << "";
@@ -340,9 +340,8 @@ private slots:
         // off still takes them away, and only switching on waits for a service.
         QTest::newRow("off, no notification service")
             << true << false << false << true << "" << false << "" << 0 << false << "";
-        QTest::newRow("on, no notification service")
-            << false << true << false << true << "" << false << LocalReminders::unavailableText() << 0
-            << false << LocalReminders::unavailableText();
+        QTest::newRow("on, no notification service") << false << true << false << true << "" << false
+                                                     << LocalReminders::unavailableText() << 0 << false << "";
     }
     void switching()
     {
@@ -378,7 +377,8 @@ private slots:
         QCOMPARE(r->status(), status);
         QCOMPARE(m_center->pending.size(), pending);
 
-        // The service answers; the switch stays as it was left.
+        // A service is there and answers; the switch stays as it was left.
+        m_center->isAvailable = true;
         m_center->authorization = NotificationAuthorization::authorized;
         emit m_center->stateChanged();
         QCOMPARE(r->status(), answered);
