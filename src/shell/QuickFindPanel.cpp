@@ -392,17 +392,9 @@ void QuickFindPanel::indexReady()
 
 void QuickFindPanel::updateResults(bool reset)
 {
-    const auto rowOf = [this](const QuickFindTarget& target) -> std::optional<qsizetype> {
-        for (qsizetype i = 0; i < m_results.size(); ++i) {
-            if (m_results[i].target == target)
-                return i;
-        }
-        return std::nullopt;
-    };
-    const std::optional<qsizetype> previousRow = m_selected ? rowOf(*m_selected) : std::nullopt;
+    const std::optional<qsizetype> previousRow = selectedRow();
     m_results = m_index ? m_index->results(query()) : QList<QuickFindResult>();
-    const bool kept = !reset && m_selected && rowOf(*m_selected);
-    if (!kept) {
+    if (reset || !selectedRow()) {
         if (m_results.isEmpty())
             m_selected.reset();
         else if (!reset && previousRow) // a result that went hands the highlight to the one in its place
@@ -413,24 +405,28 @@ void QuickFindPanel::updateResults(bool reset)
     showResults();
 }
 
+std::optional<qsizetype> QuickFindPanel::selectedRow() const
+{
+    if (!m_selected)
+        return std::nullopt;
+    const auto found = std::find_if(m_results.cbegin(), m_results.cend(),
+                                    [this](const QuickFindResult& r) { return r.target == *m_selected; });
+    if (found == m_results.cend())
+        return std::nullopt;
+    return found - m_results.cbegin();
+}
+
 void QuickFindPanel::move(int step)
 {
     if (m_results.isEmpty())
         return;
-    qsizetype position = 0;
-    for (qsizetype i = 0; i < m_results.size(); ++i) {
-        if (m_selected && m_results[i].target == *m_selected) {
-            position = i;
-            break;
-        }
-    }
-    position = std::clamp<qsizetype>(position + step, 0, m_results.size() - 1);
-    m_selected = m_results[position].target;
+    const qsizetype row = std::clamp<qsizetype>(selectedRow().value_or(0) + step, 0, m_results.size() - 1);
+    m_selected = m_results[row].target;
     showSelection();
     // Screen readers hear the row that is now selected, also when it stayed put at an end.
     if (QAccessible::isActive()) {
-        if (QWidget* row = m_list->itemWidget(m_list->item(int(position)))) {
-            QAccessibleEvent event(row, QAccessible::Focus);
+        if (QWidget* shown = m_list->itemWidget(m_list->item(int(row)))) {
+            QAccessibleEvent event(shown, QAccessible::Focus);
             QAccessible::updateAccessibility(&event);
         }
     }
@@ -438,12 +434,8 @@ void QuickFindPanel::move(int step)
 
 void QuickFindPanel::activateSelection()
 {
-    if (!m_selected)
-        return;
-    const bool listed = std::any_of(m_results.cbegin(), m_results.cend(),
-                                    [&](const QuickFindResult& r) { return r.target == *m_selected; });
-    if (listed)
-        emit navigate(*m_selected);
+    if (const std::optional<qsizetype> row = selectedRow())
+        emit navigate(m_results[*row].target);
 }
 
 void QuickFindPanel::showResults()
@@ -477,11 +469,11 @@ void QuickFindPanel::showResults()
 
 void QuickFindPanel::showSelection()
 {
+    const std::optional<qsizetype> selected = selectedRow();
     for (int i = 0; i < m_list->count() && i < m_results.size(); ++i) {
-        const bool selected = m_selected && m_results[i].target == *m_selected;
         if (auto* row = static_cast<ResultRow*>(m_list->itemWidget(m_list->item(i)))) {
-            row->setSelected(selected);
-            if (selected)
+            row->setSelected(selected == i);
+            if (selected == i)
                 m_list->scrollToItem(m_list->item(i));
         }
     }

@@ -67,6 +67,8 @@ private:
     void indexReady();
     void showResults();
     void showSelection();
+    // The row of the selected result, if it is listed.
+    std::optional<qsizetype> selectedRow() const;
 
     const LibraryStore& m_store;
     QuickFindIndexBuilder* m_builder;
