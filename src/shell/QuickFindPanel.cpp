@@ -51,6 +51,36 @@ ElidedLabel* oneLineLabel(const QString& text, QWidget* parent)
     return label;
 }
 
+// The keys the search field leaves to the results. Home and End without Ctrl stay with the field's text.
+enum class FieldKey { none, down, up, pageDown, pageUp, first, last, open, close };
+
+FieldKey fieldKey(const QKeyEvent* key)
+{
+    const Qt::KeyboardModifiers held = key->modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier);
+    const bool plainOrCtrl = held == Qt::NoModifier || held == Qt::ControlModifier;
+    switch (key->key()) {
+    case Qt::Key_Down:
+        return FieldKey::down;
+    case Qt::Key_Up:
+        return FieldKey::up;
+    case Qt::Key_PageDown:
+        return plainOrCtrl ? FieldKey::pageDown : FieldKey::none;
+    case Qt::Key_PageUp:
+        return plainOrCtrl ? FieldKey::pageUp : FieldKey::none;
+    case Qt::Key_Home:
+        return held == Qt::ControlModifier ? FieldKey::first : FieldKey::none;
+    case Qt::Key_End:
+        return held == Qt::ControlModifier ? FieldKey::last : FieldKey::none;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return FieldKey::open;
+    case Qt::Key_Escape:
+        return FieldKey::close;
+    default:
+        return FieldKey::none;
+    }
+}
+
 QString spoken(const QuickFindResult& result)
 {
     return result.title + QStringLiteral(", ") + quickFindKindLabel(result.kind);
@@ -418,9 +448,14 @@ std::optional<qsizetype> QuickFindPanel::selectedRow() const
 
 void QuickFindPanel::move(int step)
 {
+    highlight(selectedRow().value_or(0) + step);
+}
+
+void QuickFindPanel::highlight(qsizetype row)
+{
     if (m_results.isEmpty())
         return;
-    const qsizetype row = std::clamp<qsizetype>(selectedRow().value_or(0) + step, 0, m_results.size() - 1);
+    row = std::clamp<qsizetype>(row, 0, m_results.size() - 1);
     m_selected = m_results[row].target;
     showSelection();
     // Screen readers hear the row that is now selected, also when it stayed put at an end.
@@ -430,6 +465,12 @@ void QuickFindPanel::move(int step)
             QAccessible::updateAccessibility(&event);
         }
     }
+}
+
+int QuickFindPanel::rowsInView() const
+{
+    const int row = m_list->count() > 0 ? m_list->visualItemRect(m_list->item(0)).height() : 0;
+    return row > 0 ? std::max(1, m_list->viewport()->height() / row) : 1;
 }
 
 void QuickFindPanel::activateSelection()
@@ -485,26 +526,38 @@ bool QuickFindPanel::eventFilter(QObject* watched, QEvent* event)
         if (event->type() == QEvent::InputMethod) {
             m_composing = !static_cast<QInputMethodEvent*>(event)->preeditString().isEmpty();
         } else if (event->type() == QEvent::KeyPress) {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            const int code = key->key();
-            if (code != Qt::Key_Down && code != Qt::Key_Up && code != Qt::Key_Return &&
-                code != Qt::Key_Enter && code != Qt::Key_Escape)
+            const FieldKey key = fieldKey(static_cast<QKeyEvent*>(event));
+            if (key == FieldKey::none)
                 return QDialog::eventFilter(watched, event);
             // While an input method composes, these keys belong to it; the panel does not react.
             if (m_composing)
                 return true;
-            switch (code) {
-            case Qt::Key_Down:
+            switch (key) {
+            case FieldKey::down:
                 move(+1);
                 break;
-            case Qt::Key_Up:
+            case FieldKey::up:
                 move(-1);
                 break;
-            case Qt::Key_Escape:
+            case FieldKey::pageDown:
+                move(rowsInView());
+                break;
+            case FieldKey::pageUp:
+                move(-rowsInView());
+                break;
+            case FieldKey::first:
+                highlight(0);
+                break;
+            case FieldKey::last:
+                highlight(m_results.size() - 1);
+                break;
+            case FieldKey::open:
+                activateSelection();
+                break;
+            case FieldKey::close:
                 reject();
                 break;
-            default:
-                activateSelection();
+            case FieldKey::none:
                 break;
             }
             return true;

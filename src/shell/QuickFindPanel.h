@@ -16,7 +16,7 @@ class QuickFindIndexBuilder;
 class WorkspaceWindow;
 
 // The quick-find sheet: a search field over the library, ranked results and a selection moved with
-// the arrow keys. It never closes itself on a choice: it hands the target to its owner.
+// the arrow and page keys. It never closes itself on a choice: it hands the target to its owner.
 class QuickFindPanel : public SheetDialog {
     Q_OBJECT
 public:
@@ -39,7 +39,7 @@ public:
     const QList<QuickFindResult>& results() const { return m_results; }
     const std::optional<QuickFindTarget>& selected() const { return m_selected; }
 
-    // +1 or -1; stops at the first and last rows.
+    // Moves the selection `step` rows down (up when negative), stopping at the first and last rows.
     void move(int step);
     void activateSelection();
     // Ranks again; keeps the selection unless `reset`. A selected row that is gone hands the selection to
@@ -69,6 +69,10 @@ private:
     void showSelection();
     // The row of the selected result, if it is listed.
     std::optional<qsizetype> selectedRow() const;
+    // Selects the result at `row`, held to the first and last rows.
+    void highlight(qsizetype row);
+    // The rows that fit in the results view: a page key moves the selection as far.
+    int rowsInView() const;
 
     const LibraryStore& m_store;
     QuickFindIndexBuilder* m_builder;

@@ -2,6 +2,7 @@
 #include "StoreWrites.h"
 #include "core/LibraryStore.h"
 #include "shell/AppArtwork.h"
+#include "shell/HeldKeys.h"
 #include "shell/MessageDialog.h"
 #include "shell/QuickFindIndexBuilder.h"
 #include "shell/QuickFindPanel.h"
@@ -83,16 +84,23 @@ class QuickFindPanelTest : public QObject {
 
     // A panel on its own, shown, with its choices recorded.
     struct Panel {
-        LibraryStore store{std::nullopt, sampleLibrary(), true};
+        LibraryStore store;
         QuickFindPanel panel{store};
         QSignalSpy chosen{&panel, &QuickFindPanel::navigate};
         QLineEdit* field = panel.findChild<QLineEdit*>(QStringLiteral("quickFindField"));
 
-        Panel() { panel.show(); }
+        explicit Panel(const LibraryData& data = sampleLibrary()) : store(std::nullopt, data, true)
+        {
+            panel.show();
+        }
     };
 
 private slots:
-    void initTestCase() { MessageDialog::install(&m_alerts); }
+    void initTestCase()
+    {
+        MessageDialog::install(&m_alerts);
+        HeldKeys::install();
+    }
     void cleanupTestCase() { MessageDialog::install(nullptr); }
     void init() { m_alerts.shown.clear(); }
 
@@ -185,6 +193,8 @@ private slots:
         QInputMethodEvent composing(QStringLiteral("~"), {});
         QApplication::sendEvent(field, &composing);
         QTest::keyClick(field, Qt::Key_Down);
+        QTest::keyClick(field, Qt::Key_PageDown);
+        QTest::keyClick(field, Qt::Key_End, Qt::ControlModifier);
         QTest::keyClick(field, Qt::Key_Return);
         QTest::keyClick(field, Qt::Key_Escape);
         QCOMPARE(panel.selected(), panel.results()[0].target);
@@ -196,6 +206,86 @@ private slots:
         QApplication::sendEvent(field, &committed);
         QTest::keyClick(field, Qt::Key_Down);
         QCOMPARE(panel.selected(), panel.results().value(1).target);
+    }
+
+    void pageKeysMoveTheSelection_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("repeats");
+        QTest::addColumn<int>("from");   // a row; negative counts from the last
+        QTest::addColumn<int>("views");  // how many views' heights the selection goes down, or up if negative
+        QTest::addColumn<int>("cursor"); // where the field's text cursor, put at 3, then is
+        QTest::addColumn<int>("opened");
+        constexpr int toTheEnd = 100;
+        const int ctrl = Qt::ControlModifier;
+        QTest::newRow("Page Down") << int(Qt::Key_PageDown) << 0 << 0 << 0 << 1 << 3 << 0;
+        QTest::newRow("Page Down near the end") << int(Qt::Key_PageDown) << 0 << 0 << -2 << 1 << 3 << 0;
+        QTest::newRow("Page Down at the end") << int(Qt::Key_PageDown) << 0 << 0 << -1 << 1 << 3 << 0;
+        QTest::newRow("Page Up") << int(Qt::Key_PageUp) << 0 << 0 << -1 << -1 << 3 << 0;
+        QTest::newRow("Page Up at the start") << int(Qt::Key_PageUp) << 0 << 0 << 0 << -1 << 3 << 0;
+        QTest::newRow("Ctrl+Page Down") << int(Qt::Key_PageDown) << ctrl << 0 << 0 << 1 << 3 << 0;
+        QTest::newRow("Ctrl+End") << int(Qt::Key_End) << ctrl << 0 << 1 << toTheEnd << 3 << 0;
+        QTest::newRow("Ctrl+Home") << int(Qt::Key_Home) << ctrl << 0 << -2 << -toTheEnd << 3 << 0;
+        QTest::newRow("Home") << int(Qt::Key_Home) << 0 << 0 << 2 << 0 << 0 << 0;
+        QTest::newRow("End") << int(Qt::Key_End) << 0 << 0 << 2 << 0 << 6 << 0;
+        // Moving is not acting: each repeat of a held page key moves again.
+        QTest::newRow("held Page Down") << int(Qt::Key_PageDown) << 0 << 2 << 0 << 3 << 3 << 0;
+        QTest::newRow("held Page Up") << int(Qt::Key_PageUp) << 0 << 1 << -1 << -2 << 3 << 0;
+        // Acting is: a held Return opens once.
+        QTest::newRow("held Return") << int(Qt::Key_Return) << 0 << 3 << 1 << 0 << 3 << 1;
+    }
+
+    // Page Down and Page Up move the selection about a view's height, Ctrl+Home and Ctrl+End to the first
+    // and the last result, with no wrap-around and the selected row in view; held, they move again, while a
+    // held Return opens once. Home and End move the cursor in the search field.
+    void pageKeysMoveTheSelection()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, repeats);
+        QFETCH(int, from);
+        QFETCH(int, views);
+        QFETCH(int, cursor);
+        QFETCH(int, opened);
+        LibraryData data;
+        for (int i = 1; i <= 10; ++i) {
+            OwnedDomain owned;
+            owned.name = QStringLiteral("brasastudio%1.com.br").arg(i);
+            owned.provider = QStringLiteral("Provedor Regional de Hospedagem e Serviços Digitais Ltda.");
+            data.domains << owned;
+        }
+        for (int i = 1; i <= 4; ++i) {
+            WishItem wish;
+            wish.name = QStringLiteral("novostudio%1.com").arg(i);
+            data.wishes << wish;
+        }
+        Panel p(data);
+        QVERIFY(QTest::qWaitForWindowExposed(&p.panel));
+        QVERIFY(waitForIndex(p.panel));
+        QTest::keyClicks(p.field, QStringLiteral("studio"));
+        const QList<QuickFindResult>& results = p.panel.results();
+        const auto* list = p.panel.findChild<QListWidget*>(QStringLiteral("quickFindResults"));
+        const int page = list->viewport()->height() / list->visualItemRect(list->item(0)).height();
+        const int last = int(results.size()) - 1;
+        QVERIFY2(page >= 2 && page < last,
+                 qPrintable(QStringLiteral("%1 results, %2 in view").arg(results.size()).arg(page)));
+        const int start = from < 0 ? int(results.size()) + from : from;
+        p.panel.move(start);
+        p.field->setCursorPosition(3);
+
+        QTest::simulateEvent(p.field, true, key, Qt::KeyboardModifiers(modifiers), QString(), false);
+        for (int i = 0; i < repeats; ++i)
+            QTest::simulateEvent(p.field, true, key, Qt::KeyboardModifiers(modifiers), QString(), true);
+        QTest::simulateEvent(p.field, false, key, Qt::KeyboardModifiers(modifiers), QString(), false);
+
+        const int expected = std::clamp(start + views * page, 0, last);
+        QCOMPARE(p.panel.selected(), results[expected].target);
+        const QRect shown = list->visualItemRect(list->item(expected));
+        QVERIFY(list->viewport()->rect().contains(shown));
+        QCOMPARE(p.field->text(), QStringLiteral("studio"));
+        QCOMPARE(p.field->cursorPosition(), cursor);
+        QCOMPARE(p.chosen.size(), opened);
     }
 
     void selectionSurvivesALibraryChangeButNotTyping()
