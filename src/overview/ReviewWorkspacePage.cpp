@@ -220,8 +220,10 @@ void ReviewWorkspacePage::showSelection()
     const int row = selected ? m_model->rowOf(*selected) : -1;
     if (row >= 0 && m_list->currentIndex().row() != row) {
         const QModelIndex index = m_model->index(row);
+        // The list brings its ring into view itself, and a list not shown yet does so once it shows, at its
+        // height. Scrolled here, the list of a page being built would scroll in a view one row high and keep
+        // the heading above the first record out of view.
         m_list->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-        m_list->scrollTo(index);
     }
     if (const ReviewItem* item = m_workspace.detailItem())
         m_details->showItem(*item, ReviewDetails::of(*item, m_store, Clock::now(), Calendar::current()));

@@ -2056,9 +2056,10 @@ private slots:
                 QTest::addRow("%s, %d pt", title, points) << QString::fromLatin1(list) << points;
     }
 
-    // In every list and set of cards, Page Down rings the record about a view further, and pressed again and
-    // again reaches the last one, Page Up the first; End and Home, alone or with Ctrl, ring the last and the
-    // first. After each key the ring is on a record, in view.
+    // Every list and set of cards opens at its top, a list that rings its first record with the heading above
+    // it. Page Down rings the record about a view further, and pressed again and again reaches the last one,
+    // Page Up the first; End and Home, alone or with Ctrl, ring the last and the first. After each key the
+    // ring is on a record, in view.
     void pagingReachesBothEnds()
     {
         QFETCH(QString, list);
@@ -2068,6 +2069,9 @@ private slots:
         ListWalk walk(list);
         QVERIFY(walk.open(m_alerts));
         const Ringed& ringed = walk.subject.ringed;
+        const QScrollBar* bar = ringed.bar();
+        QCoreApplication::processEvents();
+        QCOMPARE(bar->value(), bar->minimum());
         const QStringList records = ringed.records();
         ringed.ring(0);
         // The ring's place among the records once the key has done its work, or -1 where it is off them or
@@ -2077,7 +2081,6 @@ private slots:
             return ringed.inView() ? records.indexOf(ringed.ringed()) : -1;
         };
         QTRY_COMPARE(place(), 0);
-        const QScrollBar* bar = ringed.bar();
         QVERIFY2(bar->maximum() > 0, "the list does not scroll");
         // Each page at least half a view, the record cut at its edge left for the next one: twice as many as
         // the views the records take, and one for the ring's first page.
