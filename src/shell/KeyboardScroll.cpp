@@ -1,6 +1,7 @@
 #include "shell/KeyboardScroll.h"
 
 #include "shell/ApplicationFilter.h"
+#include "shell/RingedRow.h"
 #include "shell/TabChain.h"
 
 #include <QAbstractItemView>
@@ -341,7 +342,7 @@ bool leapInCards(QWidget* receiver, const QKeyEvent* key)
     const std::optional<Leap> leap = property.isEmpty() ? std::nullopt : leapOf(key);
     if (!leap || !focus || !receiver->isAncestorOf(focus))
         return false;
-    const QList<QWidget*> cards = KeyboardScroll::cardsIn(receiver, property.constData());
+    const QList<QWidget*> cards = RingedCards::cardsIn(receiver, property.constData());
     const auto holding = std::find_if(cards.cbegin(), cards.cend(),
                                       [focus](const QWidget* card) { return card->isAncestorOf(focus); });
     QScrollArea* area = holding == cards.cend() ? nullptr : enclosingArea(*holding);
@@ -415,17 +416,4 @@ void KeyboardScroll::chooseRingedRow(QAbstractItemView* list)
 void KeyboardScroll::pageCards(QWidget* holder, const char* idProperty)
 {
     holder->setProperty(cardsProperty, QByteArray(idProperty));
-}
-
-QList<QWidget*> KeyboardScroll::cardsIn(const QWidget* holder, const char* idProperty)
-{
-    QList<QWidget*> out;
-    for (QWidget* widget : holder->findChildren<QWidget*>()) {
-        if (!widget->property(idProperty).isValid())
-            continue;
-        if (std::none_of(out.cbegin(), out.cend(),
-                         [widget](const QWidget* card) { return card->isAncestorOf(widget); }))
-            out.append(widget);
-    }
-    return out;
 }

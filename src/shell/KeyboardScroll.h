@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QList>
-
 class QAbstractItemView;
 class QWidget;
 
@@ -28,7 +26,5 @@ void chooseRingedRow(QAbstractItemView* list);
 // The cards that `holder` holds, each the outermost widget naming its record in the dynamic property
 // `idProperty`, are paged through as a list's rows are: the focus goes to the same control of another card.
 void pageCards(QWidget* holder, const char* idProperty);
-// The cards in `holder`: the outermost widgets naming a record in `idProperty`, in the order they were made.
-QList<QWidget*> cardsIn(const QWidget* holder, const char* idProperty);
 
 } // namespace KeyboardScroll

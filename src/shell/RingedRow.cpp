@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QUuid>
 #include <QWidget>
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -200,7 +201,7 @@ QHash<QString, qsizetype> placesOf(const QStringList& ids)
 RingedCards::RingedCards(const QWidget* holder, const char* idProperty) : m_property(idProperty)
 {
     const QWidget* focus = holder->window()->focusWidget();
-    const QList<QWidget*> cards = KeyboardScroll::cardsIn(holder, idProperty);
+    const QList<QWidget*> cards = cardsIn(holder, idProperty);
     for (qsizetype i = 0; i < cards.size(); ++i) {
         m_ids.append(cards[i]->property(idProperty).toString());
         if (focus && cards[i]->isAncestorOf(focus)) {
@@ -214,7 +215,7 @@ void RingedCards::restore(QWidget* holder) const
 {
     if (!m_place)
         return;
-    const QList<QWidget*> cards = KeyboardScroll::cardsIn(holder, m_property);
+    const QList<QWidget*> cards = cardsIn(holder, m_property);
     if (cards.isEmpty())
         return;
     QStringList ids;
@@ -250,4 +251,17 @@ void RingedCards::restore(QWidget* holder) const
             }
         }
     }
+}
+
+QList<QWidget*> RingedCards::cardsIn(const QWidget* holder, const char* idProperty)
+{
+    QList<QWidget*> out;
+    for (QWidget* widget : holder->findChildren<QWidget*>()) {
+        if (!widget->property(idProperty).isValid())
+            continue;
+        if (std::none_of(out.cbegin(), out.cend(),
+                         [widget](const QWidget* card) { return card->isAncestorOf(widget); }))
+            out.append(widget);
+    }
+    return out;
 }

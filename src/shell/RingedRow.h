@@ -50,6 +50,10 @@ public:
     // Gives it back among the cards now in `holder` and brings it into view; nothing where none was noted.
     void restore(QWidget* holder) const;
 
+    // The cards in `holder`: the outermost widgets naming a record in `idProperty`, in the order they were
+    // made.
+    static QList<QWidget*> cardsIn(const QWidget* holder, const char* idProperty);
+
 private:
     QStringList m_ids;
     qsizetype m_at = -1;
