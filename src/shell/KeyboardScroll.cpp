@@ -196,10 +196,11 @@ struct Span {
 // Of the records at `spans`, in order down a view `height` high, the one `leap` rings from the one at `at`
 // (none: -1). A page goes as far as a view's height takes it, and at least one record, so that pressed
 // again and again it reaches the end; what lies between records (a section heading) counts in the height.
+// With no record ringed, a page goes to the first, as Qt's own keys do.
 qsizetype leapTo(const QList<Span>& spans, qsizetype at, Leap leap, int height)
 {
     const qsizetype last = spans.size() - 1;
-    if (leap == Leap::last || (at < 0 && leap == Leap::pageUp))
+    if (leap == Leap::last)
         return last;
     if (leap == Leap::first || at < 0)
         return 0;
@@ -300,7 +301,7 @@ bool leapInList(QWidget* receiver, const QKeyEvent* key)
     const QModelIndex ringed = current.isValid() ? model->index(current.row(), column, root) : QModelIndex();
     const bool onRecord = ringed.isValid() && isRecord(view, ringed);
     int to = firstRow;
-    if (*leap == Leap::last || (!onRecord && *leap == Leap::pageUp)) {
+    if (*leap == Leap::last) {
         to = lastRow;
     } else if (onRecord && (*leap == Leap::pageDown || *leap == Leap::pageUp)) {
         // The records from the ring to the first one a view's height away decide where the page goes.
@@ -321,13 +322,13 @@ bool leapInList(QWidget* receiver, const QKeyEvent* key)
     }
     const QModelIndex target = model->index(to, column, root);
     view->setCurrentIndex(target);
-    // The first record shows with the headings above it, the last one at the end.
+    // The first record shows with the headings above it, the last one at the end, as far as the ring stays
+    // in view: a heading taller than the view does not push it out.
     if (to == firstRow)
         view->scrollToTop();
     else if (to == lastRow)
         view->scrollToBottom();
-    else
-        view->scrollTo(target);
+    view->scrollTo(target);
     return true;
 }
 

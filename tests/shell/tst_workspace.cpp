@@ -49,6 +49,7 @@
 
 #include <QClipboard>
 #include <QDialog>
+#include <QHeaderView>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -597,14 +598,17 @@ struct ListWalk {
     Subject subject;
 };
 
-// Rows of two columns, every tenth one a heading (not enabled), counting what the views ask of each row.
+// Rows of two columns, 20 pixels high, every tenth one a heading (not enabled), counting what the views ask
+// of each row. One heading may be `tall`, 400 pixels.
 class CountingRows : public QAbstractTableModel {
 public:
-    explicit CountingRows(int rows) : m_rows(rows) {}
+    explicit CountingRows(int rows, int tall = -1) : m_rows(rows), m_tall(tall) {}
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : m_rows; }
     int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 2; }
     QVariant data(const QModelIndex& index, int role) const override
     {
+        if (role == Qt::SizeHintRole)
+            return QSize(100, index.row() == m_tall ? 400 : 20);
         return role == Qt::DisplayRole ? QVariant(u"Linha %1"_qs.arg(index.row())) : QVariant();
     }
     Qt::ItemFlags flags(const QModelIndex& index) const override
@@ -618,6 +622,7 @@ public:
 
 private:
     int m_rows;
+    int m_tall;
 };
 
 using namespace std::chrono_literals;
@@ -2123,48 +2128,75 @@ private slots:
 
     void pagingLooksNearTheRing_data()
     {
-        QTest::addColumn<bool>("table");
-        QTest::newRow("list") << false;
-        QTest::newRow("table") << true;
+        using Presses = QList<std::pair<int, int>>;
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("tall");
+        QTest::addColumn<int>("ring");
+        QTest::addColumn<Presses>("presses");
+        // A page is ten rows; the heading where it stops is passed over.
+        const Presses paging{
+            {Qt::Key_PageDown, 11}, {Qt::Key_End, 49'999}, {Qt::Key_PageUp, 49'989}, {Qt::Key_Home, 1}};
+        for (const char* view : {"list", "table"})
+            QTest::newRow(view) << QString::fromLatin1(view) << 50'000 << -1 << 1 << paging;
+        QTest::newRow("a heading taller than the view ends the list")
+            << u"list"_qs << 11 << 10 << 1 << Presses{{Qt::Key_End, 9}, {Qt::Key_Home, 1}};
+        QTest::newRow("a heading taller than the view opens the list")
+            << u"list"_qs << 6 << 0 << 5 << Presses{{Qt::Key_Home, 1}, {Qt::Key_End, 5}};
+        QTest::newRow("Page Up with no ring") << u"list"_qs << 30 << -1 << -1 << Presses{{Qt::Key_PageUp, 1}};
+        QTest::newRow("Page Up on a heading") << u"list"_qs << 30 << -1 << 20 << Presses{{Qt::Key_PageUp, 1}};
     }
 
-    // In a list of fifty thousand rows, each page key asks the model about the rows at its ends and those a
-    // page passes, not about every row, and still rings the record a view further, the last and the first.
+    // In a list and a table of fifty thousand rows, each page key asks the model about the rows at its ends
+    // and those a page passes, not about every row, and still rings the record a view further, the last and
+    // the first. Home and End leave the ring in view where a heading at that end is taller than the
+    // view; with no ring, or the ring on a heading, Page Up rings the first record, as Qt's own key does.
     void pagingLooksNearTheRing()
     {
-        QFETCH(bool, table);
+        QFETCH(QString, view);
+        QFETCH(int, rows);
+        QFETCH(int, tall);
+        QFETCH(int, ring);
+        using Presses = QList<std::pair<int, int>>;
+        QFETCH(Presses, presses);
         KeyboardScroll::install();
-        constexpr int rows = 50'000;
-        CountingRows model(rows);
-        std::unique_ptr<QAbstractItemView> view;
-        if (table)
-            view = std::make_unique<QTableView>();
-        else
-            view = std::make_unique<QListView>();
-        view->setModel(&model);
-        view->resize(400, 300);
-        view->show();
-        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
-        view->setFocus(Qt::TabFocusReason);
-        view->setCurrentIndex(model.index(1, 0));
+        CountingRows model(rows, tall);
+        std::unique_ptr<QAbstractItemView> list;
+        if (view == "table") {
+            auto* table = new QTableView;
+            table->horizontalHeader()->hide();
+            table->verticalHeader()->hide();
+            table->verticalHeader()->setMinimumSectionSize(0);
+            table->verticalHeader()->setDefaultSectionSize(20);
+            list.reset(table);
+        } else {
+            list = std::make_unique<QListView>();
+        }
+        list->setModel(&model);
+        list->setFrameShape(QFrame::NoFrame);
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        list->resize(400, 200);
+        list->show();
+        QApplication::setActiveWindow(list.get());
+        QVERIFY(QTest::qWaitForWindowActive(list.get()));
+        // Taking the focus rings the first record: the ring is put where the row says only after it.
+        list->setFocus(Qt::TabFocusReason);
         QCoreApplication::processEvents();
-        const int height = view->viewport()->height();
-        const int row = view->visualRect(model.index(2, 0)).top() - view->visualRect(model.index(1, 0)).top();
-        QVERIFY(row > 0 && height > 2 * row);
-        // Every row as high as the next: a page goes over as many rows as fit in the view, the heading
-        // where it stops passed over.
-        const auto record = [](int at, int step) {
-            return CountingRows::isHeading(at) ? at + step : at;
-        };
-        const int page = height / row;
-        const std::pair<Qt::Key, int> presses[] = {{Qt::Key_PageDown, record(1 + page, -1)},
-                                                   {Qt::Key_End, rows - 1},
-                                                   {Qt::Key_PageUp, record(rows - 1 - page, 1)},
-                                                   {Qt::Key_Home, 1}};
-        for (const auto& [key, expected] : presses) {
+        list->selectionModel()->clearCurrentIndex();
+        // The view refuses to ring a heading; a change to its rows can leave the ring there.
+        if (ring >= 0)
+            list->selectionModel()->setCurrentIndex(model.index(ring, 0), QItemSelectionModel::NoUpdate);
+        QCoreApplication::processEvents();
+        QCOMPARE(list->currentIndex().isValid(), ring >= 0);
+        QCOMPARE(list->viewport()->height(), 200);
+        QCOMPARE(list->visualRect(model.index(2, 0)).top() - list->visualRect(model.index(1, 0)).top(), 20);
+        for (const auto& [key, expected] : std::as_const(presses)) {
             model.asked = 0;
-            QTest::keyClick(view.get(), key);
-            QCOMPARE(view->currentIndex().row(), expected);
+            QTest::keyClick(list.get(), Qt::Key(key));
+            QCOMPARE(list->currentIndex().row(), expected);
+            const QRect shown = list->visualRect(list->currentIndex());
+            QVERIFY2(shown.top() >= 0 && shown.bottom() < 200,
+                     qPrintable(u"the ring lies at %1 to %2"_qs.arg(shown.top()).arg(shown.bottom())));
             QVERIFY2(
                 model.asked < 1000,
                 qPrintable(u"%1 asked about %2 rows"_qs.arg(QKeySequence(key).toString()).arg(model.asked)));
