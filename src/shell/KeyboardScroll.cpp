@@ -216,8 +216,8 @@ qsizetype leapTo(const QList<Span>& spans, qsizetype at, Leap leap, int height)
     return to;
 }
 
-// A view of rows one under the other: a list in one column, a table, or a tree drawn as a flat list. A
-// popup's list (a combo box's, a completer's) keeps Qt's keys.
+// A view of rows one under the other: a list in one column, a table, or a tree drawn as a flat list, its
+// records alone or under section rows. A popup's list (a combo box's, a completer's) keeps Qt's keys.
 bool isRowList(const QAbstractItemView* view)
 {
     if (view->window()->windowType() == Qt::Popup)
@@ -230,40 +230,68 @@ bool isRowList(const QAbstractItemView* view)
     return qobject_cast<const QTableView*>(view);
 }
 
-bool rowHidden(const QAbstractItemView* view, int row)
+bool rowHidden(const QAbstractItemView* view, int row, const QModelIndex& parent)
 {
     if (const auto* list = qobject_cast<const QListView*>(view))
         return list->isRowHidden(row);
     if (const auto* table = qobject_cast<const QTableView*>(view))
         return table->isRowHidden(row);
-    return static_cast<const QTreeView*>(view)->isRowHidden(row, view->rootIndex());
+    return static_cast<const QTreeView*>(view)->isRowHidden(row, parent);
 }
 
 // A row that holds a record: shown, and enabled (a section heading is not).
 bool isRecord(const QAbstractItemView* view, const QModelIndex& index)
 {
-    return !rowHidden(view, index.row()) && (index.flags() & Qt::ItemIsEnabled);
+    return !rowHidden(view, index.row(), index.parent()) && (index.flags() & Qt::ItemIsEnabled);
+}
+
+// The row the view draws after `index` (`step` 1) or before it (-1), none past an end: in a tree, the rows
+// under an open row come after it.
+QModelIndex nextRow(const QAbstractItemView* view, const QModelIndex& index, int step)
+{
+    if (const auto* tree = qobject_cast<const QTreeView*>(view))
+        return step > 0 ? tree->indexBelow(index) : tree->indexAbove(index);
+    const int row = index.row() + step;
+    const QModelIndex root = view->rootIndex();
+    return row >= 0 && row < view->model()->rowCount(root) ? view->model()->index(row, index.column(), root)
+                                                           : QModelIndex();
+}
+
+// The first row the view draws (`step` 1) or the last (-1): in a tree, the last one under the last open row.
+QModelIndex endRow(const QAbstractItemView* view, int column, int step)
+{
+    const QAbstractItemModel* model = view->model();
+    const auto* tree = qobject_cast<const QTreeView*>(view);
+    QModelIndex end;
+    for (QModelIndex under = view->rootIndex();; under = end.siblingAtColumn(0)) {
+        const int count = model->rowCount(under);
+        int row = step > 0 ? 0 : count - 1;
+        while (row >= 0 && row < count && rowHidden(view, row, under))
+            row += step;
+        if (row < 0 || row >= count)
+            return end;
+        end = model->index(row, column, under);
+        if (step > 0 || !tree || !tree->isExpanded(end.siblingAtColumn(0)))
+            return end;
+    }
 }
 
 struct ListRecord {
-    int row;
+    QModelIndex index;
     Span span;
 };
 
-// The records of a list from `row` on, down (`step` 1) or up (-1), each with where it lies, until the first
-// one that `enough` takes, which is kept, or the end.
+// The records of a list from the row `from` on, down (`step` 1) or up (-1), each with where it lies, until
+// the first one that `enough` takes, which is kept, or the end.
 template <typename Enough>
-QList<ListRecord> recordsFrom(const QAbstractItemView* view, int column, int row, int step, Enough enough)
+QList<ListRecord> recordsFrom(const QAbstractItemView* view, const QModelIndex& from, int step, Enough enough)
 {
-    const QAbstractItemModel* model = view->model();
-    const QModelIndex root = view->rootIndex();
     QList<ListRecord> out;
-    for (const int count = model->rowCount(root); row >= 0 && row < count; row += step) {
-        const QModelIndex index = model->index(row, column, root);
+    for (QModelIndex index = from; index.isValid(); index = nextRow(view, index, step)) {
         if (!isRecord(view, index))
             continue;
         const QRect rect = view->visualRect(index);
-        out.append(ListRecord{row, {rect.top(), rect.bottom()}});
+        out.append(ListRecord{index, {rect.top(), rect.bottom()}});
         if (enough(out.constLast()))
             break;
     }
@@ -271,19 +299,18 @@ QList<ListRecord> recordsFrom(const QAbstractItemView* view, int column, int row
 }
 
 // In a list, Page Up and Page Down ring the record about a view's height up or down, and Home and End the
-// first and the last record, passing over section headings (rows not enabled), each with the ring in view
-// and chosen as the arrows choose. Qt's own paging stops short in lists that scroll by pixels or hold
-// headings, its Home does nothing in a list that opens with a heading, and in a table it only goes to the
-// row's first column. Only the rows at the ends and those a page passes are looked at, so that a key costs
-// as much in a list of fifty thousand records as in one of fifty.
+// first and the last record, passing over section headings (rows not enabled, or in a tree the rows that
+// hold the records), each with the ring in view and chosen as the arrows choose. Qt's own paging stops short
+// in lists that scroll by pixels or hold headings, its Home does nothing in a list that opens with a heading
+// and leaves a heading above the first record out of view, and in a table it only goes to the row's first
+// column. Only the rows at the ends and those a page passes are looked at, so that a key costs as much in a
+// list of fifty thousand records as in one of fifty.
 bool leapInList(QWidget* receiver, const QKeyEvent* key)
 {
     auto* view = qobject_cast<QAbstractItemView*>(receiver);
     const std::optional<Leap> leap = view && view->model() && isRowList(view) ? leapOf(key) : std::nullopt;
     if (!leap)
         return false;
-    const QAbstractItemModel* model = view->model();
-    const QModelIndex root = view->rootIndex();
     const QModelIndex current = view->currentIndex();
     int column = 0;
     if (current.isValid())
@@ -293,42 +320,37 @@ bool leapInList(QWidget* receiver, const QKeyEvent* key)
     const auto any = [](const ListRecord&) {
         return true;
     };
-    const QList<ListRecord> first = recordsFrom(view, column, 0, 1, any);
-    if (first.isEmpty())
+    const QList<ListRecord> first = recordsFrom(view, endRow(view, column, 1), 1, any);
+    const QList<ListRecord> last = recordsFrom(view, endRow(view, column, -1), -1, any);
+    if (first.isEmpty() || last.isEmpty())
         return false;
-    const int firstRow = first.constFirst().row;
-    const int lastRow = recordsFrom(view, column, model->rowCount(root) - 1, -1, any).constFirst().row;
-    const QModelIndex ringed = current.isValid() ? model->index(current.row(), column, root) : QModelIndex();
-    const bool onRecord = ringed.isValid() && isRecord(view, ringed);
-    int to = firstRow;
+    QModelIndex to = first.constFirst().index;
     if (*leap == Leap::last) {
-        to = lastRow;
-    } else if (onRecord && (*leap == Leap::pageDown || *leap == Leap::pageUp)) {
+        to = last.constFirst().index;
+    } else if (current.isValid() && isRecord(view, current) &&
+               (*leap == Leap::pageDown || *leap == Leap::pageUp)) {
         // The records from the ring to the first one a view's height away decide where the page goes.
         const int height = view->viewport()->height();
-        const QRect ring = view->visualRect(ringed);
+        const QRect ring = view->visualRect(current);
         const bool down = *leap == Leap::pageDown;
-        QList<ListRecord> near =
-            recordsFrom(view, column, current.row(), down ? 1 : -1, [&](const ListRecord& record) {
-                return down ? record.span.bottom > ring.bottom() + height
-                            : record.span.top < ring.top() - height;
-            });
+        QList<ListRecord> near = recordsFrom(view, current, down ? 1 : -1, [&](const ListRecord& record) {
+            return down ? record.span.bottom > ring.bottom() + height : record.span.top < ring.top() - height;
+        });
         if (!down)
             std::reverse(near.begin(), near.end());
         QList<Span> spans;
         for (const ListRecord& record : std::as_const(near))
             spans.append(record.span);
-        to = near.at(leapTo(spans, down ? 0 : spans.size() - 1, *leap, height)).row;
+        to = near.at(leapTo(spans, down ? 0 : spans.size() - 1, *leap, height)).index;
     }
-    const QModelIndex target = model->index(to, column, root);
-    view->setCurrentIndex(target);
+    view->setCurrentIndex(to);
     // The first record shows with the headings above it, the last one at the end, as far as the ring stays
     // in view: a heading taller than the view does not push it out.
-    if (to == firstRow)
+    if (to == first.constFirst().index)
         view->scrollToTop();
-    else if (to == lastRow)
+    else if (to == last.constFirst().index)
         view->scrollToBottom();
-    view->scrollTo(target);
+    view->scrollTo(to);
     return true;
 }
 

@@ -7,9 +7,10 @@ class QWidget;
 // into view in every scroll area around it; a click or a window coming forward moves nothing. PageUp,
 // PageDown, Home, End and the arrows that the focused control leaves unused scroll the area around it, or,
 // with the focus outside every area, the one area of the window that can scroll that way, so that
-// read-only content past the fold can be read without the mouse. In a list, and in a set of cards declared
-// with pageCards, Page Up and Page Down move the ring about a view's height and Home and End to the first and
-// the last record, alone or with Ctrl, passing over section headings and keeping the ring in view.
+// read-only content past the fold can be read without the mouse. In a list (also a tree whose records sit
+// under section rows), and in a set of cards declared with pageCards, Page Up and Page Down move the ring
+// about a view's height and Home and End to the first and the last record, alone or with Ctrl, passing over
+// section headings and keeping the ring in view.
 namespace KeyboardScroll {
 
 // Once for the application, before its first window; a second call does nothing.

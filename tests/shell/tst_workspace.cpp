@@ -5,8 +5,10 @@
 #include "WidgetLookup.h"
 #include "core/LibraryJson.h"
 #include "core/LibraryStore.h"
+#include "entry/BulkDomainEditor.h"
 #include "entry/ChoosePaymentDomainListModel.h"
 #include "entry/ChoosePaymentDomainView.h"
+#include "entry/RegistrationBatchModel.h"
 #include "finance/PaymentHistoryModel.h"
 #include "finance/PaymentRowDelegate.h"
 #include "finance/PaymentsView.h"
@@ -57,12 +59,14 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTableView>
 #include <QToolButton>
 #include <QToolTip>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QtTest>
 #include <sys/stat.h>
@@ -189,25 +193,38 @@ struct Ringed {
     // Rows without a record (a month's or a reason's heading) are passed over.
     static Ringed list(QAbstractItemView* view, int idRole)
     {
-        const auto id = [idRole](const QModelIndex& index) {
-            return index.siblingAtColumn(0).data(idRole).toUuid().toString(QUuid::WithoutBraces);
-        };
-        const auto rows = [view, idRole] {
-            QList<int> out;
-            for (int row = 0; row < view->model()->rowCount(); ++row)
-                if (!view->model()->index(row, 0).data(idRole).toUuid().isNull())
-                    out << row;
+        return list(view, [idRole](const QModelIndex& index) {
+            const QUuid id = index.siblingAtColumn(0).data(idRole).toUuid();
+            return id.isNull() ? QString() : id.toString(QUuid::WithoutBraces);
+        });
+    }
+
+    // Each row's record named by `id`, empty for a row without one; in a tree, the rows under a section row
+    // follow it.
+    static Ringed list(QAbstractItemView* view, const std::function<QString(const QModelIndex&)>& id)
+    {
+        const auto rows = [view, id] {
+            QModelIndexList out;
+            const std::function<void(const QModelIndex&)> under = [&](const QModelIndex& parent) {
+                for (int row = 0; row < view->model()->rowCount(parent); ++row) {
+                    const QModelIndex index = view->model()->index(row, 0, parent);
+                    if (!id(index).isEmpty())
+                        out << index;
+                    under(index);
+                }
+            };
+            under({});
             return out;
         };
-        return {[view, id, rows] {
+        return {[id, rows] {
                     QStringList out;
-                    for (const int row : rows())
-                        out << id(view->model()->index(row, 0));
+                    for (const QModelIndex& row : rows())
+                        out << id(row);
                     return out;
                 },
                 [view, rows](qsizetype place) {
                     view->setFocus(Qt::TabFocusReason);
-                    view->setCurrentIndex(view->model()->index(rows().at(place), 0));
+                    view->setCurrentIndex(rows().at(place));
                 },
                 [view, id] {
                     QWidget* focus = view->window()->focusWidget();
@@ -523,6 +540,23 @@ Subject subjectOf(const QString& list, LibraryStore& store, WorkspaceWindow& win
                 if (owned.provider == provider)
                     return store.removeDomain(owned);
         };
+    } else if (list.startsWith(u"batch"_qs)) {
+        // Twenty new names to add by hand, under one title, and ten already owned under a second one.
+        auto* batch = new BulkDomainEditor(store, &window);
+        sheet = batch;
+        batch->setWindowModality(Qt::WindowModal);
+        batch->show();
+        QStringList names;
+        for (int i = 1; i <= 20; ++i)
+            names << u"novo-%1.com.br"_qs.arg(i, 2, 10, QLatin1Char('0'));
+        for (int i = 1; list.endsWith(u"two sections"_qs) && i <= 10; ++i)
+            names << u"dominio-%1.com.br"_qs.arg(i, 2, 10, QLatin1Char('0'));
+        child<QPlainTextEdit>(batch, "pastedText")->setPlainText(names.join(u'\n'));
+        child<QPushButton>(batch, "save")->click();
+        s.ringed = Ringed::list(child<QTreeView>(batch, "rows"), [](const QModelIndex& index) {
+            const int row = index.data(RegistrationBatchModel::rowRole).toInt();
+            return row < 0 ? QString() : QString::number(row);
+        });
     } else {
         window.showPage(Destination::payments);
         auto* page = qobject_cast<PaymentsView*>(window.page());
@@ -599,29 +633,63 @@ struct ListWalk {
 };
 
 // Rows of two columns, 20 pixels high, every tenth one a heading (not enabled), counting what the views ask
-// of each row. One heading may be `tall`, 400 pixels.
-class CountingRows : public QAbstractTableModel {
+// of each row. In a tree, each heading holds the nine rows after it. One heading may be `tall`, 400 pixels.
+class CountingRows : public QAbstractItemModel {
 public:
-    explicit CountingRows(int rows, int tall = -1) : m_rows(rows), m_tall(tall) {}
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : m_rows; }
-    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 2; }
+    CountingRows(int rows, bool tree, int tall = -1) : m_rows(rows), m_tree(tree), m_tall(tall) {}
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override
+    {
+        return hasIndex(row, column, parent)
+                   ? createIndex(row, column, parent.isValid() ? parent.row() + 1 : 0)
+                   : QModelIndex();
+    }
+    QModelIndex parent(const QModelIndex& child) const override
+    {
+        return child.internalId() == 0 ? QModelIndex()
+                                       : createIndex(int(child.internalId()) - 1, 0, quintptr(0));
+    }
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        if (!m_tree)
+            return parent.isValid() ? 0 : m_rows;
+        if (!parent.isValid())
+            return (m_rows + 9) / 10;
+        return parent.internalId() == 0 && parent.column() == 0 ? std::min(9, m_rows - 1 - 10 * parent.row())
+                                                                : 0;
+    }
+    int columnCount(const QModelIndex& = {}) const override { return 2; }
     QVariant data(const QModelIndex& index, int role) const override
     {
         if (role == Qt::SizeHintRole)
-            return QSize(100, index.row() == m_tall ? 400 : 20);
-        return role == Qt::DisplayRole ? QVariant(u"Linha %1"_qs.arg(index.row())) : QVariant();
+            return QSize(100, place(index) == m_tall ? 400 : 20);
+        return role == Qt::DisplayRole ? QVariant(u"Linha %1"_qs.arg(place(index))) : QVariant();
     }
     Qt::ItemFlags flags(const QModelIndex& index) const override
     {
         ++asked;
-        return isHeading(index.row()) ? Qt::NoItemFlags : QAbstractTableModel::flags(index);
+        const Qt::ItemFlags leaf = index.internalId() == 0 ? Qt::NoItemFlags : Qt::ItemNeverHasChildren;
+        return leaf | (isHeading(place(index)) ? Qt::NoItemFlags : QAbstractItemModel::flags(index));
     }
-    static bool isHeading(int row) { return row % 10 == 0; }
+    static bool isHeading(int place) { return place % 10 == 0; }
+
+    // Where a row lies down the view, counted from 0, and the row there.
+    int place(const QModelIndex& index) const
+    {
+        const auto under = int(index.internalId());
+        return under == 0 ? index.row() * (m_tree ? 10 : 1) : 10 * (under - 1) + 1 + index.row();
+    }
+    QModelIndex at(int place) const
+    {
+        if (!m_tree || isHeading(place))
+            return index(m_tree ? place / 10 : place, 0);
+        return index(place % 10 - 1, 0, index(place / 10, 0));
+    }
 
     mutable int asked = 0;
 
 private:
     int m_rows;
+    bool m_tree;
     int m_tall;
 };
 
@@ -2056,15 +2124,22 @@ private slots:
     {
         QTest::addColumn<QString>("list");
         QTest::addColumn<int>("points");
-        for (const int points : {9, 13})
+        // The batch's review list holds its records under section rows.
+        constexpr std::pair<const char*, const char*> batchLists[] = {
+            {"Adicionar vários domínios, one section", "batch"},
+            {"Adicionar vários domínios, two sections", "batch, two sections"}};
+        for (const int points : {9, 13}) {
             for (const auto& [title, list] : everyList)
                 QTest::addRow("%s, %d pt", title, points) << QString::fromLatin1(list) << points;
+            for (const auto& [title, list] : batchLists)
+                QTest::addRow("%s, %d pt", title, points) << QString::fromLatin1(list) << points;
+        }
     }
 
     // Every list and set of cards opens at its top, a list that rings its first record with the heading above
     // it. Page Down rings the record about a view further, and pressed again and again reaches the last one,
     // Page Up the first; End and Home, alone or with Ctrl, ring the last and the first. After each key the
-    // ring is on a record, in view.
+    // ring is on a record, in view, and on the first one the titles above it show.
     void pagingReachesBothEnds()
     {
         QFETCH(QString, list);
@@ -2114,6 +2189,8 @@ private slots:
                                                                     .arg(now + 1)));
                 at = now;
             }
+            if (!down)
+                QCOMPARE(bar->value(), bar->minimum());
             // At the end it stays there, in view.
             QTest::keyClick(QApplication::focusWidget(), key);
             QCOMPARE(place(), end);
@@ -2123,6 +2200,7 @@ private slots:
             QCOMPARE(place(), records.size() - 1);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home, held);
             QCOMPARE(place(), 0);
+            QCOMPARE(bar->value(), bar->minimum());
         }
     }
 
@@ -2137,7 +2215,7 @@ private slots:
         // A page is ten rows; the heading where it stops is passed over.
         const Presses paging{
             {Qt::Key_PageDown, 11}, {Qt::Key_End, 49'999}, {Qt::Key_PageUp, 49'989}, {Qt::Key_Home, 1}};
-        for (const char* view : {"list", "table"})
+        for (const char* view : {"list", "table", "tree"})
             QTest::newRow(view) << QString::fromLatin1(view) << 50'000 << -1 << 1 << paging;
         QTest::newRow("a heading taller than the view ends the list")
             << u"list"_qs << 11 << 10 << 1 << Presses{{Qt::Key_End, 9}, {Qt::Key_Home, 1}};
@@ -2147,9 +2225,9 @@ private slots:
         QTest::newRow("Page Up on a heading") << u"list"_qs << 30 << -1 << 20 << Presses{{Qt::Key_PageUp, 1}};
     }
 
-    // In a list and a table of fifty thousand rows, each page key asks the model about the rows at its ends
-    // and those a page passes, not about every row, and still rings the record a view further, the last and
-    // the first. Home and End leave the ring in view where a heading at that end is taller than the
+    // In a list, a table and a tree of fifty thousand rows, each page key asks the model about the rows at
+    // its ends and those a page passes, not about every row, and still rings the record a view further, the
+    // last and the first. Home and End leave the ring in view where a heading at that end is taller than the
     // view; with no ring, or the ring on a heading, Page Up rings the first record, as Qt's own key does.
     void pagingLooksNearTheRing()
     {
@@ -2160,7 +2238,7 @@ private slots:
         using Presses = QList<std::pair<int, int>>;
         QFETCH(Presses, presses);
         KeyboardScroll::install();
-        CountingRows model(rows, tall);
+        CountingRows model(rows, view == "tree", tall);
         std::unique_ptr<QAbstractItemView> list;
         if (view == "table") {
             auto* table = new QTableView;
@@ -2169,10 +2247,18 @@ private slots:
             table->verticalHeader()->setMinimumSectionSize(0);
             table->verticalHeader()->setDefaultSectionSize(20);
             list.reset(table);
+        } else if (view == "tree") {
+            auto* tree = new QTreeView;
+            tree->setHeaderHidden(true);
+            tree->setRootIsDecorated(false);
+            tree->setUniformRowHeights(true);
+            list.reset(tree);
         } else {
             list = std::make_unique<QListView>();
         }
         list->setModel(&model);
+        if (auto* tree = qobject_cast<QTreeView*>(list.get()))
+            tree->expandAll();
         list->setFrameShape(QFrame::NoFrame);
         list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         list->resize(400, 200);
@@ -2185,15 +2271,15 @@ private slots:
         list->selectionModel()->clearCurrentIndex();
         // The view refuses to ring a heading; a change to its rows can leave the ring there.
         if (ring >= 0)
-            list->selectionModel()->setCurrentIndex(model.index(ring, 0), QItemSelectionModel::NoUpdate);
+            list->selectionModel()->setCurrentIndex(model.at(ring), QItemSelectionModel::NoUpdate);
         QCoreApplication::processEvents();
         QCOMPARE(list->currentIndex().isValid(), ring >= 0);
         QCOMPARE(list->viewport()->height(), 200);
-        QCOMPARE(list->visualRect(model.index(2, 0)).top() - list->visualRect(model.index(1, 0)).top(), 20);
+        QCOMPARE(list->visualRect(model.at(2)).top() - list->visualRect(model.at(1)).top(), 20);
         for (const auto& [key, expected] : std::as_const(presses)) {
             model.asked = 0;
             QTest::keyClick(list.get(), Qt::Key(key));
-            QCOMPARE(list->currentIndex().row(), expected);
+            QCOMPARE(model.place(list->currentIndex()), expected);
             const QRect shown = list->visualRect(list->currentIndex());
             QVERIFY2(shown.top() >= 0 && shown.bottom() < 200,
                      qPrintable(u"the ring lies at %1 to %2"_qs.arg(shown.top()).arg(shown.bottom())));
