@@ -305,9 +305,8 @@ QList<ListRecord> recordsFrom(const QAbstractItemView* view, const QModelIndex& 
 // and leaves a heading above the first record out of view, and in a table it only goes to the row's first
 // column. Only the rows at the ends and those a page passes are looked at, so that a key costs as much in a
 // list of fifty thousand records as in one of fifty.
-bool leapInList(QWidget* receiver, const QKeyEvent* key)
+bool leapInList(QAbstractItemView* view, const QKeyEvent* key)
 {
-    auto* view = qobject_cast<QAbstractItemView*>(receiver);
     const std::optional<Leap> leap = view && view->model() && isRowList(view) ? leapOf(key) : std::nullopt;
     if (!leap)
         return false;
@@ -408,7 +407,8 @@ bool followKeyboard(QWidget* widget, QEvent* event)
             revealInAreas(widget);
     } else if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        return leapInList(widget, key) || leapInCards(widget, key) || scrolled(widget, key);
+        return leapInList(qobject_cast<QAbstractItemView*>(widget), key) || leapInCards(widget, key) ||
+               scrolled(widget, key);
     }
     return false;
 }
@@ -425,6 +425,11 @@ void KeyboardScroll::reveal(QWidget* widget)
     // A control shown or moved just now has its place once the layouts have taken it in.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     revealInAreas(widget);
+}
+
+bool KeyboardScroll::leap(QAbstractItemView* list, const QKeyEvent* key)
+{
+    return leapInList(list, key);
 }
 
 void KeyboardScroll::chooseRingedRow(QAbstractItemView* list)

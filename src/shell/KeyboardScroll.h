@@ -1,6 +1,7 @@
 #pragma once
 
 class QAbstractItemView;
+class QKeyEvent;
 class QWidget;
 
 // Scroll areas follow the keyboard. A control that the keyboard or the program gives the focus is scrolled
@@ -19,6 +20,10 @@ void install();
 // Scrolls every scroll area around `widget`, innermost first, until it shows with a margin, once the
 // layouts waiting to be applied have been.
 void reveal(QWidget* widget);
+
+// For a list whose keys a field takes (a result list under a search field): moves the list's current row as
+// Page Up, Page Down, Home or End pressed in the list would. False for another key.
+bool leap(QAbstractItemView* list, const QKeyEvent* key);
 
 // A list reached with Tab rings its current row without choosing it; a key that acts on the chosen row
 // (Enter, Delete) first chooses the ringed one, as Space would, so that it acts on the ringed record.

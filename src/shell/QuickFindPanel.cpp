@@ -4,6 +4,7 @@
 #include "shell/AppArtwork.h"
 #include "shell/Destination.h"
 #include "shell/ElidedLabel.h"
+#include "shell/KeyboardScroll.h"
 #include "shell/QuickFindIndexBuilder.h"
 #include "shell/WorkspaceNavigation.h"
 #include "shell/WorkspaceWindow.h"
@@ -52,7 +53,7 @@ ElidedLabel* oneLineLabel(const QString& text, QWidget* parent)
 }
 
 // The keys the search field leaves to the results. Home and End without Ctrl stay with the field's text.
-enum class FieldKey { none, down, up, pageDown, pageUp, first, last, open, close };
+enum class FieldKey { none, down, up, page, open, close };
 
 FieldKey fieldKey(const QKeyEvent* key)
 {
@@ -64,13 +65,11 @@ FieldKey fieldKey(const QKeyEvent* key)
     case Qt::Key_Up:
         return FieldKey::up;
     case Qt::Key_PageDown:
-        return plainOrCtrl ? FieldKey::pageDown : FieldKey::none;
     case Qt::Key_PageUp:
-        return plainOrCtrl ? FieldKey::pageUp : FieldKey::none;
+        return plainOrCtrl ? FieldKey::page : FieldKey::none;
     case Qt::Key_Home:
-        return held == Qt::ControlModifier ? FieldKey::first : FieldKey::none;
     case Qt::Key_End:
-        return held == Qt::ControlModifier ? FieldKey::last : FieldKey::none;
+        return held == Qt::ControlModifier ? FieldKey::page : FieldKey::none;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         return FieldKey::open;
@@ -467,10 +466,13 @@ void QuickFindPanel::highlight(qsizetype row)
     }
 }
 
-int QuickFindPanel::rowsInView() const
+void QuickFindPanel::page(const QKeyEvent* key)
 {
-    const int row = m_list->count() > 0 ? m_list->visualItemRect(m_list->item(0)).height() : 0;
-    return row > 0 ? std::max(1, m_list->viewport()->height() / row) : 1;
+    // The results page as every list does, the list's current row standing for the selection meanwhile.
+    const std::optional<qsizetype> selected = selectedRow();
+    m_list->setCurrentRow(selected ? int(*selected) : -1);
+    if (KeyboardScroll::leap(m_list, key) && m_list->currentRow() >= 0)
+        highlight(m_list->currentRow());
 }
 
 void QuickFindPanel::activateSelection()
@@ -539,17 +541,8 @@ bool QuickFindPanel::eventFilter(QObject* watched, QEvent* event)
             case FieldKey::up:
                 move(-1);
                 break;
-            case FieldKey::pageDown:
-                move(rowsInView());
-                break;
-            case FieldKey::pageUp:
-                move(-rowsInView());
-                break;
-            case FieldKey::first:
-                highlight(0);
-                break;
-            case FieldKey::last:
-                highlight(m_results.size() - 1);
+            case FieldKey::page:
+                page(static_cast<QKeyEvent*>(event));
                 break;
             case FieldKey::open:
                 activateSelection();

@@ -7,6 +7,7 @@
 #include <optional>
 
 class LibraryStore;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -71,8 +72,8 @@ private:
     std::optional<qsizetype> selectedRow() const;
     // Selects the result at `row`, held to the first and last rows.
     void highlight(qsizetype row);
-    // The rows that fit in the results view: a page key moves the selection as far.
-    int rowsInView() const;
+    // Page Up, Page Down, Ctrl+Home or Ctrl+End from the search field: moves the selection as in every list.
+    void page(const QKeyEvent* key);
 
     const LibraryStore& m_store;
     QuickFindIndexBuilder* m_builder;
