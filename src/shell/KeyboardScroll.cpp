@@ -427,6 +427,11 @@ void KeyboardScroll::reveal(QWidget* widget)
     revealInAreas(widget);
 }
 
+bool KeyboardScroll::leaps(const QKeyEvent* key)
+{
+    return leapOf(key).has_value();
+}
+
 bool KeyboardScroll::leap(QAbstractItemView* list, const QKeyEvent* key)
 {
     return leapInList(list, key);

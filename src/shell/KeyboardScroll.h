@@ -21,6 +21,9 @@ void install();
 // layouts waiting to be applied have been.
 void reveal(QWidget* widget);
 
+// Whether `key` is one that moves a list's ring a view's height or to an end: Page Up, Page Down, Home or
+// End, alone or with Ctrl.
+bool leaps(const QKeyEvent* key);
 // For a list whose keys a field takes (a result list under a search field): moves the list's current row as
 // Page Up, Page Down, Home or End pressed in the list would. False for another key.
 bool leap(QAbstractItemView* list, const QKeyEvent* key);

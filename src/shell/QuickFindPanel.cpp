@@ -57,27 +57,25 @@ enum class FieldKey { none, down, up, page, open, close };
 
 FieldKey fieldKey(const QKeyEvent* key)
 {
-    const Qt::KeyboardModifiers held = key->modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier);
-    const bool plainOrCtrl = held == Qt::NoModifier || held == Qt::ControlModifier;
     switch (key->key()) {
     case Qt::Key_Down:
         return FieldKey::down;
     case Qt::Key_Up:
         return FieldKey::up;
-    case Qt::Key_PageDown:
-    case Qt::Key_PageUp:
-        return plainOrCtrl ? FieldKey::page : FieldKey::none;
     case Qt::Key_Home:
     case Qt::Key_End:
-        return held == Qt::ControlModifier ? FieldKey::page : FieldKey::none;
+        if (!(key->modifiers() & Qt::ControlModifier))
+            return FieldKey::none;
+        break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         return FieldKey::open;
     case Qt::Key_Escape:
         return FieldKey::close;
     default:
-        return FieldKey::none;
+        break;
     }
+    return KeyboardScroll::leaps(key) ? FieldKey::page : FieldKey::none;
 }
 
 QString spoken(const QuickFindResult& result)
